@@ -1,0 +1,80 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ww {
+namespace {
+
+bool g_toStderr = true;
+std::vector<LogCapture*>& Captures() {
+    static std::vector<LogCapture*> captures;
+    return captures;
+}
+AssertHandler& Handler() {
+    static AssertHandler handler;
+    return handler;
+}
+
+const char* Prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "[info] ";
+        case LogLevel::Warning: return "[warning] ";
+        case LogLevel::Error: return "[error] ";
+    }
+    return "";
+}
+
+}  // namespace
+
+void Log(LogLevel level, std::string_view message) {
+    for (LogCapture* capture : Captures()) capture->lines_.push_back({level, std::string(message)});
+    if (g_toStderr) {
+        std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
+    }
+}
+
+void SetLogToStderr(bool enabled) { g_toStderr = enabled; }
+
+LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::~LogCapture() {
+    auto& captures = Captures();
+    captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
+}
+
+std::vector<std::string> LogCapture::Messages() const {
+    std::vector<std::string> out;
+    out.reserve(lines_.size());
+    for (const auto& line : lines_) out.push_back(line.message);
+    return out;
+}
+
+int LogCapture::Count(std::string_view message) const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                          [&](const LogLine& l) { return l.message == message; }));
+}
+
+int LogCapture::CountContaining(std::string_view fragment) const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+        return l.message.find(fragment) != std::string::npos;
+    }));
+}
+
+int LogCapture::CountAtLevel(LogLevel level) const {
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+}
+
+void SetAssertHandler(AssertHandler handler) { Handler() = std::move(handler); }
+
+void ReportAssert(const char* condition, const std::string& message, const char* file, int line) {
+    if (Handler()) {
+        Handler()(condition, message, file, line);
+        return;
+    }
+    std::fprintf(stderr, "[assert] %s:%d: %s (%s)\n", file, line, message.c_str(), condition);
+    std::abort();
+}
+
+}  // namespace ww
