@@ -1,0 +1,475 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ww {
+namespace {
+Engine* g_current = nullptr;
+
+nlohmann::json Vec3Json(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+}  // namespace
+
+Engine::Engine(const EngineConfig& config)
+    : config_(config), random_(config.seed), screen_(config.screen), previous_(g_current) {
+    g_current = this;
+}
+
+Engine::~Engine() {
+    tearingDown_ = true;
+    while (!roots_.empty()) DestroyNow(*roots_.back());
+    for (auto& r : routines_) {
+        if (r.handle) r.handle.destroy();
+    }
+    routines_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+// --- objects ------------------------------------------------------------------------------
+
+SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
+    std::unique_ptr<SceneObject> object(new SceneObject(*this, std::move(name)));
+    SceneObject* raw = object.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(object));
+    } else {
+        roots_.push_back(std::move(object));
+    }
+    return raw;
+}
+
+SceneObject* Engine::Instantiate(const Template& tpl, const glm::vec3& position, const glm::quat& rotation,
+                                 SceneObject* parent) {
+    SceneObject* root = CreateObject(tpl.name, parent);
+    root->building_ = true;
+    root->SetLocalScale(tpl.scale);
+    if (tpl.build) tpl.build(*root);
+    root->SetPosition(position);
+    root->SetRotation(rotation);
+    root->building_ = false;
+    root->RefreshActivation();
+    return root;
+}
+
+void Engine::Destroy(SceneObject* object, float delaySeconds) {
+    if (!object || object->pendingDestroy_) return;
+    if (delaySeconds > 0.0f) {
+        delayedDestroy_.push_back({Handle<SceneObject>(object), time_.time + delaySeconds});
+        return;
+    }
+    object->pendingDestroy_ = true;
+    destroyQueue_.emplace_back(object);
+    if (!inFrame_) FlushDestroyed();
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || component->pendingDestroy_) return;
+    component->pendingDestroy_ = true;
+    componentDestroyQueue_.emplace_back(component);
+    if (!inFrame_) FlushDestroyed();
+}
+
+std::vector<SceneObject*> Engine::Roots() const {
+    std::vector<SceneObject*> out;
+    out.reserve(roots_.size());
+    for (auto& r : roots_) out.push_back(r.get());
+    return out;
+}
+
+std::vector<SceneObject*> Engine::AllObjects(bool includeInactive) const {
+    std::vector<SceneObject*> out;
+    std::vector<SceneObject*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o->pendingDestroy_) continue;
+        if (!includeInactive && !o->ActiveInHierarchy()) continue;
+        out.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    return out;
+}
+
+SceneObject* Engine::Find(std::string_view name) const {
+    for (SceneObject* o : AllObjects(false)) {
+        if (o->Name() == name) return o;
+    }
+    return nullptr;
+}
+
+void Engine::RefreshComponent(Component& c, bool objectActive) {
+    if (c.pendingDestroy_) objectActive = false;
+    if (objectActive && !c.created_) {
+        c.created_ = true;
+        c.OnCreate();
+        if (!Object::Resolve(c.Id())) return;
+        objectActive = c.owner_->ActiveInHierarchy() && !c.owner_->pendingDestroy_ && !c.pendingDestroy_;
+    }
+    const bool shouldLive = objectActive && c.enabled_ && c.created_;
+    if (shouldLive == c.live_) return;
+    c.live_ = shouldLive;
+    if (shouldLive) {
+        c.OnEnable();
+        if (!c.started_ && !c.startQueued_) QueueStart(c);
+    } else {
+        c.OnDisable();
+    }
+    // Routines belong to an active object; deactivating it ends them.
+    if (!objectActive) StopRoutines(c);
+}
+
+void Engine::QueueStart(Component& c) {
+    c.startQueued_ = true;
+    startQueue_.emplace_back(&c);
+}
+
+void Engine::FlushDestroyed() {
+    // Callbacks of dying objects may destroy more; keep going until the queues are dry.
+    for (int guard = 0; guard < 64; ++guard) {
+        if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        auto components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& h : components) {
+            if (Component* c = h.Get()) DestroyComponentNow(*c);
+        }
+        for (auto& h : objects) {
+            if (SceneObject* o = h.Get()) DestroyNow(*o);
+        }
+    }
+    LogError("object destruction kept queueing more destruction; the rest waits for the next frame");
+}
+
+void Engine::DestroyNow(SceneObject& object) {
+    std::vector<SceneObject*> subtree;
+    object.CollectSubtree(subtree);
+    std::vector<Handle<SceneObject>> handles(subtree.begin(), subtree.end());
+    for (SceneObject* o : subtree) o->pendingDestroy_ = true;
+
+    for (auto& h : handles) {
+        if (SceneObject* o = h.Get()) {
+            for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->ObjectDestroyed(*this, *o);
+        }
+    }
+    for (auto& h : handles) {
+        SceneObject* o = h.Get();
+        if (!o) continue;
+        for (auto& c : o->components_) {
+            StopRoutines(*c);
+            if (c->live_) {
+                c->live_ = false;
+                c->OnDisable();
+            }
+        }
+    }
+    for (auto& h : handles) {
+        SceneObject* o = h.Get();
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            StopRoutines(c);
+            if (c.created_) {
+                c.created_ = false;
+                c.OnDestroy();
+            }
+        }
+    }
+
+    SceneObject* target = Object::Resolve(object.Id()) ? &object : nullptr;
+    if (!target) return;
+    auto& list = target->parent_ ? target->parent_->children_ : roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == target; });
+    if (it != list.end()) {
+        std::unique_ptr<SceneObject> dying = std::move(*it);
+        list.erase(it);
+        dying.reset();
+    }
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    SceneObject* owner = c.owner_;
+    StopRoutines(c);
+    if (c.live_) {
+        c.live_ = false;
+        c.OnDisable();
+    }
+    if (c.created_) {
+        c.created_ = false;
+        c.OnDestroy();
+    }
+    auto& list = owner->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != list.end()) {
+        std::unique_ptr<Component> dying = std::move(*it);
+        list.erase(it);
+    }
+}
+
+// --- scenes -------------------------------------------------------------------------------
+
+void Engine::RegisterScene(const std::string& name, std::function<void(Engine&)> build) {
+    scenes_[name] = std::move(build);
+}
+
+void Engine::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        LogError("no scene named '" + name + "' is registered; staying in '" + activeScene_ + "'");
+        return;
+    }
+    if (inFrame_) {
+        pendingScene_ = name;
+        return;
+    }
+    DoLoadScene(name);
+}
+
+void Engine::DoLoadScene(const std::string& name) {
+    std::vector<Handle<SceneObject>> doomed;
+    for (auto& r : roots_) {
+        if (!r->persistent_) doomed.emplace_back(r.get());
+    }
+    for (auto& h : doomed) {
+        if (SceneObject* o = h.Get()) DestroyNow(*o);
+    }
+    delayedDestroy_.clear();
+    activeScene_ = name;
+    scenes_[name](*this);
+}
+
+// --- loop ---------------------------------------------------------------------------------
+
+template <class Fn>
+void Engine::ForEachLiveComponent(Fn&& fn) {
+    std::vector<Handle<Component>> snapshot;
+    for (SceneObject* o : AllObjects(false)) {
+        for (auto& c : o->components_) {
+            if (c->live_ && c->started_) snapshot.emplace_back(c.get());
+        }
+    }
+    for (auto& h : snapshot) {
+        Component* c = h.Get();
+        if (c && c->live_ && !c->pendingDestroy_) fn(*c);
+    }
+}
+
+void Engine::Tick(float realDeltaSeconds) {
+    inFrame_ = true;
+    float dt = config_.fixedFrameTime > 0.0f ? config_.fixedFrameTime : realDeltaSeconds;
+    dt = std::clamp(dt, 0.0f, time_.maximumDeltaTime);
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.unscaledTime += dt;
+    time_.time += time_.deltaTime;
+
+    input_.BeginFrame();
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->BeginFrame(*this);
+
+    fixedAccumulator_ += time_.deltaTime;
+    const double step = time_.fixedDeltaTime;
+    int steps = 0;
+    const int maxSteps = static_cast<int>(std::ceil(time_.maximumDeltaTime / step)) + 1;
+    while (step > 0.0 && fixedAccumulator_ + 1e-9 >= step && steps < maxSteps) {
+        fixedAccumulator_ -= step;
+        time_.fixedTime += step;
+        ++steps;
+        ForEachLiveComponent([](Component& c) { c.OnFixedUpdate(); });
+        for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->FixedStep(*this, static_cast<float>(step));
+    }
+    if (steps == maxSteps) fixedAccumulator_ = 0.0;
+
+    // Components that became live since the last frame start now, in the order they did.
+    for (int round = 0; round < 8 && !startQueue_.empty(); ++round) {
+        auto queue = std::move(startQueue_);
+        startQueue_.clear();
+        for (auto& h : queue) {
+            Component* c = h.Get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->live_ && !c->started_ && !c->pendingDestroy_) {
+                c->started_ = true;
+                c->OnStart();
+            }
+        }
+    }
+
+    ForEachLiveComponent([](Component& c) { c.OnUpdate(); });
+    RunRoutines();
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->Update(*this, time_.deltaTime);
+    ForEachLiveComponent([](Component& c) { c.OnLateUpdate(); });
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->Render(*this);
+
+    for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
+        if (time_.time + 1e-9 >= it->at) {
+            if (SceneObject* o = it->object.Get(); o && !o->pendingDestroy_) {
+                o->pendingDestroy_ = true;
+                destroyQueue_.emplace_back(o);
+            }
+            it = delayedDestroy_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    FlushDestroyed();
+    if (!pendingScene_.empty()) {
+        std::string scene = std::exchange(pendingScene_, {});
+        DoLoadScene(scene);
+    }
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->EndFrame(*this);
+    inFrame_ = false;
+}
+
+void Engine::RunFrames(int frames, float deltaSeconds) {
+    for (int i = 0; i < frames && !QuitRequested(); ++i) Tick(deltaSeconds);
+}
+
+void Engine::AddSystem(EngineSystem* system) {
+    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void Engine::RemoveSystem(EngineSystem* system) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+}
+
+// --- routines -----------------------------------------------------------------------------
+
+RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
+    if (!routine.Valid()) return 0;
+    if (!owner.sceneObject().ActiveInHierarchy() || owner.pendingDestroy_) {
+        LogWarning("routine not started: " + owner.TypeName() + " on '" + owner.sceneObject().Name() +
+                   "' is not on an active object");
+        return 0;
+    }
+    RunningRoutine r{nextRoutineId_++, Handle<Component>(&owner), routine.Release()};
+    const RoutineId id = r.id;
+    routines_.push_back(r);
+    // Run to the first wait right away. The vector may grow while it runs: find it again by id.
+    Routine::Handle h = r.handle;
+    h.resume();
+    if (h.done()) {
+        auto it = std::find_if(routines_.begin(), routines_.end(), [&](auto& x) { return x.id == id; });
+        if (it != routines_.end() && it->handle) {
+            it->handle.destroy();
+            it->handle = {};
+        }
+    }
+    return id;
+}
+
+void Engine::StopRoutine(RoutineId id) {
+    for (auto& r : routines_) {
+        if (r.id == id && r.handle) {
+            // A routine may stop itself while it runs; its frame dies when it next suspends.
+            if (!r.handle.done() && r.handle.promise().pendingWait == false) {
+                r.owner.Reset();
+                continue;
+            }
+            r.handle.destroy();
+            r.handle = {};
+        }
+    }
+}
+
+void Engine::StopRoutines(const Component& owner) {
+    for (auto& r : routines_) {
+        if (r.handle && r.owner.Id() == owner.Id()) {
+            if (!r.handle.done() && !r.handle.promise().pendingWait) {
+                r.owner.Reset();  // stopping from inside itself: finish at its next suspension
+                continue;
+            }
+            r.handle.destroy();
+            r.handle = {};
+        }
+    }
+}
+
+int Engine::RunningRoutineCount() const {
+    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return r.handle && r.owner; }));
+}
+
+void Engine::RunRoutines() {
+    const std::size_t count = routines_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Routine::Handle h = routines_[i].handle;
+        if (!h) continue;
+        Component* owner = routines_[i].owner.Get();
+        if (!owner || !owner->sceneObject().ActiveInHierarchy() || owner->pendingDestroy_) {
+            h.destroy();
+            routines_[i].handle = {};
+            continue;
+        }
+        auto& p = h.promise();
+        bool ready = false;
+        const bool nextFrame = time_.frameCount > p.suspendedFrame;
+        switch (p.wait) {
+            case Routine::WaitKind::None:
+            case Routine::WaitKind::Frame: ready = nextFrame; break;
+            case Routine::WaitKind::Seconds: ready = nextFrame && time_.time + 1e-9 >= p.resumeAt; break;
+            case Routine::WaitKind::SecondsRealtime: ready = nextFrame && time_.unscaledTime + 1e-9 >= p.resumeAt; break;
+            case Routine::WaitKind::Until: ready = nextFrame && (!p.predicate || p.predicate()); break;
+            case Routine::WaitKind::While: ready = nextFrame && !(p.predicate && p.predicate()); break;
+        }
+        if (!ready) continue;
+        p.pendingWait = false;
+        p.predicate = nullptr;
+        h.resume();
+        // The routine may have started others (vector grown) or stopped itself: re-read by index.
+        if (h.done() || !routines_[i].owner) {
+            if (routines_[i].handle) routines_[i].handle.destroy();
+            routines_[i].handle = {};
+        }
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.handle; }),
+                    routines_.end());
+}
+
+// --- dumps --------------------------------------------------------------------------------
+
+namespace {
+nlohmann::json DumpObject(const SceneObject& o) {
+    nlohmann::json j;
+    j["name"] = o.Name();
+    j["active"] = o.ActiveSelf();
+    j["activeInHierarchy"] = o.ActiveInHierarchy();
+    j["layer"] = o.Layer();
+    j["position"] = Vec3Json(o.Position());
+    nlohmann::json comps = nlohmann::json::array();
+    for (const auto& c : o.Components()) {
+        if (c->IsPendingDestroy()) continue;
+        nlohmann::json cj;
+        cj["type"] = c->TypeName();
+        cj["enabled"] = c->Enabled();
+        c->Report(cj);
+        comps.push_back(std::move(cj));
+    }
+    j["components"] = std::move(comps);
+    nlohmann::json kids = nlohmann::json::array();
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+        if (!o.Child(i)->IsPendingDestroy()) kids.push_back(DumpObject(*o.Child(i)));
+    }
+    j["children"] = std::move(kids);
+    return j;
+}
+}  // namespace
+
+nlohmann::json Engine::DumpScene() const {
+    nlohmann::json j;
+    j["scene"] = activeScene_;
+    j["frame"] = time_.frameCount;
+    j["time"] = time_.time;
+    nlohmann::json roots = nlohmann::json::array();
+    for (const auto& r : roots_) {
+        if (!r->IsPendingDestroy()) roots.push_back(DumpObject(*r));
+    }
+    j["objects"] = std::move(roots);
+    return j;
+}
+
+}  // namespace ww

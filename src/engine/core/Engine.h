@@ -1,0 +1,211 @@
+#pragma once
+// The engine: owns the scene objects, runs the frame loop and the timed routines, and calls the
+// subsystems (physics, tweens, rendering, audio) at their places in the frame.
+//
+// One frame (Tick):
+//   input -> fixed steps (each: OnFixedUpdate, then every system's FixedStep: world step and
+//   trigger events) -> OnStart of new components -> OnUpdate -> routines -> systems' Update
+//   (tweens) -> OnLateUpdate -> systems' Render -> deferred destruction and scene loads.
+//
+// The object tree may change at any point of the frame: every walk works on a snapshot of
+// handles, objects created during a walk first take part in the next one, and destruction is
+// queued to the end of the frame.
+
+#include "engine/core/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ww {
+
+// Window size in pixels and what the display reports.
+struct Screen {
+    int width = 540;
+    int height = 960;
+    float dpiScale = 1.0f;
+    int refreshRate = 60;  // Hz; 0 when the platform cannot tell
+};
+
+// A subsystem hooked into the frame. Every hook has a default that does nothing.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void BeginFrame(Engine&) {}          // after input, before the fixed steps
+    virtual void FixedStep(Engine&, float) {}    // after the OnFixedUpdate callbacks
+    virtual void Update(Engine&, float) {}       // after OnUpdate and the routines
+    virtual void Render(Engine&) {}              // after OnLateUpdate
+    virtual void EndFrame(Engine&) {}            // after deferred destruction
+    // Called while the object is still whole, just before its OnDestroy callbacks.
+    virtual void ObjectDestroyed(Engine&, SceneObject&) {}
+};
+
+struct EngineConfig {
+    float fixedFrameTime = 0.0f;  // > 0: every frame lasts exactly this long (deterministic mode)
+    std::uint32_t seed = 12345u;
+    bool headless = true;
+    Screen screen;
+};
+
+class Engine {
+public:
+    explicit Engine(const EngineConfig& config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;  // the current engine is registered by address
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that was created last and still lives; components and statics reach it here.
+    [[nodiscard]] static Engine* Current();
+
+    [[nodiscard]] Time& time() { return time_; }
+    [[nodiscard]] const Time& time() const { return time_; }
+    [[nodiscard]] Input& input() { return input_; }
+    [[nodiscard]] Random& random() { return random_; }
+    [[nodiscard]] Screen& screen() { return screen_; }
+    [[nodiscard]] const Screen& screen() const { return screen_; }
+    [[nodiscard]] const EngineConfig& config() const { return config_; }
+
+    // --- objects ----------------------------------------------------------------------------
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const Template& tpl, const glm::vec3& position, const glm::quat& rotation,
+                             SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const Template& tpl, const glm::vec3& position) {
+        return Instantiate(tpl, position, tpl.rotation);
+    }
+    // Queued to the end of the frame; a delay counts in scaled seconds.
+    void Destroy(SceneObject* object, float delaySeconds = 0.0f);
+    void Destroy(Component* component);
+    // Every live root, persistent ones included, in creation order.
+    [[nodiscard]] std::vector<SceneObject*> Roots() const;
+
+    template <class T>
+    [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const;
+    // First active object with this name, depth first over the roots.
+    [[nodiscard]] SceneObject* Find(std::string_view name) const;
+
+    // --- scenes -----------------------------------------------------------------------------
+    void RegisterScene(const std::string& name, std::function<void(Engine&)> build);
+    [[nodiscard]] bool HasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+    // Unloads every object that is not persistent and builds the named scene. From inside a
+    // frame it happens at the end of that frame; otherwise at once.
+    void LoadScene(const std::string& name);
+    [[nodiscard]] const std::string& ActiveSceneName() const { return activeScene_; }
+
+    // --- loop -------------------------------------------------------------------------------
+    // Runs one frame of `realDeltaSeconds` (ignored in deterministic mode).
+    void Tick(float realDeltaSeconds);
+    void RunFrames(int frames, float deltaSeconds = 1.0f / 60.0f);
+    void AddSystem(EngineSystem* system);  // not owned; must outlive its registration
+    void RemoveSystem(EngineSystem* system);
+    template <class T>
+    [[nodiscard]] T* GetSystem() const;
+    void RequestQuit() { quit_ = true; }
+    [[nodiscard]] bool QuitRequested() const { return quit_ || input_.QuitRequested(); }
+    [[nodiscard]] bool InFrame() const { return inFrame_; }
+
+    // The scene tree as one JSON value: names, activity, world positions, component reports.
+    [[nodiscard]] nlohmann::json DumpScene() const;
+
+    // --- routines (called through Component) --------------------------------------------------
+    RoutineId StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutines(const Component& owner);
+    [[nodiscard]] int RunningRoutineCount() const;
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    struct RunningRoutine {
+        RoutineId id = 0;
+        Handle<Component> owner;
+        Routine::Handle handle;
+    };
+    struct DelayedDestroy {
+        Handle<SceneObject> object;
+        double at = 0.0;
+    };
+
+    void RefreshComponent(Component& component, bool objectActive);
+    void ResumeRoutine(RunningRoutine& r);
+    void RunRoutines();
+    void QueueStart(Component& component);
+    void FlushDestroyed();
+    void DestroyNow(SceneObject& object);
+    void DestroyComponentNow(Component& component);
+    void DoLoadScene(const std::string& name);
+    template <class Fn>
+    void ForEachLiveComponent(Fn&& fn);
+    std::vector<SceneObject*> AllObjects(bool includeInactive) const;
+
+    EngineConfig config_;
+    Time time_;
+    Input input_;
+    Random random_;
+    Screen screen_;
+    Engine* previous_ = nullptr;
+
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Handle<Component>> startQueue_;
+    std::vector<Handle<SceneObject>> destroyQueue_;
+    std::vector<Handle<Component>> componentDestroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<RunningRoutine> routines_;
+    std::vector<RunningRoutine> startedThisFrame_;
+    RoutineId nextRoutineId_ = 1;
+    std::vector<EngineSystem*> systems_;
+    std::map<std::string, std::function<void(Engine&)>> scenes_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    double fixedAccumulator_ = 0.0;
+    bool inFrame_ = false;
+    bool quit_ = false;
+    bool tearingDown_ = false;
+};
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (SceneObject* o : AllObjects(includeInactive)) {
+        if (o->IsPendingDestroy()) continue;
+        for (T* t : o->GetComponents<T>()) {
+            if (!includeInactive && !t->Enabled()) continue;
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    for (SceneObject* o : AllObjects(includeInactive)) {
+        if (o->IsPendingDestroy()) continue;
+        for (T* t : o->GetComponents<T>()) {
+            if (includeInactive || t->Enabled()) return t;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+T* Engine::GetSystem() const {
+    for (EngineSystem* s : systems_) {
+        if (auto* t = dynamic_cast<T*>(s)) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace ww

@@ -1,0 +1,13 @@
+#pragma once
+#include <glm/vec3.hpp>
+
+namespace ww {
+
+struct Ray {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, -1.0f};  // unit length
+
+    [[nodiscard]] glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+}  // namespace ww
