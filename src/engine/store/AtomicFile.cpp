@@ -1,0 +1,231 @@
+#include "engine/store/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace ww {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::mutex g_mutex;  // guards the two statics below; stores are main-thread, tests may not be
+
+std::set<std::string>& ReportedDirectories() {
+    static std::set<std::string> reported;
+    return reported;
+}
+
+AtomicFile::BeforeRenameHook& Hook() {
+    static AtomicFile::BeforeRenameHook hook;
+    return hook;
+}
+
+std::string DirectoryKey(const fs::path& directory) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(directory, ec);
+    fs::path key = (ec ? directory : absolute).lexically_normal();
+    if (!key.has_filename() && key.has_relative_path()) key = key.parent_path();  // "a/b/" -> "a/b"
+    return key.string();
+}
+
+void ClearDirectoryFailure(const fs::path& directory) {
+    std::lock_guard lock(g_mutex);
+    ReportedDirectories().erase(DirectoryKey(directory));
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// The file is absent, or one of its parent directories is (or is not a directory at all).
+bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+void SyncDirectory(const fs::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // Some file systems refuse to sync a directory; the rename itself has still happened.
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &utc);
+    return buffer;
+}
+
+bool PathTaken(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    // Anything we cannot rule out counts as taken: a name is cheap, a clobbered file is not.
+    return status.type() != fs::file_type::not_found;
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(fs::path path) : path_(std::move(path)) {}
+
+fs::path AtomicFile::Directory() const {
+    fs::path parent = path_.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+fs::path AtomicFile::TempPath() const {
+    fs::path temp = path_;
+    temp += ".tmp";
+    return temp;
+}
+
+AtomicFile::ReadResult AtomicFile::Read() const {
+    ReadResult result;
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (IsMissing(error)) return result;
+        result.status = ReadStatus::Failed;
+        result.error = ErrnoText(error);
+        return result;
+    }
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            result.status = ReadStatus::Failed;
+            result.contents.clear();
+            result.error = ErrnoText(error);
+            return result;
+        }
+        result.contents.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    result.status = ReadStatus::Ok;
+    return result;
+}
+
+bool AtomicFile::Write(std::string_view contents) const {
+    const fs::path directory = Directory();
+    const fs::path temp = TempPath();
+    auto fail = [&](const std::string& what) {
+        ReportDirectoryFailure(directory, "Cannot save \"" + path_.string() + "\" (" + what +
+                                              "); keeping changes in memory for now (further save failures in \"" +
+                                              directory.string() + "\" are not logged again)");
+        return false;
+    };
+
+    std::error_code ec;
+    fs::create_directories(directory, ec);
+    if (ec) return fail("cannot create the directory: " + ec.message());
+
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create \"" + temp.filename().string() + "\": " + ErrnoText(errno));
+    if (!WriteAll(fd, contents)) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail("write failed: " + ErrnoText(error));
+    }
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail("flush to disk failed: " + ErrnoText(error));
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return fail("close failed: " + ErrnoText(error));
+    }
+
+    BeforeRenameHook hook;
+    {
+        std::lock_guard lock(g_mutex);
+        hook = Hook();
+    }
+    if (hook && !hook(temp, path_)) return fail("interrupted before the rename");
+
+    if (::rename(temp.c_str(), path_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return fail("rename failed: " + ErrnoText(error));
+    }
+    SyncDirectory(directory);
+    ClearDirectoryFailure(directory);
+    return true;
+}
+
+std::optional<fs::path> AtomicFile::MoveAside(std::string_view tag, std::string& error) const {
+    fs::path base = path_;
+    base += ".";
+    base += std::string(tag);
+    base += "-" + UtcStamp();
+    fs::path target = base;
+    for (int n = 2; PathTaken(target); ++n) {
+        if (n > 1000) {
+            error = "no free name next to it";
+            return std::nullopt;
+        }
+        target = base;
+        target += "-" + std::to_string(n);
+    }
+    if (::rename(path_.c_str(), target.c_str()) != 0) {
+        error = ErrnoText(errno);
+        return std::nullopt;
+    }
+    SyncDirectory(Directory());
+    return target;
+}
+
+bool AtomicFile::Remove(std::string& error) const {
+    bool ok = true;
+    for (const fs::path& p : {path_, TempPath()}) {
+        if (::unlink(p.c_str()) != 0 && !IsMissing(errno)) {
+            if (ok) error = "\"" + p.string() + "\": " + ErrnoText(errno);
+            ok = false;
+        }
+    }
+    SyncDirectory(Directory());
+    return ok;
+}
+
+void AtomicFile::ReportDirectoryFailure(const fs::path& directory, std::string_view message) {
+    {
+        std::lock_guard lock(g_mutex);
+        if (!ReportedDirectories().insert(DirectoryKey(directory)).second) return;
+    }
+    LogError(message);
+}
+
+void AtomicFile::SetBeforeRenameHookForTesting(BeforeRenameHook hook) {
+    std::lock_guard lock(g_mutex);
+    Hook() = std::move(hook);
+}
+
+}  // namespace ww

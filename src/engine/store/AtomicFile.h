@@ -1,0 +1,69 @@
+#pragma once
+// One small data file that is read whole and replaced whole, crash-safely.
+//
+// A write goes to "<name>.tmp" in the same directory, is flushed and fsync'ed, and is then
+// renamed over the old file, so a crash at any moment leaves either the complete old file or
+// the complete new one (plus, at worst, a stale temporary that the next write replaces).
+// Failed writes are logged here, at most once per directory until a write there succeeds
+// again: a data directory that cannot be written produces one clear error line, not one per
+// save. Main thread only, like every other file access of the game.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ww {
+
+class AtomicFile {
+public:
+    explicit AtomicFile(std::filesystem::path path);
+
+    enum class ReadStatus {
+        Ok,       // contents holds the whole file
+        Missing,  // no such file (or no such directory): a fresh start
+        Failed,   // the file is there but could not be read; error says why
+    };
+    struct ReadResult {
+        ReadStatus status = ReadStatus::Missing;
+        std::string contents;
+        std::string error;
+    };
+
+    [[nodiscard]] ReadResult Read() const;
+
+    // Replaces the file with `contents`, creating the directory when needed. Returns false (and
+    // has logged the failure, see above) when the new contents did not reach the disk; the old
+    // file is then unchanged.
+    bool Write(std::string_view contents) const;
+
+    // Renames the file to "<name>.<tag>-<UTC yyyymmdd-hhmmss>" (with "-2", "-3", ... appended
+    // when that name is taken), so that nothing is ever overwritten. Returns the new path, or
+    // nullopt with the reason in `error`.
+    [[nodiscard]] std::optional<std::filesystem::path> MoveAside(std::string_view tag, std::string& error) const;
+
+    // Removes the file and any temporary left by an interrupted write. A missing file is not an
+    // error. Returns false with the reason in `error`.
+    bool Remove(std::string& error) const;
+
+    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+    [[nodiscard]] std::filesystem::path TempPath() const;
+    [[nodiscard]] std::filesystem::path Directory() const;
+
+    // Logs `message` as an error unless a failure in `directory` was already reported and no
+    // write there has succeeded since. Shared with the data directory set-up so that a
+    // directory that cannot be created is reported once, not again by every store.
+    static void ReportDirectoryFailure(const std::filesystem::path& directory, std::string_view message);
+
+    // Called after the temporary is complete and synced, just before the rename. Returning
+    // false abandons the write there, exactly as a crash at that point would: the temporary is
+    // left behind and the old file is untouched. Empty restores normal writes.
+    using BeforeRenameHook = std::function<bool(const std::filesystem::path& temp, const std::filesystem::path& target)>;
+    static void SetBeforeRenameHookForTesting(BeforeRenameHook hook);
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace ww
