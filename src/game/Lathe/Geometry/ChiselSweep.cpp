@@ -1,0 +1,53 @@
+#include "game/Lathe/Geometry/ChiselSweep.h"
+
+#include "engine/core/Log.h"
+#include "game/Lathe/Geometry/MathExtension.h"
+
+namespace ww {
+
+void BuildChiselSweep(std::span<const glm::vec2> outline, glm::vec2 begin, glm::vec2 end, IntPolygon& sweep,
+                      BoundingBox& bound) {
+    sweep.clear();
+    bound = BoundingBox::Empty();
+    WW_ASSERT(!outline.empty(), "BuildChiselSweep: the chisel outline has no points");
+    if (outline.empty()) return;
+
+    // s(i) is the outline point's offset across the direction of motion; its extremes are the
+    // points where the swept area's two side lines touch the outline.
+    const glm::vec2 d = end - begin;
+    const std::size_t n = outline.size();
+    std::size_t lo = 0;
+    std::size_t hi = 0;
+    float sLo = d.x * outline[0].y - d.y * outline[0].x;
+    float sHi = sLo;
+    for (std::size_t i = 1; i < n; ++i) {
+        const float s = d.x * outline[i].y - d.y * outline[i].x;
+        if (s < sLo) {
+            sLo = s;
+            lo = i;
+        }
+        if (s > sHi) {
+            sHi = s;
+            hi = i;
+        }
+    }
+
+    sweep.push_back(MathExtension::ToVector2i(begin + outline[lo]));
+    if (lo != hi) {
+        for (std::size_t k = lo; k != hi; k = (k + 1) % n) {
+            const glm::vec2 p = end + outline[k];
+            sweep.push_back(MathExtension::ToVector2i(p));
+            bound.Encapsulate(p);
+        }
+    }
+    sweep.push_back(MathExtension::ToVector2i(end + outline[hi]));
+    if (lo != hi) {
+        for (std::size_t k = hi; k != lo; k = (k + 1) % n) {
+            const glm::vec2 p = begin + outline[k];
+            sweep.push_back(MathExtension::ToVector2i(p));
+            bound.Encapsulate(p);
+        }
+    }
+}
+
+}  // namespace ww

@@ -1,0 +1,24 @@
+#pragma once
+// The area a chisel's outline covers while it slides, without turning, from one position to
+// another: the polygon the profile subtracts, and the box for the profile's quick test.
+
+#include "game/Lathe/Geometry/BoundingBox.h"
+#include "game/Lathe/Geometry/IntPoint.h"
+
+#include <glm/vec2.hpp>
+
+#include <span>
+
+namespace ww {
+
+// Refills `sweep` (integer points) and `bound` (scene units) in place. `outline` must be convex
+// and counter-clockwise (y up) for the result to be the swept area; it is not checked. The
+// front half of the outline is placed at `end` and the back half at `begin`, joined by the
+// outline's two extreme points across the motion. The box covers the two halves but not those
+// two joining points. A move of zero length (or a one-point outline) gives a two-point sweep
+// and the empty box, which overlaps nothing. An empty outline is a set-up error (assert) and
+// gives an empty sweep and the empty box.
+void BuildChiselSweep(std::span<const glm::vec2> outline, glm::vec2 begin, glm::vec2 end, IntPolygon& sweep,
+                      BoundingBox& bound);
+
+}  // namespace ww

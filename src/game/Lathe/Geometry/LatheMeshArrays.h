@@ -1,0 +1,39 @@
+#pragma once
+// Plain mesh data as the lathe builders produce it, ready to hand to a GPU mesh in this order:
+// positions, first and second texture coordinates, normals, triangles. Flat meshes (the
+// silhouettes) fill only positions and triangles. Clear keeps the storage for the next rebuild.
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace ww {
+
+struct LatheMeshArrays {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec2> uv0;  // painting layout, no overlaps
+    std::vector<glm::vec2> uv1;  // (0, radial fraction)
+    std::vector<glm::vec3> normals;
+    std::vector<std::uint32_t> triangles;  // three indices per triangle, outward winding
+
+    void Clear() {
+        positions.clear();
+        uv0.clear();
+        uv1.clear();
+        normals.clear();
+        triangles.clear();
+    }
+    [[nodiscard]] std::size_t VertexCount() const { return positions.size(); }
+    [[nodiscard]] bool Empty() const { return positions.empty(); }
+    // Bytes of all five arrays: what an upload has to move.
+    [[nodiscard]] std::size_t ByteSize() const {
+        return positions.size() * sizeof(glm::vec3) + uv0.size() * sizeof(glm::vec2) +
+               uv1.size() * sizeof(glm::vec2) + normals.size() * sizeof(glm::vec3) +
+               triangles.size() * sizeof(std::uint32_t);
+    }
+};
+
+}  // namespace ww

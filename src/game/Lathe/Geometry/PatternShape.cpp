@@ -1,0 +1,23 @@
+#include "game/Lathe/Geometry/PatternShape.h"
+
+#include "game/Lathe/Geometry/TurningMeshGeometry.h"
+
+namespace ww {
+
+std::string PatternShape::ResourceName(int levelIndex) { return "Patterns/" + std::to_string(levelIndex); }
+
+std::vector<glm::vec2> PatternShape::TransformedPoints() const {
+    std::vector<glm::vec2> out;
+    out.reserve(points.size());
+    for (const glm::vec2& p : points) out.emplace_back(p.x * scale.x + offset.x, p.y * scale.y + offset.y);
+    return out;
+}
+
+LatheMeshArrays PatternShape::BuildMeshFromShape(const PatternShape* shape) {
+    LatheMeshArrays mesh;
+    if (!shape) return mesh;
+    BuildSilhouetteMesh(shape->TransformedPoints(), glm::vec2(0.0f), mesh);
+    return mesh;
+}
+
+}  // namespace ww

@@ -1,0 +1,35 @@
+#pragma once
+// A level's target pattern (data asset): the outer surface the player should cut, as
+// (axial position, radius) pairs from left to right, before scale and offset.
+
+#include "game/Lathe/Geometry/LatheMeshArrays.h"
+
+#include <glm/vec2.hpp>
+
+#include <string>
+#include <vector>
+
+namespace ww {
+
+struct PatternShape {
+    glm::vec2 offset{0.0f};           // added after scaling
+    glm::vec2 scale{1.0f};            // componentwise
+    std::vector<glm::vec2> points;    // x expected to increase along the array
+
+    // The pattern of the level being played, or nullptr; set by the level loader. Not owned:
+    // the asset store keeps every loaded pattern alive for the run.
+    static inline const PatternShape* Current = nullptr;
+
+    // The resource name of level `levelIndex`'s pattern (levels count from 1): "Patterns/<i>".
+    [[nodiscard]] static std::string ResourceName(int levelIndex);
+
+    // points[i] * scale + offset, in the frame of TurningProfile::Points.
+    [[nodiscard]] std::vector<glm::vec2> TransformedPoints() const;
+
+    // A new flat silhouette of the pattern, its points used as they are (see
+    // BuildSilhouetteMesh): 2m vertices, 6m - 6 indices. A missing pattern gives an empty mesh
+    // rather than a crash, so a level without a pattern asset still plays.
+    [[nodiscard]] static LatheMeshArrays BuildMeshFromShape(const PatternShape* shape);
+};
+
+}  // namespace ww

@@ -1,0 +1,47 @@
+#pragma once
+// The one place that talks to the polygon clipping library. Everything else sees IntPolygon.
+
+#include "game/Lathe/Geometry/IntPoint.h"
+#include "game/Lathe/Geometry/PolygonList.h"
+
+#include <memory>
+
+namespace ww {
+
+// Brings one closed boundary into the form the profile relies on: no point repeating its
+// predecessor, no middle point of a collinear run (spikes of zero width included),
+// counter-clockwise with y up, starting at the vertex of largest Y (smallest X among equals).
+// Returns false, leaving the polygon empty, when fewer than three points remain.
+bool NormalizeBoundary(IntPolygon& polygon);
+
+// subject − clip with the non-zero fill rule for both. Reuses the library's clipper object and
+// its paths between calls.
+class PolygonDifference {
+public:
+    PolygonDifference();
+    ~PolygonDifference();
+    PolygonDifference(const PolygonDifference&) = delete;  // owns the library's clipper state
+    PolygonDifference& operator=(const PolygonDifference&) = delete;
+
+    // Fills `result` with the outer boundaries of the difference, in the library's order, each
+    // normalised by NormalizeBoundary (those of fewer than three points are left out).
+    //
+    // Holes are dropped. A hole appears only when the clip lies wholly inside the subject,
+    // which the chisel can do after entering through an end face. The profile is a single
+    // boundary whose outer surface is all that is turned, shown and scored, so an inner void
+    // changes nothing the player can see; and a hole handed on as a boundary of its own could
+    // pass the profile's keep test and replace the whole piece with the void's outline.
+    // Dropping it keeps the material in place: a chisel removes only what it reaches from
+    // outside.
+    //
+    // A clip of fewer than three non-collinear points removes nothing. Returns false (with an
+    // empty result, and an error logged) only when the library refuses the input, e.g. for
+    // coordinates beyond its range; the caller should then keep what it had.
+    bool Compute(const IntPolygon& subject, const IntPolygon& clip, PolygonList& result);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ww

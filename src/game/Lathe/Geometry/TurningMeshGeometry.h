@@ -1,0 +1,53 @@
+#pragma once
+// The lathe meshes built from the profile's outer surface (TurningProfile::Edge): the revolved
+// 3D piece and the flat silhouette. Plain functions over plain arrays; the components in
+// TurningMeshBuilder.h and TurningMeshProjectionBuilder.h own the arrays and upload them.
+
+#include "game/Lathe/Geometry/LatheMeshArrays.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ww {
+
+// One ring of the revolved mesh.
+struct EdgeVertexProp {
+    glm::vec2 baseNormal{0.0f};  // surface normal in the (axial, radial) plane; any length
+    std::int32_t edgeIndex = 0;  // the edge point this ring revolves
+    std::int32_t skip = 0;       // 1: the second ring of a sharp corner, no faces to the ring before
+};
+
+// Refills `rings`: one per edge point, two at a sharp corner (d1 · d2 < 0.75 and
+// |d1| + |d2| > 0.5 on the raw segment vectors, so short segments are always smoothed).
+// Empty for fewer than two points.
+void BuildTurningRings(std::span<const glm::vec2> edge, std::vector<EdgeVertexProp>& rings);
+
+struct TurningMeshSettings {
+    float width = 1.0f;   // the blank's length: the side's u runs 0.1..0.9 over it
+    float height = 1.0f;  // the blank's radius: uv1.y = r / height
+    int segments = 50;    // S, segments around the circumference
+    glm::vec2 origin{0.0f};            // the piece's local position (x0, y0)
+    std::span<const float> sinValues;  // S + 1 entries (SinCosTable)
+    std::span<const float> cosValues;
+};
+
+// Rebuilds `mesh` in place: P·(S+1) side vertices (each ring repeats angle 0 at the seam), then
+// the left and the right cap (a centre and S+1 rim vertices each); 6·n·S indices. Leaves the
+// mesh empty for fewer than two edge points, or (assert) for a table that does not have S + 1
+// entries. `rings` is scratch storage, kept by the caller so that a rebuild allocates nothing.
+void BuildTurningMesh(std::span<const glm::vec2> edge, const TurningMeshSettings& settings,
+                      std::vector<EdgeVertexProp>& rings, LatheMeshArrays& mesh);
+
+// Rebuilds a flat silhouette in the plane z = 0: for each point (x, y) minus `origin` the
+// vertices (x, y, 0) and (x, -y, 0), and two triangles between consecutive pairs; 2m vertices
+// and 6m - 6 indices (none for a single point). Only positions and triangles are filled.
+void BuildSilhouetteMesh(std::span<const glm::vec2> points, glm::vec2 origin, LatheMeshArrays& mesh);
+
+// The piece's own silhouette from its surface: as BuildSilhouetteMesh, but empty for fewer than
+// two points (an empty profile shows nothing).
+void BuildProjectionMesh(std::span<const glm::vec2> edge, glm::vec2 origin, LatheMeshArrays& mesh);
+
+}  // namespace ww

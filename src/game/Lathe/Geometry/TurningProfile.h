@@ -1,0 +1,77 @@
+#pragma once
+// The turned piece's shape as a 2D profile: one closed integer polygon covering the half of the
+// lengthwise section between the lathe axis (y = y0) and the outer surface, plus two buffers
+// derived from it after every change. TurningController owns one; tests use it directly.
+//
+// Invariants after every change, with n points:
+//  1. Counter-clockwise (y up): polygon[0] is the left axis corner, then the left end face, the
+//     outer surface from left to right, the right end face, and polygon[n-1], the right axis
+//     corner; the closing edge lies on the axis.
+//  2. Edge() has n-2 points: polygon[1..n-2] as scene points with y negated (axial position,
+//     radius).
+//  3. Bounds() has one box per segment of Edge(), in profile coordinates (y not negated).
+//  4. No polygon (after a cut that left nothing on the lathe): both buffers are empty.
+
+#include "game/Lathe/Geometry/BoundingBox.h"
+#include "game/Lathe/Geometry/IntPoint.h"
+#include "game/Lathe/Geometry/PolygonDifference.h"
+#include "game/Lathe/Geometry/PolygonList.h"
+
+#include <glm/vec2.hpp>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace ww {
+
+class TurningProfile {
+public:
+    TurningProfile();
+
+    float width = 1.0f;                   // length of the blank along the axis, scene units
+    float height = 1.0f;                  // depth of the blank below the axis (its radius)
+    int circumferenceSegmentCount = 50;   // read by the mesh builders
+
+    // Makes the blank whole again around `localPosition` (x0, y0), then notifies listeners.
+    void ResetState(glm::vec2 localPosition);
+    // The quick test of a sweep's box against the surface boxes; touching counts.
+    [[nodiscard]] bool OverlapChisel(const BoundingBox& bound) const;
+    // Subtracts `chiselPolygon` and keeps the piece that still spans x0 (see the .cpp), then
+    // rebuilds the buffers and notifies listeners, also when nothing was kept. Does nothing
+    // without a polygon, or (logging an error) when the clipping library refuses the input.
+    void Clip(const IntPolygon& chiselPolygon, glm::vec2 localPosition);
+    // The first-frame rule: keeps a polygon of more than two points that was set beforehand
+    // (rebuilding the buffers and notifying), otherwise resets.
+    void Start(glm::vec2 localPosition);
+
+    // Replaces the profile as it is (none when `polygon` is empty) without notifying; for shapes
+    // prepared before the first frame and for tests. The caller keeps invariant 1.
+    void SetPolygon(const IntPolygon& polygon);
+
+    // The profile, or nullptr once a cut has left nothing to keep.
+    [[nodiscard]] const IntPolygon* Polygon() const { return hasPolygon_ ? &polygon_ : nullptr; }
+    // The outer surface, shared for reading until the next change.
+    [[nodiscard]] const std::vector<glm::vec2>& Edge() const { return edge_; }
+    [[nodiscard]] const std::vector<BoundingBox>& Bounds() const { return bounds_; }
+    // A copy of Edge(); none without a polygon.
+    [[nodiscard]] std::optional<std::vector<glm::vec2>> Points() const;
+
+    // Listeners run after every change, in order of registration. One added while they run is
+    // first called at the next change.
+    void AddPostShapeChangeAction(std::function<void()> callback);
+    void PostShapeChange();
+
+private:
+    void ExtractEdge();
+
+    IntPolygon polygon_;      // storage kept across changes; meaningful only when hasPolygon_
+    bool hasPolygon_ = false;
+    std::vector<glm::vec2> edge_;
+    std::vector<BoundingBox> bounds_;
+    std::vector<std::function<void()>> postChangeShapeAction_;
+    PolygonDifference difference_;
+    PolygonList result_;      // the last difference; the kept piece is swapped out of it
+};
+
+}  // namespace ww
