@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/TypeName.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,14 +24,16 @@ RoutineId Component::StartRoutine(Routine routine) { return engine().StartRoutin
 void Component::StopRoutine(RoutineId id) { engine().StopRoutine(id); }
 void Component::StopAllRoutines() { engine().StopRoutines(*this); }
 
-std::string Component::TypeName() const {
-    const char* mangled = typeid(*this).name();
+std::string DemangledTypeName(const std::type_info& type) {
+    const char* mangled = type.name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : mangled;
-    if (const auto colons = name.rfind("::"); colons != std::string::npos) name = name.substr(colons + 2);
+    if (name.rfind("ww::", 0) == 0) name = name.substr(4);
     return name;
 }
+
+std::string Component::TypeName() const { return DemangledTypeName(typeid(*this)); }
 
 void Component::Report(nlohmann::json& /*out*/) const {}
 

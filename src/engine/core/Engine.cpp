@@ -14,6 +14,8 @@ nlohmann::json Vec3Json(const glm::vec3& v) { return nlohmann::json::array({v.x,
 
 Engine::Engine(const EngineConfig& config)
     : config_(config), random_(config.seed), screen_(config.screen), previous_(g_current) {
+    static std::uint64_t lastSerial = 0;
+    serial_ = ++lastSerial;
     g_current = this;
 }
 

@@ -75,6 +75,8 @@ public:
     [[nodiscard]] Screen& screen() { return screen_; }
     [[nodiscard]] const Screen& screen() const { return screen_; }
     [[nodiscard]] const EngineConfig& config() const { return config_; }
+    // Unique per engine created in this process; per-run static state keys on it.
+    [[nodiscard]] std::uint64_t Serial() const { return serial_; }
 
     // --- objects ----------------------------------------------------------------------------
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -157,6 +159,7 @@ private:
     Random random_;
     Screen screen_;
     Engine* previous_ = nullptr;
+    std::uint64_t serial_ = 0;
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Handle<Component>> startQueue_;

@@ -25,6 +25,8 @@ public:
     [[nodiscard]] Engine& engine() const { return *engine_; }
     [[nodiscard]] const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
+    // "name (SceneObject)", the object's text form in log lines.
+    [[nodiscard]] std::string ToString() const { return name_ + " (SceneObject)"; }
 
     // Physics layer 0..31; layer 2 is skipped by default ray casts.
     [[nodiscard]] int Layer() const { return layer_; }
