@@ -278,7 +278,7 @@ void Engine::Tick(float realDeltaSeconds) {
     const double step = time_.fixedDeltaTime;
     int steps = 0;
     const int maxSteps = static_cast<int>(std::ceil(time_.maximumDeltaTime / step)) + 1;
-    while (step > 0.0 && fixedAccumulator_ + 1e-9 >= step && steps < maxSteps) {
+    while (step > 0.0 && fixedAccumulator_ + 1e-5 >= step && steps < maxSteps) {
         fixedAccumulator_ -= step;
         time_.fixedTime += step;
         ++steps;
@@ -309,7 +309,7 @@ void Engine::Tick(float realDeltaSeconds) {
     for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->Render(*this);
 
     for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
-        if (time_.time + 1e-9 >= it->at) {
+        if (time_.time + 1e-5 >= it->at) {
             if (SceneObject* o = it->object.Get(); o && !o->pendingDestroy_) {
                 o->pendingDestroy_ = true;
                 destroyQueue_.emplace_back(o);
@@ -413,8 +413,8 @@ void Engine::RunRoutines() {
         switch (p.wait) {
             case Routine::WaitKind::None:
             case Routine::WaitKind::Frame: ready = nextFrame; break;
-            case Routine::WaitKind::Seconds: ready = nextFrame && time_.time + 1e-9 >= p.resumeAt; break;
-            case Routine::WaitKind::SecondsRealtime: ready = nextFrame && time_.unscaledTime + 1e-9 >= p.resumeAt; break;
+            case Routine::WaitKind::Seconds: ready = nextFrame && time_.time + 1e-5 >= p.resumeAt; break;
+            case Routine::WaitKind::SecondsRealtime: ready = nextFrame && time_.unscaledTime + 1e-5 >= p.resumeAt; break;
             case Routine::WaitKind::Until: ready = nextFrame && (!p.predicate || p.predicate()); break;
             case Routine::WaitKind::While: ready = nextFrame && !(p.predicate && p.predicate()); break;
         }

@@ -1,0 +1,90 @@
+#include "engine/core/Action.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ww {
+namespace {
+
+struct Listener {
+    std::vector<std::string>* out;
+    std::string name;
+    Action<int>* bus = nullptr;
+    Listener* other = nullptr;
+    void Hear(int v) { out->push_back(name + std::to_string(v)); }
+    void RemoveOther(int v) {
+        Hear(v);
+        bus->Remove(other, &Listener::Hear);
+    }
+    void AddOther(int v) {
+        Hear(v);
+        bus->Add(other, &Listener::Hear);
+    }
+    void RemoveSelf(int v) {
+        Hear(v);
+        bus->Remove(this, &Listener::RemoveSelf);
+    }
+};
+
+TEST(Action, CallsHandlersInOrderAndRemovesByIdentity) {
+    std::vector<std::string> out;
+    Action<int> bus;
+    Listener a{&out, "a"}, b{&out, "b"};
+    bus.Add(&a, &Listener::Hear);
+    bus.Add(&b, &Listener::Hear);
+    bus.Invoke(1);
+    bus.Remove(&a, &Listener::Hear);
+    bus.Invoke(2);
+    EXPECT_EQ(out, (std::vector<std::string>{"a1", "b1", "b2"}));
+    bus.Remove(&a, &Listener::Hear);  // absent: ignored
+    EXPECT_EQ(bus.Count(), 1u);
+}
+
+TEST(Action, EditsDuringInvokeNeitherCrashNorSkip) {
+    std::vector<std::string> out;
+    Action<int> bus;
+    Listener late{&out, "late"};
+    Listener victim{&out, "victim"};
+    Listener remover{&out, "remover", &bus, &victim};
+    Listener adder{&out, "adder", &bus, &late};
+    Listener self{&out, "self", &bus};
+    bus.Add(&remover, &Listener::RemoveOther);
+    bus.Add(&victim, &Listener::Hear);
+    bus.Add(&self, &Listener::RemoveSelf);
+    bus.Add(&adder, &Listener::AddOther);
+    bus.Invoke(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"remover1", "self1", "adder1"}))
+        << "a handler removed mid-invoke is not called; one added is first called next time";
+    out.clear();
+    bus.Invoke(2);
+    EXPECT_EQ(out, (std::vector<std::string>{"remover2", "adder2", "late2"}));
+}
+
+TEST(Action, ResubscribingLeavesOneCopy) {
+    std::vector<std::string> out;
+    Action<int> bus;
+    Listener a{&out, "a"};
+    for (int i = 0; i < 3; ++i) {
+        bus.Add(&a, &Listener::Hear);
+        bus.Remove(&a, &Listener::Hear);
+    }
+    bus.Add(&a, &Listener::Hear);
+    EXPECT_EQ(bus.CountOf(&a, &Listener::Hear), 1);
+    bus.Invoke(7);
+    EXPECT_EQ(out, (std::vector<std::string>{"a7"}));
+}
+
+TEST(Action, FunctionHandlersRemoveByToken) {
+    Action<> bus;
+    int calls = 0;
+    const auto t = bus.Add([&] { ++calls; });
+    bus.Invoke();
+    bus.Remove(t);
+    bus.Invoke();
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace ww

@@ -1,0 +1,118 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/Foundation/EventManager.h"
+#include "game/Foundation/Extensions.h"
+#include "game/Foundation/Singleton.h"
+
+#include <gtest/gtest.h>
+
+namespace ww {
+
+class SampleManager : public Singleton<SampleManager> {};
+class OtherManager : public Singleton<OtherManager> {};
+class SampleService : public PersistentSingleton<SampleService> {};
+
+namespace {
+
+class SingletonTest : public ::testing::Test {
+protected:
+    SingletonTest() { SetLogToStderr(false); }
+    ~SingletonTest() override { SetLogToStderr(true); }
+    LogCapture log;
+    Engine engine;
+};
+
+TEST_F(SingletonTest, FindsThePlacedInstanceAndLogsOnce) {
+    SceneObject* placed = engine.CreateObject("Managers");
+    auto* manager = placed->AddComponent<SampleManager>();
+    EXPECT_EQ(SampleManager::Instance(), manager);
+    EXPECT_EQ(SampleManager::Instance(), manager);
+    EXPECT_EQ(log.Count("[Singleton] Using instance already created: Managers"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u) << "later calls log nothing";
+}
+
+TEST_F(SingletonTest, CreatesAPersistentInstanceWhenNoneIsPlaced) {
+    OtherManager* made = OtherManager::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->sceneObject().Name(), "(singleton) OtherManager");
+    EXPECT_TRUE(made->sceneObject().IsPersistent());
+    EXPECT_EQ(log.Count("[Singleton] An instance of OtherManager is needed in the scene, so '(singleton) "
+                        "OtherManager (SceneObject)' was created and kept across scene loads."),
+              1);
+    engine.RegisterScene("other", [](Engine&) {});
+    engine.LoadScene("other");
+    EXPECT_EQ(OtherManager::Instance(), made);
+}
+
+TEST_F(SingletonTest, RefusesForeverOnceAnInstanceWasDestroyed) {
+    auto* manager = engine.CreateObject("Managers")->AddComponent<SampleManager>();
+    ASSERT_EQ(SampleManager::Instance(), manager);
+    engine.Destroy(&manager->sceneObject());
+    log.Clear();
+    EXPECT_EQ(SampleManager::Instance(), nullptr);
+    engine.CreateObject("Again")->AddComponent<SampleManager>();
+    EXPECT_EQ(SampleManager::Instance(), nullptr);
+    EXPECT_EQ(log.Count("[Singleton] Instance 'SampleManager' already destroyed on application quit. Won't "
+                        "create again - returning null."),
+              2);
+    EXPECT_NE(OtherManager::Instance(), nullptr) << "the refusal is per type";
+}
+
+TEST_F(SingletonTest, TwoPlacedInstancesReportAnErrorAndKeepTheFirst) {
+    auto* first = engine.CreateObject("A")->AddComponent<SampleManager>();
+    engine.CreateObject("B")->AddComponent<SampleManager>();
+    EXPECT_EQ(SampleManager::Instance(), first);
+    EXPECT_EQ(log.Count("[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
+                        "Reopening the scene might fix it."),
+              1);
+}
+
+TEST_F(SingletonTest, ANewRunStartsAfresh) {
+    { auto* m = engine.CreateObject("A")->AddComponent<SampleManager>(); engine.Destroy(&m->sceneObject()); }
+    EXPECT_EQ(SampleManager::Instance(), nullptr);
+    Engine fresh;
+    EXPECT_NE(SampleManager::Instance(), nullptr);
+}
+
+TEST_F(SingletonTest, SecondPersistentSingletonRemovesItsOwnObject) {
+    auto* first = engine.CreateObject("first")->AddComponent<SampleService>();
+    SceneObject* second = engine.CreateObject("second");
+    Handle<SceneObject> secondHandle(second);
+    second->AddComponent<SampleService>();
+    engine.Tick(0.016f);
+    EXPECT_FALSE(secondHandle);
+    EXPECT_EQ(SampleService::Instance(), first);
+}
+
+TEST_F(SingletonTest, LoggerWritesOnlyErrors) {
+    Extensions::Logger("quiet", LogTypes::LOG);
+    Extensions::Logger("quiet too", LogTypes::WARNING);
+    Extensions::Logger(42, LogTypes::ERROR);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].message, "42");
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+}
+
+struct Subscriber : Component {
+    int heard = 0;
+    void OnEnable() override { EventManager::GridSpawn.Add(this, &Subscriber::Hear); }
+    void OnDisable() override { EventManager::GridSpawn.Remove(this, &Subscriber::Hear); }
+    void Hear() { ++heard; }
+};
+
+TEST_F(SingletonTest, ReenabledSubscriberHearsEachEventOnce) {
+    auto* s = engine.CreateObject("s")->AddComponent<Subscriber>();
+    for (int i = 0; i < 3; ++i) {
+        s->SetEnabled(false);
+        s->SetEnabled(true);
+    }
+    s->sceneObject().SetActive(false);
+    s->sceneObject().SetActive(true);
+    EventManager::GridSpawn.Invoke();
+    EXPECT_EQ(s->heard, 1);
+    engine.Destroy(&s->sceneObject());
+    EXPECT_EQ(EventManager::GridSpawn.Count(), 0u) << "a destroyed subscriber leaves the bus";
+}
+
+}  // namespace
+}  // namespace ww
