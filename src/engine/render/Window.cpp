@@ -1,0 +1,167 @@
+#include "engine/render/Window.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace ww {
+
+namespace {
+
+// Each live window holds one reference on SDL's video subsystem.
+bool InitVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        LogError(std::string("Window: cannot start the video system: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SetContextAttributes(int samples) {
+    SDL_GL_ResetAttributes();
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
+    if (!InitVideo()) return nullptr;
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // synthetic mouse events are filtered in SdlInput
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    std::unique_ptr<Window> w(new Window());
+    // The renderer keeps its own multisampled frame, so the window's framebuffer needs no MSAA;
+    // asking for none also works on every driver.
+    SetContextAttributes(0);
+    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                  config.height, flags);
+    if (!w->window_) {
+        LogError(std::string("Window: cannot create a ") + std::to_string(config.width) + "x" +
+                 std::to_string(config.height) + " window: " + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        LogError(std::string("Window: cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+        return nullptr;  // the destructor closes the window
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    int samples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    w->samples_ = samples;
+    w->SetVSync(1);
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(w->window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(w->window_, &dw, &dh);
+    w->input_.SetSizes(ww, wh, dw, dh);
+    LogInfo(std::string("Window: ") + std::to_string(dw) + "x" + std::to_string(dh) + " pixels, " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ")");
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
+
+bool Window::PollEvents(Engine& engine) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    input_.SetSizes(ww, wh, DrawableWidth(), DrawableHeight());
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+             e.window.windowID == SDL_GetWindowID(window_))) {
+            closed_ = true;
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            SDL_GetWindowSize(window_, &ww, &wh);
+            input_.SetSizes(ww, wh, DrawableWidth(), DrawableHeight());
+            continue;
+        }
+        input_.Handle(e, engine.input());
+    }
+    FillScreen(engine.screen());
+    if (closed_) engine.input().SetQuitRequested();
+    return !closed_;
+}
+
+void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+int Window::RefreshRate() const {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_DisplayMode mode;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
+void Window::SetVSync(int count) {
+    if (SDL_GL_SetSwapInterval(count) == 0) {
+        vsync_ = count;
+        return;
+    }
+    // Adaptive sync and intervals above one are optional; fall back to plain vertical sync.
+    if (count != 0 && SDL_GL_SetSwapInterval(1) == 0) {
+        vsync_ = 1;
+        return;
+    }
+    vsync_ = SDL_GL_GetSwapInterval();
+}
+
+int Window::DrawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int Window::DrawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+float Window::DpiScale() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w > 0 ? static_cast<float>(DrawableWidth()) / static_cast<float>(w) : 1.0f;
+}
+
+void Window::FillScreen(Screen& screen) const {
+    screen.width = DrawableWidth();
+    screen.height = DrawableHeight();
+    screen.dpiScale = DpiScale();
+    screen.refreshRate = RefreshRate();
+}
+
+}  // namespace ww
