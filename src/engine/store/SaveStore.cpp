@@ -113,18 +113,31 @@ bool SaveStore::DeleteFile() {
 
 bool SaveStore::Write() {
     if (!WritesToDisk()) return false;
-    const nlohmann::json document = {{"version", kFormatVersion}, {"entries", entries_}};
-    // Invalid UTF-8 in a stored string is replaced rather than allowed to abort the save.
-    std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    text += '\n';
-    return AtomicFile(path_).Write(text);
+    return AtomicFile(path_).Write(Render());
+}
+
+std::string SaveStore::Render() const {
+    // One entry per line keeps the file easy to read and to compare between runs. Invalid
+    // UTF-8 in a stored string is replaced rather than allowed to abort the save.
+    const auto compact = [](const nlohmann::json& j) {
+        return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    std::string text = "{\n  \"version\": " + std::to_string(kFormatVersion) + ",\n  \"entries\": {";
+    const char* separator = "\n";
+    for (const auto& item : entries_.items()) {
+        text += separator;
+        text += "    " + compact(item.key()) + ": " + compact(item.value());
+        separator = ",\n";
+    }
+    text += entries_.empty() ? "}\n}\n" : "\n  }\n}\n";
+    return text;
 }
 
 void SaveStore::ReportWrongType(const std::string& key, const nlohmann::json& found,
                                 const std::string& expected) const {
     if (!reportedKeys_.insert(key).second) return;
-    LogError("Store file " + Quoted(path_) + ": entry \"" + key + "\" holds " + Preview(found) + ", which is not a " +
-             expected + "; using the default");
+    LogError("Store file " + Quoted(path_) + ": entry \"" + key + "\" should hold " + expected + " but holds " +
+             Preview(found) + "; using the default");
 }
 
 }  // namespace ww

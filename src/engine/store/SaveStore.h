@@ -6,7 +6,8 @@
 // StoreCodec: int, float, bool, std::string, glm::vec2, and lists and insertion-ordered
 // dictionaries of those (std::vector<T>, OrderedMap<K, V>).
 //
-// File layout: {"version": 1, "entries": {"<key>": <value>, ...}}.
+// File layout: {"version": 1, "entries": {"<key>": <value>, ...}}, one entry per line, keys in
+// lexicographic order.
 //
 // The store never fails the caller; what goes wrong is logged and the defaults are used:
 // - a file that is not valid JSON, is truncated or empty, or does not have the layout above is
@@ -87,6 +88,7 @@ public:
 
 private:
     bool Write();
+    [[nodiscard]] std::string Render() const;
     void ReportWrongType(const std::string& key, const nlohmann::json& found, const std::string& expected) const;
 
     std::filesystem::path path_;

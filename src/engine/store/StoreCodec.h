@@ -8,16 +8,21 @@
 // Containers compose: a codec exists for std::vector<T> and OrderedMap<K, V> whenever one exists
 // for T, K and V. To store a new type, specialise StoreCodec for it next to the type.
 //
-// Floats round-trip bit for bit: a float is widened to double (exact) and written with the
-// shortest decimal form that reads back as the same double. NaN and the infinities, which JSON
-// cannot express as numbers, are written as the strings "NaN", "Infinity" and "-Infinity".
+// Floats round-trip bit for bit and stay readable: a float is written with the shortest
+// decimal that names it (2.39, not 2.390000104904175), after checking that this decimal, read
+// back as a double and narrowed, gives exactly the same float; where it would not, the float's
+// exact double value is written instead. NaN and the infinities, which JSON cannot express as
+// numbers, are written as the strings "NaN", "Infinity" and "-Infinity".
 // Dictionaries are written as arrays of [key, value] pairs so that their enumeration order
 // survives the file and any key type can be used.
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -64,16 +69,10 @@ struct StoreCodec<float> {
     static nlohmann::json Encode(float value) {
         if (std::isnan(value)) return "NaN";
         if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-        return static_cast<double>(value);
+        return ShortestDouble(value);
     }
     static std::optional<float> Decode(const nlohmann::json& j) {
-        if (j.is_number()) {
-            const double d = j.get<double>();
-            // Narrowing a double outside the float range is undefined; such a value was not
-            // written by us.
-            if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return std::nullopt;
-            return static_cast<float>(d);
-        }
+        if (j.is_number()) return Narrow(j.get<double>());
         if (j.is_string()) {
             const auto& s = j.get_ref<const std::string&>();
             if (s == "NaN") return std::numeric_limits<float>::quiet_NaN();
@@ -81,6 +80,30 @@ struct StoreCodec<float> {
             if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
         }
         return std::nullopt;
+    }
+
+private:
+    // The float nearest to `d` under round-to-nearest, or nullopt when `d` would round to an
+    // infinity (C++ leaves narrowing out-of-range values undefined, so the edge is done here:
+    // the shortest decimal of FLT_MAX lies just above it).
+    static std::optional<float> Narrow(double d) {
+        constexpr double kMax = std::numeric_limits<float>::max();
+        constexpr double kOverflow = 0x1.ffffffp127;  // halfway between FLT_MAX and 2^128
+        const double magnitude = std::fabs(d);
+        if (magnitude <= kMax) return static_cast<float>(d);
+        if (magnitude < kOverflow) return static_cast<float>(std::copysign(kMax, d));
+        return std::nullopt;  // also NaN
+    }
+
+    static double ShortestDouble(float value) {
+        char text[32];
+        const auto written = std::to_chars(text, text + sizeof text, value);
+        double shortest = 0;
+        const auto read = std::from_chars(text, written.ptr, shortest);
+        if (written.ec != std::errc() || read.ec != std::errc()) return static_cast<double>(value);
+        const std::optional<float> back = Narrow(shortest);
+        const bool exact = back && std::bit_cast<std::uint32_t>(*back) == std::bit_cast<std::uint32_t>(value);
+        return exact ? shortest : static_cast<double>(value);
     }
 };
 
