@@ -1,1 +1,22 @@
-int main() { return 0; }
+#include "app/App.h"
+
+#include <CLI/CLI.hpp>
+
+int main(int argc, char** argv) {
+    ww::AppOptions options;
+    CLI::App cli{"Woodwright: merge chisels, carve logs, turn wood on the lathe."};
+    cli.add_flag("--headless", options.headless, "Run without a window or an audio device");
+    cli.add_option("--frames", options.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--fixed-dt", options.fixedDt, "Fixed frame time in seconds (deterministic mode)")
+        ->check(CLI::Range(0.0f, 1.0f));
+    cli.add_option("--seed", options.seed, "Seed of the random source");
+    cli.add_option("--data-dir", options.dataDir, "Directory of the saved progress and settings");
+    cli.add_option("--script", options.script, "Automation console: a file of JSON lines, or - for stdin");
+    cli.add_option("--scene", options.scene, "Scene to open: merge, lathe or demo")->capture_default_str();
+    cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame (or of --screenshot-frame)");
+    cli.add_option("--screenshot-frame", options.screenshotFrame, "Frame number the screenshot is taken at");
+    cli.add_option("--width", options.width, "Window width")->check(CLI::Range(160, 8192));
+    cli.add_option("--height", options.height, "Window height")->check(CLI::Range(160, 8192));
+    CLI11_PARSE(cli, argc, argv);
+    return ww::RunApp(options);
+}

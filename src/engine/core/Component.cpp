@@ -29,7 +29,9 @@ std::string DemangledTypeName(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : mangled;
-    if (name.rfind("ww::", 0) == 0) name = name.substr(4);
+    for (const std::string noise : {"(anonymous namespace)::", "ww::"}) {
+        for (auto at = name.find(noise); at != std::string::npos; at = name.find(noise)) name.erase(at, noise.size());
+    }
     return name;
 }
 

@@ -1,0 +1,119 @@
+#include "app/App.h"
+
+#include "engine/core/ScriptConsole.h"
+#include "content/Scenes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/store/DataDirectory.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+namespace ww {
+namespace {
+
+bool LoadScript(const std::string& source, ScriptConsole& console) {
+    if (source == "-") {
+        console.LoadLines(std::cin);
+        return true;
+    }
+    std::ifstream file(source);
+    if (!file) {
+        LogError("cannot open script file '" + source + "'");
+        return false;
+    }
+    console.LoadLines(file);
+    return true;
+}
+
+}  // namespace
+
+int RunApp(const AppOptions& options) {
+    const bool deterministic = options.headless || options.fixedDt > 0.0f;
+    EngineConfig config;
+    config.headless = options.headless;
+    config.seed = options.seed;
+    config.fixedFrameTime = options.fixedDt > 0.0f ? options.fixedDt : (deterministic ? 1.0f / 60.0f : 0.0f);
+    config.screen.width = options.width;
+    config.screen.height = options.height;
+
+    std::unique_ptr<Window> window;
+    if (!options.headless) {
+        window = Window::Create(WindowConfig{.width = options.width, .height = options.height});
+        if (!window) {
+            LogError("no window could be opened; run with --headless to play without a display");
+            return 1;
+        }
+    }
+
+    Engine engine(config);
+    if (window) window->FillScreen(engine.screen());
+    std::unique_ptr<Renderer> renderer = window ? Renderer::CreateGL(*window) : Renderer::CreateNull();
+    if (!renderer) {
+        LogError("the renderer could not start");
+        return 1;
+    }
+
+    AppContext context{.dataDirectory = DataDirectory(options.dataDir), .headless = options.headless,
+                       .window = window.get()};
+    GameSystems systems = CreateGameSystems(engine, context);
+    engine.AddSystem(renderer.get());
+
+    std::optional<ScriptConsole> console;
+    if (options.script) {
+        console.emplace(std::cout);
+        RegisterConsoleCommands(*console, engine);
+        if (!LoadScript(*options.script, *console)) return 2;
+    }
+
+    RegisterScenes(engine, context);
+    if (!engine.HasScene(options.scene)) {
+        LogError("unknown scene '" + options.scene + "' (use merge, lathe or demo)");
+        return 2;
+    }
+    engine.LoadScene(options.scene);
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (window && !window->PollEvents(engine)) break;
+        if (console) {
+            console->BeforeFrame(engine);
+            if (options.headless && options.frames < 0 && console->Finished()) break;
+        } else if (options.headless && options.frames < 0) {
+            LogError("--headless needs --frames N or --script to know when to stop");
+            return 2;
+        }
+        if (engine.QuitRequested()) break;
+        if (options.screenshot && frame == options.screenshotFrame) renderer->RequestScreenshot(*options.screenshot);
+
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine.Tick(dt);
+        if (window) {
+            window->Present();
+            // Without vertical sync, hold the target frame rate ourselves.
+            const int target = engine.time().targetFrameRate;
+            if (window->VSync() == 0 && target > 0) {
+                const auto frameEnd = now + std::chrono::duration<double>(1.0 / target);
+                std::this_thread::sleep_until(frameEnd);
+            }
+        }
+        if (engine.QuitRequested()) break;
+    }
+    if (options.screenshot && options.screenshotFrame < 0) {
+        if (!renderer->SaveScreenshot(*options.screenshot)) return 1;
+    }
+    const int scriptErrors = console ? console->ErrorCount() : 0;
+    engine.RemoveSystem(renderer.get());
+    return scriptErrors > 0 ? 3 : 0;
+}
+
+}  // namespace ww

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ww {
+
+struct AppOptions {
+    bool headless = false;
+    int frames = -1;              // stop after this many frames; -1: run until closed (or the script ends, headless)
+    float fixedDt = 0.0f;         // > 0: deterministic frame time in seconds
+    std::uint32_t seed = 12345u;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> script;  // a file, or "-" for standard input
+    std::string scene = "merge";
+    std::optional<std::string> screenshot;  // PNG of the last frame (or of frame screenshotFrame)
+    int screenshotFrame = -1;
+    int width = 540;
+    int height = 960;
+};
+
+// Runs the game; returns the process exit code.
+int RunApp(const AppOptions& options);
+
+}  // namespace ww

@@ -1,0 +1,42 @@
+#pragma once
+// The game's content: which scenes exist, the systems they run on, and the console commands
+// that know about the game.
+
+#include "engine/core/Engine.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace ww {
+
+class ScriptConsole;
+class Window;
+
+struct AppContext {
+    std::filesystem::path dataDirectory;
+    bool headless = true;
+    Window* window = nullptr;  // may be null (headless)
+};
+
+// The engine systems every scene runs on (physics, tweens, audio, UI); owned here, registered with
+// the engine, and removed again when this goes.
+class GameSystems {
+public:
+    GameSystems() = default;
+    GameSystems(GameSystems&&) = default;
+    GameSystems& operator=(GameSystems&&) = default;
+    ~GameSystems();
+
+    void Own(Engine& engine, std::unique_ptr<EngineSystem> system);
+
+private:
+    Engine* engine_ = nullptr;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+};
+
+[[nodiscard]] GameSystems CreateGameSystems(Engine& engine, const AppContext& context);
+void RegisterScenes(Engine& engine, const AppContext& context);
+void RegisterConsoleCommands(ScriptConsole& console, Engine& engine);
+
+}  // namespace ww

@@ -1,0 +1,190 @@
+#include "engine/core/ScriptConsole.h"
+
+#include "engine/core/Camera.h"
+#include "engine/core/Log.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+namespace ww {
+
+ScriptConsole::ScriptConsole(std::ostream& out) : out_(out) { RegisterBuiltins(); }
+
+void ScriptConsole::LoadLines(std::istream& in) {
+    std::string text;
+    while (std::getline(in, text)) AddLine(text);
+}
+
+void ScriptConsole::AddLine(const std::string& text) {
+    ++lineCount_;
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos || text[first] == '#') return;  // blank lines and comments
+    lines_.push_back({lineCount_, text});
+}
+
+void ScriptConsole::RegisterCommand(const std::string& key, Command command) { commands_[key] = std::move(command); }
+void ScriptConsole::RegisterDump(const std::string& name, Dump dump) { dumps_[name] = std::move(dump); }
+void ScriptConsole::AddPointResolver(PointResolver resolver) { resolvers_.push_back(std::move(resolver)); }
+
+std::optional<glm::vec2> ScriptConsole::ResolvePoint(Engine& engine, const nlohmann::json& target) const {
+    for (auto it = resolvers_.rbegin(); it != resolvers_.rend(); ++it) {
+        if (auto p = (*it)(engine, target)) return p;
+    }
+    return std::nullopt;
+}
+
+void ScriptConsole::Error(int lineNumber, const std::string& message) {
+    ++errors_;
+    LogError("script line " + std::to_string(lineNumber) + ": " + message);
+}
+
+void ScriptConsole::BeforeFrame(Engine& engine) {
+    if (!pending_.empty()) {
+        for (const PointerEvent& e : pending_.front()) engine.input().Push(e);
+        pending_.erase(pending_.begin());
+        return;
+    }
+    if (waitUntil_ >= 0.0) {
+        if (engine.time().unscaledTime + 1e-6 < waitUntil_) return;
+        waitUntil_ = -1.0;
+    }
+    // A command that asked for N frames lets the next one run once N frames have been ticked.
+    if (waitFrames_ > 0 && --waitFrames_ > 0) return;
+    // Instant commands (dumps) run back to back; the first that takes time ends this frame's turn.
+    while (next_ < lines_.size() && pending_.empty() && waitFrames_ == 0 && waitUntil_ < 0.0) {
+        const Line& line = lines_[next_++];
+        Run(engine, line);
+    }
+    if (!pending_.empty()) {
+        for (const PointerEvent& e : pending_.front()) engine.input().Push(e);
+        pending_.erase(pending_.begin());
+    }
+}
+
+void ScriptConsole::Run(Engine& engine, const Line& line) {
+    nlohmann::json j = nlohmann::json::parse(line.text, nullptr, false);
+    if (j.is_discarded()) {
+        Error(line.number, "not valid JSON: " + line.text);
+        return;
+    }
+    if (!j.is_object() || j.size() != 1) {
+        Error(line.number, "expected an object with exactly one command, e.g. {\"wait\":1}");
+        return;
+    }
+    const std::string key = j.begin().key();
+    auto it = commands_.find(key);
+    if (it == commands_.end()) {
+        std::string known;
+        for (auto& [name, _] : commands_) known += (known.empty() ? "" : ", ") + name;
+        Error(line.number, "unknown command '" + key + "' (known: " + known + ")");
+        return;
+    }
+    std::string error;
+    const int frames = it->second(engine, j.begin().value(), error);
+    if (!error.empty()) {
+        Error(line.number, key + ": " + error);
+        return;
+    }
+    waitFrames_ += std::max(0, frames);
+}
+
+void ScriptConsole::RegisterBuiltins() {
+    RegisterCommand("wait", [this](Engine& engine, const nlohmann::json& a, std::string& error) {
+        if (!a.is_number() || a.get<double>() < 0.0) {
+            error = "expects a number of seconds >= 0";
+            return 0;
+        }
+        waitUntil_ = engine.time().unscaledTime + a.get<double>();
+        return 0;
+    });
+    RegisterCommand("frames", [](Engine&, const nlohmann::json& a, std::string& error) {
+        if (!a.is_number_integer() || a.get<int>() < 0) {
+            error = "expects a whole number of frames >= 0";
+            return 0;
+        }
+        return a.get<int>();
+    });
+    RegisterCommand("pointer", [this](Engine&, const nlohmann::json& a, std::string& error) {
+        if (!a.is_object() || !a.contains("phase") || !a.contains("x") || !a.contains("y") ||
+            !a["x"].is_number() || !a["y"].is_number() || !a["phase"].is_string()) {
+            error = "expects {\"phase\":\"down\"|\"move\"|\"up\",\"x\":pixels,\"y\":pixels}";
+            return 0;
+        }
+        const std::string phase = a["phase"];
+        PointerEvent e;
+        e.position = {a["x"].get<float>(), a["y"].get<float>()};
+        e.fingerId = a.value("finger", -1);
+        if (phase == "down") e.kind = PointerEvent::Kind::Down;
+        else if (phase == "move") e.kind = PointerEvent::Kind::Move;
+        else if (phase == "up") e.kind = PointerEvent::Kind::Up;
+        else {
+            error = "phase must be \"down\", \"move\" or \"up\", not \"" + phase + "\"";
+            return 0;
+        }
+        pending_.push_back({e});
+        return 0;
+    });
+    RegisterCommand("click", [this](Engine& engine, const nlohmann::json& a, std::string& error) {
+        const auto p = ResolvePoint(engine, a);
+        if (!p) {
+            error = "no object " + a.dump() + " on screen";
+            return 0;
+        }
+        pending_.push_back({{PointerEvent::Kind::Down, *p, -1}});
+        pending_.push_back({{PointerEvent::Kind::Up, *p, -1}});
+        return 0;
+    });
+    RegisterCommand("drag", [this](Engine& engine, const nlohmann::json& a, std::string& error) {
+        if (!a.is_object() || !a.contains("from") || !a.contains("to")) {
+            error = "expects {\"from\":target,\"to\":target}";
+            return 0;
+        }
+        const auto from = ResolvePoint(engine, a["from"]);
+        const auto to = ResolvePoint(engine, a["to"]);
+        if (!from || !to) {
+            error = "no object " + (from ? a["to"] : a["from"]).dump() + " on screen";
+            return 0;
+        }
+        pending_.push_back({{PointerEvent::Kind::Down, *from, -1}});
+        for (int i = 1; i <= dragFrames; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(dragFrames);
+            pending_.push_back({{PointerEvent::Kind::Move, *from + (*to - *from) * t, -1}});
+        }
+        pending_.push_back({{PointerEvent::Kind::Up, *to, -1}});
+        return 0;
+    });
+    RegisterCommand("dump", [this](Engine& engine, const nlohmann::json& a, std::string& error) {
+        const std::string what = a.is_string() ? a.get<std::string>() : "";
+        auto it = dumps_.find(what);
+        if (it == dumps_.end()) {
+            std::string known;
+            for (auto& [name, _] : dumps_) known += (known.empty() ? "" : ", ") + name;
+            error = "unknown dump " + a.dump() + " (known: " + known + ")";
+            return 0;
+        }
+        out_ << it->second(engine).dump() << '\n' << std::flush;
+        return 0;
+    });
+    RegisterCommand("quit", [](Engine& engine, const nlohmann::json&, std::string&) {
+        engine.RequestQuit();
+        return 0;
+    });
+    RegisterDump("scene", [](Engine& engine) { return engine.DumpScene(); });
+
+    // Raw pixels, or a scene object's world position seen through the main camera.
+    AddPointResolver([](Engine& engine, const nlohmann::json& t) -> std::optional<glm::vec2> {
+        if (t.is_object() && t.contains("x") && t.contains("y") && t["x"].is_number() && t["y"].is_number()) {
+            return glm::vec2(t["x"].get<float>(), t["y"].get<float>());
+        }
+        if (!t.is_string()) return std::nullopt;
+        SceneObject* o = engine.Find(t.get<std::string>());
+        Camera* cam = Camera::Main();
+        if (!o || !cam) return std::nullopt;
+        const glm::vec3 s = cam->WorldToScreenPoint(o->Position());
+        if (s.z <= 0.0f) return std::nullopt;
+        return glm::vec2(s);
+    });
+}
+
+}  // namespace ww
