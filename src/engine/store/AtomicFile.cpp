@@ -145,7 +145,10 @@ bool AtomicFile::Write(std::string_view contents) const {
     if (ec) return fail("cannot create the directory: " + ec.message());
 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot create \"" + temp.filename().string() + "\": " + ErrnoText(errno));
+    if (fd < 0) {
+        const int error = errno;
+        return fail("cannot create \"" + temp.filename().string() + "\": " + ErrnoText(error));
+    }
     if (!WriteAll(fd, contents)) {
         const int error = errno;
         ::close(fd);
@@ -206,10 +209,11 @@ std::optional<fs::path> AtomicFile::MoveAside(std::string_view tag, std::string&
 bool AtomicFile::Remove(std::string& error) const {
     bool ok = true;
     for (const fs::path& p : {path_, TempPath()}) {
-        if (::unlink(p.c_str()) != 0 && !IsMissing(errno)) {
-            if (ok) error = "\"" + p.string() + "\": " + ErrnoText(errno);
-            ok = false;
-        }
+        if (::unlink(p.c_str()) == 0) continue;
+        const int failure = errno;
+        if (IsMissing(failure)) continue;
+        if (ok) error = "\"" + p.string() + "\": " + ErrnoText(failure);
+        ok = false;
     }
     SyncDirectory(Directory());
     return ok;

@@ -42,7 +42,7 @@ std::optional<std::string> ParseFile(const std::string& contents, nlohmann::json
     }
     if (!document.is_object()) return std::string("expected a JSON object, found ") + document.type_name();
     const auto version = document.find("version");
-    if (version == document.end() || !version->is_number_integer()) return "it has no format version";
+    if (version == document.end() || !version->is_number_integer()) return "it has no integer \"version\"";
     if (version->get<std::int64_t>() != kFormatVersion) {
         return "format version " + version->dump() + " is not the supported version " +
                std::to_string(kFormatVersion);
