@@ -1,0 +1,236 @@
+#include "game/Lathe/Geometry/TurningProfile.h"
+
+#include "GeometryTestSupport.h"
+#include "game/Lathe/Geometry/ChiselSweep.h"
+#include "game/Lathe/Geometry/MathExtension.h"
+
+#include <gtest/gtest.h>
+
+namespace ww {
+namespace {
+
+// A whole blank of width 1 and height 1 at (0, 0), with a listener that counts its calls.
+class TurningProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        profile.AddPostShapeChangeAction([this] { ++changes; });
+        profile.ResetState(origin);
+        changes = 0;
+    }
+
+    // Integer rectangle from scene corners; counter-clockwise.
+    static IntPolygon Rect(float x0, float y0, float x1, float y1) {
+        return {MathExtension::ToVector2i(glm::vec2(x0, y0)), MathExtension::ToVector2i(glm::vec2(x1, y0)),
+                MathExtension::ToVector2i(glm::vec2(x1, y1)), MathExtension::ToVector2i(glm::vec2(x0, y1))};
+    }
+
+    void ExpectBuffersMatchPolygon() const {
+        const IntPolygon* polygon = profile.Polygon();
+        if (!polygon) {
+            EXPECT_TRUE(profile.Edge().empty());
+            EXPECT_TRUE(profile.Bounds().empty());
+            return;
+        }
+        const std::size_t n = polygon->size();
+        ASSERT_EQ(profile.Edge().size(), n - 2);
+        for (std::size_t k = 0; k + 2 < n; ++k) {
+            const glm::vec2 p = MathExtension::ToVector2((*polygon)[k + 1]);
+            EXPECT_EQ(profile.Edge()[k], glm::vec2(p.x, -p.y));
+        }
+        ASSERT_EQ(profile.Bounds().size(), n > 3 ? n - 3 : 0);
+        for (std::size_t k = 0; k + 1 < profile.Edge().size(); ++k) {
+            const glm::vec2 a = profile.Edge()[k];
+            const glm::vec2 b = profile.Edge()[k + 1];
+            EXPECT_EQ(profile.Bounds()[k].pointA, glm::vec2(std::min(a.x, b.x), std::min(-a.y, -b.y)));
+            EXPECT_EQ(profile.Bounds()[k].pointB, glm::vec2(std::max(a.x, b.x), std::max(-a.y, -b.y)));
+        }
+    }
+
+    TurningProfile profile;
+    glm::vec2 origin{0.0f, 0.0f};
+    int changes = 0;
+};
+
+TEST_F(TurningProfileTest, WholeBlank) {
+    EXPECT_EQ(*profile.Polygon(), (IntPolygon{{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, 0}}));
+    EXPECT_EQ(profile.Edge(), (std::vector<glm::vec2>{{-0.5f, 1.0f}, {0.5f, 1.0f}}));
+    ASSERT_EQ(profile.Bounds().size(), 1u);
+    EXPECT_EQ(profile.Bounds()[0].pointA, glm::vec2(-0.5f, -1.0f));
+    EXPECT_EQ(profile.Bounds()[0].pointB, glm::vec2(0.5f, -1.0f));
+    const auto points = profile.Points();
+    ASSERT_TRUE(points.has_value());
+    EXPECT_EQ(*points, profile.Edge());
+    EXPECT_NE(points->data(), profile.Edge().data());  // a copy, not the shared buffer
+}
+
+TEST_F(TurningProfileTest, BlankAroundAnotherPositionAndSize) {
+    profile.width = 2.0f;
+    profile.height = 0.5f;
+    profile.ResetState({1.0f, 0.25f});
+    EXPECT_EQ(*profile.Polygon(), (IntPolygon{{0, 1024}, {0, -1024}, {8192, -1024}, {8192, 1024}}));
+    EXPECT_EQ(profile.Edge(), (std::vector<glm::vec2>{{0.0f, 0.25f}, {2.0f, 0.25f}}));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(TurningProfileTest, NotchAddsItsVerticesLeftToRight) {
+    profile.Clip(Rect(-0.1f, -1.1f, 0.1f, -0.9f), origin);
+    EXPECT_EQ(changes, 1);
+    ASSERT_NE(profile.Polygon(), nullptr);
+    EXPECT_EQ(*profile.Polygon(), (IntPolygon{{-2048, 0},
+                                              {-2048, -4096},
+                                              {-409, -4096},
+                                              {-409, -3686},
+                                              {409, -3686},
+                                              {409, -4096},
+                                              {2048, -4096},
+                                              {2048, 0}}));
+    const float d = 3686.0f / 4096.0f;
+    const float s = 409.0f / 4096.0f;
+    EXPECT_EQ(profile.Edge(), (std::vector<glm::vec2>{
+                                  {-0.5f, 1.0f}, {-s, 1.0f}, {-s, d}, {s, d}, {s, 1.0f}, {0.5f, 1.0f}}));
+    ExpectBuffersMatchPolygon();
+}
+
+TEST_F(TurningProfileTest, ThroughCutRightOfCentreKeepsThePieceSpanningIt) {
+    profile.Clip(Rect(0.2f, -1.5f, 0.3f, 0.5f), origin);
+    EXPECT_EQ(changes, 1);
+    ASSERT_NE(profile.Polygon(), nullptr);
+    const std::int64_t cut = MathExtension::ToVector2i(glm::vec2(0.2f, 0.0f)).X;
+    EXPECT_EQ(*profile.Polygon(), (IntPolygon{{-2048, 0}, {-2048, -4096}, {cut, -4096}, {cut, 0}}));
+    ExpectBuffersMatchPolygon();
+}
+
+TEST_F(TurningProfileTest, ThroughCutLeftOfCentreKeepsTheRightPiece) {
+    profile.Clip(Rect(-0.3f, -1.5f, -0.2f, 0.5f), origin);
+    ASSERT_NE(profile.Polygon(), nullptr);
+    const std::int64_t cut = MathExtension::ToVector2i(glm::vec2(-0.2f, 0.0f)).X;
+    EXPECT_EQ(*profile.Polygon(), (IntPolygon{{cut, 0}, {cut, -4096}, {2048, -4096}, {2048, 0}}));
+}
+
+TEST_F(TurningProfileTest, CutThroughTheCentreLeavesNothingAndStaysEmpty) {
+    profile.Clip(Rect(-0.1f, -1.5f, 0.1f, 0.5f), origin);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(profile.Polygon(), nullptr);
+    EXPECT_TRUE(profile.Edge().empty());
+    EXPECT_TRUE(profile.Bounds().empty());
+    EXPECT_FALSE(profile.Points().has_value());
+    EXPECT_FALSE(profile.OverlapChisel(BoundingBox({-10.0f, -10.0f}, {10.0f, 10.0f})));
+
+    profile.Clip(Rect(-0.4f, -1.5f, 0.4f, 0.5f), origin);  // nothing left to cut: no change
+    EXPECT_EQ(changes, 1);
+
+    profile.ResetState(origin);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(profile.Edge().size(), 2u);
+}
+
+TEST_F(TurningProfileTest, SweepRemovingEverythingStillNotifiesOnce) {
+    profile.Clip(Rect(-1.0f, -2.0f, 1.0f, 1.0f), origin);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(profile.Polygon(), nullptr);
+    EXPECT_TRUE(profile.Edge().empty());
+}
+
+TEST_F(TurningProfileTest, FreedOuterRingIsNotKeptEvenThoughItSpansTheCentre) {
+    // A notch near the left end, then a stroke along the whole length below the axis that
+    // separates an outer ring from the core. Part of the ring spans x0 but floats off the axis.
+    profile.Clip(Rect(-0.35f, -1.1f, -0.25f, -0.6f), origin);
+    profile.Clip(Rect(-0.6f, -0.7f, 0.6f, -0.5f), origin);
+    ASSERT_NE(profile.Polygon(), nullptr);
+    const std::int64_t depth = MathExtension::ToVector2i(glm::vec2(0.0f, -0.5f)).Y;
+    EXPECT_EQ(*profile.Polygon(), (IntPolygon{{-2048, 0}, {-2048, depth}, {2048, depth}, {2048, 0}}));
+    ExpectBuffersMatchPolygon();
+}
+
+TEST_F(TurningProfileTest, SweepWhollyInsideTheMaterialLeavesTheShapeAsItWas) {
+    const IntPolygon before = *profile.Polygon();
+    profile.Clip(Rect(-0.1f, -0.6f, 0.1f, -0.4f), origin);
+    EXPECT_EQ(changes, 1);
+    ASSERT_NE(profile.Polygon(), nullptr);
+    EXPECT_EQ(*profile.Polygon(), before);
+}
+
+TEST_F(TurningProfileTest, RefusedDifferenceKeepsTheProfileAndSkipsListeners) {
+    LogCapture log;
+    SetLogToStderr(false);
+    const std::int64_t huge = std::int64_t{1} << 62;
+    profile.Clip(IntPolygon{{-huge, 0}, {-huge, -huge}, {huge, -huge}}, origin);
+    SetLogToStderr(true);
+    EXPECT_EQ(log.CountAtLevel(LogLevel::Error), 1);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(profile.Polygon()->size(), 4u);
+    EXPECT_EQ(profile.Edge().size(), 2u);
+}
+
+TEST_F(TurningProfileTest, OverlapWalksTheSurfaceBoxesIncludingTouching) {
+    profile.Clip(Rect(-0.1f, -1.1f, 0.1f, -0.9f), origin);  // notch floor at -3686/4096
+    const float floor = -3686.0f / 4096.0f;
+    EXPECT_TRUE(profile.OverlapChisel(BoundingBox({-0.05f, floor}, {0.05f, floor + 0.1f})));  // touches
+    EXPECT_FALSE(profile.OverlapChisel(BoundingBox({-0.05f, floor + 0.001f}, {0.05f, 0.0f})));
+    EXPECT_TRUE(profile.OverlapChisel(BoundingBox({0.3f, -1.2f}, {0.4f, -1.0f})));  // touches the surface
+    // Inside the left end face: the end faces carry no boxes.
+    EXPECT_FALSE(profile.OverlapChisel(BoundingBox({-0.7f, -0.6f}, {-0.45f, -0.4f})));
+    EXPECT_FALSE(profile.OverlapChisel(BoundingBox::Empty()));
+}
+
+TEST_F(TurningProfileTest, ListenersRunInOrderAndOneAddedWhileRunningWaitsForTheNextChange) {
+    std::vector<int> calls;
+    TurningProfile p;
+    p.AddPostShapeChangeAction([&] { calls.push_back(1); });
+    p.AddPostShapeChangeAction([&] {
+        calls.push_back(2);
+        if (calls.size() == 2) p.AddPostShapeChangeAction([&] { calls.push_back(3); });
+    });
+    p.ResetState(origin);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    p.PostShapeChange();
+    EXPECT_EQ(calls, (std::vector<int>{1, 2, 1, 2, 3}));
+
+    TurningProfile silent;
+    silent.PostShapeChange();  // no listeners: nothing happens
+}
+
+TEST_F(TurningProfileTest, StartKeepsAPreparedPolygonOrResets) {
+    TurningProfile prepared;
+    int notified = 0;
+    prepared.AddPostShapeChangeAction([&] { ++notified; });
+    const IntPolygon triangle{{-2048, 0}, {0, -4096}, {2048, 0}};
+    prepared.SetPolygon(triangle);
+    prepared.Start(origin);
+    EXPECT_EQ(*prepared.Polygon(), triangle);
+    EXPECT_EQ(prepared.Edge(), (std::vector<glm::vec2>{{0.0f, 1.0f}}));
+    EXPECT_TRUE(prepared.Bounds().empty());
+    EXPECT_EQ(notified, 1);
+
+    TurningProfile unprepared;
+    unprepared.SetPolygon({{0, 0}, {1, 1}});
+    unprepared.Start(origin);
+    EXPECT_EQ(unprepared.Polygon()->size(), 4u);
+    EXPECT_EQ(unprepared.Edge().size(), 2u);
+}
+
+TEST_F(TurningProfileTest, RepeatedCutsReuseTheirBuffers) {
+    // Grow everything to its working size, then check that further cuts do not reallocate.
+    IntPolygon sweep;
+    BoundingBox bound;
+    const std::vector<glm::vec2> head{{-0.02f, -0.02f}, {0.02f, -0.02f}, {0.02f, 0.02f}, {-0.02f, 0.02f}};
+    auto stroke = [&](float x) {
+        BuildChiselSweep(head, {x, -1.05f}, {x + 0.01f, -0.97f}, sweep, bound);
+        if (profile.OverlapChisel(bound)) profile.Clip(sweep, origin);
+    };
+    for (int i = 0; i < 20; ++i) stroke(-0.4f + 0.04f * static_cast<float>(i));
+    profile.ResetState(origin);
+    for (int i = 0; i < 20; ++i) stroke(-0.4f + 0.04f * static_cast<float>(i));
+    const glm::vec2* edge = profile.Edge().data();
+    const BoundingBox* bounds = profile.Bounds().data();
+    const std::size_t edgeCapacity = profile.Edge().capacity();
+    profile.ResetState(origin);
+    for (int i = 0; i < 20; ++i) stroke(-0.4f + 0.04f * static_cast<float>(i));
+    EXPECT_EQ(profile.Edge().data(), edge);
+    EXPECT_EQ(profile.Bounds().data(), bounds);
+    EXPECT_EQ(profile.Edge().capacity(), edgeCapacity);
+    ExpectBuffersMatchPolygon();
+}
+
+}  // namespace
+}  // namespace ww
