@@ -1,0 +1,271 @@
+#include "engine/audio/AudioSystem.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDeviceData.h"
+#include "engine/audio/Haptics.h"
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ww {
+namespace {
+
+// Every successful opening of the device gets a new epoch; converted clip data from an older
+// one is rebuilt before it is played. 0 while no device is open.
+std::uint64_t g_lastEpoch = 0;
+std::uint64_t g_openEpoch = 0;
+const AudioSystem* g_deviceOwner = nullptr;
+
+struct DeviceSpec {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+};
+DeviceSpec g_spec;
+
+float SanitizeVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+int MixerVolume(float v) { return static_cast<int>(std::lround(SanitizeVolume(v) * MIX_MAX_VOLUME)); }
+
+// The clip's chunk for the open device, converting it on first use. Null for an empty clip or
+// when conversion failed (logged once per clip and device opening).
+Mix_Chunk* ChunkFor(const AudioClip& clip, std::unique_ptr<AudioClip::DeviceData>& slot) {
+    if (slot && slot->deviceEpoch == g_openEpoch) return slot->chunk;
+    slot = std::make_unique<AudioClip::DeviceData>();
+    slot->deviceEpoch = g_openEpoch;
+    if (clip.Samples().empty()) return nullptr;
+
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_F32SYS, 1, AudioClip::kSampleRate, g_spec.format, static_cast<Uint8>(g_spec.channels),
+                           g_spec.frequency);
+    if (!stream) {
+        LogWarning("Audio: cannot convert clip '" + clip.Name() + "' to the device format: " + SDL_GetError());
+        return nullptr;
+    }
+    const int inBytes = static_cast<int>(clip.Samples().size() * sizeof(float));
+    bool ok = SDL_AudioStreamPut(stream, clip.Samples().data(), inBytes) == 0 && SDL_AudioStreamFlush(stream) == 0;
+    if (ok) {
+        slot->bytes.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
+        const int got = SDL_AudioStreamGet(stream, slot->bytes.data(), static_cast<int>(slot->bytes.size()));
+        ok = got >= 0;
+        if (ok) slot->bytes.resize(static_cast<std::size_t>(got));
+    }
+    SDL_FreeAudioStream(stream);
+    if (!ok || slot->bytes.empty()) {
+        LogWarning("Audio: cannot convert clip '" + clip.Name() + "' to the device format: " + SDL_GetError());
+        slot->bytes.clear();
+        return nullptr;
+    }
+    slot->chunk = Mix_QuickLoad_RAW(slot->bytes.data(), static_cast<Uint32>(slot->bytes.size()));
+    if (!slot->chunk) LogWarning("Audio: cannot load clip '" + clip.Name() + "' into the mixer: " + Mix_GetError());
+    return slot->chunk;
+}
+
+}  // namespace
+
+std::string_view ToString(AudioEventKind kind) {
+    switch (kind) {
+        case AudioEventKind::OneShot: return "oneShot";
+        case AudioEventKind::Play: return "play";
+        case AudioEventKind::Stop: return "stop";
+    }
+    return "?";
+}
+
+AudioSystem::AudioSystem(const AudioConfig& config) : config_(config) {
+    config_.channels = std::max(1, config_.channels);
+    channels_.resize(static_cast<std::size_t>(config_.channels));
+    if (config_.headless) return;
+    deviceOpen_ = OpenDevice();
+    if (config_.haptics) {
+        Haptics::Init();
+        hapticsInit_ = true;
+    }
+}
+
+AudioSystem::~AudioSystem() {
+    CloseDevice();
+    if (hapticsInit_) Haptics::Shutdown();
+}
+
+bool AudioSystem::OpenDevice() {
+    if (g_deviceOwner) {
+        LogWarning("Audio: the sound device is already in use by another audio system; this one runs silent");
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        LogWarning(std::string("Audio: no sound device available (") + SDL_GetError() +
+                   "); running silent, sounds are only recorded");
+        return false;
+    }
+    sdlAudioInit_ = true;
+    if (Mix_OpenAudioDevice(config_.frequency, MIX_DEFAULT_FORMAT, 2, config_.bufferSamples, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+        LogWarning(std::string("Audio: could not open the sound device (") + Mix_GetError() +
+                   "); running silent, sounds are only recorded");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdlAudioInit_ = false;
+        return false;
+    }
+    Mix_AllocateChannels(config_.channels);
+    Mix_QuerySpec(&g_spec.frequency, &g_spec.format, &g_spec.channels);
+    g_openEpoch = ++g_lastEpoch;
+    g_deviceOwner = this;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    LogInfo("Audio: device open (" + std::string(driver ? driver : "unknown driver") + ", " +
+            std::to_string(g_spec.frequency) + " Hz, " + std::to_string(g_spec.channels) + " output channels, " +
+            std::to_string(config_.channels) + " voices)");
+    return true;
+}
+
+void AudioSystem::CloseDevice() {
+    if (deviceOpen_) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        g_openEpoch = 0;
+        g_deviceOwner = nullptr;
+        deviceOpen_ = false;
+    }
+    if (sdlAudioInit_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdlAudioInit_ = false;
+    }
+}
+
+void AudioSystem::BeginFrame(Engine& engine) {
+    clock_ = engine.time().unscaledTime;
+    frame_ = engine.time().frameCount;
+}
+
+bool AudioSystem::ChannelBusy(int index) const {
+    const Channel& c = channels_[static_cast<std::size_t>(index)];
+    if (c.voice == 0) return false;
+    if (deviceOpen_) return Mix_Playing(index) != 0;
+    return c.loop || clock_ < c.endsAt;
+}
+
+int AudioSystem::FindChannel(VoiceId voice) const {
+    if (voice == 0) return -1;
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        if (channels_[i].voice == voice) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int AudioSystem::AcquireChannel() {
+    for (int i = 0; i < config_.channels; ++i) {
+        if (!ChannelBusy(i)) return i;
+    }
+    // Full: the oldest one-shot makes room. Loops are never cut off by a newcomer.
+    int oldest = -1;
+    for (int i = 0; i < config_.channels; ++i) {
+        const Channel& c = channels_[static_cast<std::size_t>(i)];
+        if (!c.oneShot) continue;
+        if (oldest < 0 || c.startOrder < channels_[static_cast<std::size_t>(oldest)].startOrder) oldest = i;
+    }
+    if (oldest >= 0 && deviceOpen_) Mix_HaltChannel(oldest);
+    return oldest;
+}
+
+VoiceId AudioSystem::Play(const PlayRequest& request) {
+    if (!request.clip) return 0;
+    const AudioClip& clip = *request.clip;
+    const float volume = SanitizeVolume(request.volume);
+    Append({.kind = request.oneShot ? AudioEventKind::OneShot : AudioEventKind::Play,
+            .clip = clip.Name(),
+            .volume = volume,
+            .loop = request.loop,
+            .source = std::string(request.source)});
+
+    const int index = AcquireChannel();
+    if (index < 0) {
+        if (!warnedChannelsFull_) {
+            LogWarning("Audio: all " + std::to_string(config_.channels) +
+                       " voices are held by loops; '" + clip.Name() + "' was not played");
+            warnedChannelsFull_ = true;
+        }
+        return 0;
+    }
+    Channel& c = channels_[static_cast<std::size_t>(index)];
+    c.voice = nextVoice_++;
+    c.clip = clip.Name();
+    c.loop = request.loop && clip.SampleCount() > 0;
+    c.oneShot = request.oneShot;
+    c.endsAt = clock_ + clip.Duration();
+    c.startOrder = ++startCounter_;
+
+    if (deviceOpen_) {
+        if (Mix_Chunk* chunk = ChunkFor(clip, clip.device_)) {
+            Mix_Volume(index, MixerVolume(volume));
+            if (Mix_PlayChannel(index, chunk, request.loop ? -1 : 0) < 0) {
+                LogWarning("Audio: cannot play '" + clip.Name() + "': " + Mix_GetError());
+            }
+        }
+    }
+    return c.voice;
+}
+
+void AudioSystem::Stop(VoiceId voice, std::string_view source) {
+    const int index = FindChannel(voice);
+    if (index < 0) return;
+    Channel& c = channels_[static_cast<std::size_t>(index)];
+    if (ChannelBusy(index)) {
+        Append({.kind = AudioEventKind::Stop, .clip = c.clip, .loop = c.loop, .source = std::string(source)});
+        if (deviceOpen_) Mix_HaltChannel(index);
+    }
+    c = Channel{};
+}
+
+bool AudioSystem::IsPlaying(VoiceId voice) const {
+    const int index = FindChannel(voice);
+    return index >= 0 && ChannelBusy(index);
+}
+
+void AudioSystem::SetVolume(VoiceId voice, float volume) {
+    const int index = FindChannel(voice);
+    if (index >= 0 && deviceOpen_) Mix_Volume(index, MixerVolume(volume));
+}
+
+void AudioSystem::StopAll() {
+    for (const Channel& c : std::vector<Channel>(channels_)) {
+        if (c.voice != 0) Stop(c.voice);
+    }
+}
+
+int AudioSystem::PlayingVoiceCount() const {
+    int count = 0;
+    for (int i = 0; i < config_.channels; ++i) count += ChannelBusy(i) ? 1 : 0;
+    return count;
+}
+
+void AudioSystem::Append(AudioEvent event) {
+    event.frame = frame_;
+    event.time = clock_;
+    if (config_.recordLimit == 0) return;
+    while (record_.size() >= config_.recordLimit) record_.pop_front();
+    record_.push_back(std::move(event));
+}
+
+int AudioSystem::Count(AudioEventKind kind, std::string_view clip) const {
+    return static_cast<int>(std::count_if(record_.begin(), record_.end(), [&](const AudioEvent& e) {
+        return e.kind == kind && (clip.empty() || e.clip == clip);
+    }));
+}
+
+nlohmann::json AudioSystem::RecordJson() const {
+    nlohmann::json out = nlohmann::json::array();
+    for (const AudioEvent& e : record_) {
+        nlohmann::json j{{"kind", ToString(e.kind)}, {"clip", e.clip}, {"source", e.source},
+                         {"frame", e.frame}, {"time", e.time}};
+        if (e.kind != AudioEventKind::Stop) j["volume"] = e.volume;
+        if (e.kind != AudioEventKind::OneShot) j["loop"] = e.loop;
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+}  // namespace ww

@@ -1,0 +1,117 @@
+#pragma once
+// The sound output: opens the device through the mixer (or none at all when headless), plays
+// clips on a fixed set of mixer channels, and keeps a record of every play and stop so that
+// tests and the automation console can see what the game asked to hear.
+//
+// Without a device (headless, or no sound card) everything behaves the same: channels are
+// simulated from the clips' durations on the engine's unscaled clock, and the record is kept.
+
+#include "engine/core/Engine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ww {
+
+class AudioClip;
+
+struct AudioConfig {
+    bool headless = true;              // true: never touch the audio subsystem
+    int channels = 32;                 // simultaneous voices; one-shots beyond this steal the oldest one-shot
+    int frequency = 44100;             // Hz asked of the device; clips are converted to what it grants
+    int bufferSamples = 1024;          // device buffer, sample frames
+    bool haptics = true;               // with a device, also look for a rumble device (Haptics::Init)
+    std::size_t recordLimit = 4096;    // entries kept; the oldest are dropped first
+};
+
+enum class AudioEventKind { OneShot, Play, Stop };
+
+// One line of the record.
+struct AudioEvent {
+    AudioEventKind kind = AudioEventKind::OneShot;
+    std::string clip;        // clip name; empty for a stop of nothing in particular
+    float volume = 0.0f;     // effective volume 0..1 (source volume x one-shot scale)
+    bool loop = false;       // Play only: started as a loop
+    std::string source;      // name of the scene object of the playing source; may be empty
+    std::int64_t frame = 0;  // engine frame count when it happened
+    double time = 0.0;       // unscaled seconds
+};
+
+using VoiceId = std::uint64_t;  // 0: none
+
+class AudioSystem : public EngineSystem {
+public:
+    explicit AudioSystem(const AudioConfig& config = {});
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;  // owns the device
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // True while a real output device is open.
+    [[nodiscard]] bool HasDevice() const { return deviceOpen_; }
+    [[nodiscard]] const AudioConfig& Config() const { return config_; }
+
+    // --- voices (AudioSource uses these; content normally goes through AudioSource) ----------
+    struct PlayRequest {
+        const AudioClip* clip = nullptr;
+        float volume = 1.0f;
+        bool loop = false;
+        bool oneShot = true;           // recorded as OneShot, else as Play
+        std::string_view source;       // for the record
+    };
+    // Starts a voice; returns 0 (and records nothing) for a null clip.
+    VoiceId Play(const PlayRequest& request);
+    void Stop(VoiceId voice, std::string_view source = {});  // records a Stop if it was playing
+    [[nodiscard]] bool IsPlaying(VoiceId voice) const;
+    void SetVolume(VoiceId voice, float volume);
+    void StopAll();
+    [[nodiscard]] int PlayingVoiceCount() const;
+
+    // --- record -------------------------------------------------------------------------------
+    [[nodiscard]] const std::deque<AudioEvent>& Record() const { return record_; }
+    void ClearRecord() { record_.clear(); }
+    // Entries of this kind for this clip (any clip when `clip` is empty).
+    [[nodiscard]] int Count(AudioEventKind kind, std::string_view clip = {}) const;
+    // The record as a JSON array, oldest first.
+    [[nodiscard]] nlohmann::json RecordJson() const;
+
+    void BeginFrame(Engine& engine) override;
+
+private:
+    struct Channel {
+        VoiceId voice = 0;
+        std::string clip;
+        double endsAt = 0.0;         // unscaled seconds; ignored for loops
+        bool loop = false;
+        bool oneShot = false;
+        std::uint64_t startOrder = 0;
+    };
+
+    bool OpenDevice();
+    void CloseDevice();
+    [[nodiscard]] bool ChannelBusy(int index) const;
+    [[nodiscard]] int FindChannel(VoiceId voice) const;
+    int AcquireChannel();
+    void Append(AudioEvent event);
+
+    AudioConfig config_;
+    bool deviceOpen_ = false;
+    bool sdlAudioInit_ = false;
+    bool hapticsInit_ = false;
+    bool warnedChannelsFull_ = false;
+    std::vector<Channel> channels_;
+    VoiceId nextVoice_ = 1;
+    std::uint64_t startCounter_ = 0;
+    double clock_ = 0.0;
+    std::int64_t frame_ = 0;
+    std::deque<AudioEvent> record_;
+};
+
+[[nodiscard]] std::string_view ToString(AudioEventKind kind);
+
+}  // namespace ww
