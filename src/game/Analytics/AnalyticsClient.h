@@ -1,0 +1,37 @@
+#pragma once
+// Where analytics events go. The publisher's package is an outside service; the game talks to
+// it through this interface and ships a local default client that keeps every event in a file.
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+
+namespace ww {
+
+class AnalyticsClient {
+public:
+    virtual ~AnalyticsClient() = default;
+    // One event as a JSON object. Must never throw or stop the game; failures are the
+    // client's to report.
+    virtual void Send(const nlohmann::json& event) = 0;
+};
+
+// Appends one compact JSON line per event to "analytics.jsonl" in a directory. The directory
+// is asked for at every event (it may be set up after the client); an empty one means events
+// are dropped. A failed write is logged once, and again only after a write has worked since.
+class JsonLinesAnalyticsClient : public AnalyticsClient {
+public:
+    static constexpr const char* kFileName = "analytics.jsonl";
+
+    explicit JsonLinesAnalyticsClient(std::function<std::filesystem::path()> directory);
+    void Send(const nlohmann::json& event) override;
+
+    [[nodiscard]] std::filesystem::path FilePath() const;
+
+private:
+    std::function<std::filesystem::path()> directory_;
+    bool failureReported_ = false;
+};
+
+}  // namespace ww

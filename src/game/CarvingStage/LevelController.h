@@ -1,0 +1,35 @@
+#pragma once
+// The controller on the root of each level's stage. It reports that a stage is up (the start-up
+// sequence waits for that) and plays the level-end sequence that ends with the next-level panel.
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "game/Foundation/PerRun.h"
+
+#include <vector>
+
+namespace ww {
+
+class Animator;
+
+class LevelController : public Component {
+public:
+    // Set when any level controller is enabled; never cleared in a run.
+    static inline PerRun<bool> isSpawned{false};
+
+    std::vector<Handle<SceneObject>> _confettis;  // editor value
+    Handle<Animator> _fakeMesh;                   // editor value; trigger "Trigger"
+    Handle<SceneObject> _fakeSprite;              // editor value
+
+    void OnEnable() override;
+
+    // Starts the stage-completed routine.
+    void StageCompleted();
+
+    std::string TypeName() const override { return "LevelController"; }
+
+private:
+    Routine StageCompletedCor();
+};
+
+}  // namespace ww

@@ -1,0 +1,53 @@
+#include "game/Foundation/GameManager.h"
+
+#include "game/CarvingStage/LevelController.h"
+#include "game/Foundation/EventManager.h"
+#include "game/MergeBoard/GridManager.h"
+#include "game/MergeBoard/MergableManager.h"
+#include "game/Periphery/TutorialManager.h"
+
+namespace ww {
+
+int GameManager::TargetFrameRateFor(int refreshRate) { return refreshRate >= 60 ? refreshRate : 60; }
+
+void GameManager::OnStart() {
+    Time& time = engine().time();
+    time.vSyncCount = 0;
+    time.targetFrameRate = TargetFrameRateFor(engine().screen().refreshRate);
+    InitializeGame(false, false);
+}
+
+void GameManager::InitializeGame(bool spawn, bool b) { StartRoutine(InitializeGameCor(spawn, b)); }
+
+Routine GameManager::InitializeGameCor(bool spawn, bool /*b*/) {
+    // 1. Stage and grid of the current level; the stage reports itself when it is enabled.
+    EventManager::SpawnLevel();
+    EventManager::GridSpawn();
+    co_await WaitUntil{[] { return static_cast<bool>(LevelController::isSpawned); }};
+
+    // 2.
+    co_await WaitForSeconds{2.0f};
+
+    // 3. Fill the board.
+    MergableManager* mergables = MergableManager::Instance();
+    const bool hasTools = mergables && !mergables->mergables.empty();
+    if (spawn) {
+        if (GridManager* grid = GridManager::Instance()) grid->ResetGrids();
+        EventManager::SpawnMergable(false, 1, nullptr, true);
+    } else if (TutorialManager::TutorialState != 0 || hasTools) {
+        EventManager::SavedMergablesSpawn(0.0f);
+    } else {
+        EventManager::SpawnMergable(false, 1, nullptr, true);
+    }
+    co_await WaitForSeconds{1.0f};
+
+    // 4. Open the HUD.
+    EventManager::GreyButtonSetActive();
+    EventManager::CanvasSetter(CanvasTypes::LoadingCanvas, false);
+    EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, true);
+    EventManager::CanvasSetter(CanvasTypes::MoneyCanvas, true);
+    EventManager::CanvasSetter(CanvasTypes::NextLevelCanvas, false);
+    EventManager::CanvasSetter(CanvasTypes::SettingsCanvas, true);
+}
+
+}  // namespace ww

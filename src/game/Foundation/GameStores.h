@@ -1,0 +1,30 @@
+#pragma once
+// The merge game's two stores on this device: the save store (progress) and the preference
+// store (settings), both files in the data directory (file names and keys in SaveKeys.h).
+//
+// The application opens them once with its data directory; a test points them at a private
+// temporary directory. Without a directory they keep values in memory only.
+//
+// The stores belong to one run (one Engine): when a new engine starts, they are read again
+// from their files, as a fresh application start would read them, so a test can "restart the
+// game" on the same data directory by creating a new engine. Main thread only.
+
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/SaveStore.h"
+
+#include <filesystem>
+
+namespace ww {
+
+class GameStores {
+public:
+    // Uses `dataDirectory` from now on and reads both files from it. Empty: memory only.
+    static void Open(const std::filesystem::path& dataDirectory);
+
+    [[nodiscard]] static SaveStore& Save();
+    [[nodiscard]] static PreferenceStore& Preferences();
+    // The directory given to Open, or empty (memory only).
+    [[nodiscard]] static const std::filesystem::path& DataDirectory();
+};
+
+}  // namespace ww

@@ -1,0 +1,28 @@
+#pragma once
+// The registry of the current board's cells, answering the board's questions: a random empty
+// cell, whether every cell is taken, and emptying them all.
+
+#include "game/Foundation/Singleton.h"
+#include "game/MergeBoard/GridParent.h"
+
+namespace ww {
+
+class GridManager : public Singleton<GridManager> {
+public:
+    // Replaced by the grid builder with the registry of the holder it creates.
+    GridRegistry allGrids;
+
+    // A uniformly random cell in state EMPTY, or null when there is none.
+    [[nodiscard]] GridElement* ReturnAnEmptyGrid();
+    // True when every cell is OCCUPIED; true also for an empty registry.
+    [[nodiscard]] bool AllGridOccupiedCheck() const;
+    void ResetGrids();
+    // An id that is already present is a caller error: it is refused and reported.
+    void AddToAllGridList(glm::vec2 vectorID, GridElement* gridElement);
+    // The live cell with this id in the registry, or null.
+    [[nodiscard]] GridElement* Find(glm::vec2 id) const;
+
+    std::string TypeName() const override { return "GridManager"; }
+};
+
+}  // namespace ww

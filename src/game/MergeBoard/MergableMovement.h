@@ -1,0 +1,36 @@
+#pragma once
+// The drag component of a tool item: lifts the tool and makes it follow the finger at a fixed
+// distance from the camera; on release the tool item decides where it goes.
+
+#include "engine/core/Component.h"
+#include "game/Foundation/PerRun.h"
+#include "game/MergeBoard/IDraggable.h"
+
+namespace ww {
+
+class Camera;
+class Collider;
+class MergableController;
+
+class MergableMovement : public Component, public IDraggable {
+public:
+    // Master switch of dragging; false when a run starts, so the first press (which the
+    // new-tool panel turns into canTouch = true) is what enables dragging.
+    static inline PerRun<bool> canTouch{false};
+
+    float _movementSpeed = 10.0f;  // editor value; not read
+    float _distance = 0.0f;        // camera distance kept while dragging; set at drag start
+    Handle<Camera> _camera;
+    Handle<MergableController> _mergableController;
+    Handle<Collider> _collider;
+
+    void OnEnable() override;
+
+    void OnDragStart() override;
+    void OnDrag() override;
+    void OnDragEnd() override;
+
+    std::string TypeName() const override { return "MergableMovement"; }
+};
+
+}  // namespace ww
