@@ -108,7 +108,7 @@ float Synth::EnvelopeGain(const Envelope& e, float time, float duration) {
     };
     const float releaseStart = duration - r;
     if (r > 0.0f && time >= releaseStart) {
-        const float x = 1.0f - (time - releaseStart) / r;
+        const float x = (duration - time) / r;  // exactly 0 at the end
         return level(releaseStart) * x * x;
     }
     return level(time);

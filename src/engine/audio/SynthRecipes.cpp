@@ -141,13 +141,14 @@ SampleBuffer Synth::Fanfare() {
 SampleBuffer Synth::Shatter() {
     SampleBuffer crack = Noise({.color = NoiseColor::White, .duration = 0.45f, .amplitude = 1.0f,
                                 .envelope = {.attack = 0.001f, .decay = 0.35f, .sustain = 0.0f, .release = 0.09f}, .seed = 53});
-    Biquad(crack, FilterType::HighPass, 1800.0f);
-    LowPass(crack, 9000.0f);
+    // Glass-like but not hissy: the crack lives between 1.2 and 6 kHz.
+    Biquad(crack, FilterType::HighPass, 1200.0f);
+    Biquad(crack, FilterType::LowPass, 6000.0f);
     std::vector<MixLayer> layers{{std::move(crack), 0.0f, 0.6f}, {Thud(), 0.0f, 0.35f}};
     Random random(57);
     for (int i = 0; i < 8; ++i) {
         const float d = random.Range(0.08f, 0.2f);
-        layers.push_back({Tone({.waveform = Waveform::Sine, .frequency = random.Range(2500.0f, 6000.0f), .duration = d,
+        layers.push_back({Tone({.waveform = Waveform::Sine, .frequency = random.Range(2000.0f, 5000.0f), .duration = d,
                                 .amplitude = 1.0f, .envelope = {.attack = 0.001f, .decay = d * 0.9f, .sustain = 0.0f, .release = d * 0.1f}}),
                           random.Range(0.0f, 0.25f), random.Range(0.15f, 0.35f)});
     }

@@ -1,0 +1,110 @@
+// The mixer path, on SDL's dummy audio driver: a real device as far as the mixer can tell,
+// with no sound card needed.
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/Synth.h"
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace ww {
+namespace {
+
+// Points SDL at one audio driver for the lifetime of the guard.
+class AudioDriverGuard {
+public:
+    explicit AudioDriverGuard(const char* driver) {
+        if (const char* old = std::getenv("SDL_AUDIODRIVER")) previous_ = old;
+        setenv("SDL_AUDIODRIVER", driver, 1);
+    }
+    ~AudioDriverGuard() {
+        if (previous_) {
+            setenv("SDL_AUDIODRIVER", previous_->c_str(), 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+    }
+
+private:
+    std::optional<std::string> previous_;
+};
+
+class AudioDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetLogToStderr(false);
+        audio.emplace(AudioConfig{.headless = false, .channels = 8, .haptics = false});
+        if (!audio->HasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    }
+    void TearDown() override {
+        audio.reset();
+        SetLogToStderr(true);
+    }
+
+    AudioDriverGuard driver{"dummy"};
+    std::optional<AudioSystem> audio;
+    std::shared_ptr<AudioClip> tone = Synth::MakeClip("Tone", Synth::Tone({.duration = 2.0f}));
+};
+
+TEST_F(AudioDeviceTest, OneShotsOverlapOnSeparateMixerChannels) {
+    const VoiceId a = audio->Play({.clip = tone.get(), .volume = 0.5f});
+    const VoiceId b = audio->Play({.clip = tone.get(), .volume = 0.25f});
+    EXPECT_TRUE(audio->IsPlaying(a));
+    EXPECT_TRUE(audio->IsPlaying(b));
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_EQ(audio->Count(AudioEventKind::OneShot, "Tone"), 2);
+}
+
+TEST_F(AudioDeviceTest, LoopHoldsItsChannelUntilStopped) {
+    const VoiceId loop = audio->Play({.clip = tone.get(), .loop = true, .oneShot = false});
+    EXPECT_TRUE(audio->IsPlaying(loop));
+    audio->Stop(loop);
+    EXPECT_FALSE(audio->IsPlaying(loop));
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(audio->Count(AudioEventKind::Stop, "Tone"), 1);
+}
+
+TEST_F(AudioDeviceTest, ReleasingAClipWhilePlayingSilencesItSafely) {
+    auto brief = Synth::MakeClip("Brief", Synth::Tone({.duration = 2.0f}));
+    const VoiceId v = audio->Play({.clip = brief.get()});
+    ASSERT_TRUE(audio->IsPlaying(v));
+    brief.reset();  // the mixer must not go on reading the freed samples
+    EXPECT_FALSE(audio->IsPlaying(v));
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(AudioDeviceTest, ClipsFollowTheDeviceWhenItIsOpenedAgain) {
+    audio->Play({.clip = tone.get()});
+    audio.reset();
+    audio.emplace(AudioConfig{.headless = false, .channels = 4, .haptics = false});
+    ASSERT_TRUE(audio->HasDevice());
+    const VoiceId v = audio->Play({.clip = tone.get()});
+    EXPECT_TRUE(audio->IsPlaying(v));
+}
+
+TEST(AudioDeviceMissing, WarnsOnceAndRunsSilentWithTheRecord) {
+    AudioDriverGuard driver{"no-such-driver"};
+    SetLogToStderr(false);
+    LogCapture log;
+    AudioSystem audio(AudioConfig{.headless = false, .haptics = false});
+    auto clip = Synth::MakeClip("Pop", Synth::Pop());
+    const VoiceId v = audio.Play({.clip = clip.get(), .volume = 0.1f});
+    SetLogToStderr(true);
+
+    EXPECT_FALSE(audio.HasDevice());
+    EXPECT_EQ(log.CountAtLevel(LogLevel::Warning), 1);
+    EXPECT_EQ(log.CountContaining("running silent"), 1);
+    EXPECT_EQ(log.CountAtLevel(LogLevel::Error), 0);
+    EXPECT_TRUE(audio.IsPlaying(v));
+    EXPECT_EQ(audio.Count(AudioEventKind::OneShot, "Pop"), 1);
+}
+
+}  // namespace
+}  // namespace ww
