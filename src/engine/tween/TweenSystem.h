@@ -1,0 +1,75 @@
+#pragma once
+// Runs every tween of one engine, in its Update hook (after OnUpdate and the routines).
+//
+// Getting one:
+//  - `TweenSystem::Of(engine)` returns the tween system added to that engine, and otherwise
+//    creates one, adds it and keeps it in a registry keyed by engine. The Tweens:: functions use
+//    this, so nothing has to be set up. A registry entry is never used for a later engine: when
+//    an engine at the same address asks, the stale entry (and every tween in it) is dropped.
+//    Release(engine) drops it explicitly; whatever is left goes at exit.
+//  - An owner may instead add its own: `TweenSystem tweens; engine.AddSystem(&tweens);` with the
+//    usual rule for systems (it outlives its registration). Of() then finds that one.
+//
+// Order and safety: tweens update in the order they were created. A tween created during an
+// update (from a callback) first moves on the next update; a tween killed during an update
+// stops at once, even later in the same pass. Nothing is freed while a callback runs.
+
+#include "engine/core/Engine.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenKey.h"
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ww {
+
+class TweenSystem final : public EngineSystem {
+public:
+    [[nodiscard]] static TweenSystem& Of(Engine& engine);
+    // Drops the registry's system for this engine (removing it from the engine first).
+    static void Release(Engine& engine);
+
+    TweenSystem() = default;
+    ~TweenSystem() override;
+    TweenSystem(const TweenSystem&) = delete;  // tweens point back at their system
+    TweenSystem& operator=(const TweenSystem&) = delete;
+
+    void Update(Engine& engine, float deltaTime) override;
+    // One update: scaled tweens move by `scaledDelta`, unscaled ones by `unscaledDelta` seconds.
+    void Advance(float scaledDelta, float unscaledDelta);
+
+    // Starts a tween: it first moves on the next update.
+    void Add(std::shared_ptr<Tween> tween);
+
+    // Each returns how many running tweens it stopped. With `complete` they first jump to their
+    // end and run their callbacks, in the order they were created. Only top-level tweens and
+    // sequences carry ids and tags; the empty key matches nothing.
+    int Kill(const TweenKey& id, bool complete = false);
+    int KillByTag(const TweenKey& tag, bool complete = false);
+    // Every tween acting on this object, and every sequence with a step acting on it.
+    int KillTarget(const SceneObject* target, bool complete = false);
+    int KillAll(bool complete = false);
+
+    [[nodiscard]] bool IsTweening(const TweenKey& id) const;
+    template <std::integral I>
+    [[nodiscard]] bool IsTweening(I id) const {  // keeps a literal 0 from meaning a null target
+        return IsTweening(TweenKey(id));
+    }
+    // Whether a running tween (or a step of a running sequence) acts on this object.
+    [[nodiscard]] bool IsTweening(const SceneObject* target) const;
+
+    // Running top-level tweens and sequences.
+    [[nodiscard]] int ActiveCount() const;
+
+private:
+    int KillWhere(const std::function<bool(const Tween&)>& match, bool complete);
+    void Compact();
+
+    std::vector<std::shared_ptr<Tween>> tweens_;  // creation order; the only owner of top-level tweens
+    int busy_ = 0;                                // > 0 while tweens or their callbacks run
+    bool updating_ = false;
+};
+
+}  // namespace ww
