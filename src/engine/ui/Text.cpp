@@ -1,0 +1,135 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ww {
+
+Text::Text() { raycastTarget = false; }
+
+void Text::SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    spans_ = ParseRichText(text_);
+}
+
+Font* Text::ResolvedFont() const {
+    if (font) return font.get();
+    return Font::Default().get();
+}
+
+TextLayoutResult Text::LayoutAt(const Font& f, glm::vec2 rectSize, float size) const {
+    TextLayoutSettings s;
+    s.fontSize = size;
+    s.horizontal = horizontalAlign;
+    s.vertical = verticalAlign;
+    s.wordWrap = wordWrap;
+    s.lineSpacing = lineSpacing;
+    s.color = color;
+    return LayoutText(f, spans_, s, rectSize, [this](int index) {
+        if (const Sprite* sprite = spriteAtlas.Get(index)) return sprite->Aspect();
+        if (warnedSprites_.insert(index).second) {
+            LogWarning("Text: no sprite " + std::to_string(index) + " in the sprite atlas of \"" +
+                       (text_.size() > 40 ? text_.substr(0, 40) + "..." : text_) + "\"");
+        }
+        return -1.0f;
+    });
+}
+
+float Text::FittedFontSize(glm::vec2 rectSize) const {
+    const Font* f = ResolvedFont();
+    if (!bestFit || !f || fontSize <= 0.0f) return fontSize;
+    const float floor = std::min(minFontSize, fontSize);
+    float size = fontSize;
+    for (int step = 0; step < 64; ++step) {
+        const TextLayoutResult r = LayoutAt(*f, rectSize, size);
+        const bool fits = r.blockSize.x <= rectSize.x + 1e-3f && r.blockSize.y <= rectSize.y + 1e-3f;
+        if (fits || size <= floor) break;
+        size = std::max(floor, size * 0.92f);
+    }
+    return size;
+}
+
+TextLayoutResult Text::Layout(glm::vec2 rectSize) const {
+    const Font* f = ResolvedFont();
+    if (!f) return {};
+    return LayoutAt(*f, rectSize, FittedFontSize(rectSize));
+}
+
+void Text::Populate(UIPainter& painter) {
+    Font* f = ResolvedFont();
+    if (!f || spans_.empty() || color.a <= 0.0f) return;
+    const float size = FittedFontSize(painter.Size());
+    if (size <= 0.0f) return;
+    const TextLayoutResult layout = LayoutAt(*f, painter.Size(), size);
+    if (layout.items.empty()) return;
+
+    // Rasterise at the size the text has on screen without animated scales, so that a pulsing
+    // button does not fill the atlas with one copy per frame.
+    const int pixelSize = std::clamp(static_cast<int>(std::lround(size * painter.CanvasScale())), 4, 512);
+    const float unitsPerPixel = size / static_cast<float>(pixelSize);
+
+    // With an unrotated transform at the raster scale, glyph pens snap to whole pixels.
+    const float ppu = painter.PixelsPerUnit();
+    const bool snap = painter.AxisAligned() && std::abs(ppu * unitsPerPixel - 1.0f) < 0.02f;
+    const glm::vec2 origin = painter.ToPixels(glm::vec2(0.0f));
+
+    struct Quad {
+        std::shared_ptr<Texture> texture;
+        glm::vec2 min, max;
+        glm::vec4 uv;
+        glm::vec4 color;
+    };
+    std::vector<Quad> glyphs;
+    std::vector<Quad> sprites;
+    for (const LaidOutItem& item : layout.items) {
+        if (item.kind == LaidOutItem::Kind::Sprite) {
+            const Sprite* sprite = spriteAtlas.Get(item.sprite);
+            if (!sprite) continue;
+            const glm::vec2 min = item.pen + glm::vec2(0.0f, layout.descent);
+            sprites.push_back({sprite->texture, min, min + item.size, sprite->UvRect(), item.color});
+            continue;
+        }
+        const GlyphImage g = f->Glyph(item.codepoint, pixelSize);
+        if (!g.page) continue;
+        glm::vec2 pen = item.pen;
+        if (snap) pen = (glm::round(origin + pen * ppu) - origin) / ppu;  // on whole screen pixels
+        const glm::vec2 min = pen + g.offset * unitsPerPixel;
+        glyphs.push_back({g.page, min, min + g.size * unitsPerPixel, g.uv, item.color});
+    }
+
+    std::vector<UIVertex> verts;
+    auto emit = [&](const std::vector<Quad>& quads, glm::vec2 offset, const glm::vec4* overrideColor) {
+        // Quads of one page go out together; consecutive pages merge in the draw list.
+        for (const Quad& q : quads) {
+            verts.clear();
+            glm::vec4 c = q.color;
+            if (overrideColor) c = {overrideColor->r, overrideColor->g, overrideColor->b, overrideColor->a * q.color.a};
+            AppendQuad(verts, q.min + offset, q.max + offset, q.uv, c);
+            painter.Triangles(q.texture, verts);
+        }
+    };
+    if (shadowOffset != glm::vec2(0.0f) && shadowColor.a > 0.0f) {
+        const glm::vec2 off = shadowOffset + glm::normalize(shadowOffset) * std::max(outlineWidth, 0.0f);
+        emit(glyphs, off, &shadowColor);
+    }
+    if (outlineWidth > 0.0f && outlineColor.a > 0.0f) {
+        // Eight offset copies make a cheap outline that reads well up to a few pixels wide.
+        static const glm::vec2 dirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                          {0.7071f, 0.7071f}, {-0.7071f, 0.7071f}, {0.7071f, -0.7071f},
+                                          {-0.7071f, -0.7071f}};
+        for (const glm::vec2& d : dirs) emit(glyphs, d * outlineWidth, &outlineColor);
+    }
+    emit(glyphs, glm::vec2(0.0f), nullptr);
+    emit(sprites, glm::vec2(0.0f), nullptr);
+}
+
+void Text::Report(nlohmann::json& out) const {
+    out["text"] = text_;
+}
+
+}  // namespace ww

@@ -1,0 +1,62 @@
+#pragma once
+// A UI text with inline markup (see RichText.h): colour runs and sprites from `spriteAtlas`,
+// each sprite as tall as a line. Drawn from the font's glyph atlas at the canvas's pixel size,
+// so it stays sharp on every screen; an optional outline and drop shadow keep it readable over
+// busy backgrounds.
+
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextLayout.h"
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+namespace ww {
+
+class Text : public Graphic {
+public:
+    Text();
+
+    std::shared_ptr<Font> font;   // null: Font::Default()
+    float fontSize = 36.0f;       // reference pixels (em)
+    HorizontalAlign horizontalAlign = HorizontalAlign::Center;
+    VerticalAlign verticalAlign = VerticalAlign::Middle;
+    bool wordWrap = true;
+    float lineSpacing = 1.0f;
+    // Shrinks the size (down to minFontSize) until the text fits its rectangle.
+    bool bestFit = false;
+    float minFontSize = 10.0f;
+    float outlineWidth = 0.0f;    // reference pixels; 0: none
+    glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    glm::vec2 shadowOffset{0.0f}; // reference pixels (y up); zero: no shadow
+    glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
+    SpriteAtlas spriteAtlas;
+
+    void SetText(std::string text);
+    [[nodiscard]] const std::string& GetText() const { return text_; }
+    [[nodiscard]] const std::vector<RichSpan>& Spans() const { return spans_; }
+    // The text as it reads, tags removed.
+    [[nodiscard]] std::string PlainText() const { return StripRichText(text_); }
+
+    // Layout in the given rectangle size with the size bestFit would choose.
+    [[nodiscard]] TextLayoutResult Layout(glm::vec2 rectSize) const;
+    // The size bestFit settles on for that rectangle (fontSize when it is off or already fits).
+    [[nodiscard]] float FittedFontSize(glm::vec2 rectSize) const;
+    [[nodiscard]] Font* ResolvedFont() const;
+
+    void Populate(UIPainter& painter) override;
+
+    std::string TypeName() const override { return "Text"; }
+    void Report(nlohmann::json& out) const override;
+
+private:
+    [[nodiscard]] TextLayoutResult LayoutAt(const Font& font, glm::vec2 rectSize, float size) const;
+
+    std::string text_;
+    std::vector<RichSpan> spans_;
+    mutable std::unordered_set<int> warnedSprites_;
+};
+
+}  // namespace ww

@@ -1,0 +1,83 @@
+#include "engine/ui/UISystem.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UITree.h"
+
+#include <unordered_set>
+
+namespace ww {
+namespace {
+
+bool CanPress(const Button* b) { return b && b->interactable && b->IsActiveAndEnabled(); }
+
+}  // namespace
+
+void UISystem::BeginFrame(Engine& engine) {
+    Input& in = engine.input();
+    const glm::vec2 p = in.PointerPosition();
+    // A press and its release may arrive in the same frame (a quick tap, or the automation
+    // console); they are handled in that order.
+    if (in.GetPointerDown()) PointerDown(engine, p);
+    if (in.GetPointer()) PointerHeld(engine, p);
+    if (in.GetPointerUp()) PointerUp(engine, p);
+}
+
+void UISystem::PointerDown(Engine& engine, glm::vec2 pixel) {
+    if (Button* old = pressed_.Get()) old->SetPressState(false, false);
+    pressed_.Reset();
+    // A button that is not interactable still swallows the press (it lies on top).
+    Button* b = UI::ButtonAt(engine, pixel);
+    if (!CanPress(b)) return;
+    pressed_ = b;
+    b->SetPressState(true, true);
+}
+
+void UISystem::PointerHeld(Engine& engine, glm::vec2 pixel) {
+    Button* b = pressed_.Get();
+    if (!b) return;
+    if (!CanPress(b)) {
+        b->SetPressState(false, false);
+        pressed_.Reset();
+        return;
+    }
+    b->SetPressState(true, UI::ButtonAt(engine, pixel) == b);
+}
+
+void UISystem::PointerUp(Engine& engine, glm::vec2 pixel) {
+    Button* b = pressed_.Get();
+    pressed_.Reset();
+    if (!b) return;
+    b->SetPressState(false, false);
+    if (CanPress(b) && UI::ButtonAt(engine, pixel) == b) b->onClick.Invoke();
+}
+
+std::vector<ScreenBatch> UISystem::BuildBatches(Engine& engine, float seconds) {
+    UIDrawList list;
+    std::unordered_set<Font*> fonts;
+    for (Canvas* canvas : UITree::CanvasesInDrawOrder(engine)) {
+        UITree::Walk(*canvas, true, seconds, [&](const UIElement& e) {
+            for (Graphic* g : e.object->GetComponents<Graphic>()) {
+                if (!g->Enabled()) continue;
+                UIPainter painter(list, e.toScreen, e.size, e.tint, e.clip, e.canvasScale);
+                g->Populate(painter);
+                if (auto* text = dynamic_cast<Text*>(g)) {
+                    if (Font* f = text->ResolvedFont()) fonts.insert(f);
+                }
+            }
+        });
+    }
+    // Glyphs rasterised while building reach their page textures before anything draws them.
+    for (Font* f : fonts) f->FlushAtlas();
+    return std::move(list.Batches());
+}
+
+void UISystem::Render(Engine& engine) {
+    Overlay2D& overlay = Overlay2D::Of(engine);
+    for (ScreenBatch& batch : BuildBatches(engine, engine.time().unscaledDeltaTime)) overlay.Submit(std::move(batch));
+}
+
+}  // namespace ww
