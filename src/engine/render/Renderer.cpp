@@ -1,8 +1,20 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Camera.h"
 #include "engine/core/Log.h"
-#include "engine/render/GpuDevice.h"
+#include "engine/render/GLDevice.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullDevice.h"
+#include "engine/render/Outline.h"
+#include "engine/render/Overlay2D.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 
@@ -15,9 +27,22 @@ std::vector<Renderer*>& LiveRenderers() {
     return live;
 }
 
-class StubNullDevice final : public GpuDevice {
-public:
-    bool IsNull() const override { return true; }
+bool OnLayer(const Camera& camera, const SceneObject& object) {
+    const int layer = object.Layer();
+    return layer >= 0 && layer < 32 && ((camera.cullingMask >> static_cast<unsigned>(layer)) & 1u) != 0;
+}
+
+// One thing to draw through one camera.
+struct Item {
+    enum class Kind { Mesh, Outline, Line, Particles };
+    Kind kind = Kind::Mesh;
+    int queue = kRenderQueueOpaque;
+    float distance = 0.0f;        // from the camera, for transparent ordering
+    std::uint64_t shaderId = 0;   // opaque things are grouped by shader
+    MeshRenderer* renderer = nullptr;
+    Outline* outline = nullptr;
+    LineRenderer* line = nullptr;
+    ParticleEffect* particles = nullptr;
 };
 
 }  // namespace
@@ -31,37 +56,215 @@ Renderer::~Renderer() {
 
 Renderer* Renderer::Current() { return LiveRenderers().empty() ? nullptr : LiveRenderers().back(); }
 
-std::unique_ptr<Renderer> Renderer::CreateGL(Window&) {
-    LogError("Renderer: the GL backend is not available in this build");
-    return nullptr;
+std::unique_ptr<Renderer> Renderer::CreateGL(Window& window) {
+    auto device = GLDevice::Create(window);
+    if (!device) return nullptr;
+    return std::unique_ptr<Renderer>(new Renderer(std::move(device)));
 }
 
-std::unique_ptr<Renderer> Renderer::CreateNull() {
-    return std::unique_ptr<Renderer>(new Renderer(std::make_unique<StubNullDevice>()));
-}
+std::unique_ptr<Renderer> Renderer::CreateNull() { return std::unique_ptr<Renderer>(new Renderer(std::make_unique<NullDevice>())); }
 
 bool Renderer::IsNull() const { return device_->IsNull(); }
 
 void Renderer::Render(Engine& engine) {
-    frameWidth_ = engine.screen().width;
-    frameHeight_ = engine.screen().height;
+    const int width = std::max(engine.screen().width, 1);
+    const int height = std::max(engine.screen().height, 1);
+    GpuDevice& d = *device_;
+    const DeviceCounters before = d.Counters();
+    RenderTexture* previous = d.Target();
+    d.BeginFrame(width, height);
+    d.SetTarget(nullptr);
+
+    std::vector<Camera*> cameras;
+    for (Camera* c : engine.FindObjectsOfType<Camera>()) {
+        if (c->IsActiveAndEnabled()) cameras.push_back(c);
+    }
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    if (cameras.empty()) d.Clear(true, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), true);
+    bool first = true;
+    for (Camera* c : cameras) {
+        RenderCamera(engine, *c, nullptr, first);
+        first = false;
+    }
+
+    Overlay2D& overlay = Overlay2D::Of(engine);
+    d.DrawOverlay(overlay.Batches());
+    const int overlayBatches = static_cast<int>(overlay.Batches().size());
+    overlay.Clear();
+    d.EndFrame();
+    d.SetTarget(previous && previous->IsCreated() ? previous : nullptr);
+
+    const DeviceCounters& after = d.Counters();
     stats_ = {};
+    stats_.cameras = static_cast<int>(cameras.size());
+    stats_.drawCalls = static_cast<int>(after.drawCalls - before.drawCalls);
+    stats_.triangles = static_cast<int>(after.triangles - before.triangles);
+    stats_.overlayBatches = overlayBatches;
+    frameWidth_ = width;
+    frameHeight_ = height;
     ++framesDrawn_;
     if (!pendingScreenshot_.empty()) {
-        SaveScreenshot(pendingScreenshot_);
+        const std::string path = std::move(pendingScreenshot_);
         pendingScreenshot_.clear();
+        SaveScreenshot(path);
     }
 }
 
+void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* target, bool clearColor) {
+    GpuDevice& d = *device_;
+    RenderTexture* previous = d.Target();
+    if (!d.SetTarget(target)) return;
+    const float aspect = static_cast<float>(d.TargetWidth()) / static_cast<float>(std::max(d.TargetHeight(), 1));
+
+    DrawContext ctx;
+    ctx.view = camera.ViewMatrix();
+    ctx.projection = camera.ProjectionMatrix(aspect);
+    ctx.cameraPosition = camera.sceneObject().Position();
+    ctx.time = static_cast<float>(engine.time().time);
+    ctx.dpiScale = engine.screen().dpiScale;
+    if (const Light* light = engine.FindObjectOfType<Light>(); light && light->IsActiveAndEnabled()) {
+        ctx.lightDirection = -light->sceneObject().Forward();
+        ctx.lightColor = light->color * light->intensity;
+        ctx.ambientColor = light->ambient;
+    } else {
+        ctx.lightDirection = -glm::normalize(defaultLighting.direction);
+        ctx.lightColor = defaultLighting.color * defaultLighting.intensity;
+        ctx.ambientColor = defaultLighting.ambient;
+    }
+    d.Clear(clearColor, camera.clearColor, true);
+
+    const glm::vec3 eye = ctx.cameraPosition;
+    const glm::vec3 forward = camera.sceneObject().Forward();
+    auto distanceOf = [&](const SceneObject& o) { return glm::dot(o.Position() - eye, forward); };
+
+    std::vector<Item> items;
+    for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->IsActiveAndEnabled() || !r->mesh || !r->material || !OnLayer(camera, r->sceneObject())) continue;
+        auto shader = r->material->Shader();
+        if (!shader) {
+            if (reportedShaders_.insert(r->material->ShaderName()).second) {
+                LogError("Renderer: material '" + r->material->name + "' names shader '" + r->material->ShaderName() +
+                         "', which is not registered; its renderers are skipped");
+            }
+            continue;
+        }
+        Item it;
+        it.kind = Item::Kind::Mesh;
+        it.renderer = r;
+        it.queue = r->material->RenderQueue();
+        it.distance = distanceOf(r->sceneObject());
+        it.shaderId = shader->id;
+        items.push_back(it);
+    }
+    for (Outline* o : engine.FindObjectsOfType<Outline>()) {
+        if (!o->IsActiveAndEnabled() || o->width <= 0.0f) continue;
+        for (MeshRenderer* r : o->sceneObject().GetComponentsInChildren<MeshRenderer>()) {
+            if (!r->IsActiveAndEnabled() || !r->mesh || !OnLayer(camera, r->sceneObject())) continue;
+            Item it;
+            it.kind = Item::Kind::Outline;
+            it.outline = o;
+            it.renderer = r;
+            it.queue = kRenderQueueOpaque;
+            it.shaderId = ~std::uint64_t{0};  // after the opaque meshes: most of the hull then fails the depth test
+            items.push_back(it);
+        }
+    }
+    for (LineRenderer* l : engine.FindObjectsOfType<LineRenderer>()) {
+        if (!l->IsActiveAndEnabled() || l->PositionCount() < 2 || !OnLayer(camera, l->sceneObject())) continue;
+        Item it;
+        it.kind = Item::Kind::Line;
+        it.line = l;
+        it.queue = l->DrawMaterial().RenderQueue();
+        it.distance = distanceOf(l->sceneObject());
+        items.push_back(it);
+    }
+    for (ParticleEffect* p : engine.FindObjectsOfType<ParticleEffect>()) {
+        if (!p->IsActiveAndEnabled() || p->ParticleCount() == 0 || !OnLayer(camera, p->sceneObject())) continue;
+        Item it;
+        it.kind = Item::Kind::Particles;
+        it.particles = p;
+        it.queue = kRenderQueueTransparent;
+        it.distance = distanceOf(p->sceneObject());
+        items.push_back(it);
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.queue < 2500) return a.shaderId < b.shaderId;
+        return a.distance > b.distance;  // far to near
+    });
+
+    const glm::mat4 camWorld = glm::inverse(ctx.view);
+    const glm::vec3 camRight = glm::normalize(glm::vec3(camWorld[0]));
+    const glm::vec3 camUp = glm::normalize(glm::vec3(camWorld[1]));
+    auto outlineShader = ShaderLibrary::Find("Outline");
+    for (const Item& it : items) {
+        switch (it.kind) {
+        case Item::Kind::Mesh: {
+            Mesh* mesh = it.renderer->DrawnMesh();
+            if (!mesh) break;
+            auto shader = it.renderer->material->Shader();
+            ctx.model = it.renderer->sceneObject().LocalToWorld();
+            const MaterialProperties* overrides = it.renderer->PropertyOverrides().Empty() ? nullptr : &it.renderer->PropertyOverrides();
+            for (int pass = 0; pass < static_cast<int>(shader->passes.size()); ++pass) {
+                d.Draw(*mesh, *shader, pass, it.renderer->material->Properties(), overrides, ctx);
+            }
+            break;
+        }
+        case Item::Kind::Outline: {
+            Mesh* mesh = it.renderer->DrawnMesh();
+            if (!mesh || !outlineShader) break;
+            MaterialProperties props;
+            props.SetFloat("_OutlineWidth", it.outline->width);
+            props.SetColor("_OutlineColor", it.outline->color);
+            ctx.model = it.renderer->sceneObject().LocalToWorld();
+            d.Draw(it.outline->HullFor(*mesh), *outlineShader, 0, props, nullptr, ctx);
+            break;
+        }
+        case Item::Kind::Line: {
+            const Material& m = it.line->DrawMaterial();
+            auto shader = m.Shader();
+            if (!shader) break;
+            Mesh& mesh = it.line->BuildMesh(eye);
+            ctx.model = glm::mat4(1.0f);
+            for (int pass = 0; pass < static_cast<int>(shader->passes.size()); ++pass) {
+                d.Draw(mesh, *shader, pass, m.Properties(), nullptr, ctx);
+            }
+            break;
+        }
+        case Item::Kind::Particles: {
+            const Material& m = it.particles->DrawMaterial();
+            auto shader = m.Shader();
+            if (!shader) break;
+            Mesh& mesh = it.particles->BuildMesh(camRight, camUp);
+            ctx.model = glm::mat4(1.0f);
+            d.Draw(mesh, *shader, 0, m.Properties(), nullptr, ctx);
+            break;
+        }
+        }
+    }
+    d.SetTarget(previous);
+}
+
 bool Renderer::SaveScreenshot(const std::string& pngPath) {
-    LogError("Renderer: cannot save screenshot " + pngPath + ": the headless renderer draws no pixels");
-    return false;
+    if (device_->IsNull()) {
+        LogError("Renderer: cannot save screenshot " + pngPath + ": the headless renderer draws no pixels");
+        return false;
+    }
+    const std::vector<std::uint8_t> pixels = ReadFramePixels();
+    if (pixels.empty()) {
+        LogError("Renderer: cannot save screenshot " + pngPath + ": no frame has been drawn yet");
+        return false;
+    }
+    if (!WritePng(pngPath, frameWidth_, frameHeight_, pixels)) return false;
+    LogInfo("Screenshot saved: " + pngPath);
+    return true;
 }
 
 void Renderer::RequestScreenshot(const std::string& pngPath) { pendingScreenshot_ = pngPath; }
 
-std::vector<std::uint8_t> Renderer::ReadFramePixels() const { return {}; }
-
-void Renderer::RenderCamera(Engine&, Camera&, RenderTexture*, bool) {}
+std::vector<std::uint8_t> Renderer::ReadFramePixels() const {
+    if (framesDrawn_ == 0) return {};
+    return device_->ReadFrame();
+}
 
 }  // namespace ww

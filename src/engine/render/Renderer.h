@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ private:
     std::int64_t framesDrawn_ = 0;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
+    std::set<std::string> reportedShaders_;  // missing shaders already logged
 };
 
 }  // namespace ww

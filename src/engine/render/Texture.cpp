@@ -16,8 +16,14 @@ std::uint8_t ToByte(float v) {
 
 }  // namespace
 
-Texture::Texture(Key, int width, int height, std::vector<std::uint8_t> rgba8, bool linearFilter)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)), pixels_(std::move(rgba8)), linearFilter_(linearFilter) {
+Texture::Texture(Key, int width, int height, std::vector<std::uint8_t> rgba8, bool linearFilter, bool renderTarget)
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      pixels_(std::move(rgba8)),
+      linearFilter_(linearFilter),
+      wrapRepeat_(renderTarget),
+      renderTarget_(renderTarget) {
+    if (renderTarget_) return;
     const std::size_t want = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u;
     if (pixels_.size() != want) pixels_.resize(want, 0);
 }
@@ -47,9 +53,10 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, const glm::vec4& 
 }
 
 void Texture::SetPixels(std::vector<std::uint8_t> rgba8) {
-    if (rgba8.size() != pixels_.size()) {
+    const std::size_t want = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u;
+    if (rgba8.size() != want) {
         LogError("Texture::SetPixels: " + std::to_string(rgba8.size()) + " bytes given for a " + std::to_string(width_) +
-                 "x" + std::to_string(height_) + " texture (" + std::to_string(pixels_.size()) + " expected); ignored");
+                 "x" + std::to_string(height_) + " texture (" + std::to_string(want) + " expected); ignored");
         return;
     }
     pixels_ = std::move(rgba8);

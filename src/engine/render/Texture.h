@@ -59,7 +59,8 @@ private:
     struct Key {};
 
 public:
-    Texture(Key, int width, int height, std::vector<std::uint8_t> rgba8, bool linearFilter);
+    // A render target's colour keeps no CPU pixels unless the backend mirrors them.
+    Texture(Key, int width, int height, std::vector<std::uint8_t> rgba8, bool linearFilter, bool renderTarget = false);
 
 private:
     int width_ = 1;

@@ -1,0 +1,92 @@
+#pragma once
+// The OpenGL 3.3 core (GLES 3.0) backend. The frame is drawn into an off-screen, multisampled
+// buffer (when the driver has MSAA), resolved at the end of the frame into a plain texture that
+// screenshots and read-backs use, then copied to the window. Keeping the frame off-screen makes
+// read-back independent of whether the window is visible.
+
+#include "engine/render/GpuDevice.h"
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ww {
+
+class Window;
+struct ShaderPass;
+
+class GLDevice final : public GpuDevice {
+public:
+    // nullptr (error line) when the context is older than GL 3.3 / GLES 3.0.
+    static std::unique_ptr<GLDevice> Create(Window& window);
+    ~GLDevice() override;
+
+    [[nodiscard]] bool IsNull() const override { return false; }
+    void EndFrame() override;
+    std::vector<std::uint8_t> ReadFrame() override;
+    bool CreateRenderTexture(RenderTexture& texture) override;
+    std::vector<std::uint8_t> ReadRenderTexture(RenderTexture& texture, int x, int y, int w, int h) override;
+
+    [[nodiscard]] int MsaaSamples() const { return samples_; }
+    [[nodiscard]] bool IsGles() const { return gles_; }
+    // Compiles and links one pass with the desktop or the GLES prefix; the info log on failure.
+    bool TestCompile(const ShaderPass& pass, bool asGles, std::string* log);
+    // The version line (and precision defaults) put in front of every shader source.
+    [[nodiscard]] static std::string SourcePrefix(bool gles);
+
+protected:
+    void OnBeginFrame() override;
+    void BindTarget(RenderTexture* target) override;
+    void DoClear(bool color, const glm::vec4& clearColor, bool depth) override;
+    void DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan& vertices, const BufferPlan& indices) override;
+    bool DoDraw(Mesh& mesh, const ShaderDef& shader, int pass, const MaterialProperties& material,
+                const MaterialProperties* overrides, const DrawContext& context) override;
+    void DoDrawOverlay(const std::vector<ScreenBatch>& batches) override;
+    bool DoCopy(const Texture& source, RenderTexture& destination) override;
+
+private:
+    struct Uniform {
+        std::string name;
+        GLint location = -1;
+        GLenum type = 0;
+        int unit = -1;  // samplers only
+    };
+    struct Program {
+        GLuint id = 0;
+        bool failed = false;
+        std::vector<Uniform> properties;  // everything that is not a ww_ built-in
+        GLint objectToWorld = -1, worldToObject = -1, matrixV = -1, matrixP = -1, matrixVP = -1, matrixMVP = -1;
+        GLint normalMatrix = -1, lightDirection = -1, lightColor = -1, ambientColor = -1, cameraPosition = -1;
+        GLint screenSize = -1, time = -1, dpiScale = -1;
+    };
+
+    explicit GLDevice(Window& window);
+    bool Init();
+    void MakeFrameBuffers(int width, int height);
+    void FreeFrameBuffers();
+    Program& ProgramFor(const ShaderDef& shader, int pass);
+    GLuint LinkProgram(const ShaderPass& pass, bool asGles, const std::string& label, std::string* log);
+    void ApplyState(const ShaderPass& pass);
+    GLuint TextureName(const Texture& texture);  // uploads when changed; white for none
+    void BindCurrentTarget();
+
+    Window* window_;
+    bool gles_ = false;
+    int samples_ = 0;
+    int allocatedWidth_ = 0, allocatedHeight_ = 0;
+    GLuint frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;  // multisampled (or the resolve one)
+    GLuint resolveFbo_ = 0, resolveTexture_ = 0;
+    GLuint readFbo_ = 0;
+    GLuint overlayVao_ = 0, overlayVbo_ = 0;
+    std::size_t overlayCapacity_ = 0;
+    std::shared_ptr<Texture> white_;
+    std::map<std::pair<std::uint64_t, int>, Program> programs_;
+    std::vector<std::uint8_t> scratch_;
+    bool frameDrawn_ = false;
+};
+
+}  // namespace ww

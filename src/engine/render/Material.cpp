@@ -1,0 +1,49 @@
+#include "engine/render/Material.h"
+
+#include "engine/render/Graphics.h"
+
+namespace ww {
+
+std::shared_ptr<Material> Material::Create(std::string shaderName) { return std::make_shared<Material>(std::move(shaderName)); }
+
+Material::Material(std::string shaderName) : shaderName_(std::move(shaderName)) {}
+
+int Material::PassCount() const {
+    auto def = Shader();
+    return def ? static_cast<int>(def->passes.size()) : 0;
+}
+
+int Material::RenderQueue() const {
+    if (renderQueue >= 0) return renderQueue;
+    auto def = Shader();
+    return def ? def->renderQueue : kRenderQueueOpaque;
+}
+
+// Reads fall back on the shader's defaults, as drawing does.
+float Material::GetFloat(const std::string& n, float fallback) const {
+    if (properties_.Has(n)) return properties_.GetFloat(n, fallback);
+    auto def = Shader();
+    return def ? def->defaults.GetFloat(n, fallback) : fallback;
+}
+
+glm::vec4 Material::GetColor(const std::string& n) const {
+    if (properties_.Has(n)) return properties_.GetColor(n);
+    auto def = Shader();
+    return def ? def->defaults.GetColor(n) : glm::vec4(1.0f);
+}
+
+glm::vec4 Material::GetVector(const std::string& n) const {
+    if (properties_.Has(n)) return properties_.GetVector(n);
+    auto def = Shader();
+    return def ? def->defaults.GetVector(n) : glm::vec4(0.0f);
+}
+
+glm::mat4 Material::GetMatrix(const std::string& n) const {
+    if (properties_.Has(n)) return properties_.GetMatrix(n);
+    auto def = Shader();
+    return def ? def->defaults.GetMatrix(n) : glm::mat4(1.0f);
+}
+
+bool Material::SetPass(int pass) const { return Graphics::SetPass(*this, pass); }
+
+}  // namespace ww

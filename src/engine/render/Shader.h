@@ -1,0 +1,76 @@
+#pragma once
+// Shaders are registered by name; a material names its shader. Each shader has one or more
+// passes (GLSL source and fixed-function state). Renderers draw every pass in order; immediate
+// draws pick one.
+//
+// Sources carry no #version line: the backend prefixes "#version 330 core" on desktop and
+// "#version 300 es" (with highp defaults) on phones, so they must stay within GLSL ES 3.00.
+// What a shader can use:
+//   attributes   in vec3 a_position; in vec2 a_uv0; in vec2 a_uv1; in vec3 a_normal; in vec4 a_color;
+//   matrices     uniform mat4 ww_ObjectToWorld, ww_WorldToObject, ww_MatrixV, ww_MatrixP,
+//                ww_MatrixVP, ww_MatrixMVP; uniform mat3 ww_NormalMatrix (object to world normals)
+//   lighting     uniform vec3 ww_LightDirection (unit, towards the light), ww_LightColor,
+//                ww_AmbientColor (sRGB-encoded colours); uniform vec3 ww_CameraPosition
+//   other        uniform vec2 ww_ScreenSize (pixels of the target drawn into);
+//                uniform float ww_Time (scaled seconds); uniform float ww_DpiScale
+//   output       out vec4 fragColor;
+// Any other uniform is a material property of the same name (float, int, vec2..4, mat3/mat4,
+// sampler2D). A property the material and renderer leave unset takes the shader's default, or
+// zero (a texture: white).
+
+#include "engine/render/MaterialProperties.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ww {
+
+enum class BlendMode {
+    Opaque,         // no blending
+    Alpha,          // src * a + dst * (1 - a)
+    Premultiplied,  // src + dst * (1 - a)
+    Additive,       // src * a + dst
+    Multiply,       // src * dst
+    Min,            // per channel minimum
+    Max,            // per channel maximum
+};
+
+enum class CullMode { Back, Front, None };
+
+struct ShaderPass {
+    std::string vertexSource;
+    std::string fragmentSource;
+    BlendMode blend = BlendMode::Opaque;
+    CullMode cull = CullMode::Back;
+    bool depthTest = true;
+    bool depthWrite = true;
+};
+
+// Opaque things draw first (queue below 2500, sorted by material), then transparent ones back to
+// front.
+inline constexpr int kRenderQueueOpaque = 2000;
+inline constexpr int kRenderQueueTransparent = 3000;
+
+struct ShaderDef {
+    std::string name;
+    std::vector<ShaderPass> passes;
+    int renderQueue = kRenderQueueOpaque;
+    MaterialProperties defaults;  // values of properties a material leaves unset
+    std::uint64_t id = 0;         // set by ShaderLibrary::Register; backends key compiled programs by it
+};
+
+// The process-wide shader registry; the built-in shaders ("Lit", "Unlit", "Transparent",
+// "Particle", "ParticleAdditive", "Outline", "Overlay") are always there.
+class ShaderLibrary {
+public:
+    // Adds or replaces a shader; false (and an error line) for a nameless or passless one.
+    // Replacing makes backends compile the new sources on next use.
+    static bool Register(ShaderDef def);
+    // nullptr when no shader has this name.
+    [[nodiscard]] static std::shared_ptr<const ShaderDef> Find(const std::string& name);
+    [[nodiscard]] static std::vector<std::string> Names();
+};
+
+}  // namespace ww

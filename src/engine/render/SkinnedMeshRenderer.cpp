@@ -1,0 +1,83 @@
+#include "engine/render/SkinnedMeshRenderer.h"
+
+#include "engine/core/Log.h"
+
+#include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+
+namespace ww {
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
+    if (index < 0) {
+        LogError("SkinnedMeshRenderer: blend shape index " + std::to_string(index) + " is negative; ignored");
+        return;
+    }
+    const auto i = static_cast<std::size_t>(index);
+    if (i >= weights_.size()) weights_.resize(i + 1, 0.0f);
+    if (weights_[i] == weight) return;
+    weights_[i] = weight;
+    ++weightsVersion_;
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= weights_.size()) return 0.0f;
+    return weights_[static_cast<std::size_t>(index)];
+}
+
+Mesh* SkinnedMeshRenderer::DrawnMesh() {
+    if (!mesh) return nullptr;
+    const Mesh& src = *mesh;
+    bool anyWeight = false;
+    for (int s = 0; s < src.BlendShapeCount() && static_cast<std::size_t>(s) < weights_.size(); ++s) {
+        anyWeight = anyWeight || weights_[static_cast<std::size_t>(s)] != 0.0f;
+    }
+    if (!anyWeight) return mesh.get();
+    if (baked_ && bakedMeshUid_ == src.Uid() && bakedMeshVersion_ == src.Version() && bakedWeightsVersion_ == weightsVersion_) {
+        return baked_.get();
+    }
+    if (!baked_) {
+        baked_ = Mesh::Create(src.name + " (blended)");
+        baked_->MarkDynamic();
+    }
+    Mesh& out = *baked_;
+    if (bakedMeshUid_ != src.Uid() || bakedMeshVersion_ != src.Version()) {
+        out.SetUV0(src.UV0());
+        out.SetUV1(src.UV1());
+        out.SetColors(src.Colors());
+        out.SetTriangles(src.Triangles());
+    }
+    std::vector<glm::vec3>& pos = out.EditPositions();
+    pos = src.Positions();
+    const bool hasNormals = src.Normals().size() == src.Positions().size();
+    std::vector<glm::vec3>& nrm = out.EditNormals();
+    nrm = hasNormals ? src.Normals() : std::vector<glm::vec3>{};
+    bool normalsMoved = false;
+    for (int s = 0; s < src.BlendShapeCount() && static_cast<std::size_t>(s) < weights_.size(); ++s) {
+        const float w = weights_[static_cast<std::size_t>(s)] / 100.0f;
+        if (w == 0.0f) continue;
+        const BlendShape& shape = src.GetBlendShape(s);
+        const std::size_t n = std::min(pos.size(), shape.deltaPositions.size());
+        for (std::size_t i = 0; i < n; ++i) pos[i] += shape.deltaPositions[i] * w;
+        if (hasNormals && shape.deltaNormals.size() == nrm.size()) {
+            for (std::size_t i = 0; i < nrm.size(); ++i) nrm[i] += shape.deltaNormals[i] * w;
+            normalsMoved = true;
+        }
+    }
+    if (normalsMoved) {
+        for (glm::vec3& v : nrm) {
+            const float len = glm::length(v);
+            if (len > 1e-12f) v /= len;
+        }
+    }
+    bakedMeshUid_ = src.Uid();
+    bakedMeshVersion_ = src.Version();
+    bakedWeightsVersion_ = weightsVersion_;
+    return baked_.get();
+}
+
+void SkinnedMeshRenderer::Report(nlohmann::json& out) const {
+    MeshRenderer::Report(out);
+    out["blendShapeWeights"] = weights_;
+}
+
+}  // namespace ww
