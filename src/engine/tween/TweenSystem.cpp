@@ -53,7 +53,10 @@ void TweenSystem::Release(Engine& engine) {
     }
 }
 
+TweenSystem::TweenSystem(Engine& engine) : boundEngine_(&engine) { engine.AddSystem(this); }
+
 TweenSystem::~TweenSystem() {
+    if (boundEngine_) boundEngine_->RemoveSystem(this);
     // Callbacks' captures are destroyed after the list is already empty, so nothing they do on
     // the way out can find a half-destroyed list.
     auto doomed = std::move(tweens_);

@@ -7,8 +7,9 @@
 //    this, so nothing has to be set up. A registry entry is never used for a later engine: when
 //    an engine at the same address asks, the stale entry (and every tween in it) is dropped.
 //    Release(engine) drops it explicitly; whatever is left goes at exit.
-//  - An owner may instead add its own: `TweenSystem tweens; engine.AddSystem(&tweens);` with the
-//    usual rule for systems (it outlives its registration). Of() then finds that one.
+//  - An owner may instead hold its own, declared after the engine so that it goes first:
+//    `Engine engine{config}; TweenSystem tweens{engine};` adds itself and removes itself again
+//    when destroyed. Of() then finds that one.
 //
 // Order and safety: tweens update in the order they were created. A tween created during an
 // update (from a callback) first moves on the next update; a tween killed during an update
@@ -31,7 +32,9 @@ public:
     // Drops the registry's system for this engine (removing it from the engine first).
     static void Release(Engine& engine);
 
-    TweenSystem() = default;
+    TweenSystem() = default;  // not added anywhere (the registry adds its own)
+    // Added to `engine` now and removed from it when destroyed: must not outlive the engine.
+    explicit TweenSystem(Engine& engine);
     ~TweenSystem() override;
     TweenSystem(const TweenSystem&) = delete;  // tweens point back at their system
     TweenSystem& operator=(const TweenSystem&) = delete;
@@ -67,6 +70,7 @@ private:
     int KillWhere(const std::function<bool(const Tween&)>& match, bool complete);
     void Compact();
 
+    Engine* boundEngine_ = nullptr;                // set by the binding constructor only
     std::vector<std::shared_ptr<Tween>> tweens_;  // creation order; the only owner of top-level tweens
     int busy_ = 0;                                // > 0 while tweens or their callbacks run
     bool updating_ = false;
