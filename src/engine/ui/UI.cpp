@@ -78,4 +78,19 @@ std::optional<glm::vec2> ScreenCenterOf(Engine& engine, const SceneObject& objec
     return glm::vec2(p);
 }
 
+void ClickAt(Engine& engine, glm::vec2 pixel, float frameSeconds) {
+    engine.input().PushDown(pixel);
+    engine.Tick(frameSeconds);
+    engine.input().PushUp(pixel);
+    engine.Tick(frameSeconds);
+}
+
+bool Click(Engine& engine, const SceneObject& object, float frameSeconds) {
+    // The spot is fixed before the press: the click may well destroy or move the object.
+    const std::optional<glm::vec2> at = ScreenCenterOf(engine, object);
+    if (!at) return false;
+    ClickAt(engine, *at, frameSeconds);
+    return true;
+}
+
 }  // namespace ww::UI

@@ -36,5 +36,12 @@ struct RaycastHit {
 // the camera.
 [[nodiscard]] std::optional<glm::vec2> ScreenCenterOf(Engine& engine, const SceneObject& object);
 
+// The automation console's click: the primary pointer goes down at `pixel` through the engine's
+// input queue, one frame runs, it comes up at the same spot, and another frame runs. Buttons,
+// collider presses and drag code all see an ordinary tap.
+void ClickAt(Engine& engine, glm::vec2 pixel, float frameSeconds = 1.0f / 60.0f);
+// ClickAt the object's ScreenCenterOf; false (and no frame run) when it has no place on screen.
+bool Click(Engine& engine, const SceneObject& object, float frameSeconds = 1.0f / 60.0f);
+
 }  // namespace UI
 }  // namespace ww

@@ -28,16 +28,20 @@ bool InsideClip(const glm::vec4& clip, glm::vec2 p) {
     return p.x >= clip.x && p.y >= clip.y && p.x <= clip.x + clip.z && p.y <= clip.y + clip.w;
 }
 
-void UIDrawList::Add(const std::shared_ptr<Texture>& texture, const glm::vec4& clip,
-                     const std::vector<ScreenVertex>& vertices) {
-    if (vertices.empty()) return;
+std::vector<ScreenVertex>& UIDrawList::Target(const std::shared_ptr<Texture>& texture, const glm::vec4& clip) {
     if (batches_.empty() || batches_.back().texture != texture || batches_.back().clipRect != clip) {
         ScreenBatch batch;
         batch.texture = texture;
         batch.clipRect = clip;
         batches_.push_back(std::move(batch));
     }
-    auto& v = batches_.back().vertices;
+    return batches_.back().vertices;
+}
+
+void UIDrawList::Add(const std::shared_ptr<Texture>& texture, const glm::vec4& clip,
+                     const std::vector<ScreenVertex>& vertices) {
+    if (vertices.empty()) return;
+    auto& v = Target(texture, clip);
     v.insert(v.end(), vertices.begin(), vertices.end());
 }
 
@@ -54,11 +58,14 @@ bool UIPainter::AxisAligned() const {
 }
 
 void UIPainter::Triangles(const std::shared_ptr<Texture>& texture, const std::vector<UIVertex>& vertices) {
+    if (vertices.empty()) return;
     if (clip_.z >= 0.0f && (clip_.z <= 0.0f || clip_.w <= 0.0f)) return;  // clipped away entirely
-    scratch_.clear();
-    scratch_.reserve(vertices.size());
-    for (const UIVertex& v : vertices) scratch_.push_back({ToPixels(v.position), v.uv, tint_.Apply(v.color)});
-    list_.Add(texture, clip_, scratch_);
+    std::vector<ScreenVertex>& out = list_.Target(texture, clip_);
+    const glm::vec2 cx(toScreen_[0]), cy(toScreen_[1]), t(toScreen_[2]);
+    const bool plain = tint_.IsIdentity();
+    for (const UIVertex& v : vertices) {
+        out.push_back({cx * v.position.x + cy * v.position.y + t, v.uv, plain ? v.color : tint_.Apply(v.color)});
+    }
 }
 
 void AppendQuad(std::vector<UIVertex>& out, glm::vec2 min, glm::vec2 max, const glm::vec4& uv, const glm::vec4& color) {

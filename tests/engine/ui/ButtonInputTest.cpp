@@ -163,13 +163,23 @@ TEST_F(ButtonInput, ClipsChildrenToTheirParent) {
     EXPECT_EQ(inner, 1);
 }
 
-TEST_F(ButtonInput, ConsoleClickAtTheScreenCentrePressesThroughTheInputPath) {
+TEST_F(ButtonInput, ConsoleClickPressesAndReleasesAtTheScreenCentre) {
     const auto centre = UI::ScreenCenterOf(scene.engine, button->sceneObject());
     ASSERT_TRUE(centre);
     EXPECT_FLOAT_EQ(centre->x, 270.0f);
     EXPECT_FLOAT_EQ(centre->y, 480.0f);
-    scene.Tap(*centre);
+    const auto frames = scene.engine.time().frameCount;
+    // The handler destroys the button: the release still lands where the press was.
+    button->AddListener([this] { scene.engine.Destroy(&button->sceneObject()); });
+    EXPECT_TRUE(UI::Click(scene.engine, button->sceneObject()));
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(scene.engine.time().frameCount, frames + 2) << "press and release in frames of their own";
+    EXPECT_FALSE(scene.engine.input().GetPointer());
+
+    SceneObject* hidden = scene.Box("Hidden", {0.5f, 0.5f}, {0, 0}, {10, 10});
+    hidden->SetActive(false);
+    EXPECT_FALSE(UI::Click(scene.engine, *hidden));
+    EXPECT_EQ(scene.engine.time().frameCount, frames + 2) << "nothing to click: no frame runs";
 }
 
 TEST_F(ButtonInput, TouchesDriveButtonsLikeTheMouse) {
