@@ -1,7 +1,8 @@
 #pragma once
-// Plain mesh data as the lathe builders produce it, ready to hand to a GPU mesh in this order:
+// Plain mesh data as the lathe builders produce it, in the order a GPU mesh takes it:
 // positions, first and second texture coordinates, normals, triangles. Flat meshes (the
-// silhouettes) fill only positions and triangles. Clear keeps the storage for the next rebuild.
+// silhouettes) fill only positions and triangles. The builders write through a LatheMeshTarget,
+// so they can fill these arrays or a render mesh's own arrays in place, without a copy.
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -11,6 +12,24 @@
 #include <vector>
 
 namespace ww {
+
+// The five arrays a builder refills in place (their storage reused). Any but positions and
+// triangles may be null for a flat mesh.
+struct LatheMeshTarget {
+    std::vector<glm::vec3>* positions = nullptr;
+    std::vector<glm::vec2>* uv0 = nullptr;
+    std::vector<glm::vec2>* uv1 = nullptr;
+    std::vector<glm::vec3>* normals = nullptr;
+    std::vector<std::uint32_t>* triangles = nullptr;
+
+    void Clear() const {
+        if (positions) positions->clear();
+        if (uv0) uv0->clear();
+        if (uv1) uv1->clear();
+        if (normals) normals->clear();
+        if (triangles) triangles->clear();
+    }
+};
 
 struct LatheMeshArrays {
     std::vector<glm::vec3> positions;
@@ -26,6 +45,7 @@ struct LatheMeshArrays {
         normals.clear();
         triangles.clear();
     }
+    [[nodiscard]] LatheMeshTarget Target() { return {&positions, &uv0, &uv1, &normals, &triangles}; }
     [[nodiscard]] std::size_t VertexCount() const { return positions.size(); }
     [[nodiscard]] bool Empty() const { return positions.empty(); }
     // Bytes of all five arrays: what an upload has to move.

@@ -30,33 +30,43 @@ void BuildTurningRings(std::span<const glm::vec2> e, std::vector<EdgeVertexProp>
 }
 
 void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s, std::vector<EdgeVertexProp>& rings,
-                      LatheMeshArrays& mesh) {
-    mesh.Clear();
+                      const LatheMeshTarget& mesh) {
+    WW_ASSERT(mesh.positions && mesh.uv0 && mesh.uv1 && mesh.normals && mesh.triangles,
+              "BuildTurningMesh: the lathe mesh needs all five arrays");
+    if (!mesh.positions || !mesh.uv0 || !mesh.uv1 || !mesh.normals || !mesh.triangles) return;
+    // The arrays are resized, not cleared, when a mesh follows: clearing first would make the
+    // resize fill every entry with zeros before the loops below overwrite it.
     const std::size_t n = e.size();
-    if (n < 2) return;
+    if (n < 2) {
+        mesh.Clear();
+        return;
+    }
     const int S = s.segments;
     const bool tableFits = S > 0 && s.sinValues.size() == static_cast<std::size_t>(S) + 1 &&
                            s.cosValues.size() == static_cast<std::size_t>(S) + 1;
     WW_ASSERT(tableFits, "BuildTurningMesh: the sine table has " + std::to_string(s.sinValues.size()) +
                              " entries, not segments + 1 = " + std::to_string(S + 1) +
                              " (all lathe pieces must share one circumference segment count)");
-    if (!tableFits) return;
+    if (!tableFits) {
+        mesh.Clear();
+        return;
+    }
 
     BuildTurningRings(e, rings);
     const std::size_t P = rings.size();
     const std::size_t ringSize = static_cast<std::size_t>(S) + 1;
     const std::size_t V = P * ringSize + 2 * static_cast<std::size_t>(S) + 4;
-    mesh.positions.resize(V);
-    mesh.uv0.resize(V);
-    mesh.uv1.resize(V);
-    mesh.normals.resize(V);
-    mesh.triangles.resize(6 * n * static_cast<std::size_t>(S));
+    mesh.positions->resize(V);
+    mesh.uv0->resize(V);
+    mesh.uv1->resize(V);
+    mesh.normals->resize(V);
+    mesh.triangles->resize(6 * n * static_cast<std::size_t>(S));
 
-    glm::vec3* pos = mesh.positions.data();
-    glm::vec2* uv0 = mesh.uv0.data();
-    glm::vec2* uv1 = mesh.uv1.data();
-    glm::vec3* nrm = mesh.normals.data();
-    std::uint32_t* tri = mesh.triangles.data();
+    glm::vec3* pos = mesh.positions->data();
+    glm::vec2* uv0 = mesh.uv0->data();
+    glm::vec2* uv1 = mesh.uv1->data();
+    glm::vec3* nrm = mesh.normals->data();
+    std::uint32_t* tri = mesh.triangles->data();
     const float* sinK = s.sinValues.data();
     const float* cosK = s.cosValues.data();
     const float x0 = s.origin.x;
@@ -131,14 +141,21 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     cap(c1, e[n - 1].x, static_cast<std::uint32_t>((P - 1) * ringSize), 1.0f, 0.9f, true);
 }
 
-void BuildSilhouetteMesh(std::span<const glm::vec2> q, glm::vec2 origin, LatheMeshArrays& mesh) {
-    mesh.Clear();
+void BuildSilhouetteMesh(std::span<const glm::vec2> q, glm::vec2 origin, const LatheMeshTarget& mesh) {
+    WW_ASSERT(mesh.positions && mesh.triangles, "BuildSilhouetteMesh: needs positions and triangles");
+    if (!mesh.positions || !mesh.triangles) return;
+    if (mesh.uv0) mesh.uv0->clear();
+    if (mesh.uv1) mesh.uv1->clear();
+    if (mesh.normals) mesh.normals->clear();
     const std::size_t m = q.size();
-    if (m == 0) return;
-    mesh.positions.resize(2 * m);
-    mesh.triangles.resize(6 * (m - 1));
-    glm::vec3* pos = mesh.positions.data();
-    std::uint32_t* tri = mesh.triangles.data();
+    if (m == 0) {
+        mesh.Clear();
+        return;
+    }
+    mesh.positions->resize(2 * m);
+    mesh.triangles->resize(6 * (m - 1));
+    glm::vec3* pos = mesh.positions->data();
+    std::uint32_t* tri = mesh.triangles->data();
     for (std::size_t i = 0; i < m; ++i) {
         const float x = q[i].x - origin.x;
         const float y = q[i].y - origin.y;
@@ -157,7 +174,7 @@ void BuildSilhouetteMesh(std::span<const glm::vec2> q, glm::vec2 origin, LatheMe
     }
 }
 
-void BuildProjectionMesh(std::span<const glm::vec2> edge, glm::vec2 origin, LatheMeshArrays& mesh) {
+void BuildProjectionMesh(std::span<const glm::vec2> edge, glm::vec2 origin, const LatheMeshTarget& mesh) {
     if (edge.size() < 2) {
         mesh.Clear();
         return;

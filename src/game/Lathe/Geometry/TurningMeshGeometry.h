@@ -39,15 +39,26 @@ struct TurningMeshSettings {
 // mesh empty for fewer than two edge points, or (assert) for a table that does not have S + 1
 // entries. `rings` is scratch storage, kept by the caller so that a rebuild allocates nothing.
 void BuildTurningMesh(std::span<const glm::vec2> edge, const TurningMeshSettings& settings,
-                      std::vector<EdgeVertexProp>& rings, LatheMeshArrays& mesh);
+                      std::vector<EdgeVertexProp>& rings, const LatheMeshTarget& mesh);
+inline void BuildTurningMesh(std::span<const glm::vec2> edge, const TurningMeshSettings& settings,
+                             std::vector<EdgeVertexProp>& rings, LatheMeshArrays& mesh) {
+    BuildTurningMesh(edge, settings, rings, mesh.Target());
+}
 
 // Rebuilds a flat silhouette in the plane z = 0: for each point (x, y) minus `origin` the
 // vertices (x, y, 0) and (x, -y, 0), and two triangles between consecutive pairs; 2m vertices
-// and 6m - 6 indices (none for a single point). Only positions and triangles are filled.
-void BuildSilhouetteMesh(std::span<const glm::vec2> points, glm::vec2 origin, LatheMeshArrays& mesh);
+// and 6m - 6 indices (none for a single point). Only positions and triangles are filled; the
+// target's other arrays are emptied.
+void BuildSilhouetteMesh(std::span<const glm::vec2> points, glm::vec2 origin, const LatheMeshTarget& mesh);
+inline void BuildSilhouetteMesh(std::span<const glm::vec2> points, glm::vec2 origin, LatheMeshArrays& mesh) {
+    BuildSilhouetteMesh(points, origin, mesh.Target());
+}
 
 // The piece's own silhouette from its surface: as BuildSilhouetteMesh, but empty for fewer than
 // two points (an empty profile shows nothing).
-void BuildProjectionMesh(std::span<const glm::vec2> edge, glm::vec2 origin, LatheMeshArrays& mesh);
+void BuildProjectionMesh(std::span<const glm::vec2> edge, glm::vec2 origin, const LatheMeshTarget& mesh);
+inline void BuildProjectionMesh(std::span<const glm::vec2> edge, glm::vec2 origin, LatheMeshArrays& mesh) {
+    BuildProjectionMesh(edge, origin, mesh.Target());
+}
 
 }  // namespace ww

@@ -14,7 +14,7 @@
 
 #include "game/Lathe/Geometry/BoundingBox.h"
 #include "game/Lathe/Geometry/IntPoint.h"
-#include "game/Lathe/Geometry/PolygonDifference.h"
+#include "game/Lathe/Geometry/ProfileDifference.h"
 #include "game/Lathe/Geometry/PolygonList.h"
 
 #include <glm/vec2.hpp>
@@ -45,6 +45,10 @@ public:
     // (rebuilding the buffers and notifying), otherwise resets.
     void Start(glm::vec2 localPosition);
 
+    // Whether the last Clip cut only the stretch of surface the sweep reached (see
+    // ProfileDifference); for tests and measurements.
+    [[nodiscard]] bool LastCutWasLocal() const { return difference_.LastWasLocal(); }
+
     // Replaces the profile as it is (none when `polygon` is empty) without notifying; for shapes
     // prepared before the first frame and for tests. The caller keeps invariant 1.
     void SetPolygon(const IntPolygon& polygon);
@@ -70,7 +74,7 @@ private:
     std::vector<glm::vec2> edge_;
     std::vector<BoundingBox> bounds_;
     std::vector<std::function<void()>> postChangeShapeAction_;
-    PolygonDifference difference_;
+    ProfileDifference difference_;
     PolygonList result_;      // the last difference; the kept piece is swapped out of it
 };
 
