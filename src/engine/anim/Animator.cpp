@@ -185,10 +185,11 @@ bool Animator::TakeTransition() {
             }
             // The state being left is written once more where it stopped, so that a pass cut
             // short by a frame boundary still ends on its final pose.
+            const auto* before = controller_.get();
             Sample(current, time_);
-            const AnimatorStateDef& next = controller_->States()[static_cast<std::size_t>(to)];
+            if (controller_.get() != before) return true;  // a setter swapped the controller
             Enter(to, 0.0f);
-            Sample(next, 0.0f);
+            Sample(controller_->States()[static_cast<std::size_t>(to)], 0.0f);
             return true;
         }
     }

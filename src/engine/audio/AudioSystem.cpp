@@ -268,4 +268,12 @@ nlohmann::json AudioSystem::RecordJson() const {
     return out;
 }
 
+nlohmann::json AudioSystem::Dump(Engine& engine) {
+    const AudioSystem* system = engine.GetSystem<AudioSystem>();
+    return {{"device", system && system->HasDevice()},
+            {"playing", system ? system->PlayingVoiceCount() : 0},
+            {"sounds", system ? system->RecordJson() : nlohmann::json::array()},
+            {"haptics", Haptics::RecordJson()}};
+}
+
 }  // namespace ww

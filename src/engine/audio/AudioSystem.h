@@ -79,6 +79,9 @@ public:
     [[nodiscard]] int Count(AudioEventKind kind, std::string_view clip = {}) const;
     // The record as a JSON array, oldest first.
     [[nodiscard]] nlohmann::json RecordJson() const;
+    // Sounds and vibrations of the engine's audio system in one object, for the automation
+    // console: register it as a dump ({"dump":"audio"}).
+    [[nodiscard]] static nlohmann::json Dump(Engine& engine);
 
     void BeginFrame(Engine& engine) override;
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/Haptics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
 namespace ww {
 namespace {
@@ -148,6 +148,21 @@ TEST_F(AudioSourceTest, WithoutAnAudioSystemItWarnsOnce) {
     for (int i = 0; i < 3; ++i) source->PlayOneShot(tap);
     EXPECT_EQ(log.CountContaining("no AudioSystem"), 1);
     EXPECT_TRUE(audio.Record().empty());
+}
+
+TEST_F(AudioSourceTest, ConsoleDumpListsSoundsAndVibrations) {
+    Haptics::ClearRecord();
+    source->PlayOneShot(tap, 0.5f);
+    Haptics::HeavyImpact();
+    const nlohmann::json dump = AudioSystem::Dump(engine);
+    EXPECT_EQ(dump["device"], false);
+    EXPECT_EQ(dump["playing"], 1);
+    ASSERT_EQ(dump["sounds"].size(), 1u);
+    EXPECT_EQ(dump["sounds"][0]["clip"], "Tap");
+    EXPECT_EQ(dump["sounds"][0]["kind"], "oneShot");
+    ASSERT_EQ(dump["haptics"].size(), 1u);
+    EXPECT_EQ(dump["haptics"][0]["preset"], "heavyImpact");
+    Haptics::ClearRecord();
 }
 
 TEST_F(AudioSourceTest, ReportShowsClipAndState) {
