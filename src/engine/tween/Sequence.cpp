@@ -121,18 +121,26 @@ void Sequence::Begin() {
     }
 }
 
+bool Sequence::IsBackwardPass(std::int64_t pass) const {
+    return settings.loopType == LoopType::Yoyo && pass % 2 == 1;
+}
+
 double Sequence::TimeInPass(std::int64_t pass, double local) const {
     const double d = std::max(0.0f, duration);
     if (d <= kTimeEpsilon) return 0.0;
-    const bool backward = settings.loopType == LoopType::Yoyo && pass % 2 == 1;
-    const float u = static_cast<float>(std::clamp(local / d, 0.0, 1.0));
+    const bool backward = IsBackwardPass(pass);
+    local = std::clamp(local, 0.0, d);
+    if (settings.ease == Ease::Linear) return backward ? d - local : local;  // no float rounding
+    const float u = static_cast<float>(local / d);
     return static_cast<double>(Evaluate(settings.ease, backward ? 1.0f - u : u)) * d;
 }
 
 bool Sequence::PlayPass(std::int64_t pass, double fromLocal, double toLocal, bool fireCallbacks) {
     const double from = TimeInPass(pass, fromLocal);
     const double to = TimeInPass(pass, toLocal);
-    const int direction = to >= from ? 1 : -1;
+    // Direction on the sequence's own timeline: a yoyo's backward pass runs it from the end.
+    const bool localForward = toLocal >= fromLocal;
+    const int direction = localForward != IsBackwardPass(pass) ? 1 : -1;
     pass_ = pass;
     local_ = toLocal;
 
@@ -177,7 +185,7 @@ void Sequence::Move(double time, bool fireCallbacks) {
         newLocal = d;
     } else {
         time = std::max(0.0, time);
-        newPass = static_cast<std::int64_t>(std::floor(time / d));
+        newPass = static_cast<std::int64_t>(std::floor((time + kTimeEpsilon) / d));
         newLocal = std::clamp(time - static_cast<double>(newPass) * d, 0.0, d);
     }
 

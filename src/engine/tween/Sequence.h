@@ -64,6 +64,7 @@ private:
     bool PlayPass(std::int64_t pass, double fromLocal, double toLocal, bool fireCallbacks);
     // Sequence time at `local` seconds into pass `pass` (mirrored on yoyo's backward passes).
     [[nodiscard]] double TimeInPass(std::int64_t pass, double local) const;
+    [[nodiscard]] bool IsBackwardPass(std::int64_t pass) const;
     void Rewind();       // every step back to its start, last first, silently
     void FastForward();  // every step to its end, first first, silently
 

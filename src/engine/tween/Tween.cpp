@@ -53,8 +53,9 @@ Tween::PassPoint Tween::PointAt(double time) const {
         p.pass = loops - 1;
         p.t = 1.0f;
     } else {
+        // A pass boundary reached up to the epsilon early counts as reached, as the end does.
         time = std::max(0.0, time);
-        p.pass = static_cast<std::int64_t>(std::floor(time / d));
+        p.pass = static_cast<std::int64_t>(std::floor((time + kTimeEpsilon) / d));
         p.t = static_cast<float>(std::clamp((time - static_cast<double>(p.pass) * d) / d, 0.0, 1.0));
     }
     if (settings.loopType == LoopType::Yoyo && p.pass % 2 == 1) p.t = 1.0f - p.t;
