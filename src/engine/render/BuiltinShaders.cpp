@@ -1,5 +1,10 @@
 // The built-in shaders. Colours are authored sRGB-encoded; the lit shader lights in linear space
 // and encodes again, the others pass colours through unchanged.
+//
+// Properties: "_Color" (tint, white), "_MainTex" (white) with "_MainTex_ST" (uv scale xy and
+// offset zw, (1, 1, 0, 0)). Lit adds "_BaseMap" (a second texture multiplied in, white),
+// "_Specular" (0.25), "_Shininess" (32) and "_EmissionColor" (black); Outline reads
+// "_OutlineColor" and "_OutlineWidth" (pixels).
 
 #include "engine/render/Shader.h"
 
@@ -15,6 +20,7 @@ in vec4 a_color;
 uniform mat4 ww_ObjectToWorld;
 uniform mat4 ww_MatrixVP;
 uniform mat3 ww_NormalMatrix;
+uniform vec4 _MainTex_ST;
 out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -23,7 +29,7 @@ void main() {
     vec4 world = ww_ObjectToWorld * vec4(a_position, 1.0);
     v_worldPos = world.xyz;
     v_normal = ww_NormalMatrix * a_normal;
-    v_uv = a_uv0;
+    v_uv = a_uv0 * _MainTex_ST.xy + _MainTex_ST.zw;
     v_color = a_color;
     gl_Position = ww_MatrixVP * world;
 }
@@ -54,7 +60,7 @@ void main() {
     vec3 l = normalize(ww_LightDirection);
     float ndl = max(dot(n, l), 0.0);
     // Hemisphere ambient: faces turned to the sky get the full ambient, faces turned down less.
-    vec3 ambient = toLinear(ww_AmbientColor) * (0.65 + 0.35 * n.y);
+    vec3 ambient = toLinear(ww_AmbientColor) * (0.75 + 0.25 * n.y);
     vec3 light = toLinear(ww_LightColor);
     vec3 v = normalize(ww_CameraPosition - v_worldPos);
     vec3 h = normalize(l + v);
@@ -153,6 +159,7 @@ ShaderDef Make(const std::string& name, ShaderPass pass, int queue) {
     def.passes.push_back(std::move(pass));
     def.renderQueue = queue;
     def.defaults.SetColor("_Color", glm::vec4(1.0f));
+    def.defaults.SetVector("_MainTex_ST", glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
     return def;
 }
 

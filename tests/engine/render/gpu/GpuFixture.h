@@ -1,0 +1,71 @@
+#pragma once
+// A hidden window with a GL renderer and an engine whose screen matches it. Every GPU test
+// makes its own, so no GL state leaks between tests.
+
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+#include <gtest/gtest.h>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ww::test {
+
+class GpuTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 180;
+    static constexpr int kHeight = 320;
+
+    void SetUp() override {
+        SetLogToStderr(false);
+        window = Window::Create(WindowConfig{"gpu test", kWidth, kHeight, true});
+        ASSERT_NE(window, nullptr) << "no GL window (is a display there?)";
+        EngineConfig config;
+        config.fixedFrameTime = 1.0f / 60.0f;
+        config.headless = false;
+        config.screen.width = window->DrawableWidth();
+        config.screen.height = window->DrawableHeight();
+        engine = std::make_unique<Engine>(config);
+        window->FillScreen(engine->screen());
+        renderer = Renderer::CreateGL(*window);
+        ASSERT_NE(renderer, nullptr);
+        engine->AddSystem(renderer.get());
+    }
+
+    void TearDown() override {
+        if (engine && renderer) engine->RemoveSystem(renderer.get());
+        engine.reset();
+        renderer.reset();
+        window.reset();
+        SetLogToStderr(true);
+    }
+
+    // A camera at the origin looking along -Z.
+    Camera* AddCamera(const glm::vec4& clear = glm::vec4(0, 0, 0, 1)) {
+        SceneObject* o = engine->CreateObject("Camera");
+        auto* c = o->AddComponent<Camera>();
+        c->clearColor = clear;
+        return c;
+    }
+
+    // Frame pixel (x, y), origin bottom left, 0..255 per channel.
+    glm::ivec4 FramePixel(int x, int y) {
+        const std::vector<std::uint8_t> px = renderer->ReadFramePixels();
+        const int w = renderer->FrameWidth();
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4u;
+        if (i + 3 >= px.size()) return glm::ivec4(-1);
+        return glm::ivec4(px[i], px[i + 1], px[i + 2], px[i + 3]);
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Renderer> renderer;
+};
+
+}  // namespace ww::test
