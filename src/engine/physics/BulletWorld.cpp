@@ -1,0 +1,589 @@
+#include "engine/physics/BulletWorld.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ww::physics_detail {
+namespace {
+
+constexpr float kMinHalfExtent = 1e-4f;  // scene units; flatter boxes are made this thick
+constexpr float kMinMass = 1e-6f;
+constexpr float kBoxMargin = 0.04f;      // Bullet's default, kept inside the box
+
+btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+btTransform Pose(const glm::quat& rotation, const glm::vec3& position) {
+    return btTransform(ToBt(rotation), ToBt(position));
+}
+
+float Sanitised(float halfExtent) { return halfExtent >= kMinHalfExtent ? halfExtent : kMinHalfExtent; }
+
+// Bullet keeps a box's collision margin inside the box; thin boxes get a thinner margin so that
+// their shape stays the box asked for.
+std::unique_ptr<btBoxShape> MakeBox(const glm::vec3& half, ColliderEntry* owner) {
+    auto shape = std::make_unique<btBoxShape>(ToBt(half));
+    shape->setMargin(std::min(kBoxMargin, 0.2f * std::min({half.x, half.y, half.z})));
+    shape->setUserPointer(owner);
+    return shape;
+}
+
+// Damping per second as Bullet's per-step factor: v scales by (1 - d)^dt = exp(-drag dt).
+float Damping(float perSecond) { return perSecond > 0.0f ? 1.0f - std::exp(-perSecond) : 0.0f; }
+
+// Pairs for the dynamics step: no triggers, at least one dynamic body, and the matrix allows it.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
+        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
+        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+    }
+};
+
+// The broadphase filters whole bodies by the union of their colliders' layers; this filters the
+// colliders of a body one by one.
+bool ChildShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
+    const auto* ea = static_cast<const ColliderEntry*>(a->getUserPointer());
+    const auto* eb = static_cast<const ColliderEntry*>(b->getUserPointer());
+    if (!ea || !eb || ea->world != eb->world) return true;
+    return ea->world->LayersCollide(ea->layer, eb->layer);
+}
+
+const ColliderEntry* EntryOf(const btCollisionObject* object) {
+    return object->getUserIndex() == kColliderObject ? static_cast<const ColliderEntry*>(object->getUserPointer())
+                                                     : nullptr;
+}
+const BodyEntry* BodyOf(const btCollisionObject* object) {
+    return object->getUserIndex() == kBodyObject ? static_cast<const BodyEntry*>(object->getUserPointer()) : nullptr;
+}
+
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+    std::uint32_t mask = 0;
+    bool hitTriggers = true;
+    const ColliderEntry* best = nullptr;
+    btVector3 normal{0, 0, 0};
+
+    bool Accepts(const ColliderEntry& e) const { return ((mask >> e.layer) & 1u) && (hitTriggers || !e.trigger); }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (const ColliderEntry* e = EntryOf(object)) return Accepts(*e);
+        if (const BodyEntry* b = BodyOf(object)) return (b->layers & mask) != 0;
+        return false;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const btCollisionObject* object = r.m_collisionObject;
+        const ColliderEntry* e = EntryOf(object);
+        if (!e && BodyOf(object) && r.m_localShapeInfo) {
+            const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+            const int child = r.m_localShapeInfo->m_triangleIndex;
+            if (child >= 0 && child < compound->getNumChildShapes()) {
+                e = static_cast<const ColliderEntry*>(compound->getChildShape(child)->getUserPointer());
+            }
+        }
+        if (!e || !Accepts(*e) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = object;
+        best = e;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+    const BulletWorld* world = nullptr;
+    const ColliderEntry* self = nullptr;
+    std::vector<ColliderEntry*>* out = nullptr;
+
+    bool Accepts(const ColliderEntry& e) const {
+        return &e != self && (!e.body || e.body != self->body) && world->LayersCollide(self->layer, e.layer);
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (const ColliderEntry* e = EntryOf(object)) return Accepts(*e);
+        if (const BodyEntry* b = BodyOf(object)) {
+            return b != self->body && (b->layers & world->CollidesWith(1u << self->layer)) != 0;
+        }
+        return false;
+    }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (point.getDistance() > 0.0f) return 0;
+        const btCollisionObjectWrapper* other = a->getCollisionObject() == self->object.get() ? b : a;
+        // For a body this is the child box that touches, whose user pointer is its collider.
+        auto* e = static_cast<ColliderEntry*>(other->getCollisionShape()->getUserPointer());
+        if (!e || !Accepts(*e)) return 0;
+        if (std::find(out->begin(), out->end(), e) == out->end()) out->push_back(e);
+        return 0;
+    }
+};
+
+// The pose of a collider's box in its body's frame (the body object's position and rotation,
+// without its scale), from local transforms only so that it does not jitter as the body moves.
+void PoseInBody(const SceneObject& object, const SceneObject& bodyObject, const glm::vec3& center, glm::vec3& position,
+                glm::quat& rotation) {
+    glm::mat4 m(1.0f);
+    glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+    for (const SceneObject* o = &object; o && o != &bodyObject; o = o->Parent()) {
+        m = o->LocalMatrix() * m;
+        q = o->LocalRotation() * q;
+    }
+    m = glm::scale(glm::mat4(1.0f), bodyObject.LossyScale()) * m;
+    position = glm::vec3(m * glm::vec4(center, 1.0f));
+    rotation = glm::normalize(q);
+}
+
+}  // namespace
+
+BulletWorld::BulletWorld() {
+    matrix_.fill(Physics::kAllLayers);
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       configuration_.get());
+    pairFilter_ = std::make_unique<PairFilter>();
+    world_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
+    world_->setGravity(ToBt(gravity_));
+    // Static colliders only change when their transform does; Sync updates those it moves.
+    world_->setForceUpdateAllAabbs(false);
+    if (!gCompoundChildShapePairCallback) gCompoundChildShapePairCallback = &ChildShapesCollide;
+}
+
+BulletWorld::~BulletWorld() {
+    for (auto& e : colliders_) {
+        if (e->object) RemoveStandalone(*e);
+    }
+    for (auto& b : bodies_) {
+        if (b->inWorld) RemoveBodyFromWorld(*b);
+    }
+    bodies_.clear();
+    colliders_.clear();
+}
+
+// --- registration -------------------------------------------------------------------------
+
+ColliderEntry* BulletWorld::AddCollider(Collider& collider) {
+    auto entry = std::make_unique<ColliderEntry>();
+    entry->collider = &collider;
+    entry->world = this;
+    entry->serial = nextSerial_++;
+    entry->layer = collider.sceneObject().Layer();
+    entry->trigger = collider.isTrigger;
+    entry->body = FindBodyFor(collider);
+    ColliderEntry* raw = entry.get();
+    colliders_.push_back(std::move(entry));
+    SyncCollider(*raw);
+    if (raw->body && raw->body->compoundDirty) RebuildCompound(*raw->body);
+    retired_.clear();
+    return raw;
+}
+
+void BulletWorld::RemoveCollider(ColliderEntry* entry) {
+    BodyEntry* body = entry->body;
+    Detach(*entry);
+    if (body && body->compoundDirty) RebuildCompound(*body);  // before the entry's box is freed
+    retired_.clear();
+    colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(), [&](auto& e) { return e.get() == entry; }));
+}
+
+BodyEntry* BulletWorld::AddBody(Rigidbody& rigidbody) {
+    auto entry = std::make_unique<BodyEntry>();
+    BodyEntry& b = *entry;
+    b.rigidbody = &rigidbody;
+    b.world = this;
+    const SceneObject& o = rigidbody.sceneObject();
+    b.position = o.Position();
+    b.rotation = o.Rotation();
+    b.motion.pose = Pose(b.rotation, b.position);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, &b.motion, &b.compound, btVector3(1, 1, 1));
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserPointer(&b);
+    b.body->setUserIndex(kBodyObject);
+    b.body->setInterpolationWorldTransform(b.motion.pose);
+    b.body->forceActivationState(DISABLE_DEACTIVATION);
+    b.kinematic = false;
+    ApplyBodyProperties(b);
+    AddBodyToWorld(b);
+    bodies_.push_back(std::move(entry));
+    return &b;
+}
+
+void BulletWorld::RemoveBody(BodyEntry* entry) {
+    for (auto& e : colliders_) {
+        if (e->body == entry) Detach(*e);
+    }
+    if (entry->inWorld) RemoveBodyFromWorld(*entry);
+    bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [&](auto& b) { return b.get() == entry; }));
+}
+
+BodyEntry* BulletWorld::FindBodyFor(const Collider& collider) const {
+    for (const SceneObject* o = &collider.sceneObject(); o; o = o->Parent()) {
+        for (const auto& b : bodies_) {
+            if (&b->rigidbody->sceneObject() == o) return b.get();
+        }
+    }
+    return nullptr;
+}
+
+// --- placement ----------------------------------------------------------------------------
+
+void BulletWorld::Place(ColliderEntry& e) {
+    if (!e.body || e.trigger) {
+        AddStandalone(e);
+    } else {
+        e.body->solids.push_back(&e);
+        e.body->compoundDirty = true;
+    }
+    e.placed = true;
+}
+
+void BulletWorld::Unplace(ColliderEntry& e) {
+    if (!e.placed) return;
+    if (e.object) {
+        RemoveStandalone(e);
+    } else if (e.body) {
+        auto& solids = e.body->solids;
+        solids.erase(std::remove(solids.begin(), solids.end(), &e), solids.end());
+        e.body->compoundDirty = true;
+    }
+    e.placed = false;
+}
+
+void BulletWorld::Detach(ColliderEntry& e) {
+    Unplace(e);
+    e.body = nullptr;
+}
+
+void BulletWorld::AddStandalone(ColliderEntry& e) {
+    e.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *e.object;
+    o.setCollisionShape(e.shape.get());
+    o.setUserPointer(&e);
+    o.setUserIndex(kColliderObject);
+    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                        (e.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    o.setWorldTransform(Pose(e.rotation, e.position));
+    const std::uint32_t group = 1u << e.layer;
+    world_->addCollisionObject(&o, static_cast<int>(group), static_cast<int>(CollidesWith(group)));
+    // Asleep: the step leaves it alone; Sync moves it when its transform moves.
+    o.forceActivationState(ISLAND_SLEEPING);
+}
+
+void BulletWorld::RemoveStandalone(ColliderEntry& e) {
+    world_->removeCollisionObject(e.object.get());
+    e.object.reset();
+}
+
+// --- sync ---------------------------------------------------------------------------------
+
+void BulletWorld::Sync(bool full) {
+    for (auto& b : bodies_) {
+        ApplyBodyProperties(*b);
+        SyncBodyPose(*b);
+    }
+    for (auto& e : colliders_) {
+        if (full) {
+            if (BodyEntry* body = FindBodyFor(*e->collider); body != e->body) {
+                Detach(*e);
+                e->body = body;
+            }
+        }
+        SyncCollider(*e);
+    }
+    for (auto& b : bodies_) {
+        if (b->compoundDirty) RebuildCompound(*b);
+    }
+    retired_.clear();
+    if (matrixDirty_) Refilter();
+}
+
+void BulletWorld::SyncCollider(ColliderEntry& e) {
+    const Collider& c = *e.collider;
+    const SceneObject& o = c.sceneObject();
+    if (o.Layer() != e.layer || c.isTrigger != e.trigger) {
+        Unplace(e);
+        e.layer = o.Layer();
+        e.trigger = c.isTrigger;
+    }
+
+    glm::vec3 center, size;
+    c.LocalBox(center, size);
+    const glm::vec3 lossy = o.LossyScale();
+    const glm::vec3 scaled = glm::abs(size * lossy) * 0.5f;
+    const glm::vec3 half(Sanitised(scaled.x), Sanitised(scaled.y), Sanitised(scaled.z));
+
+    const bool standalone = !e.body || e.trigger;
+    glm::vec3 position;
+    glm::quat rotation;
+    if (standalone) {
+        rotation = o.Rotation();
+        position = o.Position() + rotation * (center * lossy);
+    } else {
+        PoseInBody(o, e.body->rigidbody->sceneObject(), center, position, rotation);
+    }
+
+    if (!e.shape || half != e.halfExtents) {
+        auto shape = MakeBox(half, &e);
+        if (e.placed && e.object) {
+            broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(e.object->getBroadphaseHandle(),
+                                                                        dispatcher_.get());
+            e.object->setCollisionShape(shape.get());
+        } else if (e.placed) {
+            e.body->compoundDirty = true;
+        }
+        if (e.shape) retired_.push_back(std::move(e.shape));  // a compound may still hold it
+        e.shape = std::move(shape);
+        e.halfExtents = half;
+        if (e.placed && e.object) world_->updateSingleAabb(e.object.get());
+    }
+    if (position != e.position || rotation != e.rotation) {
+        e.position = position;
+        e.rotation = rotation;
+        if (e.placed && e.object) {
+            e.object->setWorldTransform(Pose(rotation, position));
+            world_->updateSingleAabb(e.object.get());
+        } else if (e.placed) {
+            e.body->compoundDirty = true;
+        }
+    }
+    if (!e.placed) Place(e);
+}
+
+void BulletWorld::ApplyBodyProperties(BodyEntry& b) {
+    const Rigidbody& rb = *b.rigidbody;
+    btRigidBody& body = *b.body;
+    const bool first = b.mass < 0.0f;
+
+    if (rb.isKinematic != b.kinematic) {
+        const bool wasInWorld = b.inWorld;
+        if (wasInWorld) RemoveBodyFromWorld(b);
+        b.kinematic = rb.isKinematic;
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.clearForces();
+        b.motion.pose = body.getWorldTransform();
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        UpdateMassProperties(b);
+        if (wasInWorld) AddBodyToWorld(b);
+    }
+    const float mass = rb.mass >= kMinMass ? rb.mass : kMinMass;
+    if (mass != b.mass) {
+        b.mass = mass;
+        UpdateMassProperties(b);
+    }
+    if (first || rb.useGravity != b.useGravity) {
+        b.useGravity = rb.useGravity;
+        body.setFlags(b.useGravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                                   : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(b.useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
+    }
+    if (rb.drag != b.drag || rb.angularDrag != b.angularDrag) {
+        b.drag = rb.drag;
+        b.angularDrag = rb.angularDrag;
+        body.setDamping(Damping(b.drag), Damping(b.angularDrag));
+    }
+}
+
+void BulletWorld::UpdateMassProperties(BodyEntry& b) {
+    btRigidBody& body = *b.body;
+    if (b.kinematic) {
+        // No inverse mass, so contacts cannot move it, but not static: Bullet still derives its
+        // velocity from its target pose every step.
+        body.setMassProps(0.0f, btVector3(0, 0, 0));
+        body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                               btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+        const float mass = b.mass > 0.0f ? b.mass : 1.0f;
+        btVector3 inertia(mass / 6.0f, mass / 6.0f, mass / 6.0f);  // a unit cube, for a body without solids
+        if (b.compound.getNumChildShapes() > 0) b.compound.calculateLocalInertia(mass, inertia);
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(mass, inertia);
+    }
+    body.updateInertiaTensor();
+}
+
+void BulletWorld::SyncBodyPose(BodyEntry& b) {
+    const SceneObject& o = b.rigidbody->sceneObject();
+    const glm::vec3 position = o.Position();
+    const glm::quat rotation = o.Rotation();
+    if (position == b.position && rotation == b.rotation) return;
+    b.position = position;
+    b.rotation = rotation;
+    const btTransform pose = Pose(rotation, position);
+    btRigidBody& body = *b.body;
+    if (b.kinematic) {
+        // The interpolation pose keeps the previous step's, so the step sees the motion.
+        b.motion.pose = pose;
+        body.setWorldTransform(pose);
+    } else {
+        // Moved by its transform: a teleport that keeps the velocity.
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+    }
+    if (b.inWorld) world_->updateSingleAabb(&body);
+}
+
+void BulletWorld::RebuildCompound(BodyEntry& b) {
+    while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
+    std::uint32_t layers = 0;
+    for (ColliderEntry* e : b.solids) {
+        b.compound.addChildShape(Pose(e->rotation, e->position), e->shape.get());
+        layers |= 1u << e->layer;
+    }
+    b.compoundDirty = false;
+    UpdateMassProperties(b);
+    if (!b.inWorld) {
+        b.layers = layers;
+    } else if (layers != b.layers) {
+        RemoveBodyFromWorld(b);
+        b.layers = layers;
+        AddBodyToWorld(b);
+    } else {
+        broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), dispatcher_.get());
+        world_->updateSingleAabb(b.body.get());
+    }
+}
+
+void BulletWorld::AddBodyToWorld(BodyEntry& b) {
+    world_->addRigidBody(b.body.get(), static_cast<int>(b.layers), static_cast<int>(CollidesWith(b.layers)));
+    b.body->forceActivationState(DISABLE_DEACTIVATION);  // bodies never sleep
+    b.inWorld = true;
+}
+
+void BulletWorld::RemoveBodyFromWorld(BodyEntry& b) {
+    world_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void BulletWorld::Refilter() {
+    matrixDirty_ = false;
+    for (auto& e : colliders_) {
+        if (e->object) {
+            RemoveStandalone(*e);
+            AddStandalone(*e);
+        }
+    }
+    for (auto& b : bodies_) {
+        if (b->inWorld) {
+            RemoveBodyFromWorld(*b);
+            AddBodyToWorld(*b);
+        }
+    }
+}
+
+// --- stepping and queries -----------------------------------------------------------------
+
+void BulletWorld::Step(float seconds) {
+    // No substeps: exactly one step of the given length.
+    world_->stepSimulation(seconds, 0, seconds);
+    for (auto& b : bodies_) {
+        if (b->kinematic || !b->inWorld) continue;
+        const btTransform& t = b->body->getWorldTransform();
+        SceneObject& o = b->rigidbody->sceneObject();
+        o.SetPosition(ToGlm(t.getOrigin()));
+        o.SetRotation(ToGlm(t.getRotation()));
+        // Read back what the scene holds, so that the next sync sees no teleport.
+        b->position = o.Position();
+        b->rotation = o.Rotation();
+    }
+    // The step computed its boxes before integrating; queries after it need the new ones.
+    world_->updateAabbs();
+}
+
+bool BulletWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                          std::uint32_t layerMask, QueryTriggers triggers, RaycastHit& hit) {
+    hit = {};
+    const float lengthSquared = glm::dot(direction, direction);
+    if (!(lengthSquared > 0.0f) || !std::isfinite(lengthSquared) || !(maxDistance > 0.0f)) return false;
+    const glm::vec3 dir = direction / std::sqrt(lengthSquared);
+
+    // Bullet needs a finite ray. Nothing lies outside the broadphase's bounds, so a ray that
+    // reaches past their farthest corner is as good as an endless one, and keeps hit distances
+    // precise.
+    btVector3 lo, hi;
+    broadphase_->getBroadphaseAabb(lo, hi);
+    float reach = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p(corner & 1 ? hi.x() : lo.x(), corner & 2 ? hi.y() : lo.y(), corner & 4 ? hi.z() : lo.z());
+        reach = std::max(reach, glm::distance(origin, p));
+    }
+    const float length = std::min(maxDistance, reach + 1.0f);
+
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * length);
+    RayCallback callback;
+    callback.mask = layerMask;
+    callback.hitTriggers = triggers == QueryTriggers::Collide;
+    world_->rayTest(from, to, callback);
+    if (!callback.best) return false;
+
+    hit.distance = callback.m_closestHitFraction * length;
+    hit.point = origin + dir * hit.distance;
+    const glm::vec3 n = ToGlm(callback.normal);
+    hit.normal = glm::dot(n, n) > 0.0f ? glm::normalize(n) : -dir;
+    hit.collider = callback.best->collider;
+    return true;
+}
+
+void BulletWorld::Overlaps(const ColliderEntry& trigger, std::vector<ColliderEntry*>& out) {
+    if (!trigger.object) return;
+    OverlapCallback callback;
+    callback.world = this;
+    callback.self = &trigger;
+    callback.out = &out;
+    world_->contactTest(trigger.object.get(), callback);
+    std::sort(out.begin(), out.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+}
+
+// --- settings -----------------------------------------------------------------------------
+
+void BulletWorld::SetGravity(const glm::vec3& gravity) {
+    gravity_ = gravity;
+    world_->setGravity(ToBt(gravity));
+    for (auto& b : bodies_) {
+        if (b->useGravity) b->body->setGravity(ToBt(gravity));
+    }
+}
+
+void BulletWorld::SetLayerCollision(int a, int b, bool collide) {
+    const std::uint32_t before = matrix_[a];
+    if (collide) {
+        matrix_[a] |= 1u << b;
+        matrix_[b] |= 1u << a;
+    } else {
+        matrix_[a] &= ~(1u << b);
+        matrix_[b] &= ~(1u << a);
+    }
+    if (matrix_[a] != before) matrixDirty_ = true;
+}
+
+std::uint32_t BulletWorld::CollidesWith(std::uint32_t layers) const {
+    std::uint32_t out = 0;
+    for (int l = 0; l < 32; ++l) {
+        if ((layers >> l) & 1u) out |= matrix_[l];
+    }
+    return out;
+}
+
+}  // namespace ww::physics_detail

@@ -1,0 +1,193 @@
+#include "PhysicsScene.h"
+
+#include <limits>
+
+namespace ww::test {
+namespace {
+
+using RaycastTest = PhysicsScene;
+
+const Ray kAlongX{{0, 0, 0}, {1, 0, 0}};
+
+TEST_F(RaycastTest, ReportsTheNearestHitWithPointNormalDistanceAndCollider) {
+    SceneObject* far = Box("Far", {10, 0, 0});
+    SceneObject* near = Box("Near", {4, 0, 0}, {1, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(kAlongX, hit));
+    EXPECT_EQ(hit.collider, near->GetComponent<BoxCollider>());
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-4f);
+    EXPECT_NEAR(hit.point.x, 3.5f, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
+
+    RaycastHit back;
+    ASSERT_TRUE(physics.Raycast(Ray{{20, 0, 0}, {-2, 0, 0}}, back)) << "directions need not be unit length";
+    EXPECT_EQ(back.collider, far->GetComponent<BoxCollider>());
+    EXPECT_NEAR(back.distance, 9.5f, 1e-4f);
+    EXPECT_NEAR(back.normal.x, 1.0f, 1e-4f);
+}
+
+TEST_F(RaycastTest, RangeLimitsTheRayAndInfinityReachesAnything) {
+    Box("Wall", {0, 0, 0}, {1, 1, 1});
+    Box("Distant", {5000, 0, 0}, {1, 1, 1});
+    struct Case {
+        const char* name;
+        Ray ray;
+        float range;
+        bool hits;
+        float distance;
+    };
+    const Case cases[] = {
+        {"short of the wall", {{-5, 0, 0}, {1, 0, 0}}, 4.4f, false, 0},
+        {"just reaching it", {{-5, 0, 0}, {1, 0, 0}}, 4.6f, true, 4.5f},
+        {"unlimited", {{-5, 0, 0}, {1, 0, 0}}, Physics::kInfinity, true, 4.5f},
+        {"the largest float", {{-5, 0, 0}, {1, 0, 0}}, std::numeric_limits<float>::max(), true, 4.5f},
+        {"unlimited, to a box far away", {{10, 0, 0}, {1, 0, 0}}, Physics::kInfinity, true, 4989.5f},
+        {"unlimited, pointing away from everything", {{-5, 0, 0}, {-1, 0, 0}}, Physics::kInfinity, false, 0},
+        {"zero range", {{-5, 0, 0}, {1, 0, 0}}, 0.0f, false, 0},
+        {"no direction", {{-5, 0, 0}, {0, 0, 0}}, Physics::kInfinity, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        ASSERT_EQ(physics.Raycast(c.ray, hit, c.range), c.hits);
+        if (c.hits) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        } else {
+            EXPECT_EQ(hit.collider, nullptr);
+        }
+    }
+}
+
+TEST_F(RaycastTest, LayerMaskSkipsCollidersOnOtherLayersHoweverClose) {
+    Box("Near5", {2, 0, 0}, glm::vec3(1), 5);
+    Box("Mid2", {4, 0, 0}, glm::vec3(1), Physics::kIgnoreRaycastLayer);
+    Box("Far0", {6, 0, 0}, glm::vec3(1), 0);
+    struct Case {
+        const char* name;
+        std::uint32_t mask;
+        const char* expected;  // nullptr: no hit
+    };
+    const Case cases[] = {
+        {"all layers", Physics::kAllLayers, "Near5"},
+        {"default: all but ignore-ray-cast", Physics::kDefaultRaycastLayers, "Near5"},
+        {"default without layer 5", Physics::kDefaultRaycastLayers & ~(1u << 5), "Far0"},
+        {"only layer 2", 1u << 2, "Mid2"},
+        {"only layer 3", 8u, nullptr},
+        {"nothing", 0u, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        const bool hits = physics.Raycast(kAlongX, hit, Physics::kInfinity, c.mask);
+        ASSERT_EQ(hits, c.expected != nullptr);
+        if (hits) {
+            EXPECT_EQ(hit.collider->sceneObject().Name(), c.expected);
+        }
+    }
+}
+
+TEST_F(RaycastTest, TriggersAreHitUnlessTheQueryIgnoresThem) {
+    Trigger("Zone", {2, 0, 0});
+    Box("Wall", {5, 0, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(kAlongX, hit));
+    EXPECT_EQ(hit.collider->sceneObject().Name(), "Zone");
+    ASSERT_TRUE(physics.Raycast(kAlongX, hit, Physics::kInfinity, Physics::kDefaultRaycastLayers, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider->sceneObject().Name(), "Wall");
+}
+
+TEST_F(RaycastTest, ResizingOrScalingABoxChangesWhatTheRayHitsWithoutAStep) {
+    SceneObject* segment = Box("Segment", {5, 0, 0}, {1, 1, 1});
+    auto* box = segment->GetComponent<BoxCollider>();
+    const Ray high{{0, 0.8f, 0}, {1, 0, 0}};
+    RaycastHit hit;
+    EXPECT_FALSE(physics.Raycast(high, hit)) << "the unit box's top is at 0.5";
+
+    box->size = {1, 2, 1};
+    ASSERT_TRUE(physics.Raycast(high, hit)) << "grown to 2 high, its top is at 1";
+    EXPECT_EQ(hit.collider, box);
+
+    box->size = {1, 1, 1};
+    EXPECT_FALSE(physics.Raycast(high, hit)) << "and shrunk back";
+
+    segment->SetLocalScale({3, 2, 1});
+    ASSERT_TRUE(physics.Raycast(high, hit)) << "the world box is size x scale";
+    EXPECT_NEAR(hit.distance, 5.0f - 1.5f, 1e-4f);
+
+    box->center = {0, 2, 0};
+    EXPECT_FALSE(physics.Raycast(high, hit)) << "a moved centre (scaled too) takes the box away";
+    ASSERT_TRUE(physics.Raycast(Ray{{0, 4, 0}, {1, 0, 0}}, hit));
+}
+
+TEST_F(RaycastTest, SeesObjectsMovedOrRotatedThisFrame) {
+    SceneObject* parent = engine.CreateObject("Parent");
+    SceneObject* moved = Box("Moved", {0, 0, 0}, {4, 1, 1});
+    moved->SetParent(parent);
+    parent->SetPosition({5, 0, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(kAlongX, hit)) << "moved through its parent";
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-4f);
+
+    parent->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    ASSERT_TRUE(physics.Raycast(kAlongX, hit)) << "turned, its long side runs along z";
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+
+    parent->SetPosition({0, 0, 50});
+    EXPECT_FALSE(physics.Raycast(kAlongX, hit));
+}
+
+TEST_F(RaycastTest, DisabledDeactivatedAndDestroyedCollidersAreNotHit) {
+    SceneObject* wall = Box("Wall", {3, 0, 0});
+    auto* box = wall->GetComponent<BoxCollider>();
+    RaycastHit hit;
+
+    box->SetEnabled(false);
+    EXPECT_FALSE(physics.Raycast(kAlongX, hit));
+    box->SetEnabled(true);
+    EXPECT_TRUE(physics.Raycast(kAlongX, hit));
+
+    wall->SetActive(false);
+    EXPECT_FALSE(physics.Raycast(kAlongX, hit));
+    wall->SetActive(true);
+    EXPECT_TRUE(physics.Raycast(kAlongX, hit));
+
+    engine.Destroy(wall);
+    EXPECT_FALSE(physics.Raycast(kAlongX, hit));
+}
+
+TEST_F(RaycastTest, FollowsLayerChangesOfTheObject) {
+    SceneObject* wall = Box("Wall", {3, 0, 0});
+    RaycastHit hit;
+    EXPECT_TRUE(physics.Raycast(kAlongX, hit, Physics::kInfinity, 1u << 0));
+    wall->SetLayer(6);
+    EXPECT_FALSE(physics.Raycast(kAlongX, hit, Physics::kInfinity, 1u << 0));
+    EXPECT_TRUE(physics.Raycast(kAlongX, hit, Physics::kInfinity, 1u << 6));
+}
+
+TEST_F(RaycastTest, ARayStartingInsideABoxHitsWhatLiesBeyondIt) {
+    Box("Around", {0, 0, 0}, {2, 2, 2});
+    Box("Beyond", {5, 0, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(kAlongX, hit));
+    EXPECT_EQ(hit.collider->sceneObject().Name(), "Beyond");
+}
+
+TEST_F(RaycastTest, ScreenRayGoesFromTheMainCameraThroughThePixel) {
+    engine.screen() = {.width = 400, .height = 800};
+    SceneObject* cam = engine.CreateObject("Camera");
+    cam->SetPosition({0, 0, 10});
+    cam->AddComponent<Camera>();
+    Box("Target", {0, 0, 0}, {1, 1, 1});
+
+    RaycastHit hit;
+    ASSERT_TRUE(physics.RaycastFromScreen({200, 400}, hit));
+    EXPECT_NEAR(hit.point.z, 0.5f, 1e-3f);
+    EXPECT_FALSE(physics.RaycastFromScreen({10, 10}, hit)) << "the corner pixel looks past the box";
+    ASSERT_TRUE(Physics::RaycastFromScreen({200, 400}, hit)) << "the free function acts on the current engine";
+
+    cam->SetActive(false);
+    EXPECT_FALSE(physics.RaycastFromScreen({200, 400}, hit)) << "no main camera, no ray";
+}
+
+}  // namespace
+}  // namespace ww::test
