@@ -1,5 +1,8 @@
 #include "engine/ui/UISystem.h"
 
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -17,6 +20,8 @@ bool CanPress(const Button* b) { return b && b->interactable && b->IsActiveAndEn
 }  // namespace
 
 void UISystem::BeginFrame(Engine& engine) {
+    const Renderer* renderer = Renderer::Current();
+    framesDrawnAtBegin_ = renderer ? renderer->FramesDrawn() : -1;
     Input& in = engine.input();
     const glm::vec2 p = in.PointerPosition();
     // A press and its release may arrive in the same frame (a quick tap, or the automation
@@ -76,6 +81,11 @@ std::vector<ScreenBatch> UISystem::BuildBatches(Engine& engine, float seconds) {
 }
 
 void UISystem::Render(Engine& engine) {
+    const Renderer* renderer = Renderer::Current();
+    if (!warnedOrder_ && renderer && framesDrawnAtBegin_ >= 0 && renderer->FramesDrawn() > framesDrawnAtBegin_) {
+        warnedOrder_ = true;
+        LogError("UISystem: added after the renderer, so the UI is never drawn; add the UI system first");
+    }
     Overlay2D& overlay = Overlay2D::Of(engine);
     for (ScreenBatch& batch : BuildBatches(engine, engine.time().unscaledDeltaTime)) overlay.Submit(std::move(batch));
 }

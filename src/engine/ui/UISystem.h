@@ -2,16 +2,16 @@
 // The UI's place in the frame. BeginFrame (right after the engine applied this frame's pointer
 // events) turns the primary pointer into button presses and clicks; Render lays out every
 // active canvas and submits its geometry to Overlay2D::Of(engine), canvases by sort order, each
-// in hierarchy order. Add it before the renderer so that its batches are drawn the same frame.
+// in hierarchy order. Add it before the renderer: the renderer draws (and drops) the overlay in
+// its own Render, so batches submitted after it would never be seen. That mistake is logged.
 
 #include "engine/core/Engine.h"
 #include "engine/render/Overlay2D.h"
+#include "engine/ui/Button.h"
 
 #include <vector>
 
 namespace ww {
-
-class Button;
 
 class UISystem final : public EngineSystem {
 public:
@@ -31,6 +31,8 @@ private:
     void PointerUp(Engine& engine, glm::vec2 pixel);
 
     Handle<Button> pressed_;
+    std::int64_t framesDrawnAtBegin_ = -1;  // of Renderer::Current(), to notice a wrong system order
+    bool warnedOrder_ = false;
 };
 
 }  // namespace ww

@@ -1,5 +1,8 @@
 #include "engine/ui/UITestScene.h"
 
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+
 #include <algorithm>
 
 namespace ww {
@@ -231,6 +234,32 @@ TEST_F(TextDraw, InlineSpritesDrawFromTheAtlasAndOutlinesGoBehind) {
     const Bounds sprite = BoundsOf({batches.back()}, [](const ScreenVertex&) { return true; });
     const Bounds text = BoundsOf({batches.front()}, [](const ScreenVertex& v) { return v.color.r > 0.5f; });
     EXPECT_LT(sprite.max.x, text.min.x + 1.0f) << "the sprite leads the number";
+}
+
+}  // namespace
+}  // namespace ww
+
+namespace ww {
+namespace {
+
+TEST(UISystemOrder, AddedAfterTheRendererIsReported) {
+    struct Case {
+        bool uiFirst;
+        int errors;
+    };
+    for (const Case c : {Case{true, 0}, Case{false, 1}}) {
+        auto renderer = Renderer::CreateNull();
+        ASSERT_NE(renderer, nullptr);
+        UISystem ui;
+        Engine engine(test::UIEngineConfig());
+        if (c.uiFirst) engine.AddSystem(&ui);
+        engine.AddSystem(renderer.get());
+        if (!c.uiFirst) engine.AddSystem(&ui);
+        LogCapture log;
+        engine.RunFrames(3);
+        EXPECT_EQ(log.CountContaining("added after the renderer"), c.errors) << "ui first: " << c.uiFirst;
+        engine.RemoveSystem(renderer.get());
+    }
 }
 
 }  // namespace
