@@ -1,0 +1,34 @@
+#include "game/CarvingStage/CameraController.h"
+
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/tween/Tweens.h"
+
+namespace ww {
+
+void CameraController::OnCreate() {
+    if (const Camera* main = _mainCamera.Get()) _mainCameraFirstY = main->sceneObject().Position().y;
+}
+
+void CameraController::ShiftCameraDown() { StartRoutine(ShiftCameraDownCor()); }
+
+Routine CameraController::ShiftCameraDownCor() {
+    co_await WaitForSeconds{0.15f};
+    Move(-4.0f, 0.96f, 0.3f);
+}
+
+void CameraController::ShiftCameraUp() { Move(_mainCameraFirstY, 0.3f, 0.96f); }
+
+void CameraController::Move(float height, float lensFrom, float lensTo) {
+    Camera* main = _mainCamera.Get();
+    if (!main) return;
+    Tweens::MoveY(&main->sceneObject(), height, _cameraMoveTimer, {.ease = Ease::OutSine});
+    const Handle<Camera> target = _targetMeshCamera;
+    Tweens::Value(&main->sceneObject(), lensFrom, lensTo, _cameraMoveTimer,
+                  [target](float value) {
+                      if (Camera* camera = target.Get()) camera->lensShift = glm::vec2(0.0f, value);
+                  },
+                  {.ease = Ease::OutSine});
+}
+
+}  // namespace ww

@@ -1,0 +1,34 @@
+#include "game/CarvingStage/LevelController.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/Foundation/EventManager.h"
+#include "game/MergeBoard/MergableManager.h"
+#include "game/Periphery/AudioManager.h"
+
+namespace ww {
+
+void LevelController::OnEnable() { isSpawned = true; }
+
+void LevelController::StageCompleted() { StartRoutine(StageCompletedCor()); }
+
+Routine LevelController::StageCompletedCor() {
+    if (SceneObject* sprite = _fakeSprite.Get()) sprite->SetActive(false);
+    if (MergableManager* mergables = MergableManager::Instance()) mergables->MakeMergablesUntouchable();
+    co_await WaitForSeconds{0.2f};
+
+    EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, false);
+    if (Animator* fake = _fakeMesh.Get()) fake->SetTrigger("Trigger");
+    if (AudioManager* audio = AudioManager::Instance()) audio->Play(AudioManager::AudioEnums::LevelEnd, 0.5f);
+    EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, false);
+    TweenSystem::Of(engine()).KillByTag(TweenKey::Of(&sceneObject()));
+    for (const Handle<SceneObject>& confetti : _confettis) {
+        if (SceneObject* c = confetti.Get()) c->SetActive(true);
+    }
+    co_await WaitForSeconds{2.5f};
+
+    EventManager::CanvasSetter(CanvasTypes::NextLevelCanvas, true);
+}
+
+}  // namespace ww

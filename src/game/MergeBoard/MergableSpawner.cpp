@@ -1,0 +1,107 @@
+#include "game/MergeBoard/MergableSpawner.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/Foundation/EventManager.h"
+#include "game/MergeBoard/GridManager.h"
+#include "game/MergeBoard/LevelManager.h"
+#include "game/MergeBoard/MergableController.h"
+#include "game/MergeBoard/MergableManager.h"
+
+#include <algorithm>
+
+namespace ww {
+
+void MergableSpawner::OnEnable() {
+    EventManager::SpawnMergable.Add(this, &MergableSpawner::SpawnMergables);
+    EventManager::SavedMergablesSpawn.Add(this, &MergableSpawner::SavedMergablesSpawn);
+}
+
+void MergableSpawner::OnDisable() {
+    EventManager::SpawnMergable.Remove(this, &MergableSpawner::SpawnMergables);
+    EventManager::SavedMergablesSpawn.Remove(this, &MergableSpawner::SavedMergablesSpawn);
+}
+
+void MergableSpawner::SpawnMergables(bool isMergableDetermined, int desiredMergableLevel,
+                                     GridElement* determinedGridElement, bool /*isMergableSpawnedWithDealButton*/) {
+    LogInfo("MAXLEVE2L");
+    GridElement* cell = determinedGridElement;
+    if (!isMergableDetermined) {
+        GridManager* grid = GridManager::Instance();
+        cell = grid ? grid->ReturnAnEmptyGrid() : nullptr;
+    }
+    LogInfo("MAXLEVE3L");
+    if (!cell) return;
+
+    LogInfo("MAXLEVE4L");
+    const int currentLevel = LevelManager::CurrentLevel;
+    LogInfo("MAXLEVE5L");
+    LogInfo("MAXLEVE6L");
+    int tier = isMergableDetermined ? desiredMergableLevel : currentLevel;
+    LogInfo("MAXLEVE7L");
+    tier = std::max(std::min(tier, 10), 0);
+
+    const Template* tpl = nullptr;
+    if (_mergableData) {
+        if (const auto it = _mergableData->mergableItems.find(tier); it != _mergableData->mergableItems.end()) {
+            tpl = &it->second;
+        }
+    }
+    LogInfo("MAXLEVE8L");
+    if (!tpl) {
+        LogError("MergableSpawner: no tool template for tier " + std::to_string(tier) + "; nothing is created");
+        return;
+    }
+
+    SceneObject* copy = engine().Instantiate(*tpl, cell->sceneObject().Position(), tpl->rotation);
+    MergableController* mergable = copy->GetComponent<MergableController>();
+    LogInfo("MAXLEVE9L");
+    if (!mergable) {
+        LogError("MergableSpawner: the tool template of tier " + std::to_string(tier) + " has no MergableController");
+        engine().Destroy(copy);
+        return;
+    }
+
+    mergable->Init(cell, MergableItemState::ONGRID, false);
+    LogInfo("MAXLEVE10L");
+    MergableManager* manager = MergableManager::Instance();
+    if (manager) manager->AddToAllMergableList(cell->gridID, mergable->Tier());
+    LogInfo("MAXLEVE10+L");
+    if (manager) manager->Register(mergable);
+    LogInfo("MAXLEVE11L");
+    cell->gridState = GridState::OCCUPIED;
+    LogInfo("MAXLEVE12L");
+    cell->mergableController = mergable;
+    LogInfo("MAXLEVE13L");
+}
+
+void MergableSpawner::SavedMergablesSpawn(float spawnTimeInterval) { StartRoutine(SavedMergablesSpawnCor(spawnTimeInterval)); }
+
+Routine MergableSpawner::SavedMergablesSpawnCor(float spawnTimeInterval) {
+    // Both dictionaries are taken as they are now and kept for the whole routine.
+    MergableManager* manager = MergableManager::Instance();
+    GridManager* grid = GridManager::Instance();
+    if (!manager || !grid) co_return;
+    const MergableSaves saves = manager->allMergableSaves;
+    const GridRegistry cells = grid->allGrids;
+
+    for (std::size_t i = 0; i < saves.Count(); ++i) {
+        const auto& [id, tier] = saves.EntryAt(i);
+        const Handle<GridElement>* found = cells.Find(id);
+        GridElement* cell = found ? found->Get() : nullptr;
+        if (!cell) {
+            LogError("MergableSpawner: the saved tool of tier " + std::to_string(tier) + " at (" +
+                     std::to_string(id.x) + ", " + std::to_string(id.y) +
+                     ") names no cell of this board; it cannot be placed");
+        } else {
+            SpawnMergables(true, tier, cell, false);
+        }
+        if (spawnTimeInterval > 0.0f) {
+            co_await WaitForSeconds{spawnTimeInterval};
+        } else {
+            co_await NextFrame{};
+        }
+    }
+}
+
+}  // namespace ww

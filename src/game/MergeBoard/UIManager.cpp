@@ -1,0 +1,148 @@
+#include "game/MergeBoard/UIManager.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/Analytics/VexoAnalytics.h"
+#include "game/CarvingStage/CameraController.h"
+#include "game/CarvingStage/ClampElement.h"
+#include "game/CarvingStage/MergableDrop.h"
+#include "game/CarvingStage/StageController.h"
+#include "game/Foundation/EventManager.h"
+#include "game/MergeBoard/GoldManager.h"
+#include "game/MergeBoard/GridManager.h"
+#include "game/MergeBoard/GridParent.h"
+#include "game/MergeBoard/LevelManager.h"
+#include "game/MergeBoard/MergableManager.h"
+#include "game/Periphery/AudioManager.h"
+#include "game/Periphery/TutorialManager.h"
+
+namespace ww {
+namespace {
+void PlaySound(AudioManager::AudioEnums sound, float volume) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->Play(sound, volume);
+}
+}  // namespace
+
+void UIManager::OnEnable() {
+    EventManager::CanvasSetter.Add(this, &UIManager::CanvasSetter);
+    EventManager::GoldTextAmount.Add(this, &UIManager::ChangeGoldText);
+    EventManager::DealTextAmount.Add(this, &UIManager::ChangeDealText);
+    EventManager::DropButtonInteractiveState.Add(this, &UIManager::ButtonInteractibleState);
+    EventManager::GreyButtonSetActive.Add(this, &UIManager::GreyButtonSetActive);
+}
+
+void UIManager::OnDisable() {
+    EventManager::CanvasSetter.Remove(this, &UIManager::CanvasSetter);
+    EventManager::GoldTextAmount.Remove(this, &UIManager::ChangeGoldText);
+    EventManager::DealTextAmount.Remove(this, &UIManager::ChangeDealText);
+    EventManager::DropButtonInteractiveState.Remove(this, &UIManager::ButtonInteractibleState);
+    EventManager::GreyButtonSetActive.Remove(this, &UIManager::GreyButtonSetActive);
+}
+
+void UIManager::OnStart() {
+    if (Button* deal = dealButton.Get()) deal->onClick.Add(this, &UIManager::DealHandler);
+    if (Button* drop = dropButton.Get()) drop->onClick.Add(this, &UIManager::DropHandler);
+    ChangeChiselImage();
+}
+
+void UIManager::ChangeChiselImage() {
+    const int level = LevelManager::CurrentLevel;
+    if (Image* image = _chiselImage.Get(); image && _chiselSpriteData) image->SetSprite(_chiselSpriteData->Get(level));
+    if (Text* text = _chiselText.Get()) text->SetText(std::to_string(level));
+}
+
+void UIManager::ChangeGoldText(int goldAmount) {
+    if (Text* text = _goldText.Get()) text->SetText(std::to_string(goldAmount));
+}
+
+void UIManager::ChangeDealText(int goldAmount) {
+    if (Text* text = _dealText.Get()) text->SetText("<sprite=0>" + std::to_string(goldAmount));
+}
+
+void UIManager::GreyButtonSetActive() {
+    SceneObject* grey = _greyDealButton.Get();
+    if (!grey) return;
+    const MergableManager* mergables = MergableManager::Instance();
+    const std::size_t tools = mergables ? mergables->LiveMergables().size() : 0;
+    grey->SetActive(GoldManager::currentGold < GoldManager::dealPrice || tools >= 15);
+}
+
+void UIManager::CanvasSetter(CanvasTypes canvasType, bool openOrClose) {
+    const auto it = _allCanvases.find(canvasType);
+    if (it == _allCanvases.end()) return;
+    if (SceneObject* canvas = it->second.Get()) canvas->SetActive(openOrClose);
+}
+
+void UIManager::ButtonInteractibleState(bool state) {
+    if (Button* drop = dropButton.Get()) drop->interactable = state;
+}
+
+bool UIManager::IsCanvasOpen(CanvasTypes canvasType) const {
+    const auto it = _allCanvases.find(canvasType);
+    const SceneObject* canvas = it == _allCanvases.end() ? nullptr : it->second.Get();
+    return canvas && canvas->ActiveInHierarchy();
+}
+
+SceneObject* UIManager::DealButtonObject() const {
+    const Button* deal = dealButton.Get();
+    return deal ? &deal->sceneObject() : nullptr;
+}
+
+SceneObject* UIManager::DropButtonObject() const {
+    const Button* drop = dropButton.Get();
+    return drop ? &drop->sceneObject() : nullptr;
+}
+
+void UIManager::DealHandler() {
+    if (TutorialManager::TutorialState == 0) {
+        if (TutorialManager* tutorial = TutorialManager::Instance()) {
+            tutorial->isDealButtonPressed = true;
+            if (SceneObject* hand = tutorial->handDealButton.Get()) hand->SetActive(false);
+        }
+    }
+
+    GridManager* grid = GridManager::Instance();
+    const bool boardFull = !grid || grid->AllGridOccupiedCheck();
+    if (GoldManager::currentGold < GoldManager::dealPrice || boardFull) {
+        PlaySound(AudioManager::AudioEnums::MissClick, 0.5f);
+        // One shake at a time, however often the refused button is pressed.
+        const TweenKey h = TweenKey::Of(&sceneObject());
+        if (SceneObject* deal = DealButtonObject(); deal && !TweenSystem::Of(engine()).IsTweening(h)) {
+            Tweens::PunchRotation(deal, glm::vec3(0.0f, 0.0f, 8.0f), 0.5f, 10, 1.0f, {.id = h});
+        }
+    } else {
+        if (SceneObject* deal = DealButtonObject()) {
+            if (Animator* animator = deal->GetComponent<Animator>()) animator->SetTrigger("Buy");
+        }
+        EventManager::SpawnMergable(false, 1, nullptr, true);
+        GoldManager::TakeGold();
+        PlaySound(AudioManager::AudioEnums::Pop, 0.1f);
+        VexoAnalytics::MissionCompleted(false, "Deal", "DealButton", std::to_string(LevelManager::CurrentLevel.Get()), 0);
+    }
+    GreyButtonSetActive();
+}
+
+void UIManager::DropHandler() {
+    if (TutorialManager::TutorialState == 0) {
+        if (TutorialManager* tutorial = TutorialManager::Instance()) {
+            if (SceneObject* hand = tutorial->handDropButton.Get()) hand->SetActive(false);
+        }
+    }
+    if (GridParent* grid = engine().FindObjectOfType<GridParent>()) grid->sceneObject().SetActive(false);
+    PlaySound(AudioManager::AudioEnums::Pop2, 0.5f);
+    for (ClampElement* clamp : engine().FindObjectsOfType<ClampElement>()) clamp->EnableCollider(true);
+    if (CameraController* camera = CameraController::Instance()) camera->ShiftCameraDown();
+    if (MergableManager* mergables = MergableManager::Instance()) mergables->dropState = DropState::DROP;
+    EventManager::MergableDrop();
+    StageController::onlyOnce = false;
+    MergableDrop::canDrop = true;
+    CanvasSetter(CanvasTypes::ButtonCanvas, false);
+    VexoAnalytics::MissionCompleted(false, "Drop", "DropButton", std::to_string(LevelManager::CurrentLevel.Get()), 0);
+}
+
+}  // namespace ww
