@@ -54,8 +54,8 @@ int RunApp(const AppOptions& options) {
 
     Engine engine(config);
     if (window) window->FillScreen(engine.screen());
-    std::unique_ptr<Renderer> renderer = window ? Renderer::CreateGL(*window) : Renderer::CreateNull();
-    if (!renderer) {
+    std::unique_ptr<Renderer> ownedRenderer = window ? Renderer::CreateGL(*window) : Renderer::CreateNull();
+    if (!ownedRenderer) {
         LogError("the renderer could not start");
         return 1;
     }
@@ -63,7 +63,12 @@ int RunApp(const AppOptions& options) {
     AppContext context{.dataDirectory = DataDirectory(options.dataDir), .headless = options.headless,
                        .window = window.get()};
     GameSystems systems = CreateGameSystems(engine, context);
-    engine.AddSystem(renderer.get());
+    Renderer* renderer = systems.Own(engine, std::move(ownedRenderer));
+    // Objects go first, on every way out, while the systems they talk to still exist.
+    struct Teardown {
+        Engine& engine;
+        ~Teardown() { engine.DestroyAllObjects(); }
+    } teardown{engine};
 
     std::optional<ScriptConsole> console;
     if (options.script) {
@@ -112,7 +117,6 @@ int RunApp(const AppOptions& options) {
         if (!renderer->SaveScreenshot(*options.screenshot)) return 1;
     }
     const int scriptErrors = console ? console->ErrorCount() : 0;
-    engine.RemoveSystem(renderer.get());
     return scriptErrors > 0 ? 3 : 0;
 }
 

@@ -1,22 +1,31 @@
 #include "content/Scenes.h"
 
 #include "engine/core/ScriptConsole.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
 
 namespace ww {
 
 GameSystems::~GameSystems() {
     if (!engine_) return;
-    for (auto& s : systems_) engine_->RemoveSystem(s.get());
+    // Newest first: later systems may lean on earlier ones.
+    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) {
+        engine_->RemoveSystem(it->get());
+        it->reset();
+    }
 }
 
-void GameSystems::Own(Engine& engine, std::unique_ptr<EngineSystem> system) {
+void GameSystems::OwnSystem(Engine& engine, std::unique_ptr<EngineSystem> system) {
     engine_ = &engine;
     engine.AddSystem(system.get());
     systems_.push_back(std::move(system));
 }
 
-GameSystems CreateGameSystems(Engine& /*engine*/, const AppContext& /*context*/) { return {}; }
+GameSystems CreateGameSystems(Engine& engine, const AppContext& context) {
+    GameSystems systems;
+    systems.Own(engine, std::make_unique<AudioSystem>(AudioConfig{.headless = context.headless}));
+    return systems;
+}
 
 void RegisterScenes(Engine& engine, const AppContext& /*context*/) {
     auto placeholder = [](Engine& e) {
@@ -29,6 +38,8 @@ void RegisterScenes(Engine& engine, const AppContext& /*context*/) {
     engine.RegisterScene("demo", placeholder);
 }
 
-void RegisterConsoleCommands(ScriptConsole& /*console*/, Engine& /*engine*/) {}
+void RegisterConsoleCommands(ScriptConsole& console, Engine& /*engine*/) {
+    console.RegisterDump("audio", [](Engine& e) { return AudioSystem::Dump(e); });
+}
 
 }  // namespace ww

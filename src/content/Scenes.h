@@ -28,9 +28,17 @@ public:
     GameSystems& operator=(GameSystems&&) = default;
     ~GameSystems();
 
-    void Own(Engine& engine, std::unique_ptr<EngineSystem> system);
+    // Registers the system with the engine and keeps it until this goes.
+    template <class T>
+    T* Own(Engine& engine, std::unique_ptr<T> system) {
+        T* raw = system.get();
+        OwnSystem(engine, std::move(system));
+        return raw;
+    }
 
 private:
+    void OwnSystem(Engine& engine, std::unique_ptr<EngineSystem> system);
+
     Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
 };

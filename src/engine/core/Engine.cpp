@@ -21,7 +21,7 @@ Engine::Engine(const EngineConfig& config)
 
 Engine::~Engine() {
     tearingDown_ = true;
-    while (!roots_.empty()) DestroyNow(*roots_.back());
+    DestroyAllObjects();
     for (auto& r : routines_) {
         if (r.handle) r.handle.destroy();
     }
@@ -74,6 +74,13 @@ void Engine::Destroy(Component* component) {
     component->pendingDestroy_ = true;
     componentDestroyQueue_.emplace_back(component);
     if (!inFrame_) FlushDestroyed();
+}
+
+void Engine::DestroyAllObjects() {
+    while (!roots_.empty()) DestroyNow(*roots_.back());
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+    delayedDestroy_.clear();
 }
 
 std::vector<SceneObject*> Engine::Roots() const {

@@ -88,6 +88,9 @@ public:
     // Queued to the end of the frame; a delay counts in scaled seconds.
     void Destroy(SceneObject* object, float delaySeconds = 0.0f);
     void Destroy(Component* component);
+    // Destroys every object at once, persistent ones included (shutting down: while the
+    // systems that objects talk to on their way out are still there).
+    void DestroyAllObjects();
     // Every live root, persistent ones included, in creation order.
     [[nodiscard]] std::vector<SceneObject*> Roots() const;
 
