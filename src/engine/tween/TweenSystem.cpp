@@ -44,6 +44,10 @@ void TweenSystem::Release(Engine& engine) {
     std::vector<RegistryEntry> dropped;
     for (auto it = registry.begin(); it != registry.end();) {
         if (it->engine == &engine) {
+            if (it->system->busy_ > 0) {
+                LogError("TweenSystem::Release: called from inside a tween callback; the tween system stays");
+                return;
+            }
             engine.RemoveSystem(it->system.get());
             dropped.push_back(std::move(*it));
             it = registry.erase(it);

@@ -29,7 +29,8 @@ namespace ww {
 class TweenSystem final : public EngineSystem {
 public:
     [[nodiscard]] static TweenSystem& Of(Engine& engine);
-    // Drops the registry's system for this engine (removing it from the engine first).
+    // Drops the registry's system for this engine (removing it from the engine first). Refused
+    // from inside a tween callback, where it would free the running system.
     static void Release(Engine& engine);
 
     TweenSystem() = default;  // not added anywhere (the registry adds its own)
