@@ -1,0 +1,58 @@
+// Faults found in the engine core while building the tween library. They are disabled here
+// because the core is not this module's to change; each test fails until the core is fixed.
+
+#include "engine/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ww {
+namespace {
+
+// Engine::Current() promises "the engine that was created last and still lives". Each engine
+// remembers the one that was current when it was made and restores it when destroyed; when
+// engines die in creation order, the last one restores a pointer to one already gone. Value
+// tweens without a target (and any other static user of Current()) then use freed memory.
+TEST(CoreFindings, DISABLED_CurrentEngineIsNeverOneThatWasDestroyed) {
+    auto first = std::make_unique<Engine>();
+    auto second = std::make_unique<Engine>();
+    const Engine* dead = first.get();
+    first.reset();
+    EXPECT_EQ(Engine::Current(), second.get());
+    second.reset();
+    EXPECT_NE(Engine::Current(), dead) << "Current() names an engine that was destroyed";
+    EXPECT_EQ(Engine::Current(), nullptr);
+}
+
+// Every frame hook walks a copy of the system list, so a system removed by an earlier system's
+// hook is still called for the rest of that pass. A system removed and deleted there (as the
+// AddSystem rule allows once it is unregistered) is then called after it was freed.
+class Remover : public EngineSystem {
+public:
+    EngineSystem* victim = nullptr;
+    void Update(Engine& engine, float) override {
+        if (victim) engine.RemoveSystem(victim);
+    }
+};
+class Counter : public EngineSystem {
+public:
+    int updates = 0;
+    void Update(Engine&, float) override { ++updates; }
+};
+
+TEST(CoreFindings, DISABLED_ASystemRemovedDuringAFrameHookIsNotCalledAfterwards) {
+    EngineConfig config;
+    config.fixedFrameTime = 0.1f;
+    Engine engine(config);
+    Remover remover;
+    Counter counter;
+    remover.victim = &counter;
+    engine.AddSystem(&remover);
+    engine.AddSystem(&counter);
+    engine.Tick(0.0f);
+    EXPECT_EQ(counter.updates, 0) << "removed before its turn, yet still updated in that frame";
+}
+
+}  // namespace
+}  // namespace ww
