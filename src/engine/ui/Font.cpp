@@ -60,24 +60,25 @@ bool Font::Init() {
 }
 
 std::string Font::FindFile(const std::string& pattern) {
-    static std::mutex mutex;  // fontconfig's current config is process-wide
-    std::lock_guard lock(mutex);
-    if (!FcInit()) return {};
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-    if (!pat) return {};
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    // A private configuration, destroyed again: a font is looked up once or twice per run, and
+    // nothing of fontconfig stays behind.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return {};
     std::string path;
-    if (match) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-            path = reinterpret_cast<const char*>(file);
+    if (FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()))) {
+        FcConfigSubstitute(config, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pat, &result)) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+                path = reinterpret_cast<const char*>(file);
+            }
+            FcPatternDestroy(match);
         }
-        FcPatternDestroy(match);
+        FcPatternDestroy(pat);
     }
-    FcPatternDestroy(pat);
+    FcConfigDestroy(config);
     return path;
 }
 
