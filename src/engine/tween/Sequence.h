@@ -13,6 +13,7 @@
 // callback runs exactly once per pass: forward passes in time order, the backward passes of a
 // yoyo loop in reverse time order. A restarting loop first puts every step back to its start.
 //
+// Steps run on the sequence's clock: their own unscaledTime is ignored, their delay offsets them.
 // A sequence dies silently as soon as its own target or the target of any of its steps is gone.
 
 #include "engine/tween/Tween.h"
