@@ -57,21 +57,28 @@ using namespace ww;
 
 constexpr int kSegments = 50;
 
-// A blank of width 1 and radius 1 at the origin whose surface is a wavy line of `surface`
-// points from x = -0.5 to x = 0.5 (radius 0.7..0.9), as many strokes would leave it.
-IntPolygon WavyProfile(int surface) {
+// The two profile shapes measured, both a blank of width 1 and radius 1 at the origin whose
+// surface has `surface` points evenly spaced from x = -0.5 to x = 0.5:
+//  - turned: a finished-looking piece, beads and coves (radius 0.6..0.9);
+//  - jagged: a tooth every few points (radius 0.7..0.9), the worst case for a sweep-line
+//    difference, as nearly every tooth crosses the same horizontal lines.
+enum Shape { kTurned = 0, kJagged = 1 };
+
+float TurnedRadius(float x) { return 0.75f + 0.12f * std::sin(9.0f * x) + 0.04f * std::sin(23.0f * x + 1.0f); }
+
+IntPolygon Profile(int surface, Shape shape) {
     IntPolygon p;
     p.push_back(MathExtension::ToVector2i(glm::vec2(-0.5f, 0.0f)));
     for (int i = 0; i < surface; ++i) {
         const float x = -0.5f + static_cast<float>(i) / static_cast<float>(surface - 1);
-        const float radius = 0.8f + 0.1f * std::sin(static_cast<float>(i) * 0.7f);
+        const float radius = shape == kTurned ? TurnedRadius(x) : 0.8f + 0.1f * std::sin(static_cast<float>(i) * 0.7f);
         p.push_back(MathExtension::ToVector2i(glm::vec2(x, -radius)));
     }
     p.push_back(MathExtension::ToVector2i(glm::vec2(0.5f, 0.0f)));
     return p;
 }
 
-// One frame's chisel move: a small rounded head pushed 0.02 deeper into the middle of the piece.
+// One frame's chisel move: a small rounded head pushed into the middle of the piece.
 const std::vector<glm::vec2>& ChiselHead() {
     static const std::vector<glm::vec2> head = [] {
         std::vector<glm::vec2> h;
@@ -83,64 +90,96 @@ const std::vector<glm::vec2>& ChiselHead() {
     }();
     return head;
 }
-const glm::vec2 kBegin{0.013f, -0.78f};
-const glm::vec2 kEnd{0.021f, -0.76f};
+glm::vec2 StrokeBegin(Shape shape) {
+    return shape == kTurned ? glm::vec2(0.013f, -(TurnedRadius(0.013f) + 0.03f)) : glm::vec2(0.013f, -0.95f);
+}
+glm::vec2 StrokeEnd(Shape shape) {
+    return shape == kTurned ? glm::vec2(0.021f, -(TurnedRadius(0.021f) - 0.02f)) : glm::vec2(0.021f, -0.72f);
+}
 
 // The pipeline as TurningController, TurningChisel and the two mesh builders run it.
 struct Pipeline {
-    explicit Pipeline(int surface) : base(WavyProfile(surface)) {
+    Pipeline(int surface, Shape shape, bool localCuts)
+        : base(Profile(surface, shape)), begin(StrokeBegin(shape)), end(StrokeEnd(shape)) {
         SinCosTable::Calculate(kSegments);
         settings.segments = kSegments;
         settings.sinValues = SinCosTable::SinValues();
         settings.cosValues = SinCosTable::CosValues();
-        profile.AddPostShapeChangeAction([this] { BuildTurningMesh(profile.Edge(), settings, rings, piece); });
+        profile.SetLocalCutsEnabled(localCuts);
+        profile.AddPostShapeChangeAction([this] { BuildTurningMesh(profile.Edge(), settings, scratch, piece); });
         profile.AddPostShapeChangeAction([this] { BuildProjectionMesh(profile.Edge(), {0.0f, 0.0f}, silhouette); });
         profile.SetPolygon(base);
         profile.Start({0.0f, 0.0f});
+        BuildChiselSweep(ChiselHead(), begin, end, sweep, bound);
     }
 
-    void Frame() {
-        profile.SetPolygon(base);  // every frame cuts the same profile (copies ~16 bytes/point)
-        BuildChiselSweep(ChiselHead(), kBegin, kEnd, sweep, bound);
-        if (profile.OverlapChisel(bound)) profile.Clip(sweep, {0.0f, 0.0f});
+    // Returns whether the chisel cut.
+    bool Frame() {
+        profile.SetPolygon(base);  // every frame cuts the same profile (copies 16 bytes a point)
+        BuildChiselSweep(ChiselHead(), begin, end, sweep, bound);
+        if (!profile.OverlapChisel(bound)) return false;
+        profile.Clip(sweep, {0.0f, 0.0f});
+        return true;
     }
 
     [[nodiscard]] std::size_t MeshBytes() const { return piece.ByteSize() + silhouette.ByteSize(); }
 
     IntPolygon base;
+    glm::vec2 begin;
+    glm::vec2 end;
     TurningProfile profile;
     TurningMeshSettings settings;
-    std::vector<EdgeVertexProp> rings;
+    TurningMeshScratch scratch;
     LatheMeshArrays piece;
     LatheMeshArrays silhouette;
     IntPolygon sweep;
     BoundingBox bound;
 };
 
-void PerFrameCounters(benchmark::State& state, long long allocations, const Pipeline& p) {
-    state.counters["surface"] = static_cast<double>(p.profile.Edge().size());
+Shape ShapeOf(const benchmark::State& state) { return static_cast<Shape>(state.range(1)); }
+
+void Counters(benchmark::State& state, long long allocations, const Pipeline& p) {
+    state.counters["surface"] = static_cast<double>(p.base.size() - 2);
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 
-void BM_Pipeline(benchmark::State& state) {
-    Pipeline p(static_cast<int>(state.range(0)));
-    p.Frame();
-    if (p.piece.Empty()) state.SkipWithError("the cut left no mesh");
+void RunPipeline(benchmark::State& state, bool localCuts) {
+    Pipeline p(static_cast<int>(state.range(0)), ShapeOf(state), localCuts);
+    if (!p.Frame() || p.piece.Empty()) state.SkipWithError("the stroke did not cut");
+    if (p.profile.LastCutWasLocal() != localCuts) state.SkipWithError("the cut did not take the expected path");
     const long long before = g_allocations.load();
     for (auto _ : state) {
-        p.Frame();
+        benchmark::DoNotOptimize(p.Frame());
         benchmark::DoNotOptimize(p.piece.positions.data());
         benchmark::ClobberMemory();
     }
-    PerFrameCounters(state, g_allocations.load() - before, p);
+    Counters(state, g_allocations.load() - before, p);
     state.counters["vertices"] = static_cast<double>(p.piece.VertexCount());
     state.counters["meshKiB"] = static_cast<double>(p.MeshBytes()) / 1024.0;
 }
 
-void BM_DifferenceOurs(benchmark::State& state) {
-    Pipeline p(static_cast<int>(state.range(0)));
-    BuildChiselSweep(ChiselHead(), kBegin, kEnd, p.sweep, p.bound);
+// The whole per-frame pipeline, with the cut taking the local path.
+void BM_Pipeline(benchmark::State& state) { RunPipeline(state, true); }
+// The same with every cut subtracted from the whole profile.
+void BM_PipelineWhole(benchmark::State& state) { RunPipeline(state, false); }
+
+// The difference alone: our profile difference (local path), and the library on the whole.
+void BM_DiffLocal(benchmark::State& state) {
+    Pipeline p(static_cast<int>(state.range(0)), ShapeOf(state), true);
+    ProfileDifference difference;
+    PolygonList result;
+    difference.Compute(p.base, p.sweep, result);
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        difference.Compute(p.base, p.sweep, result);
+        benchmark::DoNotOptimize(result.Size());
+    }
+    Counters(state, g_allocations.load() - before, p);
+}
+
+void BM_DiffClipperWhole(benchmark::State& state) {
+    Pipeline p(static_cast<int>(state.range(0)), ShapeOf(state), false);
     PolygonDifference difference;
     PolygonList result;
     difference.Compute(p.base, p.sweep, result);
@@ -149,7 +188,7 @@ void BM_DifferenceOurs(benchmark::State& state) {
         difference.Compute(p.base, p.sweep, result);
         benchmark::DoNotOptimize(result.Size());
     }
-    PerFrameCounters(state, g_allocations.load() - before, p);
+    Counters(state, g_allocations.load() - before, p);
 }
 
 namespace bg = boost::geometry;
@@ -165,21 +204,23 @@ BoostPolygon ToBoost(const IntPolygon& in) {
     return out;
 }
 
-void BM_DifferenceBoost(benchmark::State& state) {
-    Pipeline p(static_cast<int>(state.range(0)));
-    BuildChiselSweep(ChiselHead(), kBegin, kEnd, p.sweep, p.bound);
+// The same difference through Boost.Geometry, on the same two polygons (converted beforehand).
+void BM_DiffBoost(benchmark::State& state) {
+    Pipeline p(static_cast<int>(state.range(0)), ShapeOf(state), false);
     const BoostPolygon subject = ToBoost(p.base);
     const BoostPolygon clip = ToBoost(p.sweep);
     BoostMulti result;
     bg::difference(subject, clip, result);
-    // Both libraries must agree on what they computed.
+    // Both libraries must agree on what they computed, up to the rounding of intersections.
     PolygonDifference ours;
     PolygonList oursResult;
     ours.Compute(p.base, p.sweep, oursResult);
     double oursArea = 0.0;
     for (const IntPolygon& q : oursResult.Items()) oursArea += std::fabs(static_cast<double>(bg::area(ToBoost(q))));
     const double boostArea = std::fabs(static_cast<double>(bg::area(result)));
-    if (result.size() != oursResult.Size() || std::fabs(boostArea - oursArea) > 1e-6 * oursArea) {
+    if (result.size() != oursResult.Size() || std::fabs(boostArea - oursArea) > 1e-3 * oursArea) {
+        std::fprintf(stderr, "Boost: %zu polygons, area %.0f; Clipper: %zu polygons, area %.0f\n", result.size(),
+                     boostArea, oursResult.Size(), oursArea);
         state.SkipWithError("Boost.Geometry and Clipper disagree on the difference");
     }
     const long long before = g_allocations.load();
@@ -188,24 +229,26 @@ void BM_DifferenceBoost(benchmark::State& state) {
         bg::difference(subject, clip, result);
         benchmark::DoNotOptimize(result.data());
     }
-    PerFrameCounters(state, g_allocations.load() - before, p);
+    Counters(state, g_allocations.load() - before, p);
 }
 
-void BM_MeshRebuild(benchmark::State& state) {
-    Pipeline p(static_cast<int>(state.range(0)));
+// Both mesh rebuilds alone.
+void BM_Meshes(benchmark::State& state) {
+    Pipeline p(static_cast<int>(state.range(0)), ShapeOf(state), true);
     p.Frame();
     const long long before = g_allocations.load();
     for (auto _ : state) {
-        BuildTurningMesh(p.profile.Edge(), p.settings, p.rings, p.piece);
+        BuildTurningMesh(p.profile.Edge(), p.settings, p.scratch, p.piece);
         BuildProjectionMesh(p.profile.Edge(), {0.0f, 0.0f}, p.silhouette);
         benchmark::DoNotOptimize(p.piece.positions.data());
         benchmark::ClobberMemory();
     }
-    PerFrameCounters(state, g_allocations.load() - before, p);
+    Counters(state, g_allocations.load() - before, p);
 }
 
-void BM_MeshMemcpy(benchmark::State& state) {
-    Pipeline p(static_cast<int>(state.range(0)));
+// A memcpy of as many bytes as the two rebuilt meshes hold: the floor of any rebuild.
+void BM_Memcpy(benchmark::State& state) {
+    Pipeline p(static_cast<int>(state.range(0)), ShapeOf(state), true);
     p.Frame();
     const std::size_t bytes = p.MeshBytes();
     std::vector<unsigned char> from(bytes, 1);
@@ -219,12 +262,19 @@ void BM_MeshMemcpy(benchmark::State& state) {
     state.counters["meshKiB"] = static_cast<double>(bytes) / 1024.0;
 }
 
-#define WW_SIZES Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond)
-BENCHMARK(BM_Pipeline)->WW_SIZES;
-BENCHMARK(BM_DifferenceOurs)->WW_SIZES;
-BENCHMARK(BM_DifferenceBoost)->WW_SIZES;
-BENCHMARK(BM_MeshRebuild)->WW_SIZES;
-BENCHMARK(BM_MeshMemcpy)->WW_SIZES;
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int shape : {kTurned, kJagged}) {
+        for (int points : {10, 100, 300, 1000}) b->Args({points, shape});
+    }
+    b->ArgNames({"points", "jagged"})->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_Pipeline)->Apply(Sizes);
+BENCHMARK(BM_PipelineWhole)->Apply(Sizes);
+BENCHMARK(BM_DiffLocal)->Apply(Sizes);
+BENCHMARK(BM_DiffClipperWhole)->Apply(Sizes);
+BENCHMARK(BM_DiffBoost)->Apply(Sizes);
+BENCHMARK(BM_Meshes)->Apply(Sizes);
+BENCHMARK(BM_Memcpy)->Apply(Sizes);
 
 // Prints the usual console output and keeps each run's time for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -234,13 +284,16 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             const std::string name = run.run_name.function_name;
-            const int size = std::atoi(run.run_name.args.c_str());
+            // args look like "points:300/jagged:1"
+            int points = 0;
+            int jagged = 0;
+            std::sscanf(run.run_name.args.c_str(), "points:%d/jagged:%d", &points, &jagged);
             // Microseconds, whatever the unit.
-            times[size][name] = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
+            times[{jagged, points}][name] = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
                                 benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
-    std::map<int, std::map<std::string, double>> times;
+    std::map<std::pair<int, int>, std::map<std::string, double>> times;
 };
 
 }  // namespace
@@ -252,27 +305,34 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nSummary (real time, microseconds per frame; S = %d)\n", kSegments);
-    std::printf("%8s %10s %10s %10s %10s %10s %11s %11s\n", "points", "pipeline", "diff-ours", "diff-boost",
-                "meshes", "memcpy", "pipe/memcpy", "boost/ours");
+    std::printf("\nSummary: real time in microseconds per frame, S = %d. pipeline = sweep, box test, difference,\n"
+                "edges and both meshes; whole = the same with the difference on the whole profile; local/clipper/boost =\n"
+                "the difference alone (our profile difference, Clipper on the whole, Boost.Geometry on the whole);\n"
+                "meshes = both rebuilds alone; memcpy = the rebuilt meshes' bytes copied once.\n", kSegments);
+    std::printf("%-7s %6s %9s %9s %8s %8s %8s %8s %8s %9s %9s %9s\n", "shape", "points", "pipeline", "whole", "local",
+                "clipper", "boost", "meshes", "memcpy", "pipe/mcp", "whole/mcp", "boost/clp");
     bool targetChecked = false;
     bool targetMet = true;
-    for (auto& [size, t] : reporter.times) {
+    for (auto& [key, t] : reporter.times) {
         const auto get = [&](const char* name) { return t.count(name) ? t[name] : NAN; };
         const double pipeline = get("BM_Pipeline");
-        const double ours = get("BM_DifferenceOurs");
-        const double boost = get("BM_DifferenceBoost");
-        const double meshes = get("BM_MeshRebuild");
-        const double copy = get("BM_MeshMemcpy");
-        std::printf("%8d %10.2f %10.2f %10.2f %10.2f %10.2f %10.2fx %10.2fx\n", size, pipeline, ours, boost, meshes, copy,
-                    pipeline / copy, boost / ours);
-        if (size == 300 && !std::isnan(pipeline) && !std::isnan(copy)) {
+        const double whole = get("BM_PipelineWhole");
+        const double local = get("BM_DiffLocal");
+        const double clipper = get("BM_DiffClipperWhole");
+        const double boost = get("BM_DiffBoost");
+        const double meshes = get("BM_Meshes");
+        const double copy = get("BM_Memcpy");
+        std::printf("%-7s %6d %9.2f %9.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2fx %8.2fx %8.2fx\n",
+                    key.first ? "jagged" : "turned", key.second, pipeline, whole, local, clipper, boost, meshes, copy,
+                    pipeline / copy, whole / copy, boost / clipper);
+        if (key.second == 300 && !std::isnan(pipeline) && !std::isnan(copy)) {
             targetChecked = true;
-            targetMet = pipeline <= 4.0 * copy && pipeline <= 2000.0;
+            targetMet = targetMet && pipeline <= 4.0 * copy && pipeline <= 2000.0;
         }
     }
     if (targetChecked) {
-        std::printf("Target at 300 surface points (pipeline <= 4x memcpy and <= 2 ms): %s\n", targetMet ? "met" : "MISSED");
+        std::printf("Target at 300 surface points, both shapes (pipeline <= 4x memcpy and <= 2 ms): %s\n",
+                    targetMet ? "met" : "MISSED");
     }
     return 0;
 }

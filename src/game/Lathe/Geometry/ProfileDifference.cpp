@@ -12,7 +12,7 @@ constexpr std::int64_t kMargin = 2;
 }  // namespace
 
 bool ProfileDifference::Compute(const IntPolygon& subject, const IntPolygon& clip, PolygonList& result) {
-    const Local local = ComputeLocal(subject, clip, result);
+    const Local local = localEnabled_ ? ComputeLocal(subject, clip, result) : Local::NotApplicable;
     lastWasLocal_ = local == Local::Done;
     if (local == Local::Done) return true;
     if (local == Local::Failed) {  // the library refused the input; it would refuse it again

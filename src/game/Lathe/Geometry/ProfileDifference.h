@@ -27,6 +27,8 @@ public:
 
     // Whether the last Compute took the local path; for tests and measurements.
     [[nodiscard]] bool LastWasLocal() const { return lastWasLocal_; }
+    // Off: every difference goes to the library whole (for comparisons and measurements).
+    void SetLocalEnabled(bool enabled) { localEnabled_ = enabled; }
 
 private:
     enum class Local { Done, NotApplicable, Failed };
@@ -36,6 +38,7 @@ private:
     IntPolygon stretch_;  // the local polygon, reused
     PolygonList local_;   // its difference, reused
     bool lastWasLocal_ = false;
+    bool localEnabled_ = true;
 };
 
 }  // namespace ww

@@ -29,8 +29,53 @@ void BuildTurningRings(std::span<const glm::vec2> e, std::vector<EdgeVertexProp>
     rings.push_back({MathExtension::CrossWithNormalization(e[n - 1] - e[n - 2]), static_cast<std::int32_t>(n - 1), 0});
 }
 
-void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s, std::vector<EdgeVertexProp>& rings,
+namespace {
+
+// Fills the per-ring patterns once per rebuild: every side ring is then one pass of plain
+// multiply-adds over these short arrays, which the compiler turns into wide stores.
+void PrepareRingPatterns(int S, const float* sinK, const float* cosK, TurningMeshScratch& scratch) {
+    const auto count = static_cast<std::size_t>(S) + 1;
+    scratch.around.resize(3 * count);
+    scratch.along.resize(3 * count);
+    scratch.uvAround.resize(2 * count);
+    scratch.uvAlong.resize(2 * count);
+    scratch.uvRadial.resize(2 * count);
+    scratch.quad.resize(6 * static_cast<std::size_t>(S));
+    const float fS = static_cast<float>(S);
+    for (std::size_t k = 0; k < count; ++k) {
+        scratch.around[3 * k] = 0.0f;
+        scratch.around[3 * k + 1] = sinK[k];
+        scratch.around[3 * k + 2] = cosK[k];
+        scratch.along[3 * k] = 1.0f;
+        scratch.along[3 * k + 1] = 0.0f;
+        scratch.along[3 * k + 2] = 0.0f;
+        scratch.uvAround[2 * k] = 0.0f;
+        scratch.uvAround[2 * k + 1] = (static_cast<float>(k) / fS) * 0.8f;
+        scratch.uvAlong[2 * k] = 1.0f;
+        scratch.uvAlong[2 * k + 1] = 0.0f;
+        scratch.uvRadial[2 * k] = 0.0f;
+        scratch.uvRadial[2 * k + 1] = 1.0f;
+    }
+    // The two triangles joining angle k of a ring to angle k of the ring before, relative to
+    // the ring's first vertex (unsigned wrap-around gives the negative offsets).
+    const auto stride = static_cast<std::uint32_t>(count);
+    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(S); ++k) {
+        std::uint32_t* q = scratch.quad.data() + 6 * k;
+        q[0] = k;
+        q[1] = k + 1;
+        q[2] = k - stride;
+        q[3] = k - stride;
+        q[4] = k + 1;
+        q[5] = k - stride + 1;
+    }
+}
+
+}  // namespace
+
+void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s, TurningMeshScratch& scratch,
                       const LatheMeshTarget& mesh) {
+    static_assert(sizeof(glm::vec3) == 3 * sizeof(float) && sizeof(glm::vec2) == 2 * sizeof(float),
+                  "the side is written as packed floats");
     WW_ASSERT(mesh.positions && mesh.uv0 && mesh.uv1 && mesh.normals && mesh.triangles,
               "BuildTurningMesh: the lathe mesh needs all five arrays");
     if (!mesh.positions || !mesh.uv0 || !mesh.uv1 || !mesh.normals || !mesh.triangles) return;
@@ -52,7 +97,11 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
         return;
     }
 
+    std::vector<EdgeVertexProp>& rings = scratch.rings;
     BuildTurningRings(e, rings);
+    const float* sinK = s.sinValues.data();
+    const float* cosK = s.cosValues.data();
+    PrepareRingPatterns(S, sinK, cosK, scratch);
     const std::size_t P = rings.size();
     const std::size_t ringSize = static_cast<std::size_t>(S) + 1;
     const std::size_t V = P * ringSize + 2 * static_cast<std::size_t>(S) + 4;
@@ -67,14 +116,22 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     glm::vec2* uv1 = mesh.uv1->data();
     glm::vec3* nrm = mesh.normals->data();
     std::uint32_t* tri = mesh.triangles->data();
-    const float* sinK = s.sinValues.data();
-    const float* cosK = s.cosValues.data();
     const float x0 = s.origin.x;
     const float y0 = s.origin.y;
-    const float fS = static_cast<float>(S);
     const auto stride = static_cast<std::uint32_t>(ringSize);
+    const float* __restrict around = scratch.around.data();
+    const float* __restrict along = scratch.along.data();
+    const float* __restrict uvAround = scratch.uvAround.data();
+    const float* __restrict uvAlong = scratch.uvAlong.data();
+    const float* __restrict uvRadial = scratch.uvRadial.data();
+    const std::uint32_t* __restrict quad = scratch.quad.data();
+    const std::size_t ringFloats3 = 3 * ringSize;
+    const std::size_t ringFloats2 = 2 * ringSize;
+    const std::size_t quadCount = 6 * static_cast<std::size_t>(S);
 
-    // Side: one ring of S + 1 vertices per EdgeVertexProp.
+    // Side: one ring of S + 1 vertices per EdgeVertexProp, angle k at (x, r sin_k, r cos_k).
+    // Written as pattern * value + pattern * value, which is exact here: each term is either a
+    // product with 1 or 0, or the one product the plain formula forms.
     std::uint32_t v = 0;
     for (std::size_t j = 0; j < P; ++j) {
         const EdgeVertexProp& ring = rings[j];
@@ -90,25 +147,18 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
         const float inv = length > 0.00001f ? 1.0f / length : 0.0f;
         const float unx = nx * inv;
         const float uny = ny * inv;
-        for (int k = 0; k <= S; ++k) {
-            const float sk = sinK[k];
-            const float ck = cosK[k];
-            pos[v + k] = {px, r * sk, r * ck};
-            uv0[v + k] = {u, (static_cast<float>(k) / fS) * 0.8f};
-            uv1[v + k] = {0.0f, radial};
-            nrm[v + k] = {unx, uny * sk, uny * ck};
-        }
+        float* __restrict outPos = &pos[v].x;
+        float* __restrict outNrm = &nrm[v].x;
+        float* __restrict outUv0 = &uv0[v].x;
+        float* __restrict outUv1 = &uv1[v].x;
+        for (std::size_t i = 0; i < ringFloats3; ++i) outPos[i] = around[i] * r + along[i] * px;
+        for (std::size_t i = 0; i < ringFloats3; ++i) outNrm[i] = around[i] * uny + along[i] * unx;
+        for (std::size_t i = 0; i < ringFloats2; ++i) outUv0[i] = uvAlong[i] * u + uvAround[i];
+        for (std::size_t i = 0; i < ringFloats2; ++i) outUv1[i] = uvRadial[i] * radial;
         if (j > 0 && ring.skip == 0) {
-            for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(S); ++k) {
-                const std::uint32_t a = v + k;
-                tri[0] = a;
-                tri[1] = a + 1;
-                tri[2] = a - stride;
-                tri[3] = a - stride;
-                tri[4] = a + 1;
-                tri[5] = a - stride + 1;
-                tri += 6;
-            }
+            std::uint32_t* __restrict outTri = tri;
+            for (std::size_t i = 0; i < quadCount; ++i) outTri[i] = v + quad[i];
+            tri += quadCount;
         }
         v += stride;
     }

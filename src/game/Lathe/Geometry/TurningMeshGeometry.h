@@ -25,6 +25,15 @@ struct EdgeVertexProp {
 // Empty for fewer than two points.
 void BuildTurningRings(std::span<const glm::vec2> edge, std::vector<EdgeVertexProp>& rings);
 
+// Storage a rebuild reuses, kept by the caller (one per mesh) so that rebuilds allocate nothing
+// once it has grown: the ring list and short per-ring patterns of S + 1 angles.
+struct TurningMeshScratch {
+    std::vector<EdgeVertexProp> rings;
+    std::vector<float> around, along;                // (0, sin, cos) and (1, 0, 0) per angle
+    std::vector<float> uvAround, uvAlong, uvRadial;  // (0, v), (1, 0) and (0, 1) per angle
+    std::vector<std::uint32_t> quad;                 // the 6 indices of each angle's two triangles
+};
+
 struct TurningMeshSettings {
     float width = 1.0f;   // the blank's length: the side's u runs 0.1..0.9 over it
     float height = 1.0f;  // the blank's radius: uv1.y = r / height
@@ -37,12 +46,12 @@ struct TurningMeshSettings {
 // Rebuilds `mesh` in place: P·(S+1) side vertices (each ring repeats angle 0 at the seam), then
 // the left and the right cap (a centre and S+1 rim vertices each); 6·n·S indices. Leaves the
 // mesh empty for fewer than two edge points, or (assert) for a table that does not have S + 1
-// entries. `rings` is scratch storage, kept by the caller so that a rebuild allocates nothing.
+// entries. The rings used are left in scratch.rings.
 void BuildTurningMesh(std::span<const glm::vec2> edge, const TurningMeshSettings& settings,
-                      std::vector<EdgeVertexProp>& rings, const LatheMeshTarget& mesh);
+                      TurningMeshScratch& scratch, const LatheMeshTarget& mesh);
 inline void BuildTurningMesh(std::span<const glm::vec2> edge, const TurningMeshSettings& settings,
-                             std::vector<EdgeVertexProp>& rings, LatheMeshArrays& mesh) {
-    BuildTurningMesh(edge, settings, rings, mesh.Target());
+                             TurningMeshScratch& scratch, LatheMeshArrays& mesh) {
+    BuildTurningMesh(edge, settings, scratch, mesh.Target());
 }
 
 // Rebuilds a flat silhouette in the plane z = 0: for each point (x, y) minus `origin` the

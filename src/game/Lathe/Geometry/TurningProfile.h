@@ -48,6 +48,8 @@ public:
     // Whether the last Clip cut only the stretch of surface the sweep reached (see
     // ProfileDifference); for tests and measurements.
     [[nodiscard]] bool LastCutWasLocal() const { return difference_.LastWasLocal(); }
+    // Off: every cut subtracts from the whole profile (for comparisons and measurements).
+    void SetLocalCutsEnabled(bool enabled) { difference_.SetLocalEnabled(enabled); }
 
     // Replaces the profile as it is (none when `polygon` is empty) without notifying; for shapes
     // prepared before the first frame and for tests. The caller keeps invariant 1.

@@ -19,7 +19,7 @@ protected:
         settings.cosValues = SinCosTable::CosValues();
     }
 
-    void Build(const std::vector<glm::vec2>& edge) { BuildTurningMesh(edge, settings, rings, mesh); }
+    void Build(const std::vector<glm::vec2>& edge) { BuildTurningMesh(edge, settings, scratch, mesh); }
 
     // Every triangle must face away from the piece: on the side the way its vertex normals
     // point, on the caps towards -x and +x.
@@ -42,7 +42,8 @@ protected:
     }
 
     TurningMeshSettings settings;
-    std::vector<EdgeVertexProp> rings;
+    TurningMeshScratch scratch;
+    std::vector<EdgeVertexProp>& rings = scratch.rings;
     LatheMeshArrays mesh;
 };
 
