@@ -152,6 +152,26 @@ void PoseInBody(const SceneObject& object, const SceneObject& bodyObject, const 
 
 }  // namespace
 
+bool TransformStamp::Matches(const SceneObject& object) const {
+    std::size_t i = 0;
+    for (const SceneObject* o = &object; o; o = o->Parent(), ++i) {
+        if (i == chain_.size()) return false;
+        const Link& link = chain_[i];
+        if (link.object != o || link.position != o->LocalPosition() || link.rotation != o->LocalRotation() ||
+            link.scale != o->LocalScale()) {
+            return false;
+        }
+    }
+    return i == chain_.size();
+}
+
+void TransformStamp::Take(const SceneObject& object) {
+    chain_.clear();
+    for (const SceneObject* o = &object; o; o = o->Parent()) {
+        chain_.push_back({o, o->LocalPosition(), o->LocalRotation(), o->LocalScale()});
+    }
+}
+
 BulletWorld::BulletWorld() {
     matrix_.fill(Physics::kAllLayers);
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -257,6 +277,7 @@ void BulletWorld::Place(ColliderEntry& e) {
 }
 
 void BulletWorld::Unplace(ColliderEntry& e) {
+    e.stamp.Clear();  // placed again, it is posed afresh
     if (!e.placed) return;
     if (e.object) {
         RemoveStandalone(e);
@@ -327,6 +348,10 @@ void BulletWorld::SyncCollider(ColliderEntry& e) {
 
     glm::vec3 center, size;
     c.LocalBox(center, size);
+    if (e.placed && center == e.localCenter && size == e.localSize && e.stamp.Matches(o)) return;
+    e.localCenter = center;
+    e.localSize = size;
+    e.stamp.Take(o);
     const glm::vec3 lossy = o.LossyScale();
     const glm::vec3 scaled = glm::abs(size * lossy) * 0.5f;
     const glm::vec3 half(Sanitised(scaled.x), Sanitised(scaled.y), Sanitised(scaled.z));
@@ -425,6 +450,8 @@ void BulletWorld::UpdateMassProperties(BodyEntry& b) {
 
 void BulletWorld::SyncBodyPose(BodyEntry& b) {
     const SceneObject& o = b.rigidbody->sceneObject();
+    if (b.stamp.Matches(o)) return;
+    b.stamp.Take(o);
     const glm::vec3 position = o.Position();
     const glm::quat rotation = o.Rotation();
     if (position == b.position && rotation == b.rotation) return;
@@ -506,6 +533,7 @@ void BulletWorld::Step(float seconds) {
         // Read back what the scene holds, so that the next sync sees no teleport.
         b->position = o.Position();
         b->rotation = o.Rotation();
+        b->stamp.Take(o);
     }
     // The step computed its boxes before integrating; queries after it need the new ones.
     world_->updateAabbs();

@@ -38,6 +38,24 @@ namespace ww::physics_detail {
 class BulletWorld;
 struct BodyEntry;
 
+// The local transforms a world pose was computed from: an object's and every ancestor's. While it
+// matches, the pose is still good, and checking is much cheaper than recomputing.
+class TransformStamp {
+public:
+    [[nodiscard]] bool Matches(const SceneObject& object) const;
+    void Take(const SceneObject& object);
+    void Clear() { chain_.clear(); }
+
+private:
+    struct Link {
+        const SceneObject* object;  // compared, never followed
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    std::vector<Link> chain_;
+};
+
 // What the user pointer of a Bullet collision object points to (kept in its user index).
 enum ObjectKind : int { kNone = 0, kColliderObject = 1, kBodyObject = 2 };
 
@@ -53,6 +71,9 @@ struct ColliderEntry {
     glm::vec3 halfExtents{-1.0f};
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localCenter{0.0f};  // the collider's fields they were made from
+    glm::vec3 localSize{0.0f};
+    TransformStamp stamp;         // and its object's transforms
     std::unique_ptr<btBoxShape> shape;          // user pointer: this entry
     std::unique_ptr<btCollisionObject> object;  // standalone only; user pointer: this entry
     bool placed = false;                        // in the world or in its body's compound
@@ -81,9 +102,10 @@ struct BodyEntry {
     bool kinematic = false;
     float drag = -1.0f;
     float angularDrag = -1.0f;
-    // World pose of the object, as last synced or written back.
+    // World pose of the object, as last synced or written back, and what it was computed from.
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    TransformStamp stamp;
     bool inWorld = false;
 };
 
