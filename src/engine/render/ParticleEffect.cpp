@@ -51,9 +51,14 @@ float ParticleEffect::Random01() {
 }
 
 void ParticleEffect::Play() {
+    if (seed != 0) {
+        // A fixed seed replays the same particles on every Play.
+        rng_.seed(seed);
+        seeded_ = true;
+    }
     emitting_ = true;
     cycleTime_ = 0.0f;
-    emitDebt_ = 0.0f;
+    emittedInCycle_ = 0;
     Emit(burstCount);
 }
 
@@ -124,15 +129,18 @@ void ParticleEffect::Simulate(float dt) {
     if (!emitting_) return;
     cycleTime_ += dt;
     const float cycle = std::max(duration, 1e-3f);
-    // Continuous emission covers the part of this step inside the cycle.
-    const float emitSpan = std::min(dt, std::max(0.0f, dt - (cycleTime_ - cycle)));
-    emitDebt_ += rateOverTime * emitSpan;
-    const int whole = static_cast<int>(emitDebt_);
-    emitDebt_ -= static_cast<float>(whole);
-    Emit(whole);
-    if (cycleTime_ >= cycle) {
+    // Continuous emission owes rate x elapsed cycle time in all; counting against that total
+    // (not adding up per-step fractions) keeps rounding drift from losing particles.
+    const double owed = std::floor(static_cast<double>(std::max(rateOverTime, 0.0f)) * std::min(cycleTime_, cycle) + 1e-4);
+    const int due = static_cast<int>(owed) - emittedInCycle_;
+    if (due > 0) {
+        Emit(due);
+        emittedInCycle_ += due;
+    }
+    if (cycleTime_ >= cycle - 1e-6f) {
         if (loop) {
-            cycleTime_ = std::fmod(cycleTime_, cycle);
+            cycleTime_ = std::max(0.0f, cycleTime_ - cycle);
+            emittedInCycle_ = 0;
             Emit(burstCount);
         } else {
             emitting_ = false;

@@ -59,7 +59,7 @@ public:
     bool worldSpace = true;                // particles stay behind when the object moves
     bool additive = false;                 // additive blending (sparks, glows) instead of alpha
     std::shared_ptr<Texture> texture;      // nullptr: a soft round dot
-    std::uint32_t seed = 0;                // 0: a different sequence per effect
+    std::uint32_t seed = 0;                // 0: a different sequence per effect; else each Play() repeats it
 
     // --- control -------------------------------------------------------------------------------
     // Starts (or restarts) a cycle, with its burst.
@@ -98,7 +98,7 @@ private:
     std::vector<Particle> particles_;
     bool emitting_ = false;
     float cycleTime_ = 0.0f;
-    float emitDebt_ = 0.0f;  // fractional particles owed by the continuous rate
+    int emittedInCycle_ = 0;  // by the continuous rate, this cycle
     std::mt19937 rng_;
     bool seeded_ = false;
     std::shared_ptr<Mesh> mesh_;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <string>
 
 namespace ww {
@@ -118,6 +119,31 @@ bool Window::PollEvents(Engine& engine) {
 }
 
 void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+void Window::PaceFrame(const Time& time) {
+    if (time.vSyncCount != appliedVSyncCount_) {
+        appliedVSyncCount_ = time.vSyncCount;
+        SetVSync(time.vSyncCount);
+    }
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    const int refresh = RefreshRate();
+    const bool heldBySync = vsync_ != 0 && refresh > 0 && time.targetFrameRate >= refresh / std::max(vsync_, 1);
+    if (time.targetFrameRate > 0 && !heldBySync && lastFrameTicks_ != 0) {
+        const std::uint64_t interval = frequency / static_cast<std::uint64_t>(time.targetFrameRate);
+        const std::uint64_t due = lastFrameTicks_ + interval;
+        if (now < due) {
+            const std::uint64_t waitMs = (due - now) * 1000u / frequency;
+            if (waitMs > 1) SDL_Delay(static_cast<Uint32>(waitMs - 1));
+            while ((now = SDL_GetPerformanceCounter()) < due) {
+            }
+        }
+        // Keep the rhythm unless a frame ran late by more than one interval.
+        lastFrameTicks_ = now - due < interval ? due : now;
+        return;
+    }
+    lastFrameTicks_ = now;
+}
 
 int Window::RefreshRate() const {
     const int display = SDL_GetWindowDisplayIndex(window_);

@@ -5,6 +5,7 @@
 
 #include "engine/render/SdlInput.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace ww {
 
 class Engine;
 struct Screen;
+struct Time;
 
 struct WindowConfig {
     std::string title = "Woodwright";
@@ -39,6 +41,11 @@ public:
     // 0: off, 1: every refresh, 2: every second refresh, -1: adaptive (falls back to 1).
     void SetVSync(int count);
     [[nodiscard]] int VSync() const { return vsync_; }
+    // Applies the engine's frame settings once per frame, after Present(): a changed
+    // time.vSyncCount is passed to SetVSync, and with time.targetFrameRate above 0 it waits so
+    // that frames come no faster than that rate (not when vertical sync already holds them to
+    // the display's rate or below).
+    void PaceFrame(const Time& time);
 
     [[nodiscard]] int DrawableWidth() const;   // pixels
     [[nodiscard]] int DrawableHeight() const;
@@ -59,6 +66,8 @@ private:
     void* context_ = nullptr;
     SdlInput input_;
     int vsync_ = 1;
+    int appliedVSyncCount_ = 1;
+    std::uint64_t lastFrameTicks_ = 0;
     int samples_ = 0;
     bool closed_ = false;
 };

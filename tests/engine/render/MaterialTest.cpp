@@ -1,0 +1,102 @@
+// Material properties, shader registration and per-renderer overrides.
+
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+namespace ww::test {
+namespace {
+
+TEST(MaterialProperties, EachKindReadsBackAndMissingOnesFallBack) {
+    MaterialProperties p;
+    p.SetFloat("_Peeling", 0.5f);
+    p.SetColor("_Color", glm::vec4(1, 0, 0, 1));
+    p.SetVector("_BrushUVRect", glm::vec4(0.1f, 0.2f, 0.3f, 0.4f));
+    p.SetMatrix("_PMatrix", glm::mat4(2.0f));
+    auto tex = Texture::Solid(1, 1, glm::vec4(1));
+    p.SetTexture("_BaseMap", tex);
+    EXPECT_EQ(p.GetFloat("_Peeling"), 0.5f);
+    EXPECT_EQ(p.GetColor("_Color"), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(p.GetVector("_BrushUVRect"), glm::vec4(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(p.GetMatrix("_PMatrix"), glm::mat4(2.0f));
+    EXPECT_EQ(p.GetTexture("_BaseMap"), tex);
+    EXPECT_EQ(p.GetFloat("_Missing", 7.0f), 7.0f);
+    EXPECT_EQ(p.GetTexture("_Peeling"), nullptr) << "a float is no texture";
+
+    p.SetTexture("_Peeling", nullptr);  // a name changes kind when set again
+    EXPECT_EQ(p.Find("_Peeling")->kind, MaterialProperties::Kind::Texture);
+
+    auto rt = RenderTexture::Make(4, 4);
+    p.SetTexture("_PaintTex", *rt);
+    EXPECT_EQ(p.GetTexture("_PaintTex"), rt->ColorTexture());
+}
+
+TEST(Material, ReadsFallBackOnTheShaderDefaults) {
+    Material lit("Lit");
+    EXPECT_EQ(lit.GetFloat("_Specular"), 0.25f);
+    EXPECT_EQ(lit.GetColor("_Color"), glm::vec4(1.0f));
+    lit.SetFloat("_Specular", 0.0f);
+    EXPECT_EQ(lit.GetFloat("_Specular"), 0.0f);
+    EXPECT_EQ(lit.RenderQueue(), kRenderQueueOpaque);
+    EXPECT_EQ(Material("Transparent").RenderQueue(), kRenderQueueTransparent);
+    lit.renderQueue = 2600;
+    EXPECT_EQ(lit.RenderQueue(), 2600);
+
+    Material copy = lit;
+    copy.SetFloat("_Specular", 1.0f);
+    EXPECT_EQ(lit.GetFloat("_Specular"), 0.0f) << "a copy is independent";
+}
+
+TEST(ShaderLibrary, BuiltinsAreThereAndCustomOnesRegisterByName) {
+    for (const char* name : {"Lit", "Unlit", "Transparent", "Particle", "ParticleAdditive", "Outline", "Overlay"}) {
+        EXPECT_NE(ShaderLibrary::Find(name), nullptr) << name;
+    }
+    EXPECT_EQ(ShaderLibrary::Find("NoSuchShader"), nullptr);
+
+    SetLogToStderr(false);
+    LogCapture log;
+    EXPECT_FALSE(ShaderLibrary::Register(ShaderDef{}));
+    EXPECT_FALSE(ShaderLibrary::Register(ShaderDef{"Test/Empty", {}}));
+    EXPECT_EQ(log.CountAtLevel(LogLevel::Error), 2);
+    SetLogToStderr(true);
+
+    ShaderDef def{"Test/Custom", {ShaderPass{"v", "f"}, ShaderPass{"v2", "f2", BlendMode::Max}}};
+    ASSERT_TRUE(ShaderLibrary::Register(def));
+    auto first = ShaderLibrary::Find("Test/Custom");
+    EXPECT_EQ(Material("Test/Custom").PassCount(), 2);
+    ASSERT_TRUE(ShaderLibrary::Register(def));
+    EXPECT_NE(ShaderLibrary::Find("Test/Custom")->id, first->id) << "a replacement is compiled anew";
+}
+
+TEST(MeshRenderer, OverridesAreItsOwnAndUniqueMaterialCopiesOnce) {
+    SetLogToStderr(false);
+    Engine engine;
+    auto shared = Material::Create("Lit");
+    auto* a = engine.CreateObject("a")->AddComponent<MeshRenderer>();
+    auto* b = engine.CreateObject("b")->AddComponent<MeshRenderer>();
+    a->material = b->material = shared;
+
+    MaterialProperties block;
+    a->GetPropertyBlock(block);
+    block.SetFloat("_Peeling", 1.0f);
+    a->SetPropertyBlock(block);
+    EXPECT_EQ(a->PropertyOverrides().GetFloat("_Peeling"), 1.0f);
+    EXPECT_FALSE(b->PropertyOverrides().Has("_Peeling"));
+    EXPECT_FALSE(shared->HasProperty("_Peeling"));
+
+    Material* own = a->UniqueMaterial();
+    EXPECT_NE(own, shared.get());
+    EXPECT_EQ(a->UniqueMaterial(), own) << "copied only once";
+    own->SetColor("_Color", glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(b->material->GetColor("_Color"), glm::vec4(1.0f));
+    SetLogToStderr(true);
+}
+
+}  // namespace
+}  // namespace ww::test
