@@ -7,16 +7,20 @@
 
 namespace ww {
 namespace {
-Engine* g_current = nullptr;
+// Live engines in creation order; the current one is the newest that still lives.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
+}
 
 nlohmann::json Vec3Json(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 }  // namespace
 
 Engine::Engine(const EngineConfig& config)
-    : config_(config), random_(config.seed), screen_(config.screen), previous_(g_current) {
+    : config_(config), random_(config.seed), screen_(config.screen) {
     static std::uint64_t lastSerial = 0;
     serial_ = ++lastSerial;
-    g_current = this;
+    LiveEngines().push_back(this);
 }
 
 Engine::~Engine() {
@@ -26,10 +30,23 @@ Engine::~Engine() {
         if (r.handle) r.handle.destroy();
     }
     routines_.clear();
-    if (g_current == this) g_current = previous_;
+    auto& live = LiveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    const auto& live = LiveEngines();
+    return live.empty() ? nullptr : live.back();
+}
+
+template <class Fn>
+void Engine::ForEachSystem(Fn&& fn) {
+    // A hook may add or remove systems; a removed one is not called again, even in this pass.
+    const std::vector<EngineSystem*> snapshot = systems_;
+    for (EngineSystem* s : snapshot) {
+        if (std::find(systems_.begin(), systems_.end(), s) != systems_.end()) fn(*s);
+    }
+}
 
 // --- objects ------------------------------------------------------------------------------
 
@@ -164,7 +181,7 @@ void Engine::DestroyNow(SceneObject& object) {
 
     for (auto& h : handles) {
         if (SceneObject* o = h.Get()) {
-            for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->ObjectDestroyed(*this, *o);
+            ForEachSystem([&](EngineSystem& s) { s.ObjectDestroyed(*this, *o); });
         }
     }
     for (auto& h : handles) {
@@ -279,7 +296,7 @@ void Engine::Tick(float realDeltaSeconds) {
     time_.time += time_.deltaTime;
 
     input_.BeginFrame();
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->BeginFrame(*this);
+    ForEachSystem([&](EngineSystem& s) { s.BeginFrame(*this); });
 
     fixedAccumulator_ += time_.deltaTime;
     const double step = time_.fixedDeltaTime;
@@ -290,7 +307,7 @@ void Engine::Tick(float realDeltaSeconds) {
         time_.fixedTime += step;
         ++steps;
         ForEachLiveComponent([](Component& c) { c.OnFixedUpdate(); });
-        for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->FixedStep(*this, static_cast<float>(step));
+        ForEachSystem([&](EngineSystem& s) { s.FixedStep(*this, static_cast<float>(step)); });
     }
     if (steps == maxSteps) fixedAccumulator_ = 0.0;
 
@@ -311,9 +328,9 @@ void Engine::Tick(float realDeltaSeconds) {
 
     ForEachLiveComponent([](Component& c) { c.OnUpdate(); });
     RunRoutines();
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->Update(*this, time_.deltaTime);
+    ForEachSystem([&](EngineSystem& s) { s.Update(*this, time_.deltaTime); });
     ForEachLiveComponent([](Component& c) { c.OnLateUpdate(); });
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->Render(*this);
+    ForEachSystem([&](EngineSystem& s) { s.Render(*this); });
 
     for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
         if (time_.time + 1e-5 >= it->at) {
@@ -331,7 +348,7 @@ void Engine::Tick(float realDeltaSeconds) {
         std::string scene = std::exchange(pendingScene_, {});
         DoLoadScene(scene);
     }
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->EndFrame(*this);
+    ForEachSystem([&](EngineSystem& s) { s.EndFrame(*this); });
     inFrame_ = false;
 }
 

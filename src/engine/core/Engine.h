@@ -154,6 +154,8 @@ private:
     void DoLoadScene(const std::string& name);
     template <class Fn>
     void ForEachLiveComponent(Fn&& fn);
+    template <class Fn>
+    void ForEachSystem(Fn&& fn);
     std::vector<SceneObject*> AllObjects(bool includeInactive) const;
 
     EngineConfig config_;
@@ -161,7 +163,6 @@ private:
     Input input_;
     Random random_;
     Screen screen_;
-    Engine* previous_ = nullptr;
     std::uint64_t serial_ = 0;
 
     std::vector<std::unique_ptr<SceneObject>> roots_;

@@ -1,5 +1,4 @@
-// Faults found in the engine core while building the tween library. They are disabled here
-// because the core is not this module's to change; each test fails until the core is fixed.
+// Engine lifetime and system-list edits from inside frame hooks.
 
 #include "engine/core/Engine.h"
 
@@ -14,7 +13,7 @@ namespace {
 // remembers the one that was current when it was made and restores it when destroyed; when
 // engines die in creation order, the last one restores a pointer to one already gone. Value
 // tweens without a target (and any other static user of Current()) then use freed memory.
-TEST(CoreFindings, DISABLED_CurrentEngineIsNeverOneThatWasDestroyed) {
+TEST(EngineLifetime, CurrentEngineIsNeverOneThatWasDestroyed) {
     auto first = std::make_unique<Engine>();
     auto second = std::make_unique<Engine>();
     const Engine* dead = first.get();
@@ -41,7 +40,7 @@ public:
     void Update(Engine&, float) override { ++updates; }
 };
 
-TEST(CoreFindings, DISABLED_ASystemRemovedDuringAFrameHookIsNotCalledAfterwards) {
+TEST(EngineLifetime, ASystemRemovedDuringAFrameHookIsNotCalledAfterwards) {
     EngineConfig config;
     config.fixedFrameTime = 0.1f;
     Engine engine(config);
