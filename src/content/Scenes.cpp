@@ -3,6 +3,8 @@
 #include "engine/core/ScriptConsole.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UISystem.h"
 
 namespace ww {
 
@@ -24,6 +26,8 @@ void GameSystems::OwnSystem(Engine& engine, std::unique_ptr<EngineSystem> system
 GameSystems CreateGameSystems(Engine& engine, const AppContext& context) {
     GameSystems systems;
     systems.Own(engine, std::make_unique<AudioSystem>(AudioConfig{.headless = context.headless}));
+    // The UI submits its overlay before the renderer (added after these) draws it.
+    systems.Own(engine, std::make_unique<UISystem>());
     return systems;
 }
 
@@ -40,6 +44,12 @@ void RegisterScenes(Engine& engine, const AppContext& /*context*/) {
 
 void RegisterConsoleCommands(ScriptConsole& console, Engine& /*engine*/) {
     console.RegisterDump("audio", [](Engine& e) { return AudioSystem::Dump(e); });
+    // Named objects: a UI rectangle's centre, or a world object through the main camera.
+    console.AddPointResolver([](Engine& e, const nlohmann::json& target) -> std::optional<glm::vec2> {
+        if (!target.is_string()) return std::nullopt;
+        SceneObject* object = e.Find(target.get<std::string>());
+        return object ? UI::ScreenCenterOf(e, *object) : std::nullopt;
+    });
 }
 
 }  // namespace ww
