@@ -1,0 +1,75 @@
+#include "content/assets/WorkshopMeshes.h"
+
+#include "content/assets/Palette.h"
+#include "engine/render/Mesh.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ww {
+
+MeshData BuildCellTileData(glm::vec2 size) {
+    MeshData data;
+    const glm::vec2 half = 0.5f * size;
+    const float radius = 0.22f * std::min(size.x, size.y);
+    meshes::AddRoundedTile(data, half, radius, 0.16f, 0.07f, palette::kCellTop, palette::kCellSide, 6);
+    return data;
+}
+
+MeshData BuildBoardTrayData(glm::vec2 size) {
+    MeshData data;
+    const glm::vec2 half = 0.5f * size;
+    const float radius = 0.12f * std::min(size.x, size.y);
+    meshes::AddRoundedTile(data, half, radius, 0.5f, 0.14f, palette::kBoardFrameLight, palette::kBoardFrame, 8);
+    return data;
+}
+
+MeshData BuildTableData(glm::vec2 size) {
+    MeshData data;
+    // Planks run across; neighbours differ a little in tone, and a dark seam sits between them.
+    const float plank = 1.35f;
+    const int count = std::max(1, static_cast<int>(std::ceil(size.y / plank)));
+    const float y0 = -0.5f * static_cast<float>(count) * plank;
+    const glm::vec4 tones[] = {palette::kTableTop, palette::Shade(palette::kTableTop, 0.94f), palette::kTableGrain,
+                               palette::Shade(palette::kTableTop, 1.04f)};
+    for (int i = 0; i < count; ++i) {
+        const float lo = y0 + static_cast<float>(i) * plank;
+        const glm::vec4 tone = tones[static_cast<std::size_t>(i) % 4];
+        meshes::AddBox(data, glm::vec3(0.0f, lo + 0.5f * plank, -0.1f), glm::vec3(0.5f * size.x, 0.5f * plank - 0.025f, 0.1f), tone);
+        meshes::AddBox(data, glm::vec3(0.0f, lo, -0.14f), glm::vec3(0.5f * size.x, 0.03f, 0.06f), palette::kTableEdge);
+    }
+    return data;
+}
+
+MeshData BuildLogData(float length, float radius) {
+    MeshData data;
+    const glm::vec4 heart = palette::kHeartwood;
+    const glm::vec4 ring = palette::kHeartwoodRing;
+    const glm::vec4 bark = palette::kBark;
+    const float L = length;
+    const float R = radius;
+    // Bottom end face (rings out from the axis), the bark, the top end face (rings back in).
+    std::vector<ProfilePoint> profile = {
+        {0.0f, 0.0f, heart},      {0.18f * R, 0.0f, ring},  {0.22f * R, 0.0f, heart}, {0.45f * R, 0.0f, ring},
+        {0.5f * R, 0.0f, heart},  {0.72f * R, 0.0f, ring},  {0.77f * R, 0.0f, heart}, {0.9f * R, 0.0f, bark},
+        {R, 0.03f * R, bark},     {R, L - 0.03f * R, bark}, {0.9f * R, L, heart},     {0.77f * R, L, ring},
+        {0.72f * R, L, heart},    {0.5f * R, L, ring},      {0.45f * R, L, heart},    {0.22f * R, L, ring},
+        {0.18f * R, L, heart},    {0.0f, L, heart},
+    };
+    MeshData log;
+    meshes::AddLathe(log, profile, {.segments = 36, .creaseAngle = 30.0f, .capBottom = false, .capTop = false, .grain = 0.18f});
+    // Lay it along x and centre it.
+    log.Transform(glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(0, 0, 1)) *
+                  glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -0.5f * L, 0.0f)));
+    data.Append(log);
+    return data;
+}
+
+std::shared_ptr<Mesh> BuildCellTileMesh(glm::vec2 size) { return ToMesh(BuildCellTileData(size), "Cell tile"); }
+std::shared_ptr<Mesh> BuildBoardTrayMesh(glm::vec2 size) { return ToMesh(BuildBoardTrayData(size), "Board tray"); }
+std::shared_ptr<Mesh> BuildTableMesh(glm::vec2 size) { return ToMesh(BuildTableData(size), "Table"); }
+std::shared_ptr<Mesh> BuildLogMesh(float length, float radius) { return ToMesh(BuildLogData(length, radius), "Log"); }
+
+}  // namespace ww
