@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/DemoScene.h"
 #include "engine/core/ScriptConsole.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
@@ -39,7 +40,7 @@ void RegisterScenes(Engine& engine, const AppContext& /*context*/) {
     };
     engine.RegisterScene("merge", placeholder);
     engine.RegisterScene("lathe", placeholder);
-    engine.RegisterScene("demo", placeholder);
+    engine.RegisterScene("demo", [](Engine& e) { BuildDemoScene(e); });
 }
 
 void RegisterConsoleCommands(ScriptConsole& console, Engine& /*engine*/) {
