@@ -251,7 +251,12 @@ void GLDevice::DoClear(bool color, const glm::vec4& clearColor, bool depth) {
     }
     if (depth) {
         glDepthMask(GL_TRUE);
-        glClearDepthf(1.0f);
+        // glClearDepthf is core only from GL 4.1; 3.3 contexts have the double form.
+        if (gles_) {
+            glClearDepthf(1.0f);
+        } else {
+            glClearDepth(1.0);
+        }
         bits |= GL_DEPTH_BUFFER_BIT;
     }
     glDisable(GL_SCISSOR_TEST);

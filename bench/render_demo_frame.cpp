@@ -1,0 +1,37 @@
+// bench-links: ww_engine_render
+// One frame of the demo scene (lit turning cube with outline and shadow on a ground) at the
+// portrait default of 540x960: the engine's whole tick, the GPU work waited for.
+
+#include "render_bench_context.h"
+
+#include "engine/render/RenderDemo.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_DemoSceneFrame(benchmark::State& state) {
+    auto& ctx = ww::bench::RenderBenchContext::Get();
+    ww::EngineConfig config;
+    config.fixedFrameTime = 1.0f / 60.0f;
+    config.headless = ctx.window == nullptr;
+    ww::Engine engine(config);
+    if (ctx.window) ctx.window->FillScreen(engine.screen());
+    engine.AddSystem(ctx.renderer.get());
+    ww::BuildRenderDemo(engine);
+    engine.Tick(1.0f / 60.0f);  // first-use work (shader compiles, uploads) stays out of the timing
+    ctx.Finish();
+    for (auto _ : state) {
+        engine.Tick(1.0f / 60.0f);
+        ctx.Finish();
+    }
+    state.SetLabel(ctx.label);
+    state.counters["drawCalls"] = ctx.renderer->LastFrameStats().drawCalls;
+    state.counters["pixels"] = engine.screen().width * engine.screen().height;
+    engine.RemoveSystem(ctx.renderer.get());
+}
+BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
