@@ -1,7 +1,7 @@
 #pragma once
 // The benchmark scene shared by bench_physics_step and bench_physics_raycast: a floor of 40
 // static boxes (8 x 5 tiles), 20 trigger boxes above it, and a number of dynamic boxes dropped
-// onto it in a staggered grid.
+// onto it in a staggered grid, in rows that fall through the triggers.
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -40,7 +40,7 @@ struct PhysicsBenchScene {
             const int i = static_cast<int>(n);
             bodies[n]->sceneObject().SetPosition({-9.0f + 1.3f * static_cast<float>(i % 15),
                                                   3.0f + 0.8f * static_cast<float>(i / 60),
-                                                  -5.5f + 0.9f * static_cast<float>((i / 15) % 4) * 3.0f});
+                                                  -4.5f + 3.0f * static_cast<float>((i / 15) % 4)});
             bodies[n]->sceneObject().SetRotation(glm::angleAxis(0.3f * static_cast<float>(i), glm::vec3(0, 1, 0)));
             bodies[n]->SetVelocity({0, 0, 0});
             bodies[n]->SetAngularVelocity({0, 0, 0});

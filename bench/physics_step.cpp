@@ -12,11 +12,13 @@ namespace {
 void BM_PhysicsStep(benchmark::State& state) {
     ww::bench::PhysicsBenchScene scene(static_cast<int>(state.range(0)));
     int step = 0;
+    double contacts = 0.0;
     for (auto _ : state) {
         if (++step % 150 == 0) scene.Drop();
         scene.physics.FixedStep(scene.engine, 0.02f);
+        contacts += scene.physics.TriggerContactCount();
     }
-    state.counters["contacts"] = scene.physics.TriggerContactCount();
+    state.counters["contacts"] = contacts / static_cast<double>(step);  // trigger contacts open, on average
 }
 BENCHMARK(BM_PhysicsStep)->Arg(15)->Arg(60)->Arg(240)->Unit(benchmark::kMicrosecond);
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace ww::physics_detail {
 namespace {
@@ -244,6 +245,7 @@ BodyEntry* BulletWorld::AddBody(Rigidbody& rigidbody) {
     ApplyBodyProperties(b);
     AddBodyToWorld(b);
     bodies_.push_back(std::move(entry));
+    IndexBodies();
     return &b;
 }
 
@@ -253,13 +255,22 @@ void BulletWorld::RemoveBody(BodyEntry* entry) {
     }
     if (entry->inWorld) RemoveBodyFromWorld(*entry);
     bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [&](auto& b) { return b.get() == entry; }));
+    IndexBodies();
+}
+
+void BulletWorld::IndexBodies() {
+    bodyIndex_.clear();
+    for (const auto& b : bodies_) bodyIndex_.emplace_back(&b->rigidbody->sceneObject(), b.get());
+    std::stable_sort(bodyIndex_.begin(), bodyIndex_.end(),
+                     [](const auto& a, const auto& b) { return std::less<const SceneObject*>()(a.first, b.first); });
 }
 
 BodyEntry* BulletWorld::FindBodyFor(const Collider& collider) const {
     for (const SceneObject* o = &collider.sceneObject(); o; o = o->Parent()) {
-        for (const auto& b : bodies_) {
-            if (&b->rigidbody->sceneObject() == o) return b.get();
-        }
+        auto it = std::lower_bound(bodyIndex_.begin(), bodyIndex_.end(), o, [](const auto& entry, const SceneObject* key) {
+            return std::less<const SceneObject*>()(entry.first, key);
+        });
+        if (it != bodyIndex_.end() && it->first == o) return it->second;
     }
     return nullptr;
 }

@@ -160,6 +160,7 @@ private:
     void RemoveBodyFromWorld(BodyEntry& entry);
     void Refilter();
     BodyEntry* FindBodyFor(const Collider& collider) const;
+    void IndexBodies();
 
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> matrix_;
@@ -175,6 +176,8 @@ private:
     // Registration order, which is also Bullet's order: the simulation is deterministic.
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
+    // Bodies by their object, for finding a collider's body; the first registered wins a tie.
+    std::vector<std::pair<const SceneObject*, BodyEntry*>> bodyIndex_;
     std::vector<std::unique_ptr<btBoxShape>> retired_;
     std::uint64_t nextSerial_ = 1;  // replaced shapes, freed once no compound holds them
 };

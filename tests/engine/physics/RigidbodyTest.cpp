@@ -261,3 +261,40 @@ TEST_F(RigidbodyTest, DeactivatedBodyLeavesTheWorldAndComesBackAtRest) {
 
 }  // namespace
 }  // namespace ww::test
+
+namespace ww::test {
+namespace {
+
+// Poses of a little pile after two seconds: a fresh engine with the same scene and steps must
+// give the same bits.
+std::vector<float> SimulatePile() {
+    Engine engine{EngineConfig{.fixedFrameTime = 0.02f}};
+    PhysicsSystem physics{engine};
+    engine.CreateObject("Floor")->AddComponent<BoxCollider>()->size = {10, 1, 10};
+    std::vector<SceneObject*> crates;
+    for (int i = 0; i < 8; ++i) {
+        SceneObject* o = engine.CreateObject("Crate");
+        o->SetPosition({0.3f * static_cast<float>(i % 3), 1.2f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)});
+        o->SetRotation(glm::angleAxis(0.4f * static_cast<float>(i), glm::normalize(glm::vec3(1, 2, 3))));
+        o->AddComponent<BoxCollider>();
+        o->AddComponent<Rigidbody>();
+        crates.push_back(o);
+    }
+    engine.RunFrames(100);
+    std::vector<float> out;
+    for (SceneObject* o : crates) {
+        const glm::vec3 p = o->Position();
+        const glm::quat q = o->Rotation();
+        out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return out;
+}
+
+TEST(PhysicsDeterminism, TheSameSceneAndStepsGiveTheSameResult) {
+    const std::vector<float> first = SimulatePile();
+    EXPECT_EQ(first, SimulatePile());
+    EXPECT_LT(first[7 * 7 + 1], 7.0f) << "the top crate (from 8.9) has come down onto the others";
+}
+
+}  // namespace
+}  // namespace ww::test
