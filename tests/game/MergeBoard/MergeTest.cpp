@@ -1,0 +1,195 @@
+#include "game/MergeBoard/MergeController.h"
+
+#include "game/MergeSceneFixture.h"
+
+namespace ww::test {
+namespace {
+
+using Layout = std::vector<std::pair<glm::vec2, int>>;
+
+class MergeSequenceTest : public MergeSceneFixture {
+protected:
+    void Begin(int tutorialState = 1) {
+        SaveProgress(tutorialState);
+        StartGame();
+        Tap();
+        Mergables()->ClearAll();
+        Mergables()->allMergableSaves.Clear();
+        Grid()->ResetGrids();
+        Frames(1);
+    }
+    // Drags (0, 0) onto (2, 4); returns the game time of the release frame.
+    double MergeTwo(int tier) {
+        Place(0, 0, tier);
+        Place(2, 4, tier);
+        Settle();
+        analytics->events.clear();
+        Audio().ClearRecord();
+        DragCell({0, 0}, {2, 4});
+        return engine().time().time;
+    }
+    [[nodiscard]] bool DropPressable() { return Ui()->dropButton->interactable; }
+};
+
+TEST_F(MergeSequenceTest, TwoTierOneToolsBecomeOneTierTwoToolWithTheFullSequence) {
+    Begin();
+    int greyRefreshes = 0;
+    const auto token = EventManager::GreyButtonSetActive.Add([&] { ++greyRefreshes; });
+    MergableController* b = Place(2, 4, 1);
+    MergableController* a = Place(0, 0, 1);
+    Settle();
+    const glm::vec3 t = Cell(2, 4)->sceneObject().Position();
+    Audio().ClearRecord();
+    DragCell({0, 0}, {2, 4});
+    const double start = engine().time().time;
+    const double end = start + Merger()->MergeDuration();
+
+    // At once: the Drop button and the target cell are locked, the tier is unlocked, the report sent.
+    EXPECT_FALSE(DropPressable());
+    EXPECT_FALSE(Cell(2, 4)->GetComponent<Collider>()->Enabled());
+    EXPECT_FALSE(a->OwnCollider()->Enabled());
+    EXPECT_FALSE(b->OwnCollider()->Enabled());
+    EXPECT_EQ(LevelManager::MergableLevel, 2);
+    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::MergableLevel, -1), 2);
+    EXPECT_EQ(engine().FindObjectsOfType<ParticleEffect>().size(), 2u) << "both effects are made";
+    const auto merges = analytics->Of("MissionCompleted");
+    ASSERT_EQ(merges.size(), 1u);
+    EXPECT_EQ(merges[0]["missionType"], "Merge");
+    EXPECT_EQ(merges[0]["missionName"], "MergeCompleted");
+    EXPECT_EQ(merges[0]["missionID"], "1");
+    EXPECT_EQ(merges[0]["userScore"], 2);
+    EXPECT_TRUE(merges[0]["attemptNum"].is_null());
+
+    // The stretch: apart by 0.6 each way after S.
+    Seconds(Merger()->_desiredStretchTime);
+    EXPECT_NEAR(b->sceneObject().Position().x, t.x - 0.6f, 0.02f);
+    EXPECT_NEAR(a->sceneObject().Position().x, t.x + 0.6f, 0.02f);
+
+    // Until 1.2 S + C both tools are still there.
+    while (engine().time().time + kFrame < end - 1e-6) {
+        Frames(1);
+        ASSERT_EQ(Tools().size(), 2u) << "at " << engine().time().time - start;
+    }
+    Frames(1);
+    EXPECT_GE(engine().time().time, end - 1e-6);
+    ASSERT_EQ(Tools().size(), 1u);
+    MergableController* merged = Tools()[0];
+    EXPECT_EQ(merged->Tier(), 2);
+    EXPECT_EQ(ToolOn(2, 4), merged);
+    EXPECT_EQ(Cell(0, 0)->gridState, GridState::EMPTY);
+    EXPECT_FALSE(Cell(0, 0)->mergableController);
+    EXPECT_EQ(Saved(), (Layout{{{2, 4}, 2}}));
+    EXPECT_EQ(StoredLayout(), (MergableSaves{{glm::vec2(2, 4), 2}}));
+    EXPECT_TRUE(Cell(2, 4)->GetComponent<Collider>()->Enabled());
+    EXPECT_FALSE(DropPressable());
+    const double created = engine().time().time;
+    Frames(1);
+    EXPECT_TRUE(engine().FindObjectsOfType<MergableController>().size() == 1u) << "both merged tools are destroyed";
+
+    // 0.3 s later the grey cover is refreshed; 0.4 s after that the Drop button is back.
+    while (engine().time().time < created + 0.3 - kFrame) {
+        Frames(1);
+        ASSERT_EQ(greyRefreshes, 0);
+    }
+    Seconds(2 * kFrame);
+    EXPECT_EQ(greyRefreshes, 1);
+    EXPECT_FALSE(DropPressable());
+    while (engine().time().time < created + 0.7 - kFrame) {
+        Frames(1);
+        ASSERT_FALSE(DropPressable());
+    }
+    Seconds(2 * kFrame);
+    EXPECT_TRUE(DropPressable());
+    Frames(1);
+    EXPECT_TRUE(engine().FindObjectsOfType<ParticleEffect>().empty()) << "the effects are gone at the end";
+    EventManager::GreyButtonSetActive.Remove(token);
+}
+
+TEST_F(MergeSequenceTest, ANewTierOpensThePanelForTwoSecondsWithoutDragging) {
+    Begin();
+    MergeTwo(1);
+    EXPECT_FALSE(MergableMovement::canTouch);
+    auto* panel = engine().FindObjectOfType<NewToolUnlockedPanelParent>();
+    Seconds(0.15);
+    EXPECT_FALSE(panel->_newToolPanel->ActiveSelf());
+    Seconds(0.1);
+    EXPECT_TRUE(panel->_newToolPanel->ActiveSelf());
+    EXPECT_EQ(panel->_tierText->GetText(), "TIER <color=#FF6464>2</color> TOOL");
+    EXPECT_EQ(panel->_image->sprite.texture, panel->_chiselSpriteData->Get(2).texture);
+    EXPECT_EQ(Sounds(AudioManager::AudioEnums::NewToolUnlocked), 1);
+    EXPECT_FALSE(MergableMovement::canTouch);
+    Seconds(1.9);
+    EXPECT_TRUE(panel->_newToolPanel->ActiveSelf());
+    Seconds(0.1);
+    EXPECT_FALSE(panel->_newToolPanel->ActiveSelf());
+    EXPECT_TRUE(MergableMovement::canTouch);
+}
+
+TEST_F(MergeSequenceTest, AMergeBelowTheUnlockedTierOpensNoPanel) {
+    Begin();
+    LevelManager::MergableLevel = 5;
+    MergeTwo(2);
+    Seconds(Merger()->MergeDuration() + 0.05);
+    EXPECT_EQ(LevelManager::MergableLevel, 5);
+    EXPECT_TRUE(MergableMovement::canTouch);
+    EXPECT_EQ(Sounds(AudioManager::AudioEnums::NewToolUnlocked), 0);
+    EXPECT_EQ(ToolOn(2, 4)->Tier(), 3);
+    EXPECT_EQ(analytics->Of("MissionCompleted")[0]["userScore"], 5);
+}
+
+TEST_F(MergeSequenceTest, TheFirstMergeEndsTheTutorial) {
+    Begin(0);
+    ASSERT_EQ(TutorialManager::TutorialState, 0);
+    auto* tutorial = engine().FindObjectOfType<TutorialManager>(true);
+    Ui()->DropButtonObject()->SetActive(false);
+    MergeTwo(1);
+    EXPECT_EQ(TutorialManager::TutorialState, 1);
+    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::TutorialState, 0), 1);
+    EXPECT_FALSE(tutorial->sceneObject().ActiveSelf());
+    EXPECT_TRUE(Ui()->DropButtonObject()->ActiveSelf());
+}
+
+TEST_F(MergeSequenceTest, MergesAtLevelThreeReportThatLevel) {
+    LevelManager::CurrentLevel = 1;
+    GameStores::Save().Set(SaveKeys::CurrentLevel, 3);
+    Begin();
+    MergeTwo(3);
+    EXPECT_EQ(analytics->Of("MissionCompleted")[0]["missionID"], "3");
+    Seconds(Merger()->MergeDuration() + 0.05);
+    EXPECT_EQ(ToolOn(2, 4)->Tier(), 4);
+}
+
+// The unlocked-tier rule on its own.
+class UnlockedTierTest : public MergeSceneFixture {};
+
+TEST_F(UnlockedTierTest, OneStepPerQualifyingMergeAndNeverAboveNine) {
+    struct Case {
+        int merged;
+        int before;
+        int after;
+        int panelTier;  // 0: no panel
+    };
+    SaveProgress(1);
+    StartGame();
+    auto* panel = engine().FindObjectOfType<NewToolUnlockedPanelParent>();
+    for (const Case c : {Case{1, 1, 2, 2}, Case{3, 2, 3, 4}, Case{2, 5, 5, 0}, Case{8, 8, 9, 9}, Case{9, 9, 9, 0},
+                         Case{4, 4, 5, 5}}) {
+        LevelManager::MergableLevel = c.before;
+        GameStores::Save().Set(SaveKeys::MergableLevel, c.before);
+        Audio().ClearRecord();
+        Levels()->IncreaseMergableLevel(c.merged);
+        EXPECT_EQ(LevelManager::MergableLevel, c.after) << c.merged << " with " << c.before;
+        EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::MergableLevel, -1), c.after);
+        Seconds(0.25);
+        if (c.panelTier == 0) {
+            EXPECT_FALSE(panel->_newToolPanel->ActiveSelf()) << c.merged << " with " << c.before;
+        } else {
+            EXPECT_TRUE(panel->_newToolPanel->ActiveSelf());
+            EXPECT_EQ(panel->_tierText->GetText(), NewToolUnlockedPanelParent::TierCaption(c.panelTier));
+        }
+        Seconds(2.0);
+    }
+}
+
+}  // namespace
+}  // namespace ww::test
