@@ -1,5 +1,8 @@
 #include "game/Lathe/Geometry/AccuracyEvaluator.h"
 
+#include "engine/core/Engine.h"
+#include "game/Lathe/Geometry/TurningController.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,8 +52,12 @@ void Walk(std::span<const glm::vec2> a, std::span<const glm::vec2> b, Add add) {
 }  // namespace
 
 float AccuracyEvaluator::CalculateAccuracy() {
-    if (!PatternShape::Current || !targetPoints) return 0.0f;
-    return CalculateAccuracy(targetPoints(), PatternShape::Current);
+    if (!PatternShape::Current) return 0.0f;
+    if (targetPoints) return CalculateAccuracy(targetPoints(), PatternShape::Current);
+    Engine* engine = Engine::Current();
+    const TurningController* target = engine ? engine->FindObjectOfType<TurningController>() : nullptr;
+    if (!target) return 0.0f;
+    return CalculateAccuracy(target->Points(), PatternShape::Current);
 }
 
 float AccuracyEvaluator::CalculateAccuracy(const std::optional<std::vector<glm::vec2>>& src,

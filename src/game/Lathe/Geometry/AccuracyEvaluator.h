@@ -15,11 +15,12 @@ namespace ww {
 class AccuracyEvaluator {
 public:
     // Supplies the played piece's TurningController::Points(). The play system, which knows
-    // the target object, sets it; this library cannot see the play system. Unset scores 0.
+    // its target object, sets it (this library cannot see the play system). Unset, the
+    // current engine's TurningController is taken, the only one a lathe scene has.
     static inline std::function<std::optional<std::vector<glm::vec2>>()> targetPoints;
 
     // The played piece against PatternShape::Current, threshold 10 scene units; 0 when there
-    // is no pattern, no target source or an empty profile.
+    // is no pattern, no piece or an empty profile.
     [[nodiscard]] static float CalculateAccuracy();
     // The same for a given profile and pattern (either may be absent: 0).
     [[nodiscard]] static float CalculateAccuracy(const std::optional<std::vector<glm::vec2>>& src,

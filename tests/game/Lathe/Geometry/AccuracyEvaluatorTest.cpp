@@ -103,7 +103,7 @@ TEST_F(CurrentPatternTest, MissingPatternTargetOrProfileScoresZero) {
 
     PatternShape::Current = &pattern;
     AccuracyEvaluator::targetPoints = nullptr;
-    EXPECT_EQ(AccuracyEvaluator::CalculateAccuracy(), 0.0f);  // nobody said which piece
+    EXPECT_EQ(AccuracyEvaluator::CalculateAccuracy(), 0.0f);  // no piece anywhere
 
     AccuracyEvaluator::targetPoints = [] { return std::optional<Line>(); };
     EXPECT_EQ(AccuracyEvaluator::CalculateAccuracy(), 0.0f);  // the profile is empty

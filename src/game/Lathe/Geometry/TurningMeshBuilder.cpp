@@ -1,0 +1,64 @@
+#include "game/Lathe/Geometry/TurningMeshBuilder.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/Lathe/Geometry/SinCosTable.h"
+#include "game/Lathe/Geometry/TurningController.h"
+
+#include <nlohmann/json.hpp>
+
+namespace ww {
+
+void TurningMeshBuilder::OnCreate() {
+    mesh = Mesh::Create("TurnedPiece");
+    mesh->MarkDynamic();
+    if (MeshRenderer* renderer = GetComponent<MeshRenderer>()) renderer->mesh = mesh;
+    Connect();
+}
+
+void TurningMeshBuilder::OnStart() {
+    // The controller may have been added to the object after this builder; it registers before
+    // its own first frame all the same, as the controller's first-frame rebuild comes later.
+    if (!connected_) Connect();
+    if (!connected_) {
+        LogError("TurningMeshBuilder on '" + sceneObject().Name() +
+                 "': no TurningController on the same object; the piece's mesh stays empty");
+    }
+}
+
+void TurningMeshBuilder::Connect() {
+    TurningController* c = GetComponent<TurningController>();
+    if (!c) return;
+    controller = c;
+    connected_ = true;
+    SinCosTable::Calculate(c->CircumferenceSegmentCount());
+    Handle<TurningMeshBuilder> self(this);
+    // The controller may outlive this builder: the listener then does nothing.
+    c->AddPostShapeChangeAction([self] {
+        if (TurningMeshBuilder* builder = self.Get()) builder->UpdateMesh();
+    });
+}
+
+void TurningMeshBuilder::UpdateMesh() {
+    TurningController* c = controller.Get();
+    if (!c || !mesh) return;
+    const glm::vec3& origin = sceneObject().LocalPosition();
+    TurningMeshSettings settings;
+    settings.width = c->Width();
+    settings.height = c->Height();
+    settings.segments = c->CircumferenceSegmentCount();
+    settings.origin = {origin.x, origin.y};
+    settings.sinValues = SinCosTable::SinValues();
+    settings.cosValues = SinCosTable::CosValues();
+    const LatheMeshTarget target{&mesh->EditPositions(), &mesh->EditUV0(), &mesh->EditUV1(), &mesh->EditNormals(),
+                                 &mesh->EditTriangles()};
+    BuildTurningMesh(c->Edge(), settings, scratch_, target);
+}
+
+void TurningMeshBuilder::Report(nlohmann::json& out) const {
+    out["vertices"] = mesh ? mesh->VertexCount() : 0;
+    out["triangles"] = mesh ? mesh->TriangleCount() : 0;
+}
+
+}  // namespace ww

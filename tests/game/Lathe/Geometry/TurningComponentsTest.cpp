@@ -1,0 +1,203 @@
+// The components in a headless scene: the chisel's movement step, the profile's first frame
+// and the mesh builders as its listeners.
+
+#include "GeometryTestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/Lathe/Geometry/AccuracyEvaluator.h"
+#include "game/Lathe/Geometry/ChiselShape.h"
+#include "game/Lathe/Geometry/TurningChisel.h"
+#include "game/Lathe/Geometry/TurningController.h"
+#include "game/Lathe/Geometry/TurningMeshBuilder.h"
+#include "game/Lathe/Geometry/TurningMeshProjectionBuilder.h"
+#include "game/Lathe/Geometry/TurningShapeCreator.h"
+
+#include <gtest/gtest.h>
+
+namespace ww {
+namespace {
+
+class LatheSceneTest : public ::testing::Test {
+protected:
+    LatheSceneTest() : engine(EngineConfig{.fixedFrameTime = 1.0f / 60.0f}) {}
+
+    void BuildTarget() {
+        target = engine.CreateObject("target");
+        renderer = target->AddComponent<MeshRenderer>();
+        controller = target->AddComponent<TurningController>();
+        builder = target->AddComponent<TurningMeshBuilder>();
+        controller->AddPostShapeChangeAction([this] { ++changes; });
+    }
+
+    // A square head of side 0.2 at `position`.
+    TurningChisel* BuildChisel(glm::vec3 position) {
+        chiselObject = engine.CreateObject("chisel");
+        chiselObject->SetPosition(position);
+        auto* shape = chiselObject->AddComponent<ChiselShape>();
+        shape->points = {{-0.1f, -0.1f}, {0.1f, -0.1f}, {0.1f, 0.1f}, {-0.1f, 0.1f}};
+        return chiselObject->AddComponent<TurningChisel>();
+    }
+
+    void Frame() { engine.Tick(1.0f / 60.0f); }
+
+    Engine engine;
+    SceneObject* target = nullptr;
+    SceneObject* chiselObject = nullptr;
+    MeshRenderer* renderer = nullptr;
+    TurningController* controller = nullptr;
+    TurningMeshBuilder* builder = nullptr;
+    int changes = 0;
+};
+
+TEST_F(LatheSceneTest, FirstFrameMakesTheBlankAndItsMesh) {
+    BuildTarget();
+    ASSERT_NE(builder->GetMesh(), nullptr);
+    EXPECT_EQ(renderer->mesh, builder->GetMesh());
+    EXPECT_TRUE(builder->GetMesh()->IsDynamic());
+    Frame();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(controller->Edge(), (std::vector<glm::vec2>{{-0.5f, 1.0f}, {0.5f, 1.0f}}));
+    EXPECT_EQ(builder->GetMesh()->VertexCount(), 206);
+    EXPECT_EQ(builder->GetMesh()->TriangleCount(), 200);
+    EXPECT_EQ(builder->GetMesh()->UV1().size(), 206u);
+}
+
+TEST_F(LatheSceneTest, BlankFollowsTheTargetsLocalPosition) {
+    BuildTarget();
+    target->SetLocalPosition({2.0f, 0.0f, 5.0f});
+    controller->width = 2.0f;
+    Frame();
+    EXPECT_EQ(controller->Edge(), (std::vector<glm::vec2>{{1.0f, 1.0f}, {3.0f, 1.0f}}));
+    // The mesh is in the target's own space: x relative to the target.
+    EXPECT_FLOAT_EQ(builder->GetMesh()->Positions()[0].x, -1.0f);
+}
+
+TEST_F(LatheSceneTest, MovingChiselCutsAndTheMeshFollows) {
+    BuildTarget();
+    BuildChisel({-0.2f, -1.3f, 0.0f});
+    Frame();
+    const std::shared_ptr<Mesh> mesh = builder->GetMesh();
+    const int before = changes;
+    chiselObject->SetPosition({-0.2f, -0.9f, 0.0f});  // up into the surface
+    Frame();
+    EXPECT_EQ(changes, before + 1);
+    EXPECT_GT(controller->Edge().size(), 2u);
+    EXPECT_GT(mesh->VertexCount(), 206);
+    EXPECT_EQ(builder->GetMesh(), mesh) << "rebuilt in place, never replaced";
+    EXPECT_EQ(renderer->mesh, mesh);
+}
+
+TEST_F(LatheSceneTest, StandingStillOrMovingInTheAirCutsNothing) {
+    BuildTarget();
+    BuildChisel({-0.2f, -1.5f, 0.0f});
+    Frame();
+    const int before = changes;
+    Frame();
+    Frame();
+    chiselObject->SetPosition({0.2f, -1.5f, 0.0f});  // along, below the surface's box
+    Frame();
+    EXPECT_EQ(changes, before);
+    EXPECT_EQ(controller->Edge().size(), 2u);
+}
+
+TEST_F(LatheSceneTest, ChangePositionJumpsWithoutCutting) {
+    BuildTarget();
+    TurningChisel* chisel = BuildChisel({-0.3f, -1.5f, 0.0f});
+    Frame();
+    const int before = changes;
+    // A jump right through the material: no sweep joins the two places.
+    chisel->ChangePosition({0.3f, -0.5f, 0.0f});
+    Frame();
+    EXPECT_EQ(changes, before);
+    EXPECT_EQ(chisel->PreviousPosition(), glm::vec2(0.3f, -0.5f));
+    EXPECT_EQ(chiselObject->Position(), glm::vec3(0.3f, -0.5f, 0.0f));
+    // Standing inside the material it cuts only once it moves, from where it stands.
+    chiselObject->SetPosition({0.3f, -0.95f, 0.0f});
+    Frame();
+    EXPECT_EQ(changes, before + 1);
+    for (const glm::vec2& p : controller->Edge()) EXPECT_FALSE(p.x < 0.15f && p.y < 0.99f) << p.x << ", " << p.y;
+}
+
+TEST_F(LatheSceneTest, ChiselWithoutOutlineSaysSoAndNeverCuts) {
+    BuildTarget();
+    SceneObject* bare = engine.CreateObject("bare chisel");
+    bare->SetPosition({0.0f, -1.5f, 0.0f});
+    bare->AddComponent<TurningChisel>();
+    LogCapture log;
+    SetLogToStderr(false);
+    Frame();
+    SetLogToStderr(true);
+    EXPECT_EQ(log.CountContaining("no ChiselShape"), 1);
+    const int before = changes;
+    bare->SetPosition({0.0f, -0.5f, 0.0f});
+    Frame();
+    EXPECT_EQ(changes, before);
+}
+
+TEST_F(LatheSceneTest, ChiselWithoutProfileMovesFreely) {
+    TurningChisel* chisel = BuildChisel({0.0f, -1.5f, 0.0f});
+    Frame();
+    chiselObject->SetPosition({0.0f, -0.5f, 0.0f});
+    Frame();
+    EXPECT_EQ(chisel->Subject(), nullptr);
+}
+
+TEST_F(LatheSceneTest, BuilderAddedBeforeTheControllerStillConnects) {
+    target = engine.CreateObject("target");
+    builder = target->AddComponent<TurningMeshBuilder>();
+    controller = target->AddComponent<TurningController>();
+    Frame();
+    EXPECT_EQ(builder->Controller(), controller);
+    EXPECT_EQ(builder->GetMesh()->VertexCount(), 206);
+}
+
+TEST_F(LatheSceneTest, ProjectionFollowsFromItsFirstFrameOn) {
+    BuildTarget();
+    SceneObject* display = engine.CreateObject("projection");
+    auto* projection = display->AddComponent<TurningMeshProjectionBuilder>();
+    projection->controller = controller;
+    Frame();
+    controller->ResetState();
+    ASSERT_NE(projection->GetMesh(), nullptr);
+    EXPECT_EQ(projection->GetMesh()->VertexCount(), 4);
+    EXPECT_EQ(projection->GetMesh()->Triangles().size(), 6u);
+    EXPECT_EQ(projection->GetMesh()->Positions()[1], glm::vec3(-0.5f, -1.0f, 0.0f));
+}
+
+TEST_F(LatheSceneTest, DestroyedBuilderLeavesTheProfileWorking) {
+    BuildTarget();
+    Frame();
+    engine.Destroy(builder);
+    Frame();
+    controller->ResetState();  // its listener must not reach the destroyed builder
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(LatheSceneTest, ShapeCreatorRewritesTheColliderEveryFrame) {
+    SceneObject* arch = engine.CreateObject("arch");
+    auto* collider = arch->AddComponent<PolygonCollider2D>();
+    auto* creator = arch->AddComponent<TurningShapeCreator>();
+    creator->segment = 4;
+    creator->width = 2.0f;
+    creator->height = 1.0f;
+    Frame();
+    EXPECT_EQ(collider->PointCount(), 7u);
+    creator->segment = 7;
+    Frame();
+    EXPECT_EQ(collider->PointCount(), 10u);
+    EXPECT_EQ(collider->Points(), creator->Outline());
+}
+
+TEST_F(LatheSceneTest, AccuracyDefaultsToTheScenesPiece) {
+    BuildTarget();
+    Frame();
+    PatternShape pattern;
+    pattern.points = {{-0.4f, 0.8f}, {0.0f, 0.5f}, {0.4f, 0.8f}};
+    PatternShape::Current = &pattern;
+    EXPECT_NEAR(AccuracyEvaluator::CalculateAccuracy(), 0.018f, 1e-6f);
+    PatternShape::Current = nullptr;
+}
+
+}  // namespace
+}  // namespace ww
