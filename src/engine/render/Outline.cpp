@@ -15,6 +15,9 @@ Mesh& Outline::HullFor(const Mesh& mesh) {
         if (h.meshUid == mesh.Uid()) hull = &h;
     }
     if (!hull) {
+        // A renderer whose mesh keeps being replaced must not grow the cache without end.
+        constexpr std::size_t kMaxHulls = 8;
+        if (hulls_.size() >= kMaxHulls) hulls_.erase(hulls_.begin());
         hulls_.push_back(Hull{mesh.Uid(), 0, Mesh::Create(mesh.name + " (outline)")});
         hull = &hulls_.back();
     }

@@ -213,3 +213,39 @@ TEST_F(NullScene, RenderCameraIntoATextureLeavesTheActiveTargetAlone) {
 
 }  // namespace
 }  // namespace ww::test
+
+namespace ww::test {
+namespace {
+
+// The paint pass sequence headless: it is accepted and recorded into the right target, and the
+// copy afterwards carries the target's contents over.
+TEST_F(NullScene, TextureSpacePassIsDrawnIntoItsTargetAndCopied) {
+    ShaderDef def{"Test/HeadlessUv", {ShaderPass{"unused", "unused"}}};
+    ASSERT_TRUE(ShaderLibrary::Register(def));
+    auto paint = RenderTexture::Make(32, 32);
+    auto target = RenderTexture::Make(32, 32);
+    Graphics::Clear(*target, glm::vec4(1, 1, 1, 0));
+    Material brush("Test/HeadlessUv");
+    brush.SetTexture("_MainTex", *paint);
+    auto mesh = MakeQuad(1, 1);
+
+    RenderTexture* remembered = Graphics::ActiveRenderTarget();
+    ASSERT_TRUE(Graphics::SetRenderTarget(target.get()));
+    ASSERT_TRUE(brush.SetPass(0));
+    ASSERT_TRUE(Graphics::DrawMeshNow(*mesh));
+    ASSERT_TRUE(Graphics::SetRenderTarget(remembered));
+    ASSERT_TRUE(Graphics::CopyTexture(*target, *paint));
+
+    ASSERT_EQ(device().Records().size(), 1u);
+    EXPECT_EQ(device().Records()[0].shader, "Test/HeadlessUv");
+    EXPECT_EQ(device().Records()[0].target, target.get());
+    EXPECT_EQ(device().Records()[0].mvp, glm::mat4(1.0f)) << "identity matrices";
+    EXPECT_EQ(paint->ReadPixel(10, 20), glm::vec4(1, 1, 1, 0));
+
+    LogCapture log;
+    EXPECT_FALSE(brush.SetPass(1));
+    EXPECT_EQ(log.CountContaining("has no pass 1"), 1);
+}
+
+}  // namespace
+}  // namespace ww::test
