@@ -38,6 +38,14 @@ namespace ww::physics_detail {
 class BulletWorld;
 struct BodyEntry;
 
+inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform Pose(const glm::quat& rotation, const glm::vec3& position) {
+    return btTransform(ToBt(rotation), ToBt(position));
+}
+
 // The local transforms a world pose was computed from: an object's and every ancestor's. While it
 // matches, the pose is still good, and checking is much cheaper than recomputing.
 class TransformStamp {

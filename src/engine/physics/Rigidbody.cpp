@@ -13,8 +13,8 @@ void WarnNotSimulated(const Component& component);  // Collider.cpp
 
 namespace {
 
-btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+using physics_detail::ToBt;
+using physics_detail::ToGlm;
 
 // The Bullet body with this component's fields applied, or nullptr when forces have no effect.
 btRigidBody* Dynamic(physics_detail::BodyEntry* entry) {

@@ -232,6 +232,19 @@ TEST_F(RigidbodyTest, CollisionMatrixLetsChosenLayersPassThroughEachOther) {
     EXPECT_NEAR(ghost->sceneObject().Position().y, 1.0f, 0.02f) << "allowed again, it lands";
 }
 
+TEST_F(RigidbodyTest, CollisionMatrixFiltersEachColliderOfABodyOnItsOwn) {
+    Box("Floor", {0, 0, 0}, {10, 1, 10}, 9);
+    Rigidbody* body = Body("Tool", {0, 4, 0});  // its own box on layer 0
+    SceneObject* blade = engine.CreateObject("Blade", &body->sceneObject());
+    blade->SetLocalPosition({0, -1, 0});  // hangs below
+    blade->SetLayer(8);
+    blade->AddComponent<BoxCollider>();
+    physics.SetLayerCollision(8, 9, false);
+    Steps(150);
+    EXPECT_NEAR(body->sceneObject().Position().y, 1.0f, 0.02f)
+        << "the blade sinks into the floor; the body's own box lands on it";
+}
+
 TEST_F(RigidbodyTest, MovingADynamicBodysTransformTeleportsIt) {
     Rigidbody* body = Body("Crate", {0, 0, 0});
     body->useGravity = false;
