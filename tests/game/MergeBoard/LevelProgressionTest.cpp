@@ -1,0 +1,140 @@
+#include "game/MergeBoard/LevelManager.h"
+
+#include "game/MergeSceneFixture.h"
+
+namespace ww::test {
+namespace {
+
+using Layout = std::vector<std::pair<glm::vec2, int>>;
+
+class LevelProgressionTest : public MergeSceneFixture {
+protected:
+    // A game at `level` with the tutorial done, the given tools on the board.
+    void StartAt(int level, const Layout& layout) {
+        SaveProgress(1, layout);
+        GameStores::Save().Set(SaveKeys::CurrentLevel, level);
+        StartGame();
+        Settle();
+    }
+    [[nodiscard]] std::vector<int> Tiers() {
+        std::vector<int> out;
+        for (MergableController* m : Tools()) out.push_back(m->Tier());
+        return out;
+    }
+};
+
+TEST_F(LevelProgressionTest, ANewInstallStartsAtLevelOneWithTierOneUnlocked) {
+    StartGame();
+    EXPECT_EQ(LevelManager::CurrentLevel, 1);
+    EXPECT_EQ(LevelManager::MergableLevel, 1);
+    EXPECT_EQ(GoldManager::currentGold, 100);
+    EXPECT_EQ(GoldManager::dealPrice, 100);
+    EXPECT_EQ(TutorialManager::TutorialState, 0);
+    EXPECT_EQ(AudioManager::SoundOnOffCheck(), 0);
+    EXPECT_EQ(AudioManager::VibroOnOffCheck(), 0);
+    EXPECT_TRUE(LevelController::isSpawned);
+    EXPECT_NE(engine().FindObjectOfType<LevelController>(), nullptr);
+}
+
+TEST_F(LevelProgressionTest, TheStageCompletedSequenceEndsWithTheNextLevelPanel) {
+    StartAt(1, {{{0, 0}, 1}});
+    Tap();
+    MergableController* tool = ToolOn(0, 0);
+    auto* stage = engine().FindObjectOfType<LevelController>();
+    SceneObject* confetti = engine().CreateObject("Confetti", &stage->sceneObject());
+    confetti->SetActive(false);
+    stage->_confettis.push_back(confetti);
+
+    Levels()->StageCompleted();
+    EXPECT_FALSE(MergableMovement::canTouch);
+    EXPECT_FALSE(tool->OwnCollider()->Enabled());
+    EXPECT_TRUE(Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas));
+    Seconds(0.2);
+    EXPECT_FALSE(Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas));
+    EXPECT_TRUE(confetti->ActiveSelf());
+    EXPECT_EQ(Sounds(AudioManager::AudioEnums::LevelEnd), 1);
+    Seconds(2.4);
+    EXPECT_FALSE(Ui()->IsCanvasOpen(CanvasTypes::NextLevelCanvas));
+    Seconds(0.1);
+    EXPECT_TRUE(Ui()->IsCanvasOpen(CanvasTypes::NextLevelCanvas));
+}
+
+TEST_F(LevelProgressionTest, EndingLevelOneDropsItsTierAndRebuildsTheRestOnTheNextBoard) {
+    StartAt(1, {{{0, 0}, 1}, {{1, 0}, 1}, {{2, 0}, 2}, {{0, 1}, 3}});
+    ASSERT_EQ(Tiers(), (std::vector<int>{1, 1, 2, 3}));
+    Ui()->CanvasSetter(CanvasTypes::NextLevelCanvas, true);
+
+    Levels()->DestroyCurrentLevel();
+    EXPECT_EQ(Saved(), (Layout{{{2, 0}, 2}, {{0, 1}, 3}}));
+    EXPECT_EQ(StoredLayout().Count(), 4u) << "the pruned layout waits for the next write";
+    EXPECT_EQ(LevelManager::CurrentLevel, 2);
+    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentLevel, -1), 2);
+    EXPECT_TRUE(Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas));
+    EXPECT_EQ(Ui()->_chiselText->GetText(), "2");
+    const auto levels = analytics->Of("LevelComplete");
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0]["level"], 1) << "the finished level, not the next one";
+    EXPECT_EQ(levels[0]["attemptNum"], 0);
+    EXPECT_TRUE(levels[0]["score"].is_null());
+    EXPECT_EQ(levels[0]["missionType"], "Level");
+    EXPECT_EQ(levels[0]["missionName"], "Level");
+
+    Frames(1);
+    EXPECT_TRUE(Tools().empty());
+    EXPECT_TRUE(engine().FindObjectsOfType<MergableController>().empty());
+    EXPECT_EQ(engine().FindObjectOfType<GridParent>(true), nullptr);
+    EXPECT_EQ(engine().FindObjectOfType<LevelController>(true), nullptr);
+
+    Seconds(1.0);
+    ASSERT_NE(engine().FindObjectOfType<GridParent>(), nullptr) << "the next level's board is built after 1 s";
+    EXPECT_EQ(engine().FindObjectOfType<GridParent>()->sceneObject().Name(), "Grid2");
+    RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
+    EXPECT_EQ(Tiers(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(ToolOn(2, 0)->Tier(), 2);
+    EXPECT_EQ(ToolOn(0, 1)->Tier(), 3);
+    EXPECT_EQ(StoredLayout(), (MergableSaves{{glm::vec2(2, 0), 2}, {glm::vec2(0, 1), 3}}));
+    EXPECT_TRUE(Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas));
+    EXPECT_FALSE(Ui()->IsCanvasOpen(CanvasTypes::NextLevelCanvas));
+
+    GoldManager::currentGold = 1000;
+    Ui()->dealButton->Click();
+    EXPECT_EQ(Tiers(), (std::vector<int>{2, 3, 2})) << "the Deal button sells the new level's tier";
+}
+
+TEST_F(LevelProgressionTest, FromLevelFiveOnEveryLevelEndWipesTheStores) {
+    StartAt(4, {{{0, 0}, 4}, {{1, 0}, 2}});
+    GameStores::Preferences().SetInt(PreferenceKeys::SoundOnOffCheck, 1);
+    GoldManager::AddGold(23);
+    LevelManager::MergableLevel = 3;
+
+    Levels()->DestroyCurrentLevel();
+    EXPECT_EQ(GameStores::Save().Keys(), (std::vector<std::string>{"CurrentLevel"}));
+    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentLevel, -1), 5);
+    EXPECT_FALSE(GameStores::Preferences().HasKey(PreferenceKeys::SoundOnOffCheck));
+    EXPECT_EQ(GoldManager::currentGold, 123) << "the running game keeps what it holds";
+    EXPECT_EQ(LevelManager::MergableLevel, 3);
+    EXPECT_EQ(Saved(), (Layout{{{1, 0}, 2}}));
+
+    RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
+    EXPECT_EQ(StoredLayout(), (MergableSaves{{glm::vec2(1, 0), 2}})) << "the restore writes the layout again";
+
+    // The next start: the tutorial's key is gone, so it runs and clears the stores again; the
+    // level read before that wipe stays in force, and the board starts with one fresh tool.
+    Restart();
+    StartGame();
+    EXPECT_EQ(TutorialManager::TutorialState, 0);
+    EXPECT_EQ(LevelManager::CurrentLevel, 5);
+    EXPECT_EQ(Tiers(), (std::vector<int>{5}));
+    EXPECT_EQ(Saved().size(), 1u);
+    EXPECT_EQ(StoredLayout().Count(), 1u);
+}
+
+TEST_F(LevelProgressionTest, BeforeLevelFiveALevelEndKeepsTheStores) {
+    StartAt(3, {{{0, 0}, 3}, {{1, 0}, 2}});
+    Levels()->DestroyCurrentLevel();
+    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::TutorialState, 0), 1);
+    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentLevel, -1), 4);
+}
+
+}  // namespace
+}  // namespace ww::test
