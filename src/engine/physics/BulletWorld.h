@@ -99,7 +99,7 @@ struct BodyEntry {
     Rigidbody* rigidbody = nullptr;  // registered while live
     BulletWorld* world = nullptr;
     TargetMotionState motion;
-    btCompoundShape compound{true, 0};
+    btCompoundShape compound{false, 0};  // a few children: no tree needed
     std::unique_ptr<btRigidBody> body;  // user pointer: this entry
     std::vector<ColliderEntry*> solids;   // the compound's children, in order
     bool compoundDirty = true;

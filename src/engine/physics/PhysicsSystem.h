@@ -7,7 +7,9 @@
 // Every fixed step (after the components' OnFixedUpdate): kinematic bodies and static colliders
 // take their transforms, the world advances by exactly one step of the fixed length, dynamic
 // bodies write their poses back, then trigger contacts are delivered: OnTriggerEnter when an
-// overlap begins and OnTriggerExit when it ends, to the components of both scene objects. A
+// overlap begins and OnTriggerExit when it ends, to the components of both scene objects (the
+// trigger's first). Any trigger makes contacts with any other collider, trigger or solid, that the
+// collision matrix lets it meet, static ones included; colliders of one body never do. A
 // contact also ends, with its exit delivered at once, when one of its colliders is disabled, its
 // object deactivated or destroyed. Objects awaiting destruction receive no more trigger calls
 // (the other side still does); disabled components receive none.
