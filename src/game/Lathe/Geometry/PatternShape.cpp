@@ -1,5 +1,6 @@
 #include "game/Lathe/Geometry/PatternShape.h"
 
+#include "game/Lathe/Geometry/LatheMeshArrays.h"
 #include "game/Lathe/Geometry/TurningMeshGeometry.h"
 
 namespace ww {
@@ -13,10 +14,14 @@ std::vector<glm::vec2> PatternShape::TransformedPoints() const {
     return out;
 }
 
-LatheMeshArrays PatternShape::BuildMeshFromShape(const PatternShape* shape) {
-    LatheMeshArrays mesh;
+std::shared_ptr<Mesh> PatternShape::BuildMeshFromShape(const PatternShape* shape) {
+    std::shared_ptr<Mesh> mesh = Mesh::Create("PatternShape");
+    mesh->Clear();
     if (!shape) return mesh;
-    BuildSilhouetteMesh(shape->TransformedPoints(), glm::vec2(0.0f), mesh);
+    LatheMeshArrays arrays;
+    BuildSilhouetteMesh(shape->TransformedPoints(), glm::vec2(0.0f), arrays);
+    mesh->SetPositions(std::move(arrays.positions));
+    mesh->SetTriangles(std::move(arrays.triangles));
     return mesh;
 }
 

@@ -2,10 +2,11 @@
 // A level's target pattern (data asset): the outer surface the player should cut, as
 // (axial position, radius) pairs from left to right, before scale and offset.
 
-#include "game/Lathe/Geometry/LatheMeshArrays.h"
+#include "engine/render/Mesh.h"
 
 #include <glm/vec2.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,10 @@ struct PatternShape {
     [[nodiscard]] std::vector<glm::vec2> TransformedPoints() const;
 
     // A new flat silhouette of the pattern, its points used as they are (see
-    // BuildSilhouetteMesh): 2m vertices, 6m - 6 indices. A missing pattern gives an empty mesh
-    // rather than a crash, so a level without a pattern asset still plays.
-    [[nodiscard]] static LatheMeshArrays BuildMeshFromShape(const PatternShape* shape);
+    // BuildSilhouetteMesh): 2m vertices, 6m - 6 indices, no normals or texture coordinates.
+    // The caller owns it. A missing pattern gives an empty mesh rather than a crash, so a level
+    // without a pattern asset still plays.
+    [[nodiscard]] static std::shared_ptr<Mesh> BuildMeshFromShape(const PatternShape* shape);
 };
 
 }  // namespace ww

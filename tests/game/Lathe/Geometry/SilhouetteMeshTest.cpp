@@ -44,20 +44,24 @@ TEST(PatternShape, MeshUsesThePointsAsTheyAre) {
     PatternShape shape;
     shape.points = {{-0.4f, 0.8f}, {0.0f, 0.5f}, {0.4f, 0.8f}};
     shape.offset = {1.0f, 0.0f};
-    const LatheMeshArrays mesh = PatternShape::BuildMeshFromShape(&shape);
-    ASSERT_EQ(mesh.VertexCount(), 6u);
-    EXPECT_EQ(mesh.triangles.size(), 12u);
-    EXPECT_FLOAT_EQ(mesh.positions[0].x, 0.6f);
-    EXPECT_FLOAT_EQ(mesh.positions[1].y, -0.8f);
+    const std::shared_ptr<Mesh> mesh = PatternShape::BuildMeshFromShape(&shape);
+    ASSERT_EQ(mesh->VertexCount(), 6);
+    EXPECT_EQ(mesh->Triangles().size(), 12u);
+    EXPECT_FLOAT_EQ(mesh->Positions()[0].x, 0.6f);
+    EXPECT_FLOAT_EQ(mesh->Positions()[1].y, -0.8f);
+    EXPECT_TRUE(mesh->Normals().empty());
+    EXPECT_TRUE(mesh->UV0().empty());
+    EXPECT_EQ(mesh->Validate(), "");
+    EXPECT_NE(PatternShape::BuildMeshFromShape(&shape), mesh) << "a new mesh every time";
 
     shape.points = {{0.0f, 0.5f}};
-    const LatheMeshArrays single = PatternShape::BuildMeshFromShape(&shape);
-    EXPECT_EQ(single.VertexCount(), 2u);
-    EXPECT_TRUE(single.triangles.empty());
+    const std::shared_ptr<Mesh> single = PatternShape::BuildMeshFromShape(&shape);
+    EXPECT_EQ(single->VertexCount(), 2);
+    EXPECT_TRUE(single->Triangles().empty());
 
     shape.points.clear();
-    EXPECT_TRUE(PatternShape::BuildMeshFromShape(&shape).Empty());
-    EXPECT_TRUE(PatternShape::BuildMeshFromShape(nullptr).Empty());
+    EXPECT_EQ(PatternShape::BuildMeshFromShape(&shape)->VertexCount(), 0);
+    EXPECT_EQ(PatternShape::BuildMeshFromShape(nullptr)->VertexCount(), 0);
 }
 
 TEST(PatternShape, ResourceNameCountsFromOneWithoutPadding) {
