@@ -13,7 +13,6 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 namespace ww {
 namespace {
@@ -104,12 +103,7 @@ int RunApp(const AppOptions& options) {
         engine.Tick(dt);
         if (window) {
             window->Present();
-            // Without vertical sync, hold the target frame rate ourselves.
-            const int target = engine.time().targetFrameRate;
-            if (window->VSync() == 0 && target > 0) {
-                const auto frameEnd = now + std::chrono::duration<double>(1.0 / target);
-                std::this_thread::sleep_until(frameEnd);
-            }
+            window->PaceFrame(engine.time());  // vertical sync or the target frame rate
         }
         if (engine.QuitRequested()) break;
     }
