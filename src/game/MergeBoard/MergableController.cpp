@@ -6,7 +6,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/tween/Tweens.h"
 #include "game/Foundation/EventManager.h"
-#include "engine/physics/Physics.h"
+#include "game/Foundation/RaycastManager.h"
 #include "game/MergeBoard/GridElement.h"
 #include "game/MergeBoard/MergableManager.h"
 #include "game/MergeBoard/MergeController.h"
@@ -15,18 +15,6 @@
 #include <nlohmann/json.hpp>
 
 namespace ww {
-namespace {
-// The cell under the pointer: the board's ray only sees layer 3, so tools never block it.
-GridElement* CellUnderPointer() {
-    RaycastHit hit;
-    Engine* engine = Engine::Current();
-    if (!engine || !Physics::RaycastFromScreen(engine->input().PointerPosition(), hit, Physics::kInfinity,
-                                               1u << GridElement::kLayer)) {
-        return nullptr;
-    }
-    return hit.collider ? hit.collider->GetComponent<GridElement>() : nullptr;
-}
-}  // namespace
 
 void MergableController::OnEnable() { EventManager::BlockTouchState.Add(this, &MergableController::BlockTouchState); }
 
@@ -86,7 +74,7 @@ void MergableController::MoveToCell(GridElement& cell) {
 
 void MergableController::OnMouseUpBehaviour() {
     ChangeOutlineWidth(0);
-    GridElement* target = CellUnderPointer();
+    GridElement* target = RaycastManager::SendRayFromCameraToMousePos<GridElement>();
     GridElement* own = currentGridElement.Get();
     MergableManager* manager = MergableManager::Instance();
 
