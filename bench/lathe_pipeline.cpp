@@ -289,8 +289,9 @@ public:
             int jagged = 0;
             std::sscanf(run.run_name.args.c_str(), "points:%d/jagged:%d", &points, &jagged);
             // Microseconds, whatever the unit.
-            times[{jagged, points}][name] = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
-                                benchmark::GetTimeUnitMultiplier(run.time_unit);
+            times[{jagged, points}][name] = run.GetAdjustedRealTime() *
+                                            benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
+                                            benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
     std::map<std::pair<int, int>, std::map<std::string, double>> times;
@@ -309,8 +310,8 @@ int main(int argc, char** argv) {
                 "edges and both meshes; whole = the same with the difference on the whole profile; local/clipper/boost =\n"
                 "the difference alone (our profile difference, Clipper on the whole, Boost.Geometry on the whole);\n"
                 "meshes = both rebuilds alone; memcpy = the rebuilt meshes' bytes copied once.\n", kSegments);
-    std::printf("%-7s %6s %9s %9s %8s %8s %8s %8s %8s %9s %9s %9s\n", "shape", "points", "pipeline", "whole", "local",
-                "clipper", "boost", "meshes", "memcpy", "pipe/mcp", "whole/mcp", "boost/clp");
+    std::printf("%-7s %6s %9s %9s %8s %8s %8s %8s %8s %9s %9s %9s %9s\n", "shape", "points", "pipeline", "whole",
+                "local", "clipper", "boost", "meshes", "memcpy", "pipe/mcp", "whole/mcp", "boost/loc", "boost/clp");
     bool targetChecked = false;
     bool targetMet = true;
     for (auto& [key, t] : reporter.times) {
@@ -322,9 +323,9 @@ int main(int argc, char** argv) {
         const double boost = get("BM_DiffBoost");
         const double meshes = get("BM_Meshes");
         const double copy = get("BM_Memcpy");
-        std::printf("%-7s %6d %9.2f %9.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2fx %8.2fx %8.2fx\n",
+        std::printf("%-7s %6d %9.2f %9.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2fx %8.2fx %8.2fx %8.2fx\n",
                     key.first ? "jagged" : "turned", key.second, pipeline, whole, local, clipper, boost, meshes, copy,
-                    pipeline / copy, whole / copy, boost / clipper);
+                    pipeline / copy, whole / copy, boost / local, boost / clipper);
         if (key.second == 300 && !std::isnan(pipeline) && !std::isnan(copy)) {
             targetChecked = true;
             targetMet = targetMet && pipeline <= 4.0 * copy && pipeline <= 2000.0;

@@ -22,7 +22,8 @@ bool ProfileDifference::Compute(const IntPolygon& subject, const IntPolygon& cli
     return difference_.Compute(subject, clip, result);
 }
 
-ProfileDifference::Local ProfileDifference::ComputeLocal(const IntPolygon& P, const IntPolygon& clip, PolygonList& result) {
+ProfileDifference::Local ProfileDifference::ComputeLocal(const IntPolygon& P, const IntPolygon& clip,
+                                                          PolygonList& result) {
     const std::size_t n = P.size();
     if (n < 4 || clip.size() < 3) return Local::NotApplicable;
     const std::int64_t axisY = P[0].Y;
@@ -36,7 +37,8 @@ ProfileDifference::Local ProfileDifference::ComputeLocal(const IntPolygon& P, co
         cx1 = std::max(cx1, q.X);
         cy1 = std::max(cy1, q.Y);
     }
-    if (cy1 + kMargin >= axisY) return Local::NotApplicable;  // the sweep reaches the axis: it may split the piece
+    // A sweep reaching the axis may split the piece; only the whole profile can tell.
+    if (cy1 + kMargin >= axisY) return Local::NotApplicable;
     const std::int64_t left = cx0 - kMargin;
     const std::int64_t right = cx1 + kMargin;
 
@@ -92,7 +94,9 @@ ProfileDifference::Local ProfileDifference::ComputeLocal(const IntPolygon& P, co
     for (std::size_t k = 0; k < local_.Size(); ++k) {
         const IntPolygon& m = local_[k];
         const std::size_t s = m.size();
-        if (s >= 4 && m[0] == IntPoint{x0, axisY} && m[1] == P[i0] && m[s - 2] == P[i1] && m[s - 1] == IntPoint{x1, axisY}) {
+        const bool holdsTheClosure = s >= 4 && m[0] == IntPoint{x0, axisY} && m[1] == P[i0] &&
+                                     m[s - 2] == P[i1] && m[s - 1] == IntPoint{x1, axisY};
+        if (holdsTheClosure) {
             if (main != local_.Size()) return Local::NotApplicable;  // ambiguous: let the library decide
             main = k;
         }

@@ -9,8 +9,9 @@
 // profile and that polygon hold the same material, and the sweep lies wholly inside the strip,
 // so splicing the cut stretch back into the profile gives the difference exactly. The shape
 // allows this when the sweep's box stays below the axis and no other edge of the profile (end
-// faces, the rest of the surface) enters the strip; the stretch itself may turn back in x. Otherwise, and whenever the local result is not of the expected form, the whole
-// profile goes to the library.
+// faces, the rest of the surface) enters the strip; the stretch itself may turn back in x.
+// Otherwise, and whenever the local result is not of the expected form, the whole profile goes
+// to the library.
 
 #include "game/Lathe/Geometry/IntPoint.h"
 #include "game/Lathe/Geometry/PolygonDifference.h"

@@ -125,7 +125,8 @@ void ExpectSameWithinRounding(const PolygonList& a, const PolygonList& b) {
     for (std::size_t i = 0; i < sa.size(); ++i) {
         if (sa[i] == sb[i]) continue;
         const long double area = DoubleArea(sa[i]);
-        EXPECT_NEAR(static_cast<double>(area), static_cast<double>(DoubleArea(sb[i])), 0.02 * std::sqrt(static_cast<double>(area)) + 200.0);
+        const double tolerance = 0.02 * std::sqrt(static_cast<double>(area)) + 200.0;
+        EXPECT_NEAR(static_cast<double>(area), static_cast<double>(DoubleArea(sb[i])), tolerance);
         for (const IntPoint& q : sa[i]) EXPECT_LE(DistanceToBoundary(sb[i], q), 2.0);
         for (const IntPoint& q : sb[i]) EXPECT_LE(DistanceToBoundary(sa[i], q), 2.0);
     }
