@@ -22,9 +22,9 @@
 // Boost.Geometry's default-constructed points trip GCC's flow analysis once inlined at -O3.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
 
 #include <atomic>
 #include <cmath>
@@ -48,8 +48,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -64,7 +68,9 @@ constexpr int kSegments = 50;
 //    difference, as nearly every tooth crosses the same horizontal lines.
 enum Shape { kTurned = 0, kJagged = 1 };
 
-float TurnedRadius(float x) { return 0.75f + 0.12f * std::sin(9.0f * x) + 0.04f * std::sin(23.0f * x + 1.0f); }
+float TurnedRadius(float x) {
+    return 0.75f + 0.12f * std::sin(9.0f * x) + 0.04f * std::sin(23.0f * x + 1.0f);
+}
 
 IntPolygon Profile(int surface, Shape shape) {
     IntPolygon p;
@@ -136,7 +142,9 @@ struct Pipeline {
     BoundingBox bound;
 };
 
-Shape ShapeOf(const benchmark::State& state) { return static_cast<Shape>(state.range(1)); }
+Shape ShapeOf(const benchmark::State& state) {
+    return static_cast<Shape>(state.range(1));
+}
 
 void Counters(benchmark::State& state, long long allocations, const Pipeline& p) {
     state.counters["surface"] = static_cast<double>(p.base.size() - 2);
@@ -160,9 +168,13 @@ void RunPipeline(benchmark::State& state, bool localCuts) {
 }
 
 // The whole per-frame pipeline, with the cut taking the local path.
-void BM_Pipeline(benchmark::State& state) { RunPipeline(state, true); }
+void BM_Pipeline(benchmark::State& state) {
+    RunPipeline(state, true);
+}
 // The same with every cut subtracted from the whole profile.
-void BM_PipelineWhole(benchmark::State& state) { RunPipeline(state, false); }
+void BM_PipelineWhole(benchmark::State& state) {
+    RunPipeline(state, false);
+}
 
 // The difference alone: our profile difference (local path), and the library on the whole.
 void BM_DiffLocal(benchmark::State& state) {
@@ -306,10 +318,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nSummary: real time in microseconds per frame, S = %d. pipeline = sweep, box test, difference,\n"
-                "edges and both meshes; whole = the same with the difference on the whole profile; local/clipper/boost =\n"
-                "the difference alone (our profile difference, Clipper on the whole, Boost.Geometry on the whole);\n"
-                "meshes = both rebuilds alone; memcpy = the rebuilt meshes' bytes copied once.\n", kSegments);
+    std::printf(
+        "\nSummary: real time in microseconds per frame, S = %d. pipeline = sweep, box test, difference,\n"
+        "edges and both meshes; whole = the same with the difference on the whole profile; local/clipper/boost =\n"
+        "the difference alone (our profile difference, Clipper on the whole, Boost.Geometry on the whole);\n"
+        "meshes = both rebuilds alone; memcpy = the rebuilt meshes' bytes copied once.\n",
+        kSegments);
     std::printf("%-7s %6s %9s %9s %8s %8s %8s %8s %8s %9s %9s %9s %9s\n", "shape", "points", "pipeline", "whole",
                 "local", "clipper", "boost", "meshes", "memcpy", "pipe/mcp", "whole/mcp", "boost/loc", "boost/clp");
     bool targetChecked = false;

@@ -12,8 +12,8 @@ namespace ww {
 
 class ChiselShape : public Component {
 public:
-    glm::vec2 offset{0.0f};          // shift of the whole outline from the chisel's position
-    std::vector<glm::vec2> points;   // the outline, relative to the position before `offset`
+    glm::vec2 offset{0.0f};         // shift of the whole outline from the chisel's position
+    std::vector<glm::vec2> points;  // the outline, relative to the position before `offset`
 
     std::string TypeName() const override { return "ChiselShape"; }
 };

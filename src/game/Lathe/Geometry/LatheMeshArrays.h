@@ -50,9 +50,8 @@ struct LatheMeshArrays {
     [[nodiscard]] bool Empty() const { return positions.empty(); }
     // Bytes of all five arrays: what an upload has to move.
     [[nodiscard]] std::size_t ByteSize() const {
-        return positions.size() * sizeof(glm::vec3) + uv0.size() * sizeof(glm::vec2) +
-               uv1.size() * sizeof(glm::vec2) + normals.size() * sizeof(glm::vec3) +
-               triangles.size() * sizeof(std::uint32_t);
+        return positions.size() * sizeof(glm::vec3) + uv0.size() * sizeof(glm::vec2) + uv1.size() * sizeof(glm::vec2) +
+               normals.size() * sizeof(glm::vec3) + triangles.size() * sizeof(std::uint32_t);
     }
 };
 

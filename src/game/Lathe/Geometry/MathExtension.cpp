@@ -11,7 +11,9 @@ IntPoint MathExtension::ToVector2i(glm::vec2 p) {
     return IntPoint{static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)};
 }
 
-IntPoint MathExtension::ToVector2i(const glm::vec3& p) { return ToVector2i(glm::vec2(p.x, p.y)); }
+IntPoint MathExtension::ToVector2i(const glm::vec3& p) {
+    return ToVector2i(glm::vec2(p.x, p.y));
+}
 
 glm::vec2 MathExtension::ToVector2(IntPoint p) {
     return {static_cast<float>(p.X) / CliperLibRatio, static_cast<float>(p.Y) / CliperLibRatio};

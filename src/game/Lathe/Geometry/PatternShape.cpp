@@ -5,7 +5,9 @@
 
 namespace ww {
 
-std::string PatternShape::ResourceName(int levelIndex) { return "Patterns/" + std::to_string(levelIndex); }
+std::string PatternShape::ResourceName(int levelIndex) {
+    return "Patterns/" + std::to_string(levelIndex);
+}
 
 std::vector<glm::vec2> PatternShape::TransformedPoints() const {
     std::vector<glm::vec2> out;

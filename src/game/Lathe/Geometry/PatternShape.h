@@ -13,9 +13,9 @@
 namespace ww {
 
 struct PatternShape {
-    glm::vec2 offset{0.0f};           // added after scaling
-    glm::vec2 scale{1.0f};            // componentwise
-    std::vector<glm::vec2> points;    // x expected to increase along the array
+    glm::vec2 offset{0.0f};         // added after scaling
+    glm::vec2 scale{1.0f};          // componentwise
+    std::vector<glm::vec2> points;  // x expected to increase along the array
 
     // The pattern of the level being played, or nullptr; set by the level loader. Not owned:
     // the asset store keeps every loaded pattern alive for the run.

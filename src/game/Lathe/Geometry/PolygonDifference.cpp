@@ -63,8 +63,9 @@ bool NormalizeBoundary(IntPolygon& p) {
         p.clear();
         return false;
     }
-    if (first > 0) std::copy(p.begin() + static_cast<std::ptrdiff_t>(first),
-                             p.begin() + static_cast<std::ptrdiff_t>(w), p.begin());
+    if (first > 0)
+        std::copy(p.begin() + static_cast<std::ptrdiff_t>(first), p.begin() + static_cast<std::ptrdiff_t>(w),
+                  p.begin());
     p.resize(w - first);
 
     if (DoubleArea(p) < 0) std::reverse(p.begin(), p.end());
@@ -100,8 +101,7 @@ bool PolygonDifference::Compute(const IntPolygon& subject, const IntPolygon& cli
         m.clipper.AddPath(m.clip, ClipperLib::ptClip, true);
         // The tree, unlike a flat list of paths, says which boundaries are holes without our
         // relying on the library's orientation convention.
-        if (!m.clipper.Execute(ClipperLib::ctDifference, m.tree, ClipperLib::pftNonZero,
-                               ClipperLib::pftNonZero)) {
+        if (!m.clipper.Execute(ClipperLib::ctDifference, m.tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) {
             LogError("PolygonDifference: the clipping library could not compute the difference");
             return false;
         }

@@ -23,7 +23,7 @@ bool ProfileDifference::Compute(const IntPolygon& subject, const IntPolygon& cli
 }
 
 ProfileDifference::Local ProfileDifference::ComputeLocal(const IntPolygon& P, const IntPolygon& clip,
-                                                          PolygonList& result) {
+                                                         PolygonList& result) {
     const std::size_t n = P.size();
     if (n < 4 || clip.size() < 3) return Local::NotApplicable;
     const std::int64_t axisY = P[0].Y;
@@ -94,8 +94,8 @@ ProfileDifference::Local ProfileDifference::ComputeLocal(const IntPolygon& P, co
     for (std::size_t k = 0; k < local_.Size(); ++k) {
         const IntPolygon& m = local_[k];
         const std::size_t s = m.size();
-        const bool holdsTheClosure = s >= 4 && m[0] == IntPoint{x0, axisY} && m[1] == P[i0] &&
-                                     m[s - 2] == P[i1] && m[s - 1] == IntPoint{x1, axisY};
+        const bool holdsTheClosure = s >= 4 && m[0] == IntPoint{x0, axisY} && m[1] == P[i0] && m[s - 2] == P[i1] &&
+                                     m[s - 1] == IntPoint{x1, axisY};
         if (holdsTheClosure) {
             if (main != local_.Size()) return Local::NotApplicable;  // ambiguous: let the library decide
             main = k;

@@ -31,7 +31,11 @@ float Read(const std::vector<float>& values, int i, const char* what) {
 }
 }  // namespace
 
-float SinCosTable::GetSinValue(int i) { return Read(sinValues, i, "SinCosTable::GetSinValue"); }
-float SinCosTable::GetCosValue(int i) { return Read(cosValues, i, "SinCosTable::GetCosValue"); }
+float SinCosTable::GetSinValue(int i) {
+    return Read(sinValues, i, "SinCosTable::GetSinValue");
+}
+float SinCosTable::GetCosValue(int i) {
+    return Read(cosValues, i, "SinCosTable::GetCosValue");
+}
 
 }  // namespace ww

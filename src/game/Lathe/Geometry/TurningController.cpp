@@ -23,7 +23,9 @@ void TurningController::ResetState() {
     profile_.ResetState(LocalPositionXY());
 }
 
-void TurningController::Clip(const TurningChisel& chisel) { profile_.Clip(chisel.Polygon(), LocalPositionXY()); }
+void TurningController::Clip(const TurningChisel& chisel) {
+    profile_.Clip(chisel.Polygon(), LocalPositionXY());
+}
 
 void TurningController::OnStart() {
     SyncSettings();

@@ -35,9 +35,9 @@ struct TurningMeshScratch {
 };
 
 struct TurningMeshSettings {
-    float width = 1.0f;   // the blank's length: the side's u runs 0.1..0.9 over it
-    float height = 1.0f;  // the blank's radius: uv1.y = r / height
-    int segments = 50;    // S, segments around the circumference
+    float width = 1.0f;                // the blank's length: the side's u runs 0.1..0.9 over it
+    float height = 1.0f;               // the blank's radius: uv1.y = r / height
+    int segments = 50;                 // S, segments around the circumference
     glm::vec2 origin{0.0f};            // the piece's local position (x0, y0)
     std::span<const float> sinValues;  // S + 1 entries (SinCosTable)
     std::span<const float> cosValues;
@@ -47,8 +47,8 @@ struct TurningMeshSettings {
 // the left and the right cap (a centre and S+1 rim vertices each); 6·n·S indices. Leaves the
 // mesh empty for fewer than two edge points, or (assert) for a table that does not have S + 1
 // entries. The rings used are left in scratch.rings.
-void BuildTurningMesh(std::span<const glm::vec2> edge, const TurningMeshSettings& settings,
-                      TurningMeshScratch& scratch, const LatheMeshTarget& mesh);
+void BuildTurningMesh(std::span<const glm::vec2> edge, const TurningMeshSettings& settings, TurningMeshScratch& scratch,
+                      const LatheMeshTarget& mesh);
 inline void BuildTurningMesh(std::span<const glm::vec2> edge, const TurningMeshSettings& settings,
                              TurningMeshScratch& scratch, LatheMeshArrays& mesh) {
     BuildTurningMesh(edge, settings, scratch, mesh.Target());

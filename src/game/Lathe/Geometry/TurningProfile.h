@@ -14,8 +14,8 @@
 
 #include "game/Lathe/Geometry/BoundingBox.h"
 #include "game/Lathe/Geometry/IntPoint.h"
-#include "game/Lathe/Geometry/ProfileDifference.h"
 #include "game/Lathe/Geometry/PolygonList.h"
+#include "game/Lathe/Geometry/ProfileDifference.h"
 
 #include <glm/vec2.hpp>
 
@@ -29,9 +29,9 @@ class TurningProfile {
 public:
     TurningProfile();
 
-    float width = 1.0f;                   // length of the blank along the axis, scene units
-    float height = 1.0f;                  // depth of the blank below the axis (its radius)
-    int circumferenceSegmentCount = 50;   // read by the mesh builders
+    float width = 1.0f;                  // length of the blank along the axis, scene units
+    float height = 1.0f;                 // depth of the blank below the axis (its radius)
+    int circumferenceSegmentCount = 50;  // read by the mesh builders
 
     // Makes the blank whole again around `localPosition` (x0, y0), then notifies listeners.
     void ResetState(glm::vec2 localPosition);
@@ -71,13 +71,13 @@ public:
 private:
     void ExtractEdge();
 
-    IntPolygon polygon_;      // storage kept across changes; meaningful only when hasPolygon_
+    IntPolygon polygon_;  // storage kept across changes; meaningful only when hasPolygon_
     bool hasPolygon_ = false;
     std::vector<glm::vec2> edge_;
     std::vector<BoundingBox> bounds_;
     std::vector<std::function<void()>> postChangeShapeAction_;
     ProfileDifference difference_;
-    PolygonList result_;      // the last difference; the kept piece is swapped out of it
+    PolygonList result_;  // the last difference; the kept piece is swapped out of it
 };
 
 }  // namespace ww

@@ -15,7 +15,9 @@ const Line kPattern{{-0.4f, 0.8f}, {0.0f, 0.5f}, {0.4f, 0.8f}};
 // Runs right, turns back to x = 0.1, drops straight down there, then runs right again.
 const Line kUndercutWithStep{{-0.5f, 1.0f}, {0.3f, 1.0f}, {0.4f, 0.9f}, {0.1f, 0.8f}, {0.1f, 0.6f}, {0.5f, 0.6f}};
 
-float Score(const Line& src, const Line& dst) { return AccuracyEvaluator::CalculateAccuracy(src, dst, 10.0f); }
+float Score(const Line& src, const Line& dst) {
+    return AccuracyEvaluator::CalculateAccuracy(src, dst, 10.0f);
+}
 
 TEST(AccuracyEvaluator, WholeBlankAgainstAValley) {
     // No blank point lies strictly inside the pattern's span; the pattern points lie 0.2, 0.5
@@ -24,8 +26,8 @@ TEST(AccuracyEvaluator, WholeBlankAgainstAValley) {
 }
 
 TEST(AccuracyEvaluator, ProfileFollowingThePattern) {
-    EXPECT_NEAR(Score({{-0.5f, 1.0f}, {-0.4f, 0.8f}, {0.0f, 0.5f}, {0.4f, 0.8f}, {0.5f, 1.0f}}, kPattern),
-                1.0f / 8.0f, 1e-6f);
+    EXPECT_NEAR(Score({{-0.5f, 1.0f}, {-0.4f, 0.8f}, {0.0f, 0.5f}, {0.4f, 0.8f}, {0.5f, 1.0f}}, kPattern), 1.0f / 8.0f,
+                1e-6f);
 }
 
 TEST(AccuracyEvaluator, PointsOnTheSpanEndsAddNothing) {
@@ -55,15 +57,20 @@ TEST(AccuracyEvaluator, CasesOutsideTheFormulaStayFiniteAndInBounds) {
         {"profile of one point against a pattern", {{0.0f, 0.5f}}, kPattern, 1.0f / 4.0f},
         // The profile turns back in x (an undercut): its point at -0.2 has no pattern segment
         // ahead of the walk and adds nothing, instead of the walk reading past the pattern.
-        {"undercut in the profile", {{-0.5f, 1.0f}, {0.3f, 0.8f}, {-0.2f, 0.6f}, {0.5f, 1.0f}}, kPattern,
+        {"undercut in the profile",
+         {{-0.5f, 1.0f}, {0.3f, 0.8f}, {-0.2f, 0.6f}, {0.5f, 1.0f}},
+         kPattern,
          ((1.0f - 0.075f / 10.0f) + 0.175f / 10.0f + 0.375f / 10.0f + (1.0f / 7.0f) / 10.0f) / 7.0f},
-        {"undercut in the pattern", {{-0.5f, 0.8f}, {0.0f, 0.8f}, {0.5f, 0.8f}},
+        {"undercut in the pattern",
+         {{-0.5f, 0.8f}, {0.0f, 0.8f}, {0.5f, 0.8f}},
          {{-0.4f, 0.8f}, {0.3f, 0.7f}, {-0.2f, 0.8f}, {0.4f, 0.8f}},
          ((1.0f - (0.4f / 7.0f) / 10.0f) + 0.0f + 0.1f / 10.0f + 0.0f) / 7.0f},
         // After an undercut the walk can stand on a segment of zero length along x at the point's
         // x; its vertical extent is then the polyline there.
         {"zero-length along x, within it", {{0.35f, 0.95f}, {0.1f, 0.7f}}, kUndercutWithStep, 2.0f / 8.0f},
-        {"zero-length along x, above it", {{0.35f, 0.95f}, {0.1f, 0.9f}}, kUndercutWithStep,
+        {"zero-length along x, above it",
+         {{0.35f, 0.95f}, {0.1f, 0.9f}},
+         kUndercutWithStep,
          (1.0f + (1.0f - 0.1f / 10.0f)) / 8.0f},
     };
     for (const UndefinedCase& c : cases) {

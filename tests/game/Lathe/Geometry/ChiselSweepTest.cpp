@@ -36,8 +36,8 @@ TEST_F(ChiselSweepTest, SidewaysMoveJoinsFrontHalfAtEndWithBackHalfAtBegin) {
 TEST_F(ChiselSweepTest, UpwardMoveTakesTheFirstIndexOnTies) {
     // s = 0.1, -0.1, -0.1, 0.1: lo = 1 and hi = 0.
     BuildChiselSweep(square, {0.0f, -2.0f}, {0.0f, -1.0f}, sweep, bound);
-    EXPECT_EQ(sweep, ToInt({{0.1f, -2.1f}, {0.1f, -1.1f}, {0.1f, -0.9f}, {-0.1f, -0.9f}, {-0.1f, -1.1f},
-                            {-0.1f, -2.1f}}));
+    EXPECT_EQ(sweep,
+              ToInt({{0.1f, -2.1f}, {0.1f, -1.1f}, {0.1f, -0.9f}, {-0.1f, -0.9f}, {-0.1f, -1.1f}, {-0.1f, -2.1f}}));
     EXPECT_FLOAT_EQ(bound.pointA.x, -0.1f);
     EXPECT_FLOAT_EQ(bound.pointA.y, -2.1f);
     EXPECT_FLOAT_EQ(bound.pointB.x, 0.1f);

@@ -12,15 +12,16 @@
 
 namespace ww {
 
-inline void PrintTo(const IntPoint& p, std::ostream* os) { *os << "(" << p.X << ", " << p.Y << ")"; }
+inline void PrintTo(const IntPoint& p, std::ostream* os) {
+    *os << "(" << p.X << ", " << p.Y << ")";
+}
 
 // Records programmer-error asserts instead of aborting, for the life of the object.
 class AssertRecorder {
 public:
     AssertRecorder() {
-        SetAssertHandler([this](const char*, const std::string& message, const char*, int) {
-            messages.push_back(message);
-        });
+        SetAssertHandler(
+            [this](const char*, const std::string& message, const char*, int) { messages.push_back(message); });
     }
     ~AssertRecorder() { SetAssertHandler({}); }
     AssertRecorder(const AssertRecorder&) = delete;

@@ -14,9 +14,8 @@ struct ToIntCase {
 
 TEST(MathExtension, ToVector2iTruncatesTowardZero) {
     const ToIntCase cases[] = {
-        {0.1f, 409},   {-0.1f, -409},   {0.5f, 2048},  {-1.0f, -4096},
-        {0.9f, 3686},  {1.1f, 4505},    {-2.1f, -8601}, {0.0f, 0},
-        {0.00012f, 0}, {-0.00012f, 0},  // under one step either way stays 0
+        {0.1f, 409},    {-0.1f, -409}, {0.5f, 2048},  {-1.0f, -4096}, {0.9f, 3686}, {1.1f, 4505},
+        {-2.1f, -8601}, {0.0f, 0},     {0.00012f, 0}, {-0.00012f, 0},  // under one step either way stays 0
     };
     for (const ToIntCase& c : cases) {
         SCOPED_TRACE(c.value);

@@ -19,13 +19,15 @@ TEST(NormalizeBoundary, BringsAnyRingIntoTheProfileForm) {
         {"already in form", square, square},
         {"clockwise", {{10, 0}, {10, -10}, {0, -10}, {0, 0}}, square},
         {"rotated", {{10, -10}, {10, 0}, {0, 0}, {0, -10}}, square},
-        {"repeated points, also across the seam", {{0, 0}, {0, 0}, {0, -10}, {10, -10}, {10, -10}, {10, 0}, {0, 0}},
+        {"repeated points, also across the seam",
+         {{0, 0}, {0, 0}, {0, -10}, {10, -10}, {10, -10}, {10, 0}, {0, 0}},
          square},
         {"collinear middle points", {{0, 0}, {0, -5}, {0, -10}, {5, -10}, {10, -10}, {10, 0}, {5, 0}}, square},
         {"collinear run across the seam", {{5, 0}, {0, 0}, {0, -10}, {10, -10}, {10, 0}, {7, 0}}, square},
         {"zero-width spike", {{0, 0}, {0, -10}, {5, -10}, {5, -20}, {5, -10}, {10, -10}, {10, 0}}, square},
         {"top vertex of smallest X wins among equals", {{10, 0}, {0, 0}, {0, -10}, {10, -10}}, square},
-        {"clockwise with a single top vertex", {{10, 0}, {5, -10}, {0, 0}, {5, 5}},
+        {"clockwise with a single top vertex",
+         {{10, 0}, {5, -10}, {0, 0}, {5, 5}},
          {{5, 5}, {0, 0}, {5, -10}, {10, 0}}},
         {"two points", {{0, 0}, {5, 5}}, {}},
         {"all collinear", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {}},
@@ -59,8 +61,8 @@ TEST_F(PolygonDifferenceTest, NotchGivesOneNormalisedBoundary) {
     const IntPolygon notch{{-409, -4505}, {409, -4505}, {409, -3686}, {-409, -3686}};
     ASSERT_TRUE(difference.Compute(blank, notch, result));
     ASSERT_EQ(result.Size(), 1u);
-    const IntPolygon expected{{-2048, 0},     {-2048, -4096}, {-409, -4096}, {-409, -3686},
-                              {409, -3686},   {409, -4096},   {2048, -4096}, {2048, 0}};
+    const IntPolygon expected{{-2048, 0},   {-2048, -4096}, {-409, -4096}, {-409, -3686},
+                              {409, -3686}, {409, -4096},   {2048, -4096}, {2048, 0}};
     EXPECT_EQ(result[0], expected);
 }
 

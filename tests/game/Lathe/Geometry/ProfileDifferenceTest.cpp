@@ -5,8 +5,8 @@
 #include "game/Lathe/Geometry/MathExtension.h"
 #include "game/Lathe/Geometry/TurningProfile.h"
 
-#include <glm/common.hpp>
 #include <gtest/gtest.h>
+#include <glm/common.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -71,8 +71,8 @@ TEST_F(ProfileDifferenceTest, TakesTheLocalPathOnlyWhereItIsExact) {
 
 TEST_F(ProfileDifferenceTest, UndercutInTheStripFallsBackToTheWholePolygon) {
     // The surface turns back under itself right where the sweep cuts.
-    const IntPolygon undercut{{-2048, 0}, {-2048, -4096}, {-200, -4096}, {400, -3000},
-                              {-100, -2000}, {1000, -2000}, {2048, -4096}, {2048, 0}};
+    const IntPolygon undercut{{-2048, 0},    {-2048, -4096}, {-200, -4096}, {400, -3000},
+                              {-100, -2000}, {1000, -2000},  {2048, -4096}, {2048, 0}};
     ExpectSameAsWholePolygon(undercut, Rect(0.0f, -0.8f, 0.05f, -0.7f));
     EXPECT_FALSE(local.LastWasLocal());
     // Away from it the stretch runs left to right, but the undercut's edges enter the strip.
@@ -86,7 +86,7 @@ TEST_F(ProfileDifferenceTest, UndercutInTheStripFallsBackToTheWholePolygon) {
 TEST_F(ProfileDifferenceTest, OverhangWithinTheStripStaysLocal) {
     // A small overhang (x turns back from 60 to 20) right under the sweep: the strip reaches
     // from end to end, nothing else enters it, and the stretch may turn back inside it.
-    const IntPolygon overhang{{-2048, 0},    {-2048, -4096}, {-100, -4096}, {60, -3500}, {20, -3400},
+    const IntPolygon overhang{{-2048, 0},   {-2048, -4096}, {-100, -4096}, {60, -3500}, {20, -3400},
                               {150, -3300}, {300, -4096},   {2048, -4096}, {2048, 0}};
     ExpectSameAsWholePolygon(overhang, Rect(-0.05f, -0.9f, 0.1f, -0.8f));
     EXPECT_TRUE(local.LastWasLocal());
@@ -95,8 +95,8 @@ TEST_F(ProfileDifferenceTest, OverhangWithinTheStripStaysLocal) {
 TEST_F(ProfileDifferenceTest, FreedIslandIsReportedBesideTheSplicedProfile) {
     // A wide flat stroke just above the surface that dips into two bumps frees the material
     // between it and the valley below.
-    const IntPolygon bumpy{{-2048, 0}, {-2048, -4096}, {-1000, -4096}, {-800, -3000}, {-600, -4000},
-                           {600, -4000}, {800, -3000}, {1000, -4096}, {2048, -4096}, {2048, 0}};
+    const IntPolygon bumpy{{-2048, 0},   {-2048, -4096}, {-1000, -4096}, {-800, -3000}, {-600, -4000},
+                           {600, -4000}, {800, -3000},   {1000, -4096},  {2048, -4096}, {2048, 0}};
     const IntPolygon stroke{{-900, -3300}, {900, -3300}, {900, -2900}, {-900, -2900}};
     ExpectSameAsWholePolygon(bumpy, stroke);
     EXPECT_TRUE(local.LastWasLocal());
@@ -159,8 +159,8 @@ TEST(ProfileDifferenceProperty, RandomStrokesMatchTheWholePolygonDifference) {
         BoundingBox bound;
         glm::vec2 position{x(rng), y(rng)};
         for (int s = 0; s < 200; ++s) {
-            const glm::vec2 next = glm::clamp(position + glm::vec2(step(rng), step(rng)), glm::vec2(-0.7f, -1.2f),
-                                              glm::vec2(0.7f, 0.1f));
+            const glm::vec2 next =
+                glm::clamp(position + glm::vec2(step(rng), step(rng)), glm::vec2(-0.7f, -1.2f), glm::vec2(0.7f, 0.1f));
             BuildChiselSweep(head, position, next, sweep, bound);
             position = next;
             if (!profile.OverlapChisel(bound)) continue;

@@ -3,8 +3,8 @@
 #include "GeometryTestSupport.h"
 #include "game/Lathe/Geometry/SinCosTable.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <cmath>
 
@@ -116,7 +116,7 @@ TEST_F(TurningMeshTest, SharpStepSplitsTheRingAndKeepsTheIndexCount) {
     EXPECT_EQ(mesh.triangles.size(), 6u * 4u * 50u);
     // The two rings of a corner sit at the same place with the arriving and the leaving normal.
     EXPECT_EQ(mesh.positions[51], mesh.positions[102]);
-    EXPECT_NEAR(mesh.normals[51].z, 1.0f, 1e-6f);  // arriving along +x: normal away from the axis
+    EXPECT_NEAR(mesh.normals[51].z, 1.0f, 1e-6f);   // arriving along +x: normal away from the axis
     EXPECT_NEAR(mesh.normals[102].x, 1.0f, 1e-6f);  // leaving towards the axis: normal along +x
     // No face joins the second ring of a corner to the first.
     for (std::size_t t = 0; t < mesh.triangles.size(); t += 3) {

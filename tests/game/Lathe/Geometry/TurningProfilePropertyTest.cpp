@@ -6,8 +6,8 @@
 #include "game/Lathe/Geometry/MathExtension.h"
 #include "game/Lathe/Geometry/TurningProfile.h"
 
-#include <glm/common.hpp>
 #include <gtest/gtest.h>
+#include <glm/common.hpp>
 
 #include <cmath>
 #include <random>

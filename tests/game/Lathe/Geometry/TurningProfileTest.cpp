@@ -86,8 +86,8 @@ TEST_F(TurningProfileTest, NotchAddsItsVerticesLeftToRight) {
                                               {2048, 0}}));
     const float d = 3686.0f / 4096.0f;
     const float s = 409.0f / 4096.0f;
-    EXPECT_EQ(profile.Edge(), (std::vector<glm::vec2>{
-                                  {-0.5f, 1.0f}, {-s, 1.0f}, {-s, d}, {s, d}, {s, 1.0f}, {0.5f, 1.0f}}));
+    EXPECT_EQ(profile.Edge(),
+              (std::vector<glm::vec2>{{-0.5f, 1.0f}, {-s, 1.0f}, {-s, d}, {s, d}, {s, 1.0f}, {0.5f, 1.0f}}));
     ExpectBuffersMatchPolygon();
 }
 
