@@ -120,7 +120,11 @@ private:
     const TurningProfile& profile_;
 };
 
-TEST(TurningProfileProperty, RandomStrokesKeepEveryInvariant) {
+// Once with the cuts the profile normally makes (local where that is exact), once with every
+// cut subtracted from the whole profile.
+class TurningProfileProperty : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TurningProfileProperty, RandomStrokesKeepEveryInvariant) {
     constexpr int kRuns = 24;
     constexpr int kStrokes = 150;
     int cuts = 0;
@@ -133,6 +137,7 @@ TEST(TurningProfileProperty, RandomStrokesKeepEveryInvariant) {
         std::uniform_real_distribution<float> step(-0.3f, 0.3f);
 
         TurningProfile profile;
+        profile.SetLocalCutsEnabled(GetParam());
         int notified = 0;
         profile.AddPostShapeChangeAction([&] { ++notified; });
         profile.ResetState({0.0f, 0.0f});
@@ -166,6 +171,9 @@ TEST(TurningProfileProperty, RandomStrokesKeepEveryInvariant) {
     EXPECT_GT(cuts, kRuns * 20);
     EXPECT_GT(emptied, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(CutPaths, TurningProfileProperty, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Local" : "Whole"; });
 
 }  // namespace
 }  // namespace ww
