@@ -30,7 +30,8 @@ void BM_Raycasts1000(benchmark::State& state) {
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rays.size()));
-    state.counters["hit%"] = 100.0 * hits / (static_cast<double>(state.iterations()) * static_cast<double>(rays.size()));
+    state.counters["hit%"] =
+        100.0 * hits / (static_cast<double>(state.iterations()) * static_cast<double>(rays.size()));
 }
 BENCHMARK(BM_Raycasts1000)->Arg(15)->Arg(60)->Arg(240)->Unit(benchmark::kMicrosecond);
 

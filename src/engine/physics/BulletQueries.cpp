@@ -126,7 +126,8 @@ void BulletWorld::Overlaps(const ColliderEntry& trigger, std::vector<ColliderEnt
     callback.self = &trigger;
     callback.out = &out;
     world_->contactTest(trigger.object.get(), callback);
-    std::sort(out.begin(), out.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+    std::sort(out.begin(), out.end(),
+              [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
 }
 
 }  // namespace ww::physics_detail

@@ -18,9 +18,11 @@ namespace {
 
 constexpr float kMinHalfExtent = 1e-4f;  // scene units; flatter boxes are made this thick
 constexpr float kMinMass = 1e-6f;
-constexpr float kBoxMargin = 0.04f;      // Bullet's default, kept inside the box
+constexpr float kBoxMargin = 0.04f;  // Bullet's default, kept inside the box
 
-float Sanitised(float halfExtent) { return halfExtent >= kMinHalfExtent ? halfExtent : kMinHalfExtent; }
+float Sanitised(float halfExtent) {
+    return halfExtent >= kMinHalfExtent ? halfExtent : kMinHalfExtent;
+}
 
 // Bullet keeps a box's collision margin inside the box; thin boxes get a thinner margin so that
 // their shape stays the box asked for.
@@ -32,7 +34,9 @@ std::unique_ptr<btBoxShape> MakeBox(const glm::vec3& half, ColliderEntry* owner)
 }
 
 // Damping per second as Bullet's per-step factor: v scales by (1 - d)^dt = exp(-drag dt).
-float Damping(float perSecond) { return perSecond > 0.0f ? 1.0f - std::exp(-perSecond) : 0.0f; }
+float Damping(float perSecond) {
+    return perSecond > 0.0f ? 1.0f - std::exp(-perSecond) : 0.0f;
+}
 
 // Pairs for the dynamics step: no triggers, at least one dynamic body, and the matrix allows it.
 class PairFilter final : public btOverlapFilterCallback {
@@ -187,9 +191,10 @@ void BulletWorld::IndexBodies() {
 
 BodyEntry* BulletWorld::FindBodyFor(const Collider& collider) const {
     for (const SceneObject* o = &collider.sceneObject(); o; o = o->Parent()) {
-        auto it = std::lower_bound(bodyIndex_.begin(), bodyIndex_.end(), o, [](const auto& entry, const SceneObject* key) {
-            return std::less<const SceneObject*>()(entry.first, key);
-        });
+        auto it =
+            std::lower_bound(bodyIndex_.begin(), bodyIndex_.end(), o, [](const auto& entry, const SceneObject* key) {
+                return std::less<const SceneObject*>()(entry.first, key);
+            });
         if (it != bodyIndex_.end() && it->first == o) return it->second;
     }
     return nullptr;

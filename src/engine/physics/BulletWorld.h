@@ -38,10 +38,18 @@ namespace ww::physics_detail {
 class BulletWorld;
 struct BodyEntry;
 
-inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btVector3 ToBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
 inline btTransform Pose(const glm::quat& rotation, const glm::vec3& position) {
     return btTransform(ToBt(rotation), ToBt(position));
 }
@@ -70,8 +78,8 @@ enum ObjectKind : int { kNone = 0, kColliderObject = 1, kBodyObject = 2 };
 struct ColliderEntry {
     Collider* collider = nullptr;  // registered while live; removed before it can die
     BulletWorld* world = nullptr;
-    BodyEntry* body = nullptr;     // the body it belongs to; nullptr: static
-    std::uint64_t serial = 0;      // registration order
+    BodyEntry* body = nullptr;  // the body it belongs to; nullptr: static
+    std::uint64_t serial = 0;   // registration order
     int layer = 0;
     bool trigger = false;
     // Shape and pose as last given to Bullet. Standalone: world pose of the box centre; part of a
@@ -81,7 +89,7 @@ struct ColliderEntry {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localCenter{0.0f};  // the collider's fields they were made from
     glm::vec3 localSize{0.0f};
-    TransformStamp stamp;         // and its object's transforms
+    TransformStamp stamp;                       // and its object's transforms
     std::unique_ptr<btBoxShape> shape;          // user pointer: this entry
     std::unique_ptr<btCollisionObject> object;  // standalone only; user pointer: this entry
     bool placed = false;                        // in the world or in its body's compound
@@ -100,10 +108,10 @@ struct BodyEntry {
     BulletWorld* world = nullptr;
     TargetMotionState motion;
     btCompoundShape compound{false, 0};  // a few children: no tree needed
-    std::unique_ptr<btRigidBody> body;  // user pointer: this entry
-    std::vector<ColliderEntry*> solids;   // the compound's children, in order
+    std::unique_ptr<btRigidBody> body;   // user pointer: this entry
+    std::vector<ColliderEntry*> solids;  // the compound's children, in order
     bool compoundDirty = true;
-    std::uint32_t layers = 0;             // of its solid colliders, as given to the broadphase
+    std::uint32_t layers = 0;  // of its solid colliders, as given to the broadphase
     // Properties as applied.
     float mass = -1.0f;
     bool useGravity = true;
@@ -155,7 +163,7 @@ public:
     [[nodiscard]] std::uint32_t CollidesWith(std::uint32_t layers) const;
 
 private:
-    void Place(ColliderEntry& entry);    // into the world, or into its body's compound
+    void Place(ColliderEntry& entry);  // into the world, or into its body's compound
     void Unplace(ColliderEntry& entry);
     void Detach(ColliderEntry& entry);  // unplaced and static; the next sync places it again
     void AddStandalone(ColliderEntry& entry);

@@ -39,8 +39,8 @@ private:
     friend class PhysicsSystem;
     friend class physics_detail::BulletWorld;
 
-    PhysicsSystem* system_ = nullptr;                  // the system it is registered with, if any
-    physics_detail::ColliderEntry* entry_ = nullptr;   // owned by that system
+    PhysicsSystem* system_ = nullptr;                 // the system it is registered with, if any
+    physics_detail::ColliderEntry* entry_ = nullptr;  // owned by that system
 };
 
 }  // namespace ww

@@ -22,7 +22,9 @@ ContactKey KeyOf(const Collider& a, const Collider& b) {
     return ka < kb ? ContactKey{ka, kb} : ContactKey{kb, ka};
 }
 
-bool ValidLayer(int layer) { return layer >= 0 && layer < Physics::kLayerCount; }
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < Physics::kLayerCount;
+}
 
 }  // namespace
 
@@ -165,7 +167,9 @@ PhysicsSystem::~PhysicsSystem() {
     }
 }
 
-PhysicsSystem* PhysicsSystem::Of(const Engine& engine) { return engine.GetSystem<PhysicsSystem>(); }
+PhysicsSystem* PhysicsSystem::Of(const Engine& engine) {
+    return engine.GetSystem<PhysicsSystem>();
+}
 
 void PhysicsSystem::Register(Collider& collider) {
     if (collider.system_) return;
@@ -202,8 +206,12 @@ void PhysicsSystem::Unregister(Rigidbody& body) {
 
 // --- settings -------------------------------------------------------------------------------
 
-glm::vec3 PhysicsSystem::Gravity() const { return impl_->world.Gravity(); }
-void PhysicsSystem::SetGravity(const glm::vec3& gravity) { impl_->world.SetGravity(gravity); }
+glm::vec3 PhysicsSystem::Gravity() const {
+    return impl_->world.Gravity();
+}
+void PhysicsSystem::SetGravity(const glm::vec3& gravity) {
+    impl_->world.SetGravity(gravity);
+}
 
 void PhysicsSystem::SetLayerCollision(int layerA, int layerB, bool collide) {
     WW_ASSERT(ValidLayer(layerA) && ValidLayer(layerB), "layers run from 0 to 31");
@@ -217,11 +225,15 @@ bool PhysicsSystem::GetLayerCollision(int layerA, int layerB) const {
     return impl_->world.LayersCollide(layerA, layerB);
 }
 
-int PhysicsSystem::TriggerContactCount() const { return static_cast<int>(impl_->contacts.size()); }
+int PhysicsSystem::TriggerContactCount() const {
+    return static_cast<int>(impl_->contacts.size());
+}
 
 // --- queries --------------------------------------------------------------------------------
 
-void PhysicsSystem::SyncTransforms() { impl_->Sync(); }
+void PhysicsSystem::SyncTransforms() {
+    impl_->Sync();
+}
 
 bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
                             QueryTriggers triggers) {

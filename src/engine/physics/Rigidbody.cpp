@@ -65,10 +65,18 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     const btVector3 f = ToBt(force);
     switch (mode) {
         // Bullet sums forces until the end of the next step, then clears them.
-        case ForceMode::Force: body->applyCentralForce(f); break;
-        case ForceMode::Acceleration: body->applyCentralForce(f * entry_->mass); break;
-        case ForceMode::Impulse: body->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: body->setLinearVelocity(body->getLinearVelocity() + f); break;
+        case ForceMode::Force:
+            body->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            body->applyCentralForce(f * entry_->mass);
+            break;
+        case ForceMode::Impulse:
+            body->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            body->setLinearVelocity(body->getLinearVelocity() + f);
+            break;
     }
 }
 
@@ -77,7 +85,9 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     if (!body) return;
     const btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: body->applyTorque(t); break;
+        case ForceMode::Force:
+            body->applyTorque(t);
+            break;
         case ForceMode::Acceleration: {
             // The torque that gives this angular acceleration: world inertia x alpha.
             const btMatrix3x3& basis = body->getWorldTransform().getBasis();
@@ -87,8 +97,12 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
             body->applyTorque(basis * (inertia * (basis.transpose() * t)));
             break;
         }
-        case ForceMode::Impulse: body->applyTorqueImpulse(t); break;
-        case ForceMode::VelocityChange: body->setAngularVelocity(body->getAngularVelocity() + t); break;
+        case ForceMode::Impulse:
+            body->applyTorqueImpulse(t);
+            break;
+        case ForceMode::VelocityChange:
+            body->setAngularVelocity(body->getAngularVelocity() + t);
+            break;
     }
 }
 

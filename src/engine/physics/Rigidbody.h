@@ -32,7 +32,7 @@ class Rigidbody final : public Component {
 public:
     ~Rigidbody() override;
 
-    float mass = 1.0f;          // kg; at least 1e-6
+    float mass = 1.0f;  // kg; at least 1e-6
     bool useGravity = true;
     bool isKinematic = false;   // switching it on stops the body dead where it is
     float drag = 0.0f;          // linear damping per second, >= 0
@@ -66,8 +66,8 @@ private:
     friend class PhysicsSystem;
     friend class physics_detail::BulletWorld;
 
-    PhysicsSystem* system_ = nullptr;                // the system it is registered with, if any
-    physics_detail::BodyEntry* entry_ = nullptr;     // owned by that system
+    PhysicsSystem* system_ = nullptr;             // the system it is registered with, if any
+    physics_detail::BodyEntry* entry_ = nullptr;  // owned by that system
 };
 
 }  // namespace ww

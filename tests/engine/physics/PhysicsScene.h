@@ -18,8 +18,12 @@ namespace ww::test {
 class ContactLog : public Component {
 public:
     explicit ContactLog(std::vector<std::string>* log) : log_(log) {}
-    void OnTriggerEnter(Collider& other) override { log_->push_back(sceneObject().Name() + " enter " + other.sceneObject().Name()); }
-    void OnTriggerExit(Collider& other) override { log_->push_back(sceneObject().Name() + " exit " + other.sceneObject().Name()); }
+    void OnTriggerEnter(Collider& other) override {
+        log_->push_back(sceneObject().Name() + " enter " + other.sceneObject().Name());
+    }
+    void OnTriggerExit(Collider& other) override {
+        log_->push_back(sceneObject().Name() + " exit " + other.sceneObject().Name());
+    }
     void OnPress() override { log_->push_back(sceneObject().Name() + " press"); }
 
 private:

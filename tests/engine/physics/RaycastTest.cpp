@@ -92,7 +92,8 @@ TEST_F(RaycastTest, TriggersAreHitUnlessTheQueryIgnoresThem) {
     RaycastHit hit;
     ASSERT_TRUE(physics.Raycast(kAlongX, hit));
     EXPECT_EQ(hit.collider->sceneObject().Name(), "Zone");
-    ASSERT_TRUE(physics.Raycast(kAlongX, hit, Physics::kInfinity, Physics::kDefaultRaycastLayers, QueryTriggers::Ignore));
+    ASSERT_TRUE(
+        physics.Raycast(kAlongX, hit, Physics::kInfinity, Physics::kDefaultRaycastLayers, QueryTriggers::Ignore));
     EXPECT_EQ(hit.collider->sceneObject().Name(), "Wall");
 }
 

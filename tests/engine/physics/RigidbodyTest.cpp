@@ -150,7 +150,10 @@ TEST_F(RigidbodyTest, ExplosionPushesAwayFromTheLoweredCentreFallingOffToTheRadi
         {"at the radius: nothing", {4, 0, 0}, 4, 0, {0, 0, 0}},
         {"beyond the radius: nothing", {5, 0, 0}, 4, 0, {0, 0, 0}},
         {"radius 0: full strength at any distance", {100, 0, 0}, 0, 0, {s, 0, 0}},
-        {"upward modifier lowers the centre, not the distance", {1, 0, 0}, 4, 1,
+        {"upward modifier lowers the centre, not the distance",
+         {1, 0, 0},
+         4,
+         1,
          0.75f * s * glm::normalize(glm::vec3(1, 1, 0))},
         {"straight above the lowered centre", {0, 1, 0}, 4, 1, {0, 0.75f * s, 0}},
     };
@@ -287,7 +290,8 @@ std::vector<float> SimulatePile() {
     std::vector<SceneObject*> crates;
     for (int i = 0; i < 8; ++i) {
         SceneObject* o = engine.CreateObject("Crate");
-        o->SetPosition({0.3f * static_cast<float>(i % 3), 1.2f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)});
+        o->SetPosition(
+            {0.3f * static_cast<float>(i % 3), 1.2f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)});
         o->SetRotation(glm::angleAxis(0.4f * static_cast<float>(i), glm::normalize(glm::vec3(1, 2, 3))));
         o->AddComponent<BoxCollider>();
         o->AddComponent<Rigidbody>();

@@ -37,9 +37,9 @@ TEST_F(TriggerTest, EnterAndExitReachBothObjectsOncePerContact) {
 
 TEST_F(TriggerTest, AContactThatEndsAndBeginsAgainIsReportedAgain) {
     for (float x : {0.5f, 3.0f, 0.5f, 0.4f, 3.0f, 0.5f}) MovePiece(x);
-    EXPECT_EQ(log, (Log{"Zone enter Piece", "Piece enter Zone", "Zone exit Piece", "Piece exit Zone",
-                        "Zone enter Piece", "Piece enter Zone", "Zone exit Piece", "Piece exit Zone",
-                        "Zone enter Piece", "Piece enter Zone"}));
+    EXPECT_EQ(log,
+              (Log{"Zone enter Piece", "Piece enter Zone", "Zone exit Piece", "Piece exit Zone", "Zone enter Piece",
+                   "Piece enter Zone", "Zone exit Piece", "Piece exit Zone", "Zone enter Piece", "Piece enter Zone"}));
 }
 
 // The clamp and carve piece pattern: each time the trigger meets the piece, the piece shrinks out
