@@ -1,9 +1,13 @@
 #include "content/Scenes.h"
 
 #include "content/DemoScene.h"
+#include "content/MergeScene.h"
 #include "engine/core/ScriptConsole.h"
+#include "game/Foundation/GameStores.h"
+#include "game/MergeBoard/MergeStateDump.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
 
@@ -25,26 +29,29 @@ void GameSystems::OwnSystem(Engine& engine, std::unique_ptr<EngineSystem> system
 }
 
 GameSystems CreateGameSystems(Engine& engine, const AppContext& context) {
+    GameStores::Open(context.dataDirectory);
     GameSystems systems;
+    systems.Own(engine, std::make_unique<PhysicsSystem>(engine));
     systems.Own(engine, std::make_unique<AudioSystem>(AudioConfig{.headless = context.headless}));
     // The UI submits its overlay before the renderer (added after these) draws it.
     systems.Own(engine, std::make_unique<UISystem>());
     return systems;
 }
 
-void RegisterScenes(Engine& engine, const AppContext& /*context*/) {
+void RegisterScenes(Engine& engine, const AppContext& context) {
     auto placeholder = [](Engine& e) {
         SceneObject* cam = e.CreateObject("Main Camera");
         cam->SetPosition({0, 0, 10});
         cam->AddComponent<Camera>();
     };
-    engine.RegisterScene("merge", placeholder);
+    engine.RegisterScene("merge", [context](Engine& e) { BuildMergeScene(e, context); });
     engine.RegisterScene("lathe", placeholder);
     engine.RegisterScene("demo", [](Engine& e) { BuildDemoScene(e); });
 }
 
 void RegisterConsoleCommands(ScriptConsole& console, Engine& /*engine*/) {
     console.RegisterDump("audio", [](Engine& e) { return AudioSystem::Dump(e); });
+    RegisterMergeConsole(console);
     // Named objects: a UI rectangle's centre, or a world object through the main camera.
     console.AddPointResolver([](Engine& e, const nlohmann::json& target) -> std::optional<glm::vec2> {
         if (!target.is_string()) return std::nullopt;

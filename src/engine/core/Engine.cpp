@@ -130,11 +130,14 @@ SceneObject* Engine::Find(std::string_view name) const {
 }
 
 void Engine::RefreshComponent(Component& c, bool objectActive) {
+    // A callback may destroy the component (even its whole object) at once when no frame runs:
+    // after each one, look it up again by id before touching it.
+    const ObjectId id = c.Id();
     if (c.pendingDestroy_) objectActive = false;
     if (objectActive && !c.created_) {
         c.created_ = true;
         c.OnCreate();
-        if (!Object::Resolve(c.Id())) return;
+        if (!Object::Resolve(id)) return;
         objectActive = c.owner_->ActiveInHierarchy() && !c.owner_->pendingDestroy_ && !c.pendingDestroy_;
     }
     const bool shouldLive = objectActive && c.enabled_ && c.created_;
@@ -142,9 +145,11 @@ void Engine::RefreshComponent(Component& c, bool objectActive) {
     c.live_ = shouldLive;
     if (shouldLive) {
         c.OnEnable();
+        if (!Object::Resolve(id)) return;
         if (!c.started_ && !c.startQueued_) QueueStart(c);
     } else {
         c.OnDisable();
+        if (!Object::Resolve(id)) return;
     }
     // Routines belong to an active object; deactivating it ends them.
     if (!objectActive) StopRoutines(c);
