@@ -26,6 +26,7 @@
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -300,10 +301,13 @@ public:
             int points = 0;
             int jagged = 0;
             std::sscanf(run.run_name.args.c_str(), "points:%d/jagged:%d", &points, &jagged);
-            // Microseconds, whatever the unit.
-            times[{jagged, points}][name] = run.GetAdjustedRealTime() *
-                                            benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
-                                            benchmark::GetTimeUnitMultiplier(run.time_unit);
+            // Microseconds, whatever the unit; over repetitions the fastest, the one least
+            // disturbed by whatever else the machine is doing.
+            const double us = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
+                              benchmark::GetTimeUnitMultiplier(run.time_unit);
+            auto& slot = times[{jagged, points}];
+            const auto found = slot.find(name);
+            slot[name] = found == slot.end() ? us : std::min(found->second, us);
         }
     }
     std::map<std::pair<int, int>, std::map<std::string, double>> times;
@@ -319,10 +323,11 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf(
-        "\nSummary: real time in microseconds per frame, S = %d. pipeline = sweep, box test, difference,\n"
-        "edges and both meshes; whole = the same with the difference on the whole profile; local/clipper/boost =\n"
-        "the difference alone (our profile difference, Clipper on the whole, Boost.Geometry on the whole);\n"
-        "meshes = both rebuilds alone; memcpy = the rebuilt meshes' bytes copied once.\n",
+        "\nSummary: real time in microseconds per frame (the fastest repetition), S = %d.\n"
+        "pipeline = sweep, box test, difference, edges and both meshes; whole = the same with the difference on\n"
+        "the whole profile; local/clipper/boost = the difference alone (our profile difference, Clipper on the\n"
+        "whole, Boost.Geometry on the whole); meshes = both rebuilds alone; memcpy = the rebuilt meshes' bytes\n"
+        "copied once.\n",
         kSegments);
     std::printf("%-7s %6s %9s %9s %8s %8s %8s %8s %8s %9s %9s %9s %9s\n", "shape", "points", "pipeline", "whole",
                 "local", "clipper", "boost", "meshes", "memcpy", "pipe/mcp", "whole/mcp", "boost/loc", "boost/clp");
