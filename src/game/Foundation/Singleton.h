@@ -3,13 +3,14 @@
 // per-type lock, with fixed log lines. Once an instance of T has been destroyed, Instance()
 // refuses for the rest of the run (for T only).
 //
-// The static state belongs to one engine run: a new Engine starts every type afresh, which is
-// what a fresh application start would do.
+// The static state belongs to one engine run (PerRun): a new Engine starts every type afresh,
+// which is what a fresh application start would do.
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
+#include "game/Foundation/PerRun.h"
 
 #include <mutex>
 #include <string>
@@ -22,23 +23,14 @@ public:
     [[nodiscard]] static T* Instance();
 
     // Runs when an instance's scene object is destroyed (the component goes with it).
-    void OnApplicationQuitOrDestroy() { State().applicationIsQuitting = true; }
+    void OnApplicationQuitOrDestroy() { applicationIsQuitting = true; }
 
     ~Singleton() override { OnApplicationQuitOrDestroy(); }
 
 private:
-    struct StaticState {
-        std::uint64_t engineSerial = 0;
-        Handle<T> _instance;
-        bool applicationIsQuitting = false;
-    };
-    static StaticState& State() {
-        static StaticState state;
-        const Engine* engine = Engine::Current();
-        const std::uint64_t serial = engine ? engine->Serial() : 0;
-        if (state.engineSerial != serial) state = StaticState{serial};
-        return state;
-    }
+    static inline PerRun<Handle<T>> _instance{Handle<T>{}};
+    // Once true, Instance() refuses to find or create one for the rest of the run.
+    static inline PerRun<bool> applicationIsQuitting{false};
     static std::mutex& Lock() {
         static std::mutex lock;
         return lock;
@@ -47,64 +39,52 @@ private:
 
 template <class T>
 T* Singleton<T>::Instance() {
-    StaticState& state = State();
     const std::string typeName = TypeNameOf<T>();
-    if (state.applicationIsQuitting) {
+    if (applicationIsQuitting) {
         LogWarning("[Singleton] Instance '" + typeName +
                    "' already destroyed on application quit. Won't create again - returning null.");
         return nullptr;
     }
     std::lock_guard<std::mutex> guard(Lock());
-    if (T* existing = state._instance.Get(); existing && !existing->IsPendingDestroy()) return existing;
+    if (T* existing = _instance.Get().Get(); existing && !existing->IsPendingDestroy()) return existing;
 
     Engine* engine = Engine::Current();
     if (!engine) return nullptr;
     const std::vector<T*> found = engine->FindObjectsOfType<T>();
-    state._instance = found.empty() ? nullptr : found.front();
+    _instance = Handle<T>(found.empty() ? nullptr : found.front());
     if (found.size() > 1) {
         LogError("[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
                  "Reopening the scene might fix it.");
     } else if (found.empty()) {
         SceneObject* singleton = engine->CreateObject("(singleton) " + typeName);
         T* created = singleton->AddComponent<T>();
-        state._instance = created;
+        _instance = Handle<T>(created);
         singleton->MarkPersistent();
         LogInfo("[Singleton] An instance of " + typeName + " is needed in the scene, so '" +
                 singleton->ToString() + "' was created and kept across scene loads.");
     } else {
         LogInfo("[Singleton] Using instance already created: " + found.front()->sceneObject().Name());
     }
-    return state._instance.Get();
+    return _instance.Get().Get();
 }
 
 // First instance wins; every later one removes its own scene object on creation.
 template <class T>
 class PersistentSingleton : public Component {
 public:
-    [[nodiscard]] static T* Instance() { return State().instance.Get(); }
+    [[nodiscard]] static T* Instance() { return instance_.Get().Get(); }
 
     // The creation hook; derived classes override it and call this first.
     void OnCreate() override {
-        StaticState& state = State();
-        if (state.instance) {
+        if (instance_.Get()) {
             engine().Destroy(&sceneObject());
             return;
         }
-        state.instance = static_cast<T*>(this);
+        instance_ = Handle<T>(static_cast<T*>(this));
     }
 
 private:
-    struct StaticState {
-        std::uint64_t engineSerial = 0;
-        Handle<T> instance;
-    };
-    static StaticState& State() {
-        static StaticState state;
-        const Engine* engine = Engine::Current();
-        const std::uint64_t serial = engine ? engine->Serial() : 0;
-        if (state.engineSerial != serial) state = StaticState{serial};
-        return state;
-    }
+    static inline PerRun<Handle<T>> instance_{Handle<T>{}};
 };
 
 }  // namespace ww
