@@ -86,9 +86,10 @@ TEST_F(RoutineTest, RoutinesStop) {
         r->StartRoutine(r->Forever());
         e.RunFrames(2);
         ASSERT_EQ(r->log.size(), 3u);
+        const Handle<Runner> alive(r);
         c.stop(e, *r);
         e.RunFrames(3);
-        if (Handle<Runner>(r)) {
+        if (alive) {
             EXPECT_EQ(r->log.size(), 3u);
             r->sceneObject().SetActive(true);
             e.RunFrames(2);
