@@ -350,6 +350,63 @@ Sprite DrawArrowIcon(int size) {
     return Sprite::Whole(canvas.ToTexture());
 }
 
+Sprite DrawStarSprite(int size) {
+    size = std::max(size, 8);
+    const float fs = static_cast<float>(size);
+    const glm::vec2 c(0.5f * fs, 0.48f * fs);
+    SpriteCanvas canvas(size, size);
+    const float outer = 0.46f * fs;
+    const float inner = 0.22f * fs;
+    std::vector<std::vector<glm::vec2>> kites;
+    for (int k = 0; k < 5; ++k) {
+        const float a = kPi / 2.0f + static_cast<float>(k) * 2.0f * kPi / 5.0f;
+        const float aL = a - kPi / 5.0f;
+        const float aR = a + kPi / 5.0f;
+        kites.push_back({c, c + inner * glm::vec2(std::cos(aL), std::sin(aL)), c + outer * glm::vec2(std::cos(a), std::sin(a)),
+                         c + inner * glm::vec2(std::cos(aR), std::sin(aR))});
+    }
+    // Rounded tips: the union of the kites, softened by a small radius.
+    const float round = 0.035f * fs;
+    auto star = [kites, round](glm::vec2 p) {
+        float d = std::numeric_limits<float>::max();
+        for (const auto& k : kites) d = std::min(d, SpriteCanvas::ConvexDistance(p, k));
+        return d - round;
+    };
+    const float ink = 0.035f * fs;
+    canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), [star, ink](glm::vec2 p) { return star(p) - ink; },
+                     SpriteCanvas::Solid(palette::Shade(palette::kGoldDeep, 0.7f)));
+    canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), star,
+                     SpriteCanvas::Linear(c + glm::vec2(0, outer), Lighten(palette::kGold, 0.35f), c - glm::vec2(0, outer), palette::kGoldDeep));
+    canvas.FillCircle(c + glm::vec2(-0.12f, 0.14f) * fs, 0.05f * fs, SpriteCanvas::Solid(WithAlpha(kWhite, 0.8f)));
+    return Sprite::Whole(canvas.ToTexture());
+}
+
+Sprite DrawHandSprite(int size) {
+    size = std::max(size, 8);
+    const float fs = static_cast<float>(size);
+    SpriteCanvas canvas(size, size);
+    auto P = [fs](float x, float y) { return glm::vec2(x * fs, y * fs); };
+    const glm::vec2 palmLo = P(0.3f, 0.08f), palmHi = P(0.74f, 0.5f);
+    const float finger = 0.13f * fs;
+    auto hand = [=](glm::vec2 p) {
+        float d = SpriteCanvas::RoundedRectDistance(p, palmLo, palmHi, 0.12f * fs);
+        d = std::min(d, SpriteCanvas::CapsuleDistance(p, P(0.4f, 0.42f), P(0.4f, 0.9f), 0.5f * finger));       // index
+        d = std::min(d, SpriteCanvas::CapsuleDistance(p, P(0.53f, 0.46f), P(0.53f, 0.55f), 0.5f * finger));    // folded
+        d = std::min(d, SpriteCanvas::CapsuleDistance(p, P(0.65f, 0.44f), P(0.65f, 0.52f), 0.48f * finger));
+        d = std::min(d, SpriteCanvas::CapsuleDistance(p, P(0.32f, 0.3f), P(0.18f, 0.42f), 0.5f * finger));     // thumb
+        return d;
+    };
+    const float ink = 0.035f * fs;
+    canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), [hand](glm::vec2 p) { return hand(p + glm::vec2(-2.0f, 3.0f)); },
+                     SpriteCanvas::Solid(palette::kShadow), 3.0f);
+    canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), [hand, ink](glm::vec2 p) { return hand(p) - ink; }, SpriteCanvas::Solid(palette::kInk));
+    canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), hand,
+                     SpriteCanvas::Linear(P(0.2f, 0.9f), kWhite, P(0.7f, 0.1f), palette::Hex(0xE6E0F0)));
+    // Knuckle creases.
+    canvas.FillCapsule(P(0.47f, 0.4f), P(0.7f, 0.4f), 0.018f * fs, SpriteCanvas::Solid(WithAlpha(palette::kInk, 0.35f)));
+    return Sprite::Whole(canvas.ToTexture());
+}
+
 std::shared_ptr<Texture> DrawSoftDot(int size) {
     size = std::max(size, 4);
     const float fs = static_cast<float>(size);

@@ -34,6 +34,9 @@ class Texture;
 [[nodiscard]] Sprite DrawVibrationIcon(int size, bool on);
 [[nodiscard]] Sprite DrawGearIcon(int size);
 [[nodiscard]] Sprite DrawArrowIcon(int size);  // "continue": a fat arrow to the right
+[[nodiscard]] Sprite DrawStarSprite(int size);  // a plump gold star
+// A white-gloved hand pointing up with its index finger, outlined (tutorial pointers).
+[[nodiscard]] Sprite DrawHandSprite(int size);
 
 // Particle textures: a soft round dot and a four-pointed sparkle, white on transparent.
 [[nodiscard]] std::shared_ptr<Texture> DrawSoftDot(int size);

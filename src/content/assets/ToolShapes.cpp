@@ -267,27 +267,37 @@ const ToolShape& ToolShapeForTier(int tier) {
     return AllShapes()[static_cast<std::size_t>(std::clamp(tier, kMinToolTier, kMaxToolTier))];
 }
 
-MeshData BuildToolMeshData(int tier, bool centered) {
+ToolMeshParts BuildToolMeshParts(int tier, bool centered) {
     const ToolShape& s = ToolShapeForTier(tier);
-    MeshData data;
-    meshes::AddLathe(data, s.handle, {.segments = s.handleFaceted ? 8 : 28, .creaseAngle = 35.0f, .faceted = s.handleFaceted,
-                                      .grain = s.handleGrain, .phase = s.handleFaceted ? kPi / 8.0f : 0.0f});
-    meshes::AddLathe(data, s.ferrule, {.segments = 28, .creaseAngle = 35.0f});
-    meshes::AddBevelledPlate(data, s.blade, s.bladePlate);
+    ToolMeshParts parts;
+    meshes::AddLathe(parts.wood, s.handle, {.segments = s.handleFaceted ? 8 : 28, .creaseAngle = 35.0f, .faceted = s.handleFaceted,
+                                            .grain = s.handleGrain, .phase = s.handleFaceted ? kPi / 8.0f : 0.0f});
+    MeshData& metal = parts.metal;
+    meshes::AddLathe(metal, s.ferrule, {.segments = 28, .creaseAngle = 35.0f});
+    meshes::AddBevelledPlate(metal, s.blade, s.bladePlate);
     if (!s.fuller.empty()) {
         // A thin darker plate set just proud of both flats reads as a groove in the steel.
         PlateOptions groove{.thickness = s.bladePlate.thickness + 0.012f, .edgeThickness = s.bladePlate.thickness + 0.004f,
                             .defaultBevel = 0.02f, .faceColor = s.fullerColor, .bevelColor = palette::Shade(s.fullerColor, 0.85f),
                             .rimColor = s.fullerColor};
-        meshes::AddBevelledPlate(data, s.fuller, groove);
+        meshes::AddBevelledPlate(metal, s.fuller, groove);
     }
-    for (const ToolBox& b : s.boxes) meshes::AddBox(data, b.center, b.halfExtents, b.color);
-    for (const ToolGem& g : s.gems) meshes::AddGem(data, g.center, g.radius, g.color);
+    for (const ToolBox& b : s.boxes) meshes::AddBox(metal, b.center, b.halfExtents, b.color);
+    for (const ToolGem& g : s.gems) meshes::AddGem(metal, g.center, g.radius, g.color);
     if (centered) {
-        const float mid = 0.5f * (data.BoundsMin().y + data.BoundsMax().y);
-        data.Transform(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -mid, 0.0f)));
+        const float lo = std::min(parts.wood.BoundsMin().y, metal.BoundsMin().y);
+        const float hi = std::max(parts.wood.BoundsMax().y, metal.BoundsMax().y);
+        const glm::mat4 shift = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -0.5f * (lo + hi), 0.0f));
+        parts.wood.Transform(shift);
+        metal.Transform(shift);
     }
-    return data;
+    return parts;
+}
+
+MeshData BuildToolMeshData(int tier, bool centered) {
+    ToolMeshParts parts = BuildToolMeshParts(tier, centered);
+    parts.wood.Append(parts.metal);
+    return std::move(parts.wood);
 }
 
 std::shared_ptr<Mesh> BuildToolMesh(int tier) {

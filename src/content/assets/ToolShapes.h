@@ -58,8 +58,17 @@ struct ToolShape {
 // The shape of a tier; tiers outside 0..10 are clamped into that range.
 [[nodiscard]] const ToolShape& ToolShapeForTier(int tier);
 
-// Mesh data of a tier in tool space, or, with `centered`, moved so that the middle of its height
-// sits at the origin (how the board shows it).
+// A tool's mesh in two parts that take different materials: the turned wooden handle, and
+// everything of metal and stone (ferrule, blade, guards, gems).
+struct ToolMeshParts {
+    MeshData wood;
+    MeshData metal;
+};
+
+// The parts of a tier in tool space, or, with `centered`, moved together so that the middle of
+// the tool's height sits at the origin (how the board shows it).
+[[nodiscard]] ToolMeshParts BuildToolMeshParts(int tier, bool centered = true);
+// Both parts in one record.
 [[nodiscard]] MeshData BuildToolMeshData(int tier, bool centered = true);
 [[nodiscard]] std::shared_ptr<Mesh> BuildToolMesh(int tier);
 

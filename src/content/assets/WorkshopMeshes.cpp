@@ -18,11 +18,25 @@ MeshData BuildCellTileData(glm::vec2 size) {
     return data;
 }
 
-MeshData BuildBoardTrayData(glm::vec2 size) {
+MeshData BuildBoardTrayData(glm::vec2 size) { return BuildBoardTrayData(size, palette::kBoardFrameLight, palette::kBoardFrame); }
+
+MeshData BuildBoardTrayData(glm::vec2 size, const glm::vec4& top, const glm::vec4& side) {
     MeshData data;
     const glm::vec2 half = 0.5f * size;
     const float radius = 0.12f * std::min(size.x, size.y);
-    meshes::AddRoundedTile(data, half, radius, 0.5f, 0.14f, palette::kBoardFrameLight, palette::kBoardFrame, 8);
+    meshes::AddRoundedTile(data, half, radius, 0.5f, 0.14f, top, side, 8);
+    return data;
+}
+
+MeshData BuildTrophyData(const glm::vec4& color) {
+    const glm::vec4 rim = palette::Shade(color, 0.85f);
+    const ProfilePoint profile[] = {
+        {0.0f, 0.0f, rim},   {0.42f, 0.0f, rim},  {0.46f, 0.06f, rim},  {0.3f, 0.14f, color}, {0.26f, 0.3f, color},
+        {0.52f, 0.62f, color}, {0.58f, 0.86f, color}, {0.44f, 1.12f, color}, {0.22f, 1.3f, rim}, {0.2f, 1.42f, rim},
+        {0.32f, 1.5f, rim},  {0.3f, 1.56f, color}, {0.0f, 1.56f, color},
+    };
+    MeshData data;
+    meshes::AddLathe(data, profile, {.segments = 32, .creaseAngle = 45.0f, .grain = 0.08f});
     return data;
 }
 
@@ -50,14 +64,23 @@ MeshData BuildLogData(float length, float radius) {
     const glm::vec4 bark = palette::kBark;
     const float L = length;
     const float R = radius;
-    // Bottom end face (rings out from the axis), the bark, the top end face (rings back in).
+    // Bottom end face (rings out from the axis), the bark in ridged bands, the top end face
+    // (rings back in).
     std::vector<ProfilePoint> profile = {
-        {0.0f, 0.0f, heart},      {0.18f * R, 0.0f, ring},  {0.22f * R, 0.0f, heart}, {0.45f * R, 0.0f, ring},
-        {0.5f * R, 0.0f, heart},  {0.72f * R, 0.0f, ring},  {0.77f * R, 0.0f, heart}, {0.9f * R, 0.0f, bark},
-        {R, 0.03f * R, bark},     {R, L - 0.03f * R, bark}, {0.9f * R, L, heart},     {0.77f * R, L, ring},
-        {0.72f * R, L, heart},    {0.5f * R, L, ring},      {0.45f * R, L, heart},    {0.22f * R, L, ring},
-        {0.18f * R, L, heart},    {0.0f, L, heart},
+        {0.0f, 0.0f, heart},     {0.18f * R, 0.0f, ring}, {0.22f * R, 0.0f, heart}, {0.45f * R, 0.0f, ring},
+        {0.5f * R, 0.0f, heart}, {0.72f * R, 0.0f, ring}, {0.77f * R, 0.0f, heart}, {0.9f * R, 0.0f, bark},
     };
+    const int bands = 9;
+    for (int i = 0; i <= bands; ++i) {
+        const float y = 0.03f * R + (L - 0.06f * R) * static_cast<float>(i) / static_cast<float>(bands);
+        const bool ridge = i % 2 == 0;
+        profile.push_back({ridge ? R : 0.965f * R, y, ridge ? bark : palette::kBarkDark});
+    }
+    for (const ProfilePoint& p : std::initializer_list<ProfilePoint>{
+             {0.9f * R, L, heart}, {0.77f * R, L, ring}, {0.72f * R, L, heart}, {0.5f * R, L, ring},
+             {0.45f * R, L, heart}, {0.22f * R, L, ring}, {0.18f * R, L, heart}, {0.0f, L, heart}}) {
+        profile.push_back(p);
+    }
     MeshData log;
     meshes::AddLathe(log, profile, {.segments = 36, .creaseAngle = 30.0f, .capBottom = false, .capTop = false, .grain = 0.18f});
     // Lay it along x and centre it.
@@ -69,6 +92,9 @@ MeshData BuildLogData(float length, float radius) {
 
 std::shared_ptr<Mesh> BuildCellTileMesh(glm::vec2 size) { return ToMesh(BuildCellTileData(size), "Cell tile"); }
 std::shared_ptr<Mesh> BuildBoardTrayMesh(glm::vec2 size) { return ToMesh(BuildBoardTrayData(size), "Board tray"); }
+std::shared_ptr<Mesh> BuildBoardTrayMesh(glm::vec2 size, const glm::vec4& top, const glm::vec4& side) {
+    return ToMesh(BuildBoardTrayData(size, top, side), "Board tray");
+}
 std::shared_ptr<Mesh> BuildTableMesh(glm::vec2 size) { return ToMesh(BuildTableData(size), "Table"); }
 std::shared_ptr<Mesh> BuildLogMesh(float length, float radius) { return ToMesh(BuildLogData(length, radius), "Log"); }
 

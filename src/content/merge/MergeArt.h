@@ -1,0 +1,63 @@
+#pragma once
+// Everything the merge scene draws and plays, made once per scene build and shared by every
+// copy of every template: tool meshes and pictures per tier, the workshop props, materials,
+// HUD sprites, particle textures and the sound clips.
+
+#include "engine/ui/Sprite.h"
+#include "game/MergeBoard/ChiselSpriteData.h"
+#include "game/Periphery/AudioManager.h"
+
+#include <array>
+#include <map>
+#include <memory>
+
+namespace ww {
+
+class AudioClip;
+class Material;
+class Mesh;
+class Texture;
+
+struct MergeArt {
+    static constexpr int kTiers = 11;  // tiers 0 to 10
+
+    // --- tools -----------------------------------------------------------------------------------
+    std::array<std::shared_ptr<Mesh>, kTiers> toolWood;
+    std::array<std::shared_ptr<Mesh>, kTiers> toolMetal;
+    std::array<float, kTiers> toolHeight{};   // mesh height in tool units (centred on the origin)
+    std::array<std::shared_ptr<Material>, kTiers> badgeMaterials;
+    std::shared_ptr<ChiselSpriteData> toolPictures;  // tier -> picture, for the HUD and the panel
+
+    std::shared_ptr<Material> wood;       // turned handles
+    std::shared_ptr<Material> metal;      // blades, ferrules, gems
+    std::shared_ptr<Material> prop;       // tiles, trays, table, log
+    std::shared_ptr<Material> shadow;     // soft contact shadows
+    std::shared_ptr<Material> handMaterial;
+
+    std::shared_ptr<Mesh> quad;           // 1 x 1, facing +z
+    std::shared_ptr<Mesh> cellTile;
+    std::array<std::shared_ptr<Mesh>, 10> trays;  // one wood per level, cycling
+    std::shared_ptr<Mesh> table;
+    std::shared_ptr<Mesh> log;
+    std::shared_ptr<Mesh> trophy;         // the finished carving shown when a level ends
+
+    // --- particles -------------------------------------------------------------------------------
+    std::shared_ptr<Texture> softDot;
+    std::shared_ptr<Texture> sparkle;
+
+    // --- HUD -------------------------------------------------------------------------------------
+    Sprite dealFace, dropFace, continueFace, greyCover;
+    Sprite pill, panel, dim;
+    Sprite roundBlue, roundCream;
+    Sprite coin, gear, arrow, star, hand;
+    Sprite soundOn, soundOff, vibroOn, vibroOff;
+    Sprite badge;                          // the small round tier badge of the Deal button
+    std::shared_ptr<Texture> handTexture;  // the tutorial's pointing hand
+
+    // --- sound -----------------------------------------------------------------------------------
+    std::map<AudioManager::AudioEnums, std::shared_ptr<AudioClip>> sounds;
+};
+
+[[nodiscard]] std::shared_ptr<const MergeArt> BuildMergeArt();
+
+}  // namespace ww

@@ -1,0 +1,318 @@
+#include "content/merge/MergeTemplates.h"
+
+#include "content/assets/Palette.h"
+#include "content/merge/MergeArt.h"
+#include "content/merge/MergeLayout.h"
+#include "content/merge/SceneBits.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+#include "engine/render/ParticleEffect.h"
+#include "game/CarvingStage/LevelController.h"
+#include "game/CarvingStage/MergableDrop.h"
+#include "game/MergeBoard/GridElement.h"
+#include "game/MergeBoard/GridParent.h"
+#include "game/MergeBoard/MergableController.h"
+#include "game/MergeBoard/MergableMovement.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <string>
+
+namespace ww {
+namespace {
+
+namespace L = merge_layout;
+
+// Half a turn about y: what faces +z in its own space faces the camera.
+const glm::quat kFaceCamera = glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
+
+SceneObject* Child(SceneObject& parent, std::string name, const glm::vec3& localPosition = glm::vec3(0.0f)) {
+    SceneObject* child = parent.engine().CreateObject(std::move(name), &parent);
+    child->SetLocalPosition(localPosition);
+    return child;
+}
+
+MeshRenderer* Draw(SceneObject& object, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+    auto* renderer = object.AddComponent<MeshRenderer>();
+    renderer->mesh = std::move(mesh);
+    renderer->material = std::move(material);
+    return renderer;
+}
+
+// Tools lean across their cell (blade to the upper right, as in their pictures): they fill the
+// tile better than standing straight and read as being picked up and put down.
+constexpr float kToolLean = -34.0f;  // degrees about the tool's own z
+
+// How long a tier is on its cell (scene units): bigger tools for higher tiers, all inside the
+// tile's diagonal.
+float DisplayHeight(int tier) {
+    const float t = static_cast<float>(std::clamp(tier, 0, 10)) / 10.0f;
+    return 1.42f + 0.3f * t;
+}
+
+}  // namespace
+
+Template MakeToolTemplate(int tier, std::shared_ptr<const MergeArt> art) {
+    return Template{.name = "Tool" + std::to_string(tier), .build = [tier, art](SceneObject& tool) {
+        const auto t = static_cast<std::size_t>(std::clamp(tier, 0, 10));
+        auto* controller = tool.AddComponent<MergableController>();
+        controller->mergableItemLevel = static_cast<MergableItemLevel>(tier);
+        controller->_desiredMoveBackTime = 0.22f;
+        controller->_desiredScaleAnimTime = 0.28f;
+
+        // The touch target: the whole cell, in front of the tile, so a finger anywhere on the
+        // cell picks the tool up.
+        auto* box = tool.AddComponent<BoxCollider>();
+        box->size = glm::vec3(L::kTileSize.x, L::kTileSize.y, 0.6f);
+        box->center = glm::vec3(0.0f, 0.0f, -0.1f);
+        auto* body = tool.AddComponent<Rigidbody>();
+        body->isKinematic = true;
+        body->useGravity = false;
+        body->mass = 1.0f + 0.2f * static_cast<float>(tier);
+        body->angularDrag = 0.4f;
+        tool.AddComponent<MergableMovement>();
+        tool.AddComponent<MergableDrop>();
+
+        // The mesh scales in from nothing; the model inside it is sized to the tile.
+        SceneObject* mesh = Child(tool, "Mesh", {0.0f, 0.0f, -0.06f});
+        mesh->SetLocalScale(glm::vec3(0.0f));
+        controller->_chiselMesh = mesh;
+        const float meshScale = controller->_desiredMeshScale;
+        const float height = DisplayHeight(tier);
+        const float fit = height / (meshScale * std::max(art->toolHeight[t], 0.1f));
+        const glm::quat lean = glm::angleAxis(glm::radians(kToolLean), glm::vec3(0.0f, 0.0f, 1.0f));
+        // The lean as the tool's root sees it (the model is also turned to face the camera).
+        const glm::quat rootLean = glm::angleAxis(glm::radians(-kToolLean), glm::vec3(0.0f, 0.0f, 1.0f));
+        const glm::vec3 bladeTip = rootLean * glm::vec3(0.0f, 0.5f * height, 0.0f);
+        SceneObject* model = Child(*mesh, "Model");
+        model->SetLocalRotation(kFaceCamera * lean);
+        model->SetLocalScale(glm::vec3(fit));
+        Draw(*Child(*model, "Handle"), art->toolWood[t], art->wood);
+        Draw(*Child(*model, "Blade"), art->toolMetal[t], art->metal);
+        auto* outline = model->AddComponent<Outline>();
+        outline->color = palette::Hex(0xFF9F1C);
+        controller->outline = outline;
+
+        // A soft shadow on the tile, down and to the right of the tool as the light falls.
+        SceneObject* shadow = Child(*mesh, "Shadow", glm::vec3(-0.09f, -0.08f, 0.16f) / meshScale);
+        shadow->SetLocalRotation(kFaceCamera * lean);
+        shadow->SetLocalScale(glm::vec3(0.55f, 1.0f * height, 1.0f) / meshScale);
+        Draw(*shadow, art->quad, art->shadow);
+
+        // The tier badge in the cell's lower right corner (screen right is world -x).
+        SceneObject* label = Child(tool, "Label", {-0.5f, -0.58f, -0.34f});
+        label->SetLocalRotation(kFaceCamera);
+        label->SetLocalScale(glm::vec3(0.42f));
+        Draw(*label, art->quad, art->badgeMaterials[t]);
+        controller->textObject = label;
+
+        // The aiming line: a faint beam up from the blade while the tool is held.
+        SceneObject* laser = Child(tool, "Laser", bladeTip + glm::vec3(0.0f, 0.0f, -0.1f));
+        auto* line = laser->AddComponent<LineRenderer>();
+        line->useWorldSpace = false;
+        line->SetPositions({glm::vec3(0.0f), glm::vec3(0.0f, 6.0f, 0.0f)});
+        line->startWidth = 0.09f;
+        line->endWidth = 0.02f;
+        line->startColor = glm::vec4(1.0f, 0.9f, 0.55f, 0.75f);
+        line->endColor = glm::vec4(1.0f, 0.9f, 0.55f, 0.0f);
+        laser->SetActive(false);
+        controller->laser = laser;
+
+        SceneObject* spawn = Child(tool, "SpawnFX", {0.0f, 0.0f, -0.6f});
+        auto* fx = spawn->AddComponent<ParticleEffect>();
+        fx->playOnAwake = false;
+        fx->duration = 0.4f;
+        fx->burstCount = 12;
+        fx->shape = EmitShape::Sphere;
+        fx->shapeRadius = 0.3f;
+        fx->startSpeed = {0.8f, 2.0f};
+        fx->startSize = {0.12f, 0.24f};
+        fx->startLifetime = {0.3f, 0.6f};
+        fx->drag = 2.0f;
+        fx->startColor = glm::vec4(1.0f, 0.95f, 0.7f, 1.0f);
+        fx->endColor = glm::vec4(1.0f, 0.8f, 0.4f, 0.0f);
+        fx->additive = true;
+        fx->texture = art->sparkle;
+        controller->_spawnFX = fx;
+
+        // The tool's body once it is released: the touch box above is switched off with touch,
+        // so the falling tool needs a shape of its own. It lies on the ignore-raycast layer, so
+        // that it never stands in the way of the finger on the board.
+        SceneObject* bodyShape = Child(tool, "Body", {0.0f, 0.0f, -0.06f});
+        bodyShape->SetLayer(2);
+        bodyShape->SetLocalRotation(rootLean);
+        bodyShape->AddComponent<BoxCollider>()->size = glm::vec3(0.32f, 0.92f * height, 0.3f);
+
+        // Where the blade's tip is: the stage casts its ray from here.
+        Child(tool, "RayStart", bladeTip);
+    }};
+}
+
+std::shared_ptr<MergableData> MakeToolTable(std::shared_ptr<const MergeArt> art) {
+    auto table = std::make_shared<MergableData>();
+    for (int tier = 0; tier <= 10; ++tier) table->mergableItems[tier] = MakeToolTemplate(tier, art);
+    return table;
+}
+
+Template MakeGridTemplate(int level, std::shared_ptr<const MergeArt> art) {
+    return Template{.name = "Grid" + std::to_string(level), .build = [level, art](SceneObject& holder) {
+        auto* parent = holder.AddComponent<GridParent>();
+        SceneObject* tray = Child(holder, "Tray", {0.0f, 0.0f, L::kTrayDepth});
+        tray->SetLocalRotation(kFaceCamera);
+        Draw(*tray, art->trays[static_cast<std::size_t>((level - 1) % 10)], art->prop);
+        for (glm::vec2 id : L::CellIds()) {
+            SceneObject* cell = Child(holder, "Cell_" + std::to_string(static_cast<int>(id.x)) + "_" +
+                                                  std::to_string(static_cast<int>(id.y)),
+                                      L::CellLocalPosition(id));
+            cell->SetLayer(GridElement::kLayer);
+            auto* element = cell->AddComponent<GridElement>();
+            element->gridID = id;
+            element->gridState = GridState::EMPTY;
+            // The release ray must find a cell even between two tiles: the box spans the pitch.
+            auto* box = cell->AddComponent<BoxCollider>();
+            box->size = glm::vec3(L::kCellPitch.x, L::kCellPitch.y, 0.3f);
+            box->center = glm::vec3(0.0f, 0.0f, L::kTileDepth);
+            SceneObject* tile = Child(*cell, "Tile", {0.0f, 0.0f, L::kTileDepth});
+            tile->SetLocalRotation(kFaceCamera);
+            MeshRenderer* tileRenderer = Draw(*tile, art->cellTile, art->prop);
+            // Every other tile a shade darker, like an inlaid board.
+            if ((static_cast<int>(id.x) + static_cast<int>(id.y)) % 2 == 1) {
+                tileRenderer->PropertyOverrides().SetColor("_Color", glm::vec4(0.93f, 0.9f, 0.86f, 1.0f));
+            }
+            parent->allGrids.Add(id, element);
+        }
+    }};
+}
+
+std::shared_ptr<GridData> MakeGridTable(std::shared_ptr<const MergeArt> art) {
+    auto table = std::make_shared<GridData>();
+    for (int level = 1; level <= kMergeLevels; ++level) table->grids[level] = MakeGridTemplate(level, art);
+    return table;
+}
+
+LevelStage MakeStageTemplate(int level, std::shared_ptr<const MergeArt> art) {
+    Template stage{.name = "Stage" + std::to_string(level), .build = [art](SceneObject& root) {
+        auto* controller = root.AddComponent<LevelController>();
+
+        SceneObject* log = Child(root, "Log", L::kLogPosition);
+        Draw(*log, art->log, art->prop);
+        log->AddComponent<Spinner>()->degreesPerSecond = 45.0f;
+        // The log's body, still while the bark turns; dropped tools come to rest on it.
+        SceneObject* logBody = Child(root, "LogBody", L::kLogPosition);
+        logBody->AddComponent<BoxCollider>()->size = glm::vec3(L::kLogLength, 2.0f * L::kLogRadius, 2.0f * L::kLogRadius);
+        SceneObject* floor = Child(root, "Floor", {0.0f, -10.2f, 0.0f});
+        floor->AddComponent<BoxCollider>()->size = glm::vec3(30.0f, 1.0f, 8.0f);
+
+        // The finished piece: pops up over the board when the level is done.
+        auto reveal = std::make_shared<AnimatorController>();
+        reveal->AddTrigger("Trigger");
+        reveal->AddState({.name = "Hidden"});
+        reveal->AddState({.name = "Reveal",
+                          .transforms = {{.property = TransformProperty::LocalScale,
+                                          .curve = Vec3Curve({{0.0f, glm::vec3(0.0f)}, {0.35f, glm::vec3(1.25f)}, {0.6f, glm::vec3(1.0f)}},
+                                                             Interpolation::Smooth)},
+                                         {.property = TransformProperty::LocalEulerAngles,
+                                          .curve = Vec3Curve({{0.0f, glm::vec3(0.0f, -180.0f, 0.0f)}, {0.6f, glm::vec3(0.0f)}},
+                                                             Interpolation::Smooth)}}});
+        reveal->AddState({.name = "Shown",
+                          .loop = true,
+                          .transforms = {{.property = TransformProperty::LocalEulerAngles,
+                                          .curve = Vec3Curve({{0.0f, glm::vec3(0.0f)}, {6.0f, glm::vec3(0.0f, 360.0f, 0.0f)}})}}});
+        reveal->AddTransition({.from = std::string(AnimatorController::kAnyState), .to = "Reveal",
+                               .conditions = {AnimatorCondition::Trigger("Trigger")}});
+        reveal->AddTransition({.from = "Reveal", .to = "Shown", .exitTime = 1.0f});
+        SceneObject* trophy = Child(root, "FinishedPiece", {0.0f, 2.3f, -4.0f});
+        trophy->SetLocalScale(glm::vec3(0.0f));
+        SceneObject* vase = Child(*trophy, "Vase", {0.0f, -1.1f, 0.0f});
+        vase->SetLocalScale(glm::vec3(1.45f));
+        Draw(*vase, art->trophy, art->metal);
+        controller->_fakeMesh = trophy->AddComponent<Animator>(reveal);
+
+        // Stands for the stage's target outline until the full stage arrives.
+        controller->_fakeSprite = Child(root, "TargetOutline", L::kLogPosition + glm::vec3(0.0f, 0.0f, -1.3f));
+
+        // Confetti from above the board, in three colours.
+        const glm::vec4 colors[3][2] = {{palette::kCoral, palette::kButter},
+                                        {palette::kMint, palette::kSkyBlue},
+                                        {palette::kLilac, palette::Hex(0xFFB3E0)}};
+        for (int i = 0; i < 3; ++i) {
+            SceneObject* confetti = Child(root, "Confetti" + std::to_string(i),
+                                          {(1.0f - static_cast<float>(i)) * 2.6f, 7.6f, -4.5f});
+            auto* fx = confetti->AddComponent<ParticleEffect>();
+            fx->duration = 2.0f;
+            fx->burstCount = 45;
+            fx->rateOverTime = 18.0f;
+            fx->shape = EmitShape::Sphere;
+            fx->shapeRadius = 1.6f;
+            fx->startSpeed = {0.5f, 2.5f};
+            fx->startSize = {0.14f, 0.26f};
+            fx->startLifetime = {2.5f, 3.6f};
+            fx->gravity = 2.2f;
+            fx->drag = 0.6f;
+            fx->sizeOverLife = {1.0f, 0.8f};
+            fx->startColor = colors[i][0];
+            fx->endColor = glm::vec4(glm::vec3(colors[i][1]), 0.0f);
+            fx->texture = i == 1 ? art->sparkle : nullptr;
+            confetti->SetActive(false);
+            controller->_confettis.emplace_back(confetti);
+        }
+    }};
+    (void)level;
+    return LevelStage{std::move(stage), glm::vec3(0.0f)};
+}
+
+std::shared_ptr<LevelData> MakeLevelTable(std::shared_ptr<const MergeArt> art) {
+    auto table = std::make_shared<LevelData>();
+    for (int level = 1; level <= kMergeLevels; ++level) table->levelData[level] = MakeStageTemplate(level, art);
+    return table;
+}
+
+Template MakeMergeBurstTemplate(std::shared_ptr<const MergeArt> art) {
+    return Template{.name = "MergeBurst", .build = [art](SceneObject& root) {
+        // In front of both tools, so that the sparks are not hidden behind their meshes.
+        SceneObject* fxObject = Child(root, "Sparks", {0.0f, 0.0f, -1.0f});
+        auto* fx = fxObject->AddComponent<ParticleEffect>();
+        fx->playOnAwake = false;
+        fx->duration = 0.6f;
+        fx->burstCount = 30;
+        fx->shape = EmitShape::Sphere;
+        fx->shapeRadius = 0.25f;
+        fx->startSpeed = {2.5f, 5.0f};
+        fx->startSize = {0.18f, 0.36f};
+        fx->startLifetime = {0.45f, 0.8f};
+        fx->drag = 3.0f;
+        fx->sizeOverLife = {1.0f, 0.2f};
+        fx->startColor = glm::vec4(1.0f, 0.94f, 0.6f, 1.0f);
+        fx->endColor = glm::vec4(1.0f, 0.62f, 0.2f, 0.0f);
+        fx->additive = true;
+        fx->texture = art->sparkle;
+    }};
+}
+
+Template MakeMergeRingTemplate(std::shared_ptr<const MergeArt> art) {
+    return Template{.name = "MergeRing", .build = [art](SceneObject& root) {
+        SceneObject* fxObject = Child(root, "Puffs", {0.0f, 0.0f, -0.8f});
+        auto* fx = fxObject->AddComponent<ParticleEffect>();
+        fx->playOnAwake = false;
+        fx->duration = 0.7f;
+        fx->burstCount = 20;
+        fx->shape = EmitShape::Sphere;
+        fx->shapeRadius = 0.55f;
+        fx->startSpeed = {1.2f, 2.4f};
+        fx->startSize = {0.35f, 0.65f};
+        fx->startLifetime = {0.5f, 0.9f};
+        fx->drag = 3.5f;
+        fx->sizeOverLife = {0.6f, 1.2f};
+        fx->startColor = glm::vec4(1.0f, 0.97f, 0.88f, 0.95f);
+        fx->endColor = glm::vec4(1.0f, 0.86f, 0.7f, 0.0f);
+        fx->texture = art->softDot;
+    }};
+}
+
+}  // namespace ww

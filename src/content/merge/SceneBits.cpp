@@ -1,0 +1,40 @@
+#include "content/merge/SceneBits.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "game/Periphery/AudioManager.h"
+#include "engine/ui/Text.h"
+#include "game/MergeBoard/LevelManager.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace ww {
+
+void LevelLabel::OnUpdate() {
+    const int level = LevelManager::CurrentLevel;
+    if (level == shown_) return;
+    if (Text* text = GetComponent<Text>()) {
+        text->SetText(prefix + std::to_string(level));
+        shown_ = level;
+    }
+}
+
+void Spinner::OnUpdate() {
+    const float angle = glm::radians(degreesPerSecond * engine().time().deltaTime);
+    SceneObject& o = sceneObject();
+    o.SetLocalRotation(o.LocalRotation() * glm::angleAxis(angle, glm::normalize(axis)));
+}
+
+void BackgroundMusic::OnUpdate() {
+    AudioSource* music = source.Get();
+    if (!music) return;
+    if (waited_ < delay) {
+        waited_ += engine().time().deltaTime;
+        return;
+    }
+    const bool soundOn = AudioManager::SoundOnOffCheck() == 0;
+    if (soundOn && !music->IsPlaying()) music->Play();
+    if (!soundOn && music->IsPlaying()) music->Stop();
+}
+
+}  // namespace ww

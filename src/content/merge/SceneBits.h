@@ -1,0 +1,51 @@
+#pragma once
+// Small components that only dress the merge scene: they read game state, never change it.
+
+#include "engine/core/Component.h"
+
+#include <glm/vec3.hpp>
+
+#include <string>
+
+namespace ww {
+
+class AudioSource;
+class Text;
+
+// Shows "LEVEL n" for the level being played on a text of the same object.
+class LevelLabel : public Component {
+public:
+    std::string prefix = "LEVEL ";
+
+    void OnUpdate() override;
+    std::string TypeName() const override { return "LevelLabel"; }
+
+private:
+    int shown_ = -1;
+};
+
+// Turns its object about a local axis at a steady speed (degrees per second, scaled time).
+class Spinner : public Component {
+public:
+    glm::vec3 axis{1.0f, 0.0f, 0.0f};
+    float degreesPerSecond = 40.0f;
+
+    void OnUpdate() override;
+    std::string TypeName() const override { return "Spinner"; }
+};
+
+// A quiet tune under the game: it starts a moment after the scene and follows the sound
+// setting (silent while sound is off, back when it is on again).
+class BackgroundMusic : public Component {
+public:
+    Handle<AudioSource> source;  // a looping source with the tune as its clip
+    float delay = 0.7f;          // seconds after the first frame
+
+    void OnUpdate() override;
+    std::string TypeName() const override { return "BackgroundMusic"; }
+
+private:
+    float waited_ = 0.0f;
+};
+
+}  // namespace ww
