@@ -12,6 +12,8 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/CarvingStage/CameraController.h"
 #include "game/CarvingStage/StageController.h"
 #include "game/Foundation/GameManager.h"
@@ -28,8 +30,6 @@
 #include "game/Periphery/AudioManager.h"
 #include "game/Periphery/NewToolUnlockedPanelParent.h"
 #include "game/Periphery/TutorialManager.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -70,12 +70,18 @@ MeshData BuildLogData(float length, float radius) {
         {0.0f, 0.0f, heart},     {0.18f * R, 0.0f, ring}, {0.22f * R, 0.0f, heart}, {0.45f * R, 0.0f, ring},
         {0.5f * R, 0.0f, heart}, {0.72f * R, 0.0f, ring}, {0.77f * R, 0.0f, heart}, {0.9f * R, 0.0f, bark},
     };
-    const int bands = 9;
-    for (int i = 0; i <= bands; ++i) {
-        const float y = 0.03f * R + (L - 0.06f * R) * static_cast<float>(i) / static_cast<float>(bands);
-        const bool ridge = i % 2 == 0;
-        profile.push_back({ridge ? R : 0.965f * R, y, ridge ? bark : palette::kBarkDark});
+    // Ridges of bark with narrow furrows between them.
+    const int ridges = 11;
+    const float start = 0.03f * R;
+    const float pitch = (L - 0.06f * R) / static_cast<float>(ridges);
+    for (int i = 0; i < ridges; ++i) {
+        const float y = start + pitch * static_cast<float>(i);
+        const glm::vec4 tone = i % 2 == 0 ? bark : palette::Shade(bark, 0.92f);
+        profile.push_back({R, y, tone});
+        profile.push_back({R, y + 0.78f * pitch, palette::kBarkDark});
+        profile.push_back({0.955f * R, y + 0.89f * pitch, palette::kBarkDark});
     }
+    profile.push_back({R, L - 0.03f * R, bark});
     for (const ProfilePoint& p : std::initializer_list<ProfilePoint>{
              {0.9f * R, L, heart}, {0.77f * R, L, ring}, {0.72f * R, L, heart}, {0.5f * R, L, ring},
              {0.45f * R, L, heart}, {0.22f * R, L, ring}, {0.18f * R, L, heart}, {0.0f, L, heart}}) {

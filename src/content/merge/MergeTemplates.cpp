@@ -197,11 +197,15 @@ std::shared_ptr<GridData> MakeGridTable(std::shared_ptr<const MergeArt> art) {
 }
 
 LevelStage MakeStageTemplate(int level, std::shared_ptr<const MergeArt> art) {
-    Template stage{.name = "Stage" + std::to_string(level), .build = [art](SceneObject& root) {
+    Template stage{.name = "Stage" + std::to_string(level), .build = [level, art](SceneObject& root) {
         auto* controller = root.AddComponent<LevelController>();
 
         SceneObject* log = Child(root, "Log", L::kLogPosition);
-        Draw(*log, art->log, art->prop);
+        MeshRenderer* logRenderer = Draw(*log, art->log, art->prop);
+        // Each level brings a log of another wood: a little lighter or redder.
+        const glm::vec4 woods[] = {{1.0f, 1.0f, 1.0f, 1.0f}, {1.08f, 0.96f, 0.9f, 1.0f}, {0.92f, 0.9f, 0.88f, 1.0f},
+                                   {1.1f, 1.04f, 0.94f, 1.0f}, {0.98f, 0.92f, 0.96f, 1.0f}};
+        logRenderer->PropertyOverrides().SetColor("_Color", woods[static_cast<std::size_t>((level - 1) % 5)]);
         log->AddComponent<Spinner>()->degreesPerSecond = 45.0f;
         // The log's body, still while the bark turns; dropped tools come to rest on it.
         SceneObject* logBody = Child(root, "LogBody", L::kLogPosition);
@@ -263,7 +267,6 @@ LevelStage MakeStageTemplate(int level, std::shared_ptr<const MergeArt> art) {
             controller->_confettis.emplace_back(confetti);
         }
     }};
-    (void)level;
     return LevelStage{std::move(stage), glm::vec3(0.0f)};
 }
 
