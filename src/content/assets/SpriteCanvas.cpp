@@ -261,19 +261,24 @@ float SpriteCanvas::RoundedRectDistance(glm::vec2 p, glm::vec2 lo, glm::vec2 hi,
 }
 
 float SpriteCanvas::ConvexDistance(glm::vec2 p, std::span<const glm::vec2> polygon) {
+    // Inside: the nearest edge line (exact for a convex polygon). Outside: the nearest point of
+    // the outline, so that a grown polygon gets round corners instead of long mitred spikes.
     const float orientation = SignedArea(polygon) >= 0.0f ? 1.0f : -1.0f;
-    float d = std::numeric_limits<float>::lowest();
+    float plane = std::numeric_limits<float>::lowest();
+    float nearest = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < polygon.size(); ++i) {
         const glm::vec2& a = polygon[i];
         const glm::vec2& b = polygon[(i + 1) % polygon.size()];
         const glm::vec2 e = b - a;
-        const float len = glm::length(e);
-        if (len < 1e-6f) continue;
+        const float len2 = glm::dot(e, e);
+        if (len2 < 1e-12f) continue;
         // Outward normal of a counter-clockwise edge is (e.y, -e.x).
-        const glm::vec2 outward = orientation * glm::vec2(e.y, -e.x) / len;
-        d = std::max(d, glm::dot(p - a, outward));
+        const glm::vec2 outward = orientation * glm::vec2(e.y, -e.x) / std::sqrt(len2);
+        plane = std::max(plane, glm::dot(p - a, outward));
+        const float t = std::clamp(glm::dot(p - a, e) / len2, 0.0f, 1.0f);
+        nearest = std::min(nearest, glm::length(p - (a + e * t)));
     }
-    return d;
+    return plane <= 0.0f ? plane : nearest;
 }
 
 float SpriteCanvas::CapsuleDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b, float radius) {

@@ -70,6 +70,8 @@ TEST(SpriteCanvas, ConvexDistanceIgnoresWinding) {
     }
     EXPECT_FLOAT_EQ(SpriteCanvas::ConvexDistance({1, 1}, ccw), -1.0f);
     EXPECT_FLOAT_EQ(SpriteCanvas::ConvexDistance({3, 1}, ccw), 1.0f);
+    // Beyond a corner the distance is to the corner itself: grown shapes get round corners.
+    EXPECT_NEAR(SpriteCanvas::ConvexDistance({3, 3}, ccw), std::sqrt(2.0f), 1e-5f);
 }
 
 TEST(Pictures, ToolPicturesHaveTheSizeAskedAndShowTheTool) {
