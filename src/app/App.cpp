@@ -73,6 +73,18 @@ int RunApp(const AppOptions& options) {
     if (options.script) {
         console.emplace(std::cout);
         RegisterConsoleCommands(*console, engine);
+        console->RegisterCommand("screenshot", [renderer](Engine&, const nlohmann::json& a, std::string& error) {
+            if (!a.is_string() || a.get<std::string>().empty()) {
+                error = "expects a PNG file name";
+                return 0;
+            }
+            if (renderer->IsNull()) {
+                error = "no screenshots without a window (run without --headless)";
+                return 0;
+            }
+            renderer->RequestScreenshot(a.get<std::string>());
+            return 1;  // taken when the next frame has been drawn
+        });
         if (!LoadScript(*options.script, *console)) return 2;
     }
 

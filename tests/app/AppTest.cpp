@@ -93,6 +93,67 @@ TEST_F(AppTest, DemoButtonPlaysItsSoundOnClick) {
     EXPECT_TRUE(HasObject(r.dumps[1]["objects"], "Cube"));
 }
 
+std::vector<nlohmann::json> OccupiedCells(const nlohmann::json& state) {
+    std::vector<nlohmann::json> out;
+    for (const auto& cell : state["cells"]) {
+        if (cell["state"] == "OCCUPIED") out.push_back(cell);
+    }
+    return out;
+}
+
+// From an empty data directory: the HUD opens, one tool is bought, the two tier-1 tools merge,
+// and a restart rebuilds the board from what was saved. Runs with the same seed choose the same
+// cells, which is what lets the second run aim its drag.
+TEST_F(AppTest, BuyMergeAndRestartThroughTheRealGame) {
+    const std::string buy = "{\"wait\":4}\n{\"dump\":\"state\"}\n{\"click\":\"DealButton\"}\n{\"wait\":1}\n";
+    const RunResult first = Run("--seed 7", buy + "{\"dump\":\"state\"}\n");
+    ASSERT_EQ(first.exitCode, 0) << first.stderrText;
+    ASSERT_EQ(first.dumps.size(), 2u);
+    const auto& start = first.dumps[0];
+    EXPECT_EQ(start["gold"], 100);
+    EXPECT_EQ(start["dealPrice"], 100);
+    EXPECT_EQ(start["level"], 1);
+    EXPECT_EQ(start["mergableLevel"], 1);
+    EXPECT_EQ(start["tutorialState"], 0);
+    EXPECT_EQ(start["tools"], 1) << "a first start spawns exactly one fresh tool";
+    EXPECT_EQ(start["canvases"]["ButtonCanvas"], true);
+    EXPECT_EQ(start["canvases"]["LoadingCanvas"], false);
+    const auto& bought = first.dumps[1];
+    EXPECT_EQ(bought["gold"], 0);
+    EXPECT_EQ(bought["dealPrice"], 110);
+    const auto cells = OccupiedCells(bought);
+    ASSERT_EQ(cells.size(), 2u);
+    ASSERT_EQ(bought["saved"].size(), 2u);
+
+    std::filesystem::remove_all(dir_ / "data");
+    std::filesystem::create_directories(dir_ / "data");
+    const std::string drag = "{\"drag\":{\"from\":{\"cell\":" + cells[0]["id"].dump() + "},\"to\":{\"cell\":" +
+                             cells[1]["id"].dump() + "}}}\n{\"wait\":3}\n{\"dump\":\"state\"}\n";
+    const RunResult second = Run("--seed 7", buy + drag);
+    ASSERT_EQ(second.exitCode, 0) << second.stderrText;
+    ASSERT_EQ(second.dumps.size(), 2u);
+    const auto& merged = second.dumps[1];
+    EXPECT_EQ(merged["gold"], 0);
+    EXPECT_EQ(merged["dealPrice"], 110);
+    EXPECT_EQ(merged["mergableLevel"], 2);
+    EXPECT_EQ(merged["tutorialState"], 1) << "the first merge ends the tutorial's first stage";
+    const auto after = OccupiedCells(merged);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0]["id"], cells[1]["id"]);
+    EXPECT_EQ(after[0]["tier"], 2);
+    EXPECT_EQ(merged["saved"], nlohmann::json::parse("[{\"id\":" + cells[1]["id"].dump() + ",\"tier\":2}]"));
+
+    const RunResult restart = Run("", "{\"wait\":4}\n{\"dump\":\"state\"}\n");
+    ASSERT_EQ(restart.exitCode, 0) << restart.stderrText;
+    ASSERT_EQ(restart.dumps.size(), 1u);
+    const auto& again = restart.dumps[0];
+    EXPECT_EQ(again["gold"], 0);
+    EXPECT_EQ(again["dealPrice"], 110);
+    EXPECT_EQ(again["mergableLevel"], 2);
+    EXPECT_EQ(again["saved"], merged["saved"]);
+    EXPECT_EQ(OccupiedCells(again), after) << "the saved layout is rebuilt, no fresh tool added";
+}
+
 TEST_F(AppTest, UnknownSceneIsRefusedClearly) {
     const RunResult r = Run("--scene attic --frames 1", "");
     EXPECT_EQ(r.exitCode, 2);
