@@ -51,14 +51,11 @@ Mesh& LineRenderer::BuildMesh(const glm::vec3& cameraPosition) {
         for (glm::vec3& p : world) p = sceneObject().TransformPoint(p);
     }
     if (loop && world.size() > 2) world.push_back(world.front());
+    mesh_->Clear();  // keeps the capacity, so steady rebuilds do not allocate
     auto& pos = mesh_->EditPositions();
     auto& uv = mesh_->EditUV0();
     auto& col = mesh_->EditColors();
     auto& tri = mesh_->EditTriangles();
-    pos.clear();
-    uv.clear();
-    col.clear();
-    tri.clear();
     const std::size_t n = world.size();
     if (n < 2) return *mesh_;
     float total = 0.0f;

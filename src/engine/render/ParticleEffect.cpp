@@ -163,14 +163,11 @@ Mesh& ParticleEffect::BuildMesh(const glm::vec3& right, const glm::vec3& up) {
         mesh_ = Mesh::Create("particles");
         mesh_->MarkDynamic();
     }
+    mesh_->Clear();  // keeps the capacity, so steady rebuilds do not allocate
     auto& pos = mesh_->EditPositions();
     auto& uv = mesh_->EditUV0();
     auto& col = mesh_->EditColors();
     auto& tri = mesh_->EditTriangles();
-    pos.clear();
-    uv.clear();
-    col.clear();
-    tri.clear();
     const glm::mat4 toWorld = worldSpace ? glm::mat4(1.0f) : sceneObject().LocalToWorld();
     for (const Particle& p : particles_) {
         const float half = 0.5f * Size(p);

@@ -7,6 +7,28 @@
 #include <cmath>
 
 namespace ww {
+namespace {
+
+// Two triangles per cell of a (rows + 1) x (columns + 1) vertex grid laid out row by row.
+void AppendGridTriangles(std::vector<std::uint32_t>& tri, int rows, int columns) {
+    const auto row = static_cast<std::uint32_t>(columns + 1);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            const std::uint32_t a = static_cast<std::uint32_t>(y) * row + static_cast<std::uint32_t>(x);
+            tri.insert(tri.end(), {a, a + 1, a + row + 1, a, a + row + 1, a + row});
+        }
+    }
+}
+
+void Assign(Mesh& mesh, std::vector<glm::vec3> pos, std::vector<glm::vec3> nrm, std::vector<glm::vec2> uv,
+            std::vector<std::uint32_t> tri) {
+    mesh.SetPositions(std::move(pos));
+    mesh.SetNormals(std::move(nrm));
+    mesh.SetUV0(std::move(uv));
+    mesh.SetTriangles(std::move(tri));
+}
+
+}  // namespace
 
 std::shared_ptr<Mesh> MakeCube(float size) {
     auto mesh = Mesh::Create("cube");
@@ -52,17 +74,8 @@ std::shared_ptr<Mesh> MakePlane(float width, float depth, int segments) {
             uv.emplace_back(u, v);
         }
     }
-    const auto row = static_cast<std::uint32_t>(s + 1);
-    for (int z = 0; z < s; ++z) {
-        for (int x = 0; x < s; ++x) {
-            const std::uint32_t a = static_cast<std::uint32_t>(z) * row + static_cast<std::uint32_t>(x);
-            tri.insert(tri.end(), {a, a + 1, a + row + 1, a, a + row + 1, a + row});
-        }
-    }
-    mesh->SetPositions(std::move(pos));
-    mesh->SetNormals(std::move(nrm));
-    mesh->SetUV0(std::move(uv));
-    mesh->SetTriangles(std::move(tri));
+    AppendGridTriangles(tri, s, s);
+    Assign(*mesh, std::move(pos), std::move(nrm), std::move(uv), std::move(tri));
     return mesh;
 }
 
@@ -95,17 +108,8 @@ std::shared_ptr<Mesh> MakeSphere(float radius, int segments) {
             uv.emplace_back(u, v);
         }
     }
-    const auto row = static_cast<std::uint32_t>(lon + 1);
-    for (int y = 0; y < lat; ++y) {
-        for (int x = 0; x < lon; ++x) {
-            const std::uint32_t a = static_cast<std::uint32_t>(y) * row + static_cast<std::uint32_t>(x);
-            tri.insert(tri.end(), {a, a + 1, a + row + 1, a, a + row + 1, a + row});
-        }
-    }
-    mesh->SetPositions(std::move(pos));
-    mesh->SetNormals(std::move(nrm));
-    mesh->SetUV0(std::move(uv));
-    mesh->SetTriangles(std::move(tri));
+    AppendGridTriangles(tri, lat, lon);
+    Assign(*mesh, std::move(pos), std::move(nrm), std::move(uv), std::move(tri));
     return mesh;
 }
 
