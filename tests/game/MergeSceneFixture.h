@@ -155,6 +155,27 @@ protected:
     [[nodiscard]] MergableSaves StoredLayout() {
         return GameStores::Save().Get(SaveKeys::AllMergablesList, MergableSaves{});
     }
+    // The board at rest and its saved layout agree: every tool on a cell has that cell's entry
+    // with its tier, no entry names a cell without a tool, and the file holds the same layout.
+    void ExpectLayoutMatchesBoard() {
+        std::size_t resting = 0;
+        for (const auto& [id, handle] : Grid()->allGrids) {
+            const GridElement* cell = handle.Get();
+            const MergableController* tool = cell ? cell->mergableController.Get() : nullptr;
+            const int* saved = Mergables()->allMergableSaves.Find(id);
+            if (tool) {
+                ++resting;
+                EXPECT_NE(saved, nullptr) << "the tool on (" << id.x << ", " << id.y << ") is not saved";
+                if (saved) {
+                    EXPECT_EQ(*saved, tool->Tier()) << "at (" << id.x << ", " << id.y << ")";
+                }
+            } else {
+                EXPECT_EQ(saved, nullptr) << "(" << id.x << ", " << id.y << ") is saved but holds no tool";
+            }
+        }
+        EXPECT_EQ(resting, Tools().size()) << "every live tool rests on a cell";
+        EXPECT_EQ(StoredLayout(), Mergables()->allMergableSaves) << "the file lags behind the board";
+    }
 
     // Spawns a tool of `tier` on a cell, as a restore or a merge result does.
     MergableController* Place(float x, float y, int tier) {

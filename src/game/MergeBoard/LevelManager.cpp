@@ -67,6 +67,10 @@ void LevelManager::RemoveMinLevel() {
         if (tier != CurrentLevel) kept.Add(id, tier);
     }
     mergables->allMergableSaves = std::move(kept);
+    // Stored at once: left to the next add or remove, the file would keep the finished tier's
+    // tools until the next level's first restore, and for good when none of them remain, so a
+    // restart would bring them back.
+    mergables->WriteSaves();
 }
 
 void LevelManager::IncreaseCurrentLevel() {

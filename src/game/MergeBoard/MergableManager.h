@@ -31,6 +31,8 @@ public:
     void AddToAllMergableList(glm::vec2 ID, int mergableLevel);
     // Removes ID's entry if there is one; writes the whole layout in every case.
     void RemoveFromMergableList(glm::vec2 ID);
+    // Writes the whole layout to the save store under "AllMergablesList".
+    void WriteSaves();
     void Carve();
     // Destroys every live tool and empties the list; the saved layout is kept.
     void ClearAll();
@@ -42,9 +44,6 @@ public:
     [[nodiscard]] std::vector<MergableController*> LiveMergables() const;
 
     std::string TypeName() const override { return "MergableManager"; }
-
-private:
-    void WriteSaves();
 };
 
 }  // namespace ww

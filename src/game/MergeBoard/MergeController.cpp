@@ -12,6 +12,9 @@
 #include "game/MergeBoard/MergableManager.h"
 #include "game/Periphery/TutorialManager.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace ww {
 namespace {
 
@@ -28,15 +31,34 @@ void PlayEffect(const Handle<SceneObject>& effect) {
 }
 
 // Removes a merged-away tool: its saved entry, its place in the list, its scene object.
+//
+// The dragged tool's entry is kept under the cell it left until the merge ends, while that cell
+// is already free. A tool bought into it, or moved onto it, in the meantime found the key taken,
+// so its own add left the entry as it was: the entry is that tool's now and stays, with its tier.
 void RemoveTool(const Handle<MergableController>& tool) {
     MergableController* m = tool.Get();
     if (!m) return;
     if (MergableManager* manager = MergableManager::Instance()) {
-        manager->RemoveFromMergableList(m->posID);
         manager->Unregister(m);
+        const MergableController* heir = nullptr;
+        for (const MergableController* other : manager->LiveMergables()) {
+            if (other->posID == m->posID) heir = other;
+        }
+        manager->RemoveFromMergableList(m->posID);
+        if (heir) manager->AddToAllMergableList(m->posID, heir->Tier());
     }
     m->engine().Destroy(&m->sceneObject());
 }
+
+void DestroyEffect(const Handle<SceneObject>& effect) {
+    if (SceneObject* e = effect.Get()) e->engine().Destroy(e);
+}
+
+// What one merge still owes once its tools are gone.
+struct MergeRun {
+    bool tailStarted = false;  // the merged tool was created and the closing steps are under way
+    bool finished = false;     // the Drop button was handed back and the effects destroyed
+};
 
 }  // namespace
 
@@ -59,6 +81,22 @@ void MergeController::Merge(MergableController* offgrid, MergableController* ong
     const int m = ongrid->Tier();
     if (LevelManager* level = LevelManager::Instance()) level->IncreaseMergableLevel(m);
 
+    // The Drop button stays locked while any merge plays: with two merges overlapping, the first
+    // one's end must not free it under the second. A merge whose tools are destroyed before its
+    // end (the level torn down under it) still hands the button back and removes its effects.
+    ++_mergesInProgress;
+    const auto run = std::make_shared<MergeRun>();
+    const Handle<MergeController> merger(this);
+    auto finish = [merger, run, first, second] {
+        if (run->finished) return;
+        run->finished = true;
+        MergeController* self = merger.Get();
+        if (self) self->_mergesInProgress = std::max(0, self->_mergesInProgress - 1);
+        if (!self || self->_mergesInProgress == 0) EventManager::DropButtonInteractiveState(true);
+        DestroyEffect(first);
+        DestroyEffect(second);
+    };
+
     const float s = _desiredStretchTime;
     const float c = _desiredClosureTime;
     const glm::quat q = sceneObject().Rotation();
@@ -75,30 +113,34 @@ void MergeController::Merge(MergableController* offgrid, MergableController* ong
 
     SceneObject* aObject = &ongrid->sceneObject();
     const glm::vec3 aStart = aObject->Position();
-    const Handle<SceneObject> self(&sceneObject());
     Tweens::Sequence(aObject)
         .Append(Tweens::MoveX(aObject, aStart.x + 0.6f, s, {.ease = easeType}))
         .Join(Tweens::RotateBy(aObject, glm::vec3(q.x, q.y, 360.0f), 1.2f * s))
         .Append(Tweens::Move(aObject, aStart, c))
-        .AppendCallback([a, cell, m, first, second, self] {
+        .AppendCallback([a, cell, m, second, run, merger, finish] {
+            run->tailStarted = true;
             RemoveTool(a);
             EventManager::SpawnMergable(true, m + 1, cell.Get(), false);
             SetCellCollider(cell, true);
             // The rest of the merge outlives the tools it started from, so it runs on a timeline
             // of its own (a sequence dies with the objects its steps move).
-            Tweens::Sequence(self.Get())
+            MergeController* self = merger.Get();
+            Tweens::Sequence(self ? &self->sceneObject() : nullptr)
                 .AppendInterval(0.3f)
                 .AppendCallback([second] {
                     EventManager::GreyButtonSetActive();
                     PlayEffect(second);
                 })
                 .AppendInterval(0.4f)
-                .AppendCallback([first, second] {
-                    EventManager::DropButtonInteractiveState(true);
-                    if (SceneObject* e = first.Get()) e->engine().Destroy(e);
-                    if (SceneObject* e = second.Get()) e->engine().Destroy(e);
-                });
+                .AppendCallback(finish);
         });
+    // Runs when the Drop button would come back; only acts if the dragged tool's sequence died
+    // before its end, so that no merged tool was made.
+    Tweens::Sequence(&sceneObject()).AppendInterval(MergeDuration() + 0.7f).AppendCallback([run, cell, finish] {
+        if (run->tailStarted) return;
+        SetCellCollider(cell, true);
+        finish();
+    });
 
     VexoAnalytics::MissionCompleted(false, "Merge", "MergeCompleted", std::to_string(LevelManager::CurrentLevel.Get()),
                                     LevelManager::MergableLevel.Get());

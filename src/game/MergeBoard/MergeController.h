@@ -27,6 +27,9 @@ public:
     [[nodiscard]] float MergeDuration() const { return 1.2f * _desiredStretchTime + _desiredClosureTime; }
 
     std::string TypeName() const override { return "MergeController"; }
+
+private:
+    int _mergesInProgress = 0;  // merges started and not yet finished; Drop stays locked while > 0
 };
 
 }  // namespace ww

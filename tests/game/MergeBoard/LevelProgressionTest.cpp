@@ -66,7 +66,7 @@ TEST_F(LevelProgressionTest, EndingLevelOneDropsItsTierAndRebuildsTheRestOnTheNe
 
     Levels()->DestroyCurrentLevel();
     EXPECT_EQ(Saved(), (Layout{{{2, 0}, 2}, {{0, 1}, 3}}));
-    EXPECT_EQ(StoredLayout().Count(), 4u) << "the pruned layout waits for the next write";
+    EXPECT_EQ(StoredLayout(), (MergableSaves{{glm::vec2(2, 0), 2}, {glm::vec2(0, 1), 3}})) << "stored at once";
     EXPECT_EQ(LevelManager::CurrentLevel, 2);
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentLevel, -1), 2);
     EXPECT_TRUE(Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas));
@@ -127,6 +127,21 @@ TEST_F(LevelProgressionTest, FromLevelFiveOnEveryLevelEndWipesTheStores) {
     EXPECT_EQ(Tiers(), (std::vector<int>{5}));
     EXPECT_EQ(Saved().size(), 1u);
     EXPECT_EQ(StoredLayout().Count(), 1u);
+}
+
+TEST_F(LevelProgressionTest, ToolsOfTheFinishedTierDoNotComeBackAfterARestart) {
+    // Every tool has the finished level's tier: nothing is left to restore on the next board.
+    StartAt(2, {{{0, 0}, 2}, {{1, 0}, 2}});
+    Levels()->DestroyCurrentLevel();
+    RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
+    EXPECT_TRUE(Tools().empty());
+    ExpectLayoutMatchesBoard();
+
+    Restart();
+    StartGame();
+    EXPECT_EQ(LevelManager::CurrentLevel, 3);
+    EXPECT_TRUE(Tools().empty());
+    EXPECT_TRUE(Saved().empty());
 }
 
 TEST_F(LevelProgressionTest, BeforeLevelFiveALevelEndKeepsTheStores) {

@@ -193,3 +193,102 @@ TEST_F(UnlockedTierTest, OneStepPerQualifyingMergeAndNeverAboveNine) {
 
 }  // namespace
 }  // namespace ww::test
+
+namespace ww::test {
+namespace {
+
+// What happens around a merge while it plays: the cell it frees, a second merge, and the
+// level going away under it.
+class MergeWhilePlayingTest : public MergeSequenceTest {
+protected:
+    // A board at level 1 with tier 1 unlocked up to 5 (no panel), A on (0, 0) and B on (2, 4).
+    void BeginBoard() {
+        Begin();
+        LevelManager::MergableLevel = 5;
+        GoldManager::currentGold = 100000;
+    }
+};
+
+TEST_F(MergeWhilePlayingTest, AToolThatTakesTheFreedCellDuringTheMergeKeepsItsSavedEntry) {
+    enum class Arrival { Purchase, Move };
+    for (const Arrival arrival : {Arrival::Purchase, Arrival::Move}) {
+        SCOPED_TRACE(arrival == Arrival::Purchase ? "bought into the freed cell" : "moved into the freed cell");
+        BeginBoard();
+        // Every other cell is taken, so a purchase can only land on the cell the merge frees.
+        for (float y = 0; y < 5; ++y) {
+            for (float x = 0; x < 3; ++x) {
+                if (!((x == 0 && y == 0) || (x == 2 && y == 4))) Place(x, y, 6);
+            }
+        }
+        MergableController* mover = ToolOn(1, 1);
+        MergeTwo(1);
+        ASSERT_EQ(Cell(0, 0)->gridState, GridState::EMPTY) << "the merge has started";
+        if (arrival == Arrival::Purchase) {
+            Ui()->dealButton->Click();
+            ASSERT_NE(ToolOn(0, 0), nullptr);
+        } else {
+            DragCell({1, 1}, {0, 0});
+            ASSERT_EQ(ToolOn(0, 0), mover);
+        }
+        Seconds(Merger()->MergeDuration() + 1.0);
+        ASSERT_EQ(ToolOn(2, 4)->Tier(), 2);
+        ExpectLayoutMatchesBoard();
+        LevelManager::ClearProgress();
+        Restart();
+    }
+}
+
+TEST_F(MergeWhilePlayingTest, OverlappingMergesKeepDropLockedUntilTheLastIsDone) {
+    BeginBoard();
+    Place(0, 1, 3);
+    Place(2, 1, 3);
+    MergeTwo(1);
+    Seconds(0.4);
+    DragCell({0, 1}, {2, 1});
+    const double second = engine().time().time;
+    const double secondDone = second + Merger()->MergeDuration() + 0.7;
+    while (engine().time().time < secondDone - 2 * kFrame) {
+        Frames(1);
+        ASSERT_FALSE(Ui()->dropButton->interactable) << "at " << engine().time().time - second << " s";
+    }
+    Seconds(4 * kFrame);
+    EXPECT_TRUE(Ui()->dropButton->interactable);
+    EXPECT_EQ(ToolOn(2, 4)->Tier(), 2);
+    EXPECT_EQ(ToolOn(2, 1)->Tier(), 4);
+    EXPECT_TRUE(engine().FindObjectsOfType<ParticleEffect>().empty());
+    ExpectLayoutMatchesBoard();
+}
+
+TEST_F(MergeWhilePlayingTest, ToolsDestroyedMidMergeLeaveNoLockedButtonOrStrayEffects) {
+    enum class Gone { Dragged, Resting, Both, Level };
+    for (const Gone gone : {Gone::Dragged, Gone::Resting, Gone::Both, Gone::Level}) {
+        SCOPED_TRACE(static_cast<int>(gone));
+        BeginBoard();
+        MergeTwo(1);
+        Seconds(0.1);
+        std::vector<MergableController*> tools = Tools();
+        ASSERT_EQ(tools.size(), 2u);
+        // Tools()[0] is the dragged A (placed first, on (0, 0)), [1] B on the target cell.
+        switch (gone) {
+            case Gone::Dragged: engine().Destroy(&tools[0]->sceneObject()); break;
+            case Gone::Resting: engine().Destroy(&tools[1]->sceneObject()); break;
+            case Gone::Both: Mergables()->ClearAll(); break;
+            case Gone::Level: Levels()->DestroyCurrentLevel(); break;
+        }
+        Seconds(Merger()->MergeDuration() + 1.0);
+        EXPECT_TRUE(Ui()->dropButton->interactable);
+        EXPECT_TRUE(engine().FindObjectsOfType<ParticleEffect>().empty());
+        if (gone != Gone::Level) {
+            EXPECT_TRUE(Cell(2, 4)->GetComponent<Collider>()->Enabled()) << "the cell takes tools again";
+        } else {
+            RunUntil([this] { return Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas); });
+            EXPECT_EQ(LevelManager::CurrentLevel, 2);
+            EXPECT_TRUE(Ui()->dropButton->interactable);
+        }
+        LevelManager::ClearProgress();
+        Restart();
+    }
+}
+
+}  // namespace
+}  // namespace ww::test
