@@ -46,3 +46,85 @@ TEST_F(GameStartTest, FirstStartFixesTheFrameRateAndSpawnsOneFreshToolBeforeOpen
 
 }  // namespace
 }  // namespace ww::test
+
+namespace ww::test {
+namespace {
+
+// Every event the initialisation routine raises, in the order raised, with the game time.
+class InitialisationEventsTest : public MergeSceneFixture {
+protected:
+    struct Raised {
+        std::string what;
+        double at;
+    };
+    void Record() {
+        auto note = [this](std::string what) { raised.push_back({std::move(what), engine().time().time}); };
+        EventManager::SpawnLevel.Add([note] { note("SpawnLevel"); });
+        EventManager::GridSpawn.Add([note] { note("GridSpawn"); });
+        EventManager::GreyButtonSetActive.Add([note] { note("GreyButtonSetActive"); });
+        EventManager::SavedMergablesSpawn.Add(
+            [note](float interval) { note("SavedMergablesSpawn(" + std::to_string(interval) + ")"); });
+        EventManager::SpawnMergable.Add([note](bool determined, int tier, GridElement* cell, bool deal) {
+            note("SpawnMergable(" + std::to_string(determined) + "," + std::to_string(tier) + "," +
+                 (cell ? "cell" : "none") + "," + std::to_string(deal) + ")");
+        });
+        EventManager::CanvasSetter.Add([note](CanvasTypes type, bool open) {
+            note("CanvasSetter(" + std::string(ToString(type)) + "," + std::to_string(open) + ")");
+        });
+    }
+    [[nodiscard]] std::vector<std::string> Names() const {
+        std::vector<std::string> out;
+        for (const Raised& r : raised) out.push_back(r.what);
+        return out;
+    }
+    std::vector<Raised> raised;
+};
+
+TEST_F(InitialisationEventsTest, TheRoutineRaisesItsEventsInOrderWithItsWaits) {
+    Record();
+    BuildScene();
+    RunUntil([this] { return raised.size() >= 9; });
+    Frames(2);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"SpawnLevel", "GridSpawn", "SpawnMergable(0,1,none,1)",
+                                                 "GreyButtonSetActive", "CanvasSetter(LoadingCanvas,0)",
+                                                 "CanvasSetter(ButtonCanvas,1)", "CanvasSetter(MoneyCanvas,1)",
+                                                 "CanvasSetter(NextLevelCanvas,0)", "CanvasSetter(SettingsCanvas,1)"}));
+    ASSERT_EQ(raised.size(), 9u);
+    // First frame, then 2 s after the stage is up (at least a frame later), then 1 s more.
+    EXPECT_LT(raised[0].at, kFrame + 1e-6);
+    EXPECT_NEAR(raised[2].at - raised[0].at, 2.0 + kFrame, 1.5 * kFrame);
+    EXPECT_NEAR(raised[3].at - raised[2].at, 1.0, 1.5 * kFrame);
+    for (std::size_t i = 4; i < raised.size(); ++i) EXPECT_EQ(raised[i].at, raised[3].at);
+}
+
+TEST_F(InitialisationEventsTest, TheFirstRuleThatAppliesFillsTheBoard) {
+    struct Case {
+        bool spawn;
+        int tutorialState;
+        bool toolsOnBoard;
+        const char* fill;
+    };
+    SaveProgress(1, {{{0, 0}, 2}});
+    StartGame();
+    ASSERT_EQ(Tools().size(), 1u);
+    Record();
+    for (const Case c :
+         {Case{true, 1, true, "SpawnMergable(0,1,none,1)"}, Case{false, 1, false, "SavedMergablesSpawn(0.000000)"},
+          Case{false, 0, true, "SavedMergablesSpawn(0.000000)"}, Case{false, 0, false, "SpawnMergable(0,1,none,1)"}}) {
+        if (!c.toolsOnBoard) Mergables()->ClearAll();
+        if (c.toolsOnBoard && Tools().empty()) Place(0, 0, 2);
+        TutorialManager::TutorialState = c.tutorialState;
+        raised.clear();
+        GameManager::Instance()->InitializeGame(c.spawn, false);
+        Seconds(2.1);
+        ASSERT_GE(raised.size(), 3u);
+        EXPECT_EQ(raised[2].what, c.fill)
+            << "spawn " << c.spawn << ", tutorial " << c.tutorialState << ", tools " << c.toolsOnBoard;
+        Seconds(1.0);
+        Mergables()->ClearAll();
+        Frames(1);
+    }
+}
+
+}  // namespace
+}  // namespace ww::test

@@ -270,10 +270,18 @@ TEST_F(MergeWhilePlayingTest, ToolsDestroyedMidMergeLeaveNoLockedButtonOrStrayEf
         ASSERT_EQ(tools.size(), 2u);
         // Tools()[0] is the dragged A (placed first, on (0, 0)), [1] B on the target cell.
         switch (gone) {
-            case Gone::Dragged: engine().Destroy(&tools[0]->sceneObject()); break;
-            case Gone::Resting: engine().Destroy(&tools[1]->sceneObject()); break;
-            case Gone::Both: Mergables()->ClearAll(); break;
-            case Gone::Level: Levels()->DestroyCurrentLevel(); break;
+            case Gone::Dragged:
+                engine().Destroy(&tools[0]->sceneObject());
+                break;
+            case Gone::Resting:
+                engine().Destroy(&tools[1]->sceneObject());
+                break;
+            case Gone::Both:
+                Mergables()->ClearAll();
+                break;
+            case Gone::Level:
+                Levels()->DestroyCurrentLevel();
+                break;
         }
         Seconds(Merger()->MergeDuration() + 1.0);
         EXPECT_TRUE(Ui()->dropButton->interactable);
@@ -281,12 +289,39 @@ TEST_F(MergeWhilePlayingTest, ToolsDestroyedMidMergeLeaveNoLockedButtonOrStrayEf
         if (gone != Gone::Level) {
             EXPECT_TRUE(Cell(2, 4)->GetComponent<Collider>()->Enabled()) << "the cell takes tools again";
         } else {
-            RunUntil([this] { return Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas); });
+            RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
             EXPECT_EQ(LevelManager::CurrentLevel, 2);
             EXPECT_TRUE(Ui()->dropButton->interactable);
         }
         LevelManager::ClearProgress();
         Restart();
+    }
+}
+
+TEST_F(MergeWhilePlayingTest, TheLevelOrTheRunCanEndAtAnyMomentOfTheBoardsAnimations) {
+    for (const int frames : {0, 1, 8, 20, 34, 60}) {
+        for (const bool wholeRun : {false, true}) {
+            SCOPED_TRACE(std::to_string(frames) + (wholeRun ? " frames in, the run ends" : " frames in, the level ends"));
+            BeginBoard();
+            Place(0, 1, 3);
+            Place(1, 1, 4);
+            MergeTwo(1);
+            DragCell({0, 1}, {1, 1});  // a swap while the merge plays
+            Frames(frames);
+            if (wholeRun) {
+                Restart();  // the engine goes with every tween and routine still running
+                continue;
+            }
+            Levels()->DestroyCurrentLevel();
+            RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
+            Settle();
+            EXPECT_EQ(LevelManager::CurrentLevel, 2);
+            EXPECT_TRUE(Ui()->dropButton->interactable);
+            EXPECT_TRUE(engine().FindObjectsOfType<ParticleEffect>().empty());
+            ExpectLayoutMatchesBoard();
+            LevelManager::ClearProgress();
+            Restart();
+        }
     }
 }
 
