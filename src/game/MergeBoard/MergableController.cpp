@@ -115,8 +115,11 @@ void MergableController::OnMouseUpBehaviour() {
         Swap(*own, *target, *other);
         return;
     }
-    if (mergableItemLevel == MergableItemLevel::NINE) {
-        goBack();  // the top tier does not merge
+    if (mergableItemLevel >= MergableItemLevel::NINE) {
+        // Tier 9 is the top tier and does not merge. Tier 10, which the Deal button sells from
+        // level 10 on, has nothing above it either: merging two would leave one tool of the same
+        // tier and lose the other.
+        goBack();
         return;
     }
 

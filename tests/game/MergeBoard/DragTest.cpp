@@ -140,20 +140,37 @@ TEST_F(DragTest, OntoAnotherTierTheTwoToolsSwapCells) {
     EXPECT_NEAR(a->_chiselMesh->LocalScale().x, 0.375f, 1e-4f) << "both play their scale-in again";
 }
 
-TEST_F(DragTest, TwoTopTierToolsDoNotMerge) {
-    MergableController* a = Place(0, 0, 9);
-    MergableController* b = Place(1, 0, 9);
+TEST_F(DragTest, TopTierToolsDoNotMerge) {
+    // Tier 9 is the top tier; tier 10 (sold from level 10 on) has no tier above it either.
+    for (const int tier : {9, 10}) {
+        SCOPED_TRACE(tier);
+        MergableController* a = Place(0, 0, tier);
+        MergableController* b = Place(1, 0, tier);
+        Settle();
+        DragCell({0, 0}, {1, 0});
+        Settle();
+        EXPECT_EQ(ToolOn(0, 0), a);
+        EXPECT_EQ(ToolOn(1, 0), b);
+        EXPECT_EQ(a->sceneObject().Position(), CellPos(0, 0));
+        EXPECT_EQ(Tools().size(), 2u);
+        EXPECT_EQ(LevelManager::MergableLevel, 1);
+        EXPECT_TRUE(analytics->Of("MissionCompleted").empty());
+        EXPECT_TRUE(a->OwnCollider()->Enabled());
+        EXPECT_TRUE(b->OwnCollider()->Enabled());
+        ExpectLayoutMatchesBoard();
+        Mergables()->ClearAll();
+        Mergables()->allMergableSaves.Clear();
+        Grid()->ResetGrids();
+        Frames(1);
+    }
+    // The tier below still merges into the top tier.
+    Place(0, 0, 8);
+    Place(1, 0, 8);
     Settle();
     DragCell({0, 0}, {1, 0});
     Settle();
-    EXPECT_EQ(ToolOn(0, 0), a);
-    EXPECT_EQ(ToolOn(1, 0), b);
-    EXPECT_EQ(a->sceneObject().Position(), CellPos(0, 0));
-    EXPECT_EQ(Tools().size(), 2u);
-    EXPECT_EQ(LevelManager::MergableLevel, 1);
-    EXPECT_TRUE(analytics->Of("MissionCompleted").empty());
-    EXPECT_TRUE(a->OwnCollider()->Enabled());
-    EXPECT_TRUE(b->OwnCollider()->Enabled());
+    ASSERT_EQ(Tools().size(), 1u);
+    EXPECT_EQ(ToolOn(1, 0)->Tier(), 9);
 }
 
 TEST_F(DragTest, ACellReservedWithoutAToolSendsTheDraggedToolHome) {
