@@ -153,3 +153,29 @@ TEST_F(LevelProgressionTest, BeforeLevelFiveALevelEndKeepsTheStores) {
 
 }  // namespace
 }  // namespace ww::test
+
+namespace ww::test {
+namespace {
+
+TEST_F(LevelProgressionTest, AnAnalyticsFileThatCannotBeWrittenNeverStopsTheGame) {
+    VexoAnalytics::SetClient(nullptr);  // the default file client
+    fs::create_directories(Dir() / "analytics.jsonl");  // a directory in its way: every write fails
+    StartAt(1, {{{0, 0}, 1}});
+    Tap();
+    GoldManager::currentGold = 1000;
+    Ui()->dealButton->Click();  // a purchase,
+    ASSERT_EQ(Tools().size(), 2u);
+    const glm::vec2 bought = Tools()[1]->posID;
+    DragCell(bought, {0, 0});  // a merge,
+    Settle();
+    ASSERT_EQ(Tools().size(), 1u);
+    EXPECT_EQ(ToolOn(0, 0)->Tier(), 2);
+    Levels()->DestroyCurrentLevel();  // and a level end, each with its report
+    RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
+    EXPECT_EQ(LevelManager::CurrentLevel, 2);
+    EXPECT_EQ(Tiers(), (std::vector<int>{2}));
+    EXPECT_EQ(Log().CountContaining("Cannot write analytics events"), 1) << "reported once";
+}
+
+}  // namespace
+}  // namespace ww::test
