@@ -19,7 +19,7 @@ template <class... Args>
 class Action {
 public:
     using Function = std::function<void(Args...)>;
-    // Identifies a handler added as a plain function.
+    // Identifies a handler added as a plain function; 0 is none.
     using Token = std::uint64_t;
 
     template <class T>
@@ -52,7 +52,9 @@ public:
         return entry->token;
     }
 
+    // Token 0 is never handed out: it stands for "not added" and removes nothing.
     void Remove(Token token) {
+        if (token == 0) return;
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
             if ((*it)->token == token) {
                 (*it)->removed = true;

@@ -86,5 +86,21 @@ TEST(Action, FunctionHandlersRemoveByToken) {
     EXPECT_EQ(calls, 1);
 }
 
+// Token 0 is "never added" (a subscriber that stores its token and removes it unconditionally);
+// removing it used to drop the first member handler instead.
+TEST(Action, RemovingTheNullTokenLeavesEveryHandler) {
+    std::vector<std::string> out;
+    Action<int> bus;
+    Listener a{&out, "a"};
+    bus.Add(&a, &Listener::Hear);
+    const auto token = bus.Add([&](int v) { out.push_back("f" + std::to_string(v)); });
+    Action<int>::Token never = 0;
+    bus.Remove(never);
+    bus.Invoke(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"a1", "f1"}));
+    bus.Remove(token);
+    EXPECT_EQ(bus.Count(), 1u);
+}
+
 }  // namespace
 }  // namespace ww
