@@ -81,7 +81,13 @@ void ScriptConsole::Run(Engine& engine, const Line& line) {
         return;
     }
     std::string error;
-    const int frames = it->second(engine, j.begin().value(), error);
+    int frames = 0;
+    try {
+        frames = it->second(engine, j.begin().value(), error);
+    } catch (const nlohmann::json::exception& e) {
+        // A field of the wrong type or a missing one, read by a command that did not check it.
+        error = std::string("bad argument ") + j.begin().value().dump() + ": " + e.what();
+    }
     if (!error.empty()) {
         Error(line.number, key + ": " + error);
         return;
@@ -114,6 +120,10 @@ void ScriptConsole::RegisterBuiltins() {
         const std::string phase = a["phase"];
         PointerEvent e;
         e.position = {a["x"].get<float>(), a["y"].get<float>()};
+        if (a.contains("finger") && !a["finger"].is_number_integer()) {
+            error = "\"finger\" must be a whole number (a finger id, or -1 for the mouse)";
+            return 0;
+        }
         e.fingerId = a.value("finger", -1);
         if (phase == "down") e.kind = PointerEvent::Kind::Down;
         else if (phase == "move") e.kind = PointerEvent::Kind::Move;

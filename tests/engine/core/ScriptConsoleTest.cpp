@@ -79,6 +79,21 @@ not json
     EXPECT_EQ(dumps, 2);
 }
 
+// An argument of the wrong JSON type inside a command used to throw out of the console and end
+// the run.
+TEST_F(ScriptConsoleTest, ArgumentsOfTheWrongTypeAreReportedNotThrown) {
+    console.RegisterCommand("strict", [](Engine&, const nlohmann::json& a, std::string&) { return a.at("n").get<int>(); });
+    Run(R"({"pointer":{"phase":"down","x":1,"y":2,"finger":"one"}}
+{"strict":{"n":"three"}}
+{"strict":{}}
+{"dump":"scene"})");
+    EXPECT_EQ(console.ErrorCount(), 3);
+    EXPECT_EQ(log.CountContaining("script line 1: pointer:"), 1);
+    EXPECT_EQ(log.CountContaining("script line 2: strict:"), 1);
+    EXPECT_EQ(log.CountContaining("script line 3: strict:"), 1);
+    EXPECT_TRUE(nlohmann::json::parse(out.str()).contains("objects")) << "the run went on to the dump";
+}
+
 TEST_F(ScriptConsoleTest, DragPressesMovesAndReleases) {
     Run(R"({"drag":{"from":{"x":0,"y":0},"to":{"x":120,"y":240}}})");
     EXPECT_EQ(probe->seen, (std::vector<std::string>{"down 0,0", "up 120,240"}));
