@@ -31,8 +31,10 @@ private:
     static inline PerRun<Handle<T>> _instance{Handle<T>{}};
     // Once true, Instance() refuses to find or create one for the rest of the run.
     static inline PerRun<bool> applicationIsQuitting{false};
-    static std::mutex& Lock() {
-        static std::mutex lock;
+    // A monitor, as the lookup needs: creating an instance runs its hooks inside the lock, and
+    // those may ask for Instance() again on the same thread.
+    static std::recursive_mutex& Lock() {
+        static std::recursive_mutex lock;
         return lock;
     }
 };
@@ -45,7 +47,7 @@ T* Singleton<T>::Instance() {
                    "' already destroyed on application quit. Won't create again - returning null.");
         return nullptr;
     }
-    std::lock_guard<std::mutex> guard(Lock());
+    std::lock_guard<std::recursive_mutex> guard(Lock());
     if (T* existing = _instance.Get().Get(); existing && !existing->IsPendingDestroy()) return existing;
 
     Engine* engine = Engine::Current();

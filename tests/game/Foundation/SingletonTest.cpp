@@ -6,11 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace ww {
 
 class SampleManager : public Singleton<SampleManager> {};
 class OtherManager : public Singleton<OtherManager> {};
 class SampleService : public PersistentSingleton<SampleService> {};
+// Asks for its own instance while it is being created (as a manager's enable hook may).
+class SelfAskingManager : public Singleton<SelfAskingManager> {
+public:
+    SelfAskingManager* seenOnEnable = nullptr;
+    void OnEnable() override { seenOnEnable = Instance(); }
+};
 
 namespace {
 
@@ -112,6 +122,20 @@ TEST_F(SingletonTest, ReenabledSubscriberHearsEachEventOnce) {
     EXPECT_EQ(s->heard, 1);
     engine.Destroy(&s->sceneObject());
     EXPECT_EQ(EventManager::GridSpawn.Count(), 0u) << "a destroyed subscriber leaves the bus";
+}
+
+// The lookup lock is a monitor: the thread holding it may take it again. A plain mutex made a
+// manager created on demand deadlock as soon as its own hooks asked for Instance().
+TEST_F(SingletonTest, AnInstanceCreatedOnDemandMayAskForItselfWhileItIsCreated) {
+    std::promise<SelfAskingManager*> answer;
+    auto future = answer.get_future();
+    std::thread([&answer] { answer.set_value(SelfAskingManager::Instance()); }).detach();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "Instance() deadlocked";
+    SelfAskingManager* made = future.get();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->seenOnEnable, made);
+    EXPECT_EQ(made->sceneObject().Name(), "(singleton) SelfAskingManager");
+    EXPECT_EQ(engine.FindObjectsOfType<SelfAskingManager>().size(), 1u) << "exactly one was made";
 }
 
 }  // namespace
