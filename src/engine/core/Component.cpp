@@ -16,6 +16,7 @@ Engine& Component::engine() const { return owner_->engine(); }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
+    Engine::Batch batch(engine());
     enabled_ = enabled;
     owner_->engine().RefreshComponent(*this, owner_->ActiveInHierarchy() && !owner_->IsPendingDestroy());
 }

@@ -64,15 +64,20 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
 
 SceneObject* Engine::Instantiate(const Template& tpl, const glm::vec3& position, const glm::quat& rotation,
                                  SceneObject* parent) {
-    SceneObject* root = CreateObject(tpl.name, parent);
-    root->building_ = true;
-    root->SetLocalScale(tpl.scale);
-    if (tpl.build) tpl.build(*root);
-    root->SetPosition(position);
-    root->SetRotation(rotation);
-    root->building_ = false;
-    root->RefreshActivation();
-    return root;
+    Handle<SceneObject> copy;
+    {
+        Batch batch(*this);
+        SceneObject* root = CreateObject(tpl.name, parent);
+        copy = root;
+        root->building_ = true;
+        root->SetLocalScale(tpl.scale);
+        if (tpl.build) tpl.build(*root);
+        root->SetPosition(position);
+        root->SetRotation(rotation);
+        root->building_ = false;
+        root->RefreshActivation();
+    }
+    return copy.Get();  // nullptr when the copy removed itself on creation
 }
 
 void Engine::Destroy(SceneObject* object, float delaySeconds) {
@@ -83,18 +88,21 @@ void Engine::Destroy(SceneObject* object, float delaySeconds) {
     }
     object->pendingDestroy_ = true;
     destroyQueue_.emplace_back(object);
-    if (!inFrame_) FlushDestroyed();
+    if (!inFrame_ && batchDepth_ == 0) FlushDestroyed();
 }
 
 void Engine::Destroy(Component* component) {
     if (!component || component->pendingDestroy_) return;
     component->pendingDestroy_ = true;
     componentDestroyQueue_.emplace_back(component);
-    if (!inFrame_) FlushDestroyed();
+    if (!inFrame_ && batchDepth_ == 0) FlushDestroyed();
 }
 
 void Engine::DestroyAllObjects() {
+    ++batchDepth_;  // everything goes anyway: what callbacks destroy meanwhile needs no flush
     while (!roots_.empty()) DestroyNow(*roots_.back());
+    --batchDepth_;
+    pendingScene_.clear();
     destroyQueue_.clear();
     componentDestroyQueue_.clear();
     delayedDestroy_.clear();
@@ -141,18 +149,23 @@ void Engine::RefreshComponent(Component& c, bool objectActive) {
         objectActive = c.owner_->ActiveInHierarchy() && !c.owner_->pendingDestroy_ && !c.pendingDestroy_;
     }
     const bool shouldLive = objectActive && c.enabled_ && c.created_;
-    if (shouldLive == c.live_) return;
-    c.live_ = shouldLive;
-    if (shouldLive) {
-        c.OnEnable();
-        if (!Object::Resolve(id)) return;
-        if (!c.started_ && !c.startQueued_) QueueStart(c);
-    } else {
-        c.OnDisable();
-        if (!Object::Resolve(id)) return;
+    if (shouldLive != c.live_) {
+        c.live_ = shouldLive;
+        if (shouldLive) {
+            c.OnEnable();
+            if (!Object::Resolve(id)) return;
+            if (!c.started_ && !c.startQueued_) QueueStart(c);
+        } else {
+            c.OnDisable();
+            if (!Object::Resolve(id)) return;
+        }
     }
-    // Routines belong to an active object; deactivating it ends them.
-    if (!objectActive) StopRoutines(c);
+    // Routines belong to an active object; deactivating it ends them, those of a component that
+    // was disabled already included (disabling a component alone leaves them running).
+    // (Asked afresh: a callback may have re-activated the object.)
+    if (c.created_ && !(c.owner_->ActiveInHierarchy() && !c.owner_->pendingDestroy_ && !c.pendingDestroy_)) {
+        StopRoutines(c);
+    }
 }
 
 void Engine::QueueStart(Component& c) {
@@ -160,8 +173,19 @@ void Engine::QueueStart(Component& c) {
     startQueue_.emplace_back(&c);
 }
 
+void Engine::Settle() {
+    FlushDestroyed();
+    if (!pendingScene_.empty()) DoLoadScene(std::exchange(pendingScene_, {}));
+}
+
 void Engine::FlushDestroyed() {
-    // Callbacks of dying objects may destroy more; keep going until the queues are dry.
+    // Callbacks of dying objects may destroy more: that is queued (never done inside the walk
+    // below) and taken in the next round, until the queues are dry.
+    ++batchDepth_;
+    struct Release {
+        int& depth;
+        ~Release() { --depth; }
+    } release{batchDepth_};
     for (int guard = 0; guard < 64; ++guard) {
         if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
         auto objects = std::move(destroyQueue_);
@@ -179,48 +203,84 @@ void Engine::FlushDestroyed() {
 }
 
 void Engine::DestroyNow(SceneObject& object) {
-    std::vector<SceneObject*> subtree;
-    object.CollectSubtree(subtree);
-    std::vector<Handle<SceneObject>> handles(subtree.begin(), subtree.end());
-    for (SceneObject* o : subtree) o->pendingDestroy_ = true;
-
-    for (auto& h : handles) {
-        if (SceneObject* o = h.Get()) {
-            ForEachSystem([&](EngineSystem& s) { s.ObjectDestroyed(*this, *o); });
+    const ObjectId targetId = object.Id();
+    // Every object that has been through its callbacks here. Callbacks may create objects under
+    // the dying tree or move others into it (they go too, with their own callbacks), or move a
+    // dying one out of it (it still goes: it has had its OnDestroy).
+    std::vector<Handle<SceneObject>> done;
+    const auto isDone = [&](const SceneObject* o) {
+        return std::any_of(done.begin(), done.end(), [&](const Handle<SceneObject>& h) { return h.Id() == o->Id(); });
+    };
+    const auto componentsOf = [](SceneObject& o) {
+        std::vector<Handle<Component>> out;
+        out.reserve(o.components_.size());
+        for (auto& c : o.components_) out.emplace_back(c.get());
+        return out;
+    };
+    for (int round = 0;; ++round) {
+        std::vector<SceneObject*> reached;
+        if (Object::Resolve(targetId)) object.CollectSubtree(reached);
+        for (std::size_t i = 0, n = done.size(); i < n; ++i) {
+            SceneObject* o = done[i].Get();
+            if (o && o != &object && !o->IsChildOf(&object)) o->CollectSubtree(reached);
         }
-    }
-    for (auto& h : handles) {
-        SceneObject* o = h.Get();
-        if (!o) continue;
-        for (auto& c : o->components_) {
-            StopRoutines(*c);
-            if (c->live_) {
-                c->live_ = false;
-                c->OnDisable();
+        std::vector<Handle<SceneObject>> fresh;
+        for (SceneObject* o : reached) {
+            const bool seen = isDone(o) || std::any_of(fresh.begin(), fresh.end(), [&](auto& h) { return h.Id() == o->Id(); });
+            if (!seen) fresh.emplace_back(o);
+        }
+        if (fresh.empty()) break;
+        if (round == 16) {
+            LogError("objects kept joining a tree while it was being destroyed; the rest goes without callbacks");
+            break;
+        }
+        for (auto& h : fresh) h.Get()->pendingDestroy_ = true;
+
+        for (auto& h : fresh) {
+            if (SceneObject* o = h.Get()) {
+                ForEachSystem([&](EngineSystem& s) { s.ObjectDestroyed(*this, *o); });
             }
         }
-    }
-    for (auto& h : handles) {
-        SceneObject* o = h.Get();
-        if (!o) continue;
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            StopRoutines(c);
-            if (c.created_) {
-                c.created_ = false;
-                c.OnDestroy();
+        for (auto& h : fresh) {
+            SceneObject* o = h.Get();
+            if (!o) continue;
+            for (auto& ch : componentsOf(*o)) {
+                Component* c = ch.Get();
+                if (!c || c->owner_ != o) continue;
+                StopRoutines(*c);
+                if (c->live_) {
+                    c->live_ = false;
+                    c->OnDisable();
+                }
             }
         }
+        for (auto& h : fresh) {
+            SceneObject* o = h.Get();
+            if (!o) continue;
+            for (auto& ch : componentsOf(*o)) {
+                Component* c = ch.Get();
+                if (!c || c->owner_ != o) continue;
+                StopRoutines(*c);
+                if (c->created_) {
+                    c->created_ = false;
+                    c->OnDestroy();
+                }
+            }
+        }
+        done.insert(done.end(), fresh.begin(), fresh.end());
     }
 
-    SceneObject* target = Object::Resolve(object.Id()) ? &object : nullptr;
-    if (!target) return;
-    auto& list = target->parent_ ? target->parent_->children_ : roots_;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == target; });
-    if (it != list.end()) {
+    const auto release = [&](SceneObject* o) {
+        auto& list = o->parent_ ? o->parent_->children_ : roots_;
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == o; });
+        if (it == list.end()) return;
         std::unique_ptr<SceneObject> dying = std::move(*it);
         list.erase(it);
         dying.reset();
+    };
+    if (Object::Resolve(targetId)) release(&object);
+    for (auto& h : done) {
+        if (SceneObject* o = h.Get()) release(o);  // moved out of the tree while it went
     }
 }
 
@@ -254,7 +314,7 @@ void Engine::LoadScene(const std::string& name) {
         LogError("no scene named '" + name + "' is registered; staying in '" + activeScene_ + "'");
         return;
     }
-    if (inFrame_) {
+    if (inFrame_ || batchDepth_ > 0) {
         pendingScene_ = name;
         return;
     }
@@ -262,6 +322,7 @@ void Engine::LoadScene(const std::string& name) {
 }
 
 void Engine::DoLoadScene(const std::string& name) {
+    Batch batch(*this);
     std::vector<Handle<SceneObject>> doomed;
     for (auto& r : roots_) {
         if (!r->persistent_) doomed.emplace_back(r.get());
@@ -352,6 +413,7 @@ void Engine::Tick(float realDeltaSeconds) {
     if (!pendingScene_.empty()) {
         std::string scene = std::exchange(pendingScene_, {});
         DoLoadScene(scene);
+        FlushDestroyed();  // what the unloaded objects destroyed on their way out
     }
     ForEachSystem([&](EngineSystem& s) { s.EndFrame(*this); });
     inFrame_ = false;
@@ -379,9 +441,11 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
         return 0;
     }
     RunningRoutine r{nextRoutineId_++, Handle<Component>(&owner), routine.Release()};
+    r.handle.promise().engine = this;  // its waits read this engine's clock
     const RoutineId id = r.id;
     routines_.push_back(r);
     // Run to the first wait right away. The vector may grow while it runs: find it again by id.
+    Batch batch(*this);
     Routine::Handle h = r.handle;
     h.resume();
     if (h.done()) {
@@ -444,10 +508,25 @@ void Engine::RunRoutines() {
             case Routine::WaitKind::Frame: ready = nextFrame; break;
             case Routine::WaitKind::Seconds: ready = nextFrame && time_.time + 1e-5 >= p.resumeAt; break;
             case Routine::WaitKind::SecondsRealtime: ready = nextFrame && time_.unscaledTime + 1e-5 >= p.resumeAt; break;
-            case Routine::WaitKind::Until: ready = nextFrame && (!p.predicate || p.predicate()); break;
-            case Routine::WaitKind::While: ready = nextFrame && !(p.predicate && p.predicate()); break;
+            case Routine::WaitKind::Until:
+            case Routine::WaitKind::While: {
+                if (!nextFrame) break;
+                // The condition may stop this very routine (StopAllRoutines, deactivating its
+                // object), which frees the frame the condition lives in: call a copy, then look
+                // the routine up again before touching it.
+                const std::function<bool()> predicate = p.predicate;
+                const bool holds = predicate && predicate();
+                if (!routines_[i].handle) continue;
+                ready = p.wait == Routine::WaitKind::Until ? (!predicate || holds) : !holds;
+                break;
+            }
         }
         if (!ready) continue;
+        if (!routines_[i].owner) {  // stopped by its own condition while it was running
+            routines_[i].handle.destroy();
+            routines_[i].handle = {};
+            continue;
+        }
         p.pendingWait = false;
         p.predicate = nullptr;
         h.resume();

@@ -9,7 +9,10 @@
 //
 // The object tree may change at any point of the frame: every walk works on a snapshot of
 // handles, objects created during a walk first take part in the next one, and destruction is
-// queued to the end of the frame.
+// queued to the end of the frame. Between frames a destroy (or scene load) happens at once, but
+// one asked for from inside a callback the engine is making waits until the outermost engine
+// call (SetActive, AddComponent, Instantiate, Destroy, ...) returns, so that nothing the engine
+// is still walking is freed under it.
 
 #include "engine/core/Camera.h"
 #include "engine/core/Component.h"
@@ -144,6 +147,22 @@ private:
         double at = 0.0;
     };
 
+    // Held while the engine calls out between frames: destruction and scene loads asked for
+    // meanwhile wait until the outermost one ends.
+    class Batch {
+    public:
+        explicit Batch(Engine& engine) : engine_(engine) { ++engine_.batchDepth_; }
+        ~Batch() {
+            if (--engine_.batchDepth_ == 0 && !engine_.inFrame_) engine_.Settle();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+
+    void Settle();  // applies destruction and a scene load that were held back
     void RefreshComponent(Component& component, bool objectActive);
     void ResumeRoutine(RunningRoutine& r);
     void RunRoutines();
@@ -179,6 +198,7 @@ private:
     std::string pendingScene_;
     double fixedAccumulator_ = 0.0;
     bool inFrame_ = false;
+    int batchDepth_ = 0;  // > 0 while destruction is being held back (see Batch)
     bool quit_ = false;
     bool tearingDown_ = false;
 };

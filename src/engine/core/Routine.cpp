@@ -8,10 +8,14 @@
 namespace ww {
 namespace {
 
+// The engine running the routine; one made outside any (a test driving it by hand) uses the
+// current engine.
+const Engine* EngineOf(const Routine::promise_type& p) { return p.engine ? p.engine : Engine::Current(); }
+
 void MarkSuspended(Routine::promise_type& p, Routine::WaitKind kind) {
     p.wait = kind;
     p.pendingWait = true;
-    const Engine* engine = Engine::Current();
+    const Engine* engine = EngineOf(p);
     p.suspendedFrame = engine ? engine->time().frameCount : 0;
 }
 
@@ -34,14 +38,14 @@ std::suspend_always Routine::promise_type::await_transform(NextFrame) {
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
     MarkSuspended(*this, WaitKind::Seconds);
-    const Engine* engine = Engine::Current();
+    const Engine* engine = EngineOf(*this);
     resumeAt = (engine ? engine->time().time : 0.0) + w.seconds;
     return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
     MarkSuspended(*this, WaitKind::SecondsRealtime);
-    const Engine* engine = Engine::Current();
+    const Engine* engine = EngineOf(*this);
     resumeAt = (engine ? engine->time().unscaledTime : 0.0) + w.seconds;
     return {};
 }

@@ -20,6 +20,8 @@
 
 namespace ww {
 
+class Engine;
+
 struct NextFrame {};
 struct WaitForSeconds {
     float seconds = 0.0f;  // scaled time
@@ -44,6 +46,7 @@ public:
         std::int64_t suspendedFrame = 0;
         std::function<bool()> predicate;
         bool pendingWait = false;  // set by an awaiter, read by the scheduler
+        const Engine* engine = nullptr;  // the engine that runs it, set when it is started
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

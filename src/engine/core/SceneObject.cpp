@@ -38,12 +38,12 @@ bool SceneObject::ActiveInHierarchy() const {
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
+    Engine::Batch batch(*engine_);
     activeSelf_ = active;
     RefreshActivation();
 }
 
 void SceneObject::RefreshActivation() {
-    const bool active = ActiveInHierarchy() && !pendingDestroy_;
     // Handles, not pointers: a callback may add or destroy components while we walk.
     std::vector<Handle<Component>> snapshot;
     snapshot.reserve(components_.size());
@@ -51,7 +51,8 @@ void SceneObject::RefreshActivation() {
     for (auto& h : snapshot) {
         Component* c = h.Get();
         if (!c || c->owner_ != this) continue;
-        c->owner_->engine_->RefreshComponent(*c, active);
+        // Asked for each component: an earlier one's callback may have (de)activated the object.
+        c->owner_->engine_->RefreshComponent(*c, ActiveInHierarchy() && !pendingDestroy_);
     }
     std::vector<Handle<SceneObject>> kids;
     kids.reserve(children_.size());
@@ -66,6 +67,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     WW_ASSERT(parent != this && (!parent || !parent->IsChildOf(this)),
               "SetParent would make an object its own ancestor");
     if (parent == this || (parent && parent->IsChildOf(this))) return;
+    Engine::Batch batch(*engine_);
 
     const glm::vec3 worldPos = Position();
     const glm::quat worldRot = Rotation();
@@ -208,6 +210,7 @@ glm::vec3 SceneObject::Up() const { return Rotation() * glm::vec3(0.0f, 1.0f, 0.
 glm::vec3 SceneObject::Right() const { return Rotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
 
 void SceneObject::AttachComponent(std::unique_ptr<Component> component) {
+    Engine::Batch batch(*engine_);
     Component* c = component.get();
     c->owner_ = this;
     components_.push_back(std::move(component));

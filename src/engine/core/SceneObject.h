@@ -137,9 +137,9 @@ template <class T, class... Args>
 T* SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
-    T* raw = component.get();
+    const Handle<T> added(component.get());
     AttachComponent(std::move(component));
-    return raw;
+    return added.Get();  // nullptr when it destroyed itself (or its object) on creation
 }
 
 template <class T>

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace ww {
 namespace {
 
@@ -129,6 +133,69 @@ TEST_F(RoutineTest, InactiveObjectCannotStartRoutines) {
     runner->sceneObject().SetActive(false);
     EXPECT_EQ(runner->StartRoutine(runner->Forever()), 0u);
     EXPECT_TRUE(runner->log.empty());
+}
+
+// A wait's condition may end its own routine (deactivating the object, StopAllRoutines): the
+// engine used to go on with the frame it had just freed, and even resume it.
+TEST_F(RoutineTest, AConditionThatStopsItsOwnRoutineEndsItCleanly) {
+    struct Case {
+        const char* name;
+        std::function<void(Component&)> stop;
+    };
+    const Case cases[] = {
+        {"StopAllRoutines", [](Component& r) { r.StopAllRoutines(); }},
+        {"object deactivated", [](Component& r) { r.sceneObject().SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Checker : Component {
+            std::function<void(Component&)> inCondition;
+            std::vector<std::string> log;
+            Routine Go() {
+                co_await WaitUntil{[this] {
+                    inCondition(*this);
+                    return true;
+                }};
+                log.push_back("resumed");
+            }
+        };
+        Engine e(EngineConfig{.fixedFrameTime = 0.1f});
+        auto* checker = e.CreateObject("c")->AddComponent<Checker>();
+        checker->inCondition = c.stop;
+        checker->StartRoutine(checker->Go());
+        e.RunFrames(3);
+        EXPECT_TRUE(checker->log.empty()) << "a stopped routine must not run on";
+        EXPECT_EQ(e.RunningRoutineCount(), 0);
+    }
+}
+
+TEST_F(RoutineTest, DeactivationStopsTheRoutinesOfADisabledComponent) {
+    runner->StartRoutine(runner->Forever());
+    runner->SetEnabled(false);  // a disabled component's routines go on, as long as its object is active
+    engine.RunFrames(2);
+    ASSERT_EQ(runner->log.size(), 3u);
+    runner->sceneObject().SetActive(false);
+    runner->sceneObject().SetActive(true);
+    engine.RunFrames(2);
+    EXPECT_EQ(runner->log.size(), 3u) << "deactivating the object ended the routine, even between frames";
+    EXPECT_EQ(engine.RunningRoutineCount(), 0);
+}
+
+// Waits used the clock of the newest engine alive rather than their own engine's.
+TEST_F(RoutineTest, WaitsKeepTheirOwnEnginesClockWhileAnotherEngineLives) {
+    engine.RunFrames(10);  // t = 1.0
+    Engine newer(EngineConfig{.fixedFrameTime = 0.1f});
+    struct Timed : Component {
+        std::int64_t resumedAt = -1;
+        Routine Go() {
+            co_await WaitForSeconds{0.5f};
+            resumedAt = engine().time().frameCount;
+        }
+    };
+    auto* t = engine.CreateObject("t")->AddComponent<Timed>();
+    t->StartRoutine(t->Go());
+    engine.RunFrames(10);
+    EXPECT_EQ(t->resumedAt, 15) << "0.5 s after frame 10 of this engine";
 }
 
 }  // namespace

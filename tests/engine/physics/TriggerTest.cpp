@@ -164,16 +164,18 @@ TEST_F(TriggerTest, CallbacksMayDestroyEitherSide) {
     EXPECT_EQ(physics.TriggerContactCount(), 1);
 }
 
-TEST_F(TriggerTest, AnExitCallbackMayDestroyItsObjectAtOnce) {
+TEST_F(TriggerTest, AnExitCallbackMayDestroyItsObject) {
     MovePiece(0.5f);
     log.clear();
     zone->AddComponent<Destroyer>()->onExit = true;
-    // Outside a frame, destruction is immediate: Zone dies inside its own exit callback.
+    // Outside a frame, Zone goes as soon as the call that disabled Piece's collider returns; the
+    // exits of that contact are delivered first, to both sides.
     piece->GetComponent<BoxCollider>()->SetEnabled(false);
     EXPECT_EQ(engine.Find("Zone"), nullptr);
-    EXPECT_EQ(log, (Log{"Zone exit Piece"})) << "Piece cannot be told about a collider that no longer exists";
+    EXPECT_EQ(log, (Log{"Zone exit Piece", "Piece exit Zone"}));
     Steps(2);
     EXPECT_EQ(physics.TriggerContactCount(), 0);
+    EXPECT_EQ(log.size(), 2u);
 }
 
 // Turns the other collider off while hearing of it.
