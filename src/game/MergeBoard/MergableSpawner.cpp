@@ -89,6 +89,7 @@ Routine MergableSpawner::SavedMergablesSpawnCor(float spawnTimeInterval) {
         const auto& [id, tier] = saves.EntryAt(i);
         const Handle<GridElement>* found = cells.Find(id);
         GridElement* cell = found ? found->Get() : nullptr;
+        if (found && !cell) co_return;  // the board it was rebuilding is gone (the level was torn down)
         if (!cell) {
             LogError("MergableSpawner: the saved tool of tier " + std::to_string(tier) + " at (" +
                      std::to_string(id.x) + ", " + std::to_string(id.y) +

@@ -177,5 +177,19 @@ TEST_F(LevelProgressionTest, AnAnalyticsFileThatCannotBeWrittenNeverStopsTheGame
     EXPECT_EQ(Log().CountContaining("Cannot write analytics events"), 1) << "reported once";
 }
 
+TEST_F(LevelProgressionTest, ALevelTornDownWhileItsLayoutIsRebuiltStartsTheNextOneCleanly) {
+    const Layout layout = {{{0, 0}, 2}, {{1, 0}, 3}, {{2, 0}, 2}, {{0, 1}, 3}, {{1, 1}, 4}, {{2, 1}, 3}};
+    SaveProgress(1, layout);
+    GameStores::Save().Set(SaveKeys::CurrentLevel, 2);
+    BuildScene();
+    RunUntil([this] { return Tools().size() == 2; });  // the restore is two tools in
+    Levels()->DestroyCurrentLevel();
+    Seconds(5.0);  // the level end's 1 s and the next level's start-up
+    EXPECT_EQ(LevelManager::CurrentLevel, 3);
+    EXPECT_EQ(Log().CountContaining("names no cell"), 0) << "a board that went away is no content error";
+    EXPECT_EQ(Tiers(), (std::vector<int>{3, 3, 4, 3}));
+    ExpectLayoutMatchesBoard();
+}
+
 }  // namespace
 }  // namespace ww::test
