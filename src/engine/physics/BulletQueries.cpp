@@ -2,6 +2,7 @@
 
 #include "engine/physics/BulletWorld.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
@@ -57,8 +58,11 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     const ColliderEntry* self = nullptr;
     std::vector<ColliderEntry*>* out = nullptr;
 
+    // Not itself, not a collider of its own body or of its own object (which overlap it for good).
     bool Accepts(const ColliderEntry& e) const {
-        return &e != self && (!e.body || e.body != self->body) && world->LayersCollide(self->layer, e.layer);
+        return &e != self && (!e.body || e.body != self->body) &&
+               &e.collider->sceneObject() != &self->collider->sceneObject() &&
+               world->LayersCollide(self->layer, e.layer);
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {

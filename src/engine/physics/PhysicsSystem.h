@@ -9,10 +9,10 @@
 // bodies write their poses back, then trigger contacts are delivered: OnTriggerEnter when an
 // overlap begins and OnTriggerExit when it ends, to the components of both scene objects (the
 // trigger's first). Any trigger makes contacts with any other collider, trigger or solid, that the
-// collision matrix lets it meet, static ones included; colliders of one body never do. A
-// contact also ends, with its exit delivered at once, when one of its colliders is disabled, its
-// object deactivated or destroyed. Objects awaiting destruction receive no more trigger calls
-// (the other side still does); disabled components receive none.
+// collision matrix lets it meet, static ones included; colliders of one body or of one object
+// never do. A contact also ends, with its exit delivered at once, when one of its colliders is
+// disabled, its object deactivated or destroyed. Objects awaiting destruction receive no more
+// trigger calls (the other side still does); disabled components receive none.
 //
 // Every frame (after input): when the primary pointer goes down, the main camera's ray through
 // it (default layers, triggers included) gives the components of the object hit OnPress.

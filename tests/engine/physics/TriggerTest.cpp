@@ -217,6 +217,22 @@ TEST_F(TriggerTest, ABodysOwnCollidersDoNotTriggerIt) {
     EXPECT_EQ(sensorBox->AttachedRigidbody(), tool->GetComponent<Rigidbody>());
 }
 
+// Two colliders of one object share its transform and overlap for good; a static object with a
+// sensor and a solid box used to hear of itself at once and forever.
+TEST_F(TriggerTest, AnObjectsOwnCollidersDoNotTriggerEachOther) {
+    SceneObject* post = Trigger("Post", {0, 5, 0}, {2, 2, 2});
+    post->AddComponent<BoxCollider>();  // its solid core, inside the sensor
+    auto* second = post->AddComponent<BoxCollider>();
+    second->isTrigger = true;
+    Listen({post});
+    Steps(2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(physics.TriggerContactCount(), 0);
+    piece->SetPosition({0, 5, 0});
+    Steps(1);
+    EXPECT_EQ(physics.TriggerContactCount(), 2) << "each of its triggers still meets other objects";
+}
+
 TEST_F(TriggerTest, DisabledComponentsHearNothingAndTurningATriggerSolidEndsItsContacts) {
     piece->GetComponent<ContactLog>()->SetEnabled(false);
     MovePiece(0.5f);
