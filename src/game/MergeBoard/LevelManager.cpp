@@ -12,6 +12,7 @@
 #include "game/MergeBoard/MergableManager.h"
 #include "game/MergeBoard/UIManager.h"
 #include "game/Periphery/NewToolUnlockedPanelParent.h"
+#include "game/Periphery/TutorialManager.h"
 
 namespace ww {
 
@@ -75,7 +76,15 @@ void LevelManager::RemoveMinLevel() {
 
 void LevelManager::IncreaseCurrentLevel() {
     CurrentLevel += 1;
-    if (CurrentLevel >= 5) ClearProgress();
+    if (CurrentLevel >= 5) {
+        ClearProgress();
+        // The wipe must not forget that the tutorial is finished: the next start would take the
+        // player for a newcomer and wipe again, and the level just reached would be lost from
+        // the file before it is written again (with the sound and vibration settings).
+        if (TutorialManager::TutorialState != 0) {
+            GameStores::Save().Set(SaveKeys::TutorialState, TutorialManager::TutorialState.Get());
+        }
+    }
     GameStores::Save().Set(SaveKeys::CurrentLevel, CurrentLevel.Get());
 }
 

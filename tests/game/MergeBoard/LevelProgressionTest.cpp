@@ -103,12 +103,14 @@ TEST_F(LevelProgressionTest, EndingLevelOneDropsItsTierAndRebuildsTheRestOnTheNe
 
 TEST_F(LevelProgressionTest, FromLevelFiveOnEveryLevelEndWipesTheStores) {
     StartAt(4, {{{0, 0}, 4}, {{1, 0}, 2}});
+    ASSERT_EQ(TutorialManager::TutorialState, 1);
     GameStores::Preferences().SetInt(PreferenceKeys::SoundOnOffCheck, 1);
     GoldManager::AddGold(23);
     LevelManager::MergableLevel = 3;
 
     Levels()->DestroyCurrentLevel();
-    EXPECT_EQ(GameStores::Save().Keys(), (std::vector<std::string>{"CurrentLevel"}));
+    EXPECT_EQ(GameStores::Save().Keys(), (std::vector<std::string>{"CurrentLevel", "TutorialState"}))
+        << "the level and the finished tutorial survive the wipe";
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentLevel, -1), 5);
     EXPECT_FALSE(GameStores::Preferences().HasKey(PreferenceKeys::SoundOnOffCheck));
     EXPECT_EQ(GoldManager::currentGold, 123) << "the running game keeps what it holds";
@@ -118,15 +120,18 @@ TEST_F(LevelProgressionTest, FromLevelFiveOnEveryLevelEndWipesTheStores) {
     RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
     EXPECT_EQ(StoredLayout(), (MergableSaves{{glm::vec2(1, 0), 2}})) << "the restore writes the layout again";
 
-    // The next start: the tutorial's key is gone, so it runs and clears the stores again; the
-    // level read before that wipe stays in force, and the board starts with one fresh tool.
-    Restart();
-    StartGame();
-    EXPECT_EQ(TutorialManager::TutorialState, 0);
-    EXPECT_EQ(LevelManager::CurrentLevel, 5);
-    EXPECT_EQ(Tiers(), (std::vector<int>{5}));
-    EXPECT_EQ(Saved().size(), 1u);
-    EXPECT_EQ(StoredLayout().Count(), 1u);
+    // The next starts: the tutorial is known to be finished, so nothing is wiped again and the
+    // level reached stays, however often the game is restarted before the next level end.
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        Restart();
+        StartGame();
+        EXPECT_EQ(TutorialManager::TutorialState, 1);
+        EXPECT_EQ(LevelManager::CurrentLevel, 5);
+        EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentLevel, -1), 5);
+        EXPECT_EQ(Tiers(), (std::vector<int>{2})) << "the saved board comes back";
+        EXPECT_EQ(StoredLayout(), (MergableSaves{{glm::vec2(1, 0), 2}}));
+    }
 }
 
 TEST_F(LevelProgressionTest, ToolsOfTheFinishedTierDoNotComeBackAfterARestart) {
