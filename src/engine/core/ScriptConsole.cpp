@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <cmath>
+#include <exception>
 #include <istream>
 #include <ostream>
 
@@ -84,8 +85,9 @@ void ScriptConsole::Run(Engine& engine, const Line& line) {
     int frames = 0;
     try {
         frames = it->second(engine, j.begin().value(), error);
-    } catch (const nlohmann::json::exception& e) {
-        // A field of the wrong type or a missing one, read by a command that did not check it.
+    } catch (const std::exception& e) {
+        // Typically a field of the wrong type or a missing one, read by a command that did not
+        // check it: one bad line must not end the run.
         error = std::string("bad argument ") + j.begin().value().dump() + ": " + e.what();
     }
     if (!error.empty()) {
