@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace ww {
 namespace {
@@ -208,8 +209,9 @@ void Engine::DestroyNow(SceneObject& object) {
     // the dying tree or move others into it (they go too, with their own callbacks), or move a
     // dying one out of it (it still goes: it has had its OnDestroy).
     std::vector<Handle<SceneObject>> done;
-    const auto isDone = [&](const SceneObject* o) {
-        return std::any_of(done.begin(), done.end(), [&](const Handle<SceneObject>& h) { return h.Id() == o->Id(); });
+    std::unordered_set<std::uint64_t> seen;  // ids of `done` and of this round's newcomers
+    const auto key = [](const SceneObject* o) {
+        return (static_cast<std::uint64_t>(o->Id().index) << 32) | o->Id().generation;
     };
     const auto componentsOf = [](SceneObject& o) {
         std::vector<Handle<Component>> out;
@@ -226,8 +228,7 @@ void Engine::DestroyNow(SceneObject& object) {
         }
         std::vector<Handle<SceneObject>> fresh;
         for (SceneObject* o : reached) {
-            const bool seen = isDone(o) || std::any_of(fresh.begin(), fresh.end(), [&](auto& h) { return h.Id() == o->Id(); });
-            if (!seen) fresh.emplace_back(o);
+            if (seen.insert(key(o)).second) fresh.emplace_back(o);
         }
         if (fresh.empty()) break;
         if (round == 16) {
