@@ -10,7 +10,9 @@ namespace {
 
 // The engine running the routine; one made outside any (a test driving it by hand) uses the
 // current engine.
-const Engine* EngineOf(const Routine::promise_type& p) { return p.engine ? p.engine : Engine::Current(); }
+const Engine* EngineOf(const Routine::promise_type& p) {
+    return p.engine ? p.engine : Engine::Current();
+}
 
 void MarkSuspended(Routine::promise_type& p, Routine::WaitKind kind) {
     p.wait = kind;

@@ -208,7 +208,8 @@ TEST_F(DestructionTest, ReactivatingDuringADeactivationCascadeLeavesEveryCompone
     }
     for (const std::string tag : {"second", "third"}) {
         const Calls& calls = ledger[tag];
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "enable") - std::count(calls.begin(), calls.end(), "disable"), 1)
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "enable") - std::count(calls.begin(), calls.end(), "disable"),
+                  1)
             << tag;
     }
 }

@@ -82,7 +82,8 @@ not json
 // An argument of the wrong JSON type inside a command used to throw out of the console and end
 // the run.
 TEST_F(ScriptConsoleTest, ArgumentsOfTheWrongTypeAreReportedNotThrown) {
-    console.RegisterCommand("strict", [](Engine&, const nlohmann::json& a, std::string&) { return a.at("n").get<int>(); });
+    console.RegisterCommand("strict",
+                            [](Engine&, const nlohmann::json& a, std::string&) { return a.at("n").get<int>(); });
     Run(R"({"pointer":{"phase":"down","x":1,"y":2,"finger":"one"}}
 {"strict":{"n":"three"}}
 {"strict":{}}
