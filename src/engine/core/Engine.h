@@ -83,6 +83,8 @@ public:
 
     // --- objects ----------------------------------------------------------------------------
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Builds a copy of the template; nullptr when, between frames, the copy removed itself on
+    // creation (a second persistent singleton does).
     SceneObject* Instantiate(const Template& tpl, const glm::vec3& position, const glm::quat& rotation,
                              SceneObject* parent = nullptr);
     SceneObject* Instantiate(const Template& tpl, const glm::vec3& position) {

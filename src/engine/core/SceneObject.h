@@ -82,6 +82,8 @@ public:
     [[nodiscard]] glm::vec3 Right() const;
 
     // --- components -------------------------------------------------------------------------
+    // The new component; nullptr when, between frames, it removed itself (or its object) on
+    // creation.
     template <class T, class... Args>
     T* AddComponent(Args&&... args);
     template <class T>
