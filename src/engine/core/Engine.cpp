@@ -355,7 +355,8 @@ void Engine::ForEachLiveComponent(Fn&& fn) {
 void Engine::Tick(float realDeltaSeconds) {
     inFrame_ = true;
     float dt = config_.fixedFrameTime > 0.0f ? config_.fixedFrameTime : realDeltaSeconds;
-    dt = std::clamp(dt, 0.0f, time_.maximumDeltaTime);
+    // A bad clock reading (NaN, negative) would stop or reverse time for good: it counts as 0.
+    dt = std::isfinite(dt) ? std::clamp(dt, 0.0f, time_.maximumDeltaTime) : 0.0f;
     ++time_.frameCount;
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
@@ -368,7 +369,7 @@ void Engine::Tick(float realDeltaSeconds) {
     fixedAccumulator_ += time_.deltaTime;
     const double step = time_.fixedDeltaTime;
     int steps = 0;
-    const int maxSteps = static_cast<int>(std::ceil(time_.maximumDeltaTime / step)) + 1;
+    const int maxSteps = step > 0.0 ? static_cast<int>(std::ceil(time_.maximumDeltaTime / step)) + 1 : 0;
     while (step > 0.0 && fixedAccumulator_ + 1e-5 >= step && steps < maxSteps) {
         fixedAccumulator_ -= step;
         time_.fixedTime += step;

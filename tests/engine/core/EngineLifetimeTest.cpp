@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace ww {
@@ -51,6 +52,35 @@ TEST(EngineLifetime, ASystemRemovedDuringAFrameHookIsNotCalledAfterwards) {
     engine.AddSystem(&counter);
     engine.Tick(0.0f);
     EXPECT_EQ(counter.updates, 0) << "removed before its turn, yet still updated in that frame";
+}
+
+}  // namespace
+}  // namespace ww
+
+namespace ww {
+namespace {
+
+TEST(EngineClock, BadFrameTimesCountAsNothing) {
+    Engine engine;
+    engine.Tick(0.1f);
+    const double before = engine.time().time;
+    engine.Tick(std::numeric_limits<float>::quiet_NaN());
+    engine.Tick(-1.0f);
+    EXPECT_EQ(engine.time().time, before);
+    engine.Tick(0.1f);
+    EXPECT_GT(engine.time().time, before) << "time goes on after a bad reading";
+}
+
+TEST(EngineClock, NoPhysicsStepsWithoutAStepLength) {
+    struct Stepper : Component {
+        int steps = 0;
+        void OnFixedUpdate() override { ++steps; }
+    };
+    Engine engine;
+    auto* s = engine.CreateObject("s")->AddComponent<Stepper>();
+    engine.time().fixedDeltaTime = 0.0f;
+    engine.RunFrames(3, 0.1f);
+    EXPECT_EQ(s->steps, 0);
 }
 
 }  // namespace
