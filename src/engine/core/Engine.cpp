@@ -242,32 +242,32 @@ void Engine::DestroyNow(SceneObject& object) {
                 ForEachSystem([&](EngineSystem& s) { s.ObjectDestroyed(*this, *o); });
             }
         }
-        for (auto& h : fresh) {
-            SceneObject* o = h.Get();
-            if (!o) continue;
-            for (auto& ch : componentsOf(*o)) {
-                Component* c = ch.Get();
-                if (!c || c->owner_ != o) continue;
-                StopRoutines(*c);
-                if (c->live_) {
-                    c->live_ = false;
-                    c->OnDisable();
+        // Every OnDisable of the tree before any OnDestroy; callbacks may change the tree, so
+        // each pass walks handles and skips what has gone or moved.
+        auto forEachComponent = [&](auto&& fn) {
+            for (auto& h : fresh) {
+                SceneObject* o = h.Get();
+                if (!o) continue;
+                for (auto& ch : componentsOf(*o)) {
+                    Component* c = ch.Get();
+                    if (!c || c->owner_ != o) continue;
+                    StopRoutines(*c);
+                    fn(*c);
                 }
             }
-        }
-        for (auto& h : fresh) {
-            SceneObject* o = h.Get();
-            if (!o) continue;
-            for (auto& ch : componentsOf(*o)) {
-                Component* c = ch.Get();
-                if (!c || c->owner_ != o) continue;
-                StopRoutines(*c);
-                if (c->created_) {
-                    c->created_ = false;
-                    c->OnDestroy();
-                }
+        };
+        forEachComponent([](Component& c) {
+            if (c.live_) {
+                c.live_ = false;
+                c.OnDisable();
             }
-        }
+        });
+        forEachComponent([](Component& c) {
+            if (c.created_) {
+                c.created_ = false;
+                c.OnDestroy();
+            }
+        });
         done.insert(done.end(), fresh.begin(), fresh.end());
     }
 
