@@ -154,6 +154,22 @@ TEST_F(AppTest, BuyMergeAndRestartThroughTheRealGame) {
     EXPECT_EQ(OccupiedCells(again), after) << "the saved layout is rebuilt, no fresh tool added";
 }
 
+// The same seed and script replay a game exactly; every random choice comes from the one source.
+TEST_F(AppTest, SameSeedSameGame) {
+    const std::string script =
+        "{\"wait\":4}\n{\"click\":\"DealButton\"}\n{\"wait\":0.5}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";
+    std::vector<RunResult> runs;
+    for (int i = 0; i < 2; ++i) {
+        std::filesystem::remove_all(dir_ / "data");
+        std::filesystem::create_directories(dir_ / "data");
+        runs.push_back(Run("--seed 99 --fixed-dt 0.02", script));
+        ASSERT_EQ(runs.back().exitCode, 0) << runs.back().stderrText;
+        ASSERT_EQ(runs.back().dumps.size(), 2u);
+    }
+    EXPECT_EQ(runs[0].dumps[0], runs[1].dumps[0]);
+    EXPECT_EQ(runs[0].dumps[1], runs[1].dumps[1]) << "every object in the same place";
+}
+
 TEST_F(AppTest, UnknownSceneIsRefusedClearly) {
     const RunResult r = Run("--scene attic --frames 1", "");
     EXPECT_EQ(r.exitCode, 2);
