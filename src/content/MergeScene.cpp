@@ -38,17 +38,9 @@ namespace {
 
 namespace L = merge_layout;
 
-const glm::quat kLookAlongZ = glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
-
-SceneObject* Child(SceneObject& parent, std::string name, const glm::vec3& localPosition = glm::vec3(0.0f)) {
-    SceneObject* child = parent.engine().CreateObject(std::move(name), &parent);
-    child->SetLocalPosition(localPosition);
-    return child;
-}
-
 void AddCameras(SceneObject& root, Handle<Camera>& main, Handle<Camera>& target) {
     SceneObject* cam = Child(root, "Main Camera", L::kCameraPosition);
-    cam->SetLocalRotation(kLookAlongZ);
+    cam->SetLocalRotation(L::kFaceCamera);
     auto* camera = cam->AddComponent<Camera>();
     camera->fieldOfView = L::kCameraFieldOfView;
     camera->nearClip = 0.5f;
@@ -60,7 +52,7 @@ void AddCameras(SceneObject& root, Handle<Camera>& main, Handle<Camera>& target)
     // Shows the stage's target piece (on its own layer) in the upper part of the screen; the
     // camera moves slide that picture with its lens shift.
     SceneObject* targetCam = Child(root, "Target Mesh Camera", L::kCameraPosition);
-    targetCam->SetLocalRotation(kLookAlongZ);
+    targetCam->SetLocalRotation(L::kFaceCamera);
     auto* targetCamera = targetCam->AddComponent<Camera>();
     targetCamera->isMain = false;
     targetCamera->depth = 1;
@@ -81,7 +73,7 @@ void AddWorkshop(SceneObject& root, const MergeArt& art) {
     light->ambient = glm::vec3(0.52f, 0.48f, 0.46f);
 
     SceneObject* table = Child(root, "Table", {0.0f, -2.0f, L::kTableDepth});
-    table->SetLocalRotation(kLookAlongZ);
+    table->SetLocalRotation(L::kFaceCamera);
     auto* renderer = table->AddComponent<MeshRenderer>();
     renderer->mesh = art.table;
     renderer->material = art.prop;
@@ -147,7 +139,7 @@ void Populate(SceneObject& root, const std::shared_ptr<const MergeArt>& art) {
     // The pointing hand of the merge gesture, its fingertip at the object's origin.
     SceneObject* hand = Child(*tutorialObject, "Hand", {0.0f, 0.0f, -5.0f});
     SceneObject* handQuad = Child(*hand, "Picture", {-0.12f, -0.44f, 0.0f});
-    handQuad->SetLocalRotation(kLookAlongZ);
+    handQuad->SetLocalRotation(L::kFaceCamera);
     handQuad->SetLocalScale(glm::vec3(1.1f));
     auto* handRenderer = handQuad->AddComponent<MeshRenderer>();
     handRenderer->mesh = art->quad;

@@ -89,7 +89,6 @@ std::shared_ptr<const MergeArt> BuildMergeArt() {
     art->greyCover = DrawRoundedBoxSprite({128, 128}, 44.0f, palette::kGreyCover, palette::kGreyCover, 0.0f);
     art->pill = DrawRoundedBoxSprite({128, 96}, 46.0f, Hex(0xFFF6E6, 0.96f), Hex(0x4A3222, 0.9f), 5.0f);
     art->panel = DrawRoundedBoxSprite({192, 192}, 56.0f, palette::kPanel, palette::kPanelEdge, 8.0f);
-    art->dim = DrawRoundedBoxSprite({16, 16}, 0.0f, Hex(0x2A1A10, 0.6f), Hex(0x2A1A10, 0.6f), 0.0f);
     art->roundBlue = DrawRoundButtonSprite(128, palette::kSkyBlue, palette::kSkyBlueDark);
     art->roundCream = DrawRoundButtonSprite(128, palette::kButter, palette::kButterDark);
     art->coin = DrawCoinSprite(128);
@@ -97,8 +96,7 @@ std::shared_ptr<const MergeArt> BuildMergeArt() {
     art->arrow = DrawArrowIcon(128);
     art->star = DrawStarSprite(128);
     art->hand = DrawHandSprite(160);
-    art->handTexture = art->hand.texture;
-    art->handMaterial = Decal("Pointing hand", art->handTexture, glm::vec4(1.0f));
+    art->handMaterial = Decal("Pointing hand", art->hand.texture, glm::vec4(1.0f));
     art->soundOn = DrawSoundIcon(128, true);
     art->soundOff = DrawSoundIcon(128, false);
     art->vibroOn = DrawVibrationIcon(128, true);

@@ -32,7 +32,7 @@ struct MergeArt {
     std::shared_ptr<Material> metal;      // blades, ferrules, gems
     std::shared_ptr<Material> prop;       // tiles, trays, table, log
     std::shared_ptr<Material> shadow;     // soft contact shadows
-    std::shared_ptr<Material> handMaterial;
+    std::shared_ptr<Material> handMaterial;  // the tutorial's pointing hand, drawn over the board
 
     std::shared_ptr<Mesh> quad;           // 1 x 1, facing +z
     std::shared_ptr<Mesh> cellTile;
@@ -47,12 +47,11 @@ struct MergeArt {
 
     // --- HUD -------------------------------------------------------------------------------------
     Sprite dealFace, dropFace, continueFace, greyCover;
-    Sprite pill, panel, dim;
+    Sprite pill, panel;
     Sprite roundBlue, roundCream;
     Sprite coin, gear, arrow, star, hand;
     Sprite soundOn, soundOff, vibroOn, vibroOff;
     Sprite badge;                          // the small round tier badge of the Deal button
-    std::shared_ptr<Texture> handTexture;  // the tutorial's pointing hand
 
     // --- sound -----------------------------------------------------------------------------------
     std::map<AudioManager::AudioEnums, std::shared_ptr<AudioClip>> sounds;

@@ -6,6 +6,7 @@
 // of the board; things drawn "on" the board face -z, and screen right is world -x. The carving
 // stage lies below the board: the camera goes down to y = -4 for it.
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -23,6 +24,10 @@ inline constexpr glm::vec3 kBoardCenter{0.0f, 1.0f, 0.0f};
 // How far behind a cell's origin (where its tool rests) the tile's face lies.
 inline constexpr float kTileDepth = 0.12f;
 inline constexpr float kTrayDepth = 0.26f;
+
+// Half a turn about y: what faces +z in its own space faces the camera (and the camera itself,
+// so turned, looks along +z at the board).
+inline const glm::quat kFaceCamera = glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
 
 inline constexpr glm::vec3 kCameraPosition{0.0f, 0.6f, -12.5f};
 inline constexpr float kCameraFieldOfView = 54.0f;

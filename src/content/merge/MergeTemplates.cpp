@@ -29,15 +29,6 @@ namespace {
 
 namespace L = merge_layout;
 
-// Half a turn about y: what faces +z in its own space faces the camera.
-const glm::quat kFaceCamera = glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
-
-SceneObject* Child(SceneObject& parent, std::string name, const glm::vec3& localPosition = glm::vec3(0.0f)) {
-    SceneObject* child = parent.engine().CreateObject(std::move(name), &parent);
-    child->SetLocalPosition(localPosition);
-    return child;
-}
-
 MeshRenderer* Draw(SceneObject& object, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
     auto* renderer = object.AddComponent<MeshRenderer>();
     renderer->mesh = std::move(mesh);
@@ -91,7 +82,7 @@ Template MakeToolTemplate(int tier, std::shared_ptr<const MergeArt> art) {
         const glm::quat rootLean = glm::angleAxis(glm::radians(-kToolLean), glm::vec3(0.0f, 0.0f, 1.0f));
         const glm::vec3 bladeTip = rootLean * glm::vec3(0.0f, 0.5f * height, 0.0f);
         SceneObject* model = Child(*mesh, "Model");
-        model->SetLocalRotation(kFaceCamera * lean);
+        model->SetLocalRotation(L::kFaceCamera * lean);
         model->SetLocalScale(glm::vec3(fit));
         Draw(*Child(*model, "Handle"), art->toolWood[t], art->wood);
         Draw(*Child(*model, "Blade"), art->toolMetal[t], art->metal);
@@ -101,13 +92,13 @@ Template MakeToolTemplate(int tier, std::shared_ptr<const MergeArt> art) {
 
         // A soft shadow on the tile, down and to the right of the tool as the light falls.
         SceneObject* shadow = Child(*mesh, "Shadow", glm::vec3(-0.09f, -0.08f, 0.16f) / meshScale);
-        shadow->SetLocalRotation(kFaceCamera * lean);
+        shadow->SetLocalRotation(L::kFaceCamera * lean);
         shadow->SetLocalScale(glm::vec3(0.55f, 1.0f * height, 1.0f) / meshScale);
         Draw(*shadow, art->quad, art->shadow);
 
         // The tier badge in the cell's lower right corner (screen right is world -x).
         SceneObject* label = Child(tool, "Label", {-0.5f, -0.58f, -0.34f});
-        label->SetLocalRotation(kFaceCamera);
+        label->SetLocalRotation(L::kFaceCamera);
         label->SetLocalScale(glm::vec3(0.42f));
         Draw(*label, art->quad, art->badgeMaterials[t]);
         controller->textObject = label;
@@ -164,7 +155,7 @@ Template MakeGridTemplate(int level, std::shared_ptr<const MergeArt> art) {
     return Template{.name = "Grid" + std::to_string(level), .build = [level, art](SceneObject& holder) {
         auto* parent = holder.AddComponent<GridParent>();
         SceneObject* tray = Child(holder, "Tray", {0.0f, 0.0f, L::kTrayDepth});
-        tray->SetLocalRotation(kFaceCamera);
+        tray->SetLocalRotation(L::kFaceCamera);
         Draw(*tray, art->trays[static_cast<std::size_t>((level - 1) % 10)], art->prop);
         for (glm::vec2 id : L::CellIds()) {
             SceneObject* cell = Child(holder, "Cell_" + std::to_string(static_cast<int>(id.x)) + "_" +
@@ -179,7 +170,7 @@ Template MakeGridTemplate(int level, std::shared_ptr<const MergeArt> art) {
             box->size = glm::vec3(L::kCellPitch.x, L::kCellPitch.y, 0.3f);
             box->center = glm::vec3(0.0f, 0.0f, L::kTileDepth);
             SceneObject* tile = Child(*cell, "Tile", {0.0f, 0.0f, L::kTileDepth});
-            tile->SetLocalRotation(kFaceCamera);
+            tile->SetLocalRotation(L::kFaceCamera);
             MeshRenderer* tileRenderer = Draw(*tile, art->cellTile, art->prop);
             // Every other tile a shade darker, like an inlaid board.
             if ((static_cast<int>(id.x) + static_cast<int>(id.y)) % 2 == 1) {

@@ -10,6 +10,12 @@
 
 namespace ww {
 
+SceneObject* Child(SceneObject& parent, std::string name, const glm::vec3& localPosition) {
+    SceneObject* child = parent.engine().CreateObject(std::move(name), &parent);
+    child->SetLocalPosition(localPosition);
+    return child;
+}
+
 void LevelLabel::OnUpdate() {
     const int level = LevelManager::CurrentLevel;
     if (level == shown_) return;

@@ -1,5 +1,6 @@
 #pragma once
-// Small components that only dress the merge scene: they read game state, never change it.
+// Small pieces the merge scene is built from: a child-object helper, and components that only
+// dress the scene (they read game state, never change it).
 
 #include "engine/core/Component.h"
 
@@ -10,7 +11,11 @@
 namespace ww {
 
 class AudioSource;
+class SceneObject;
 class Text;
+
+// A new object under `parent`, placed at `localPosition` in the parent's space.
+SceneObject* Child(SceneObject& parent, std::string name, const glm::vec3& localPosition = glm::vec3(0.0f));
 
 // Shows "LEVEL n" for the level being played on a text of the same object.
 class LevelLabel : public Component {
