@@ -70,9 +70,8 @@ void main() {
 }
 )";
 
-const char* kUnlitFragment = R"(
-in vec3 v_worldPos;
-in vec3 v_normal;
+// Unlit, transparent, particles and the overlay: tint times vertex colour times texture.
+const char* kTintedFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform vec4 _Color;
@@ -128,17 +127,6 @@ void main() {
 }
 )";
 
-const char* kParticleFragment = R"(
-in vec2 v_uv;
-in vec4 v_color;
-uniform vec4 _Color;
-uniform sampler2D _MainTex;
-out vec4 fragColor;
-void main() {
-    fragColor = _Color * v_color * texture(_MainTex, v_uv);
-}
-)";
-
 const char* kOverlayVertex = R"(
 in vec3 a_position;
 in vec2 a_uv0;
@@ -174,12 +162,12 @@ std::vector<ShaderDef> BuiltinShaders() {
     lit.defaults.SetColor("_EmissionColor", glm::vec4(0.0f));
     out.push_back(std::move(lit));
 
-    out.push_back(Make("Unlit", ShaderPass{kMeshVertex, kUnlitFragment}, kRenderQueueOpaque));
+    out.push_back(Make("Unlit", ShaderPass{kMeshVertex, kTintedFragment}, kRenderQueueOpaque));
 
-    ShaderPass transparent{kMeshVertex, kUnlitFragment, BlendMode::Alpha, CullMode::Back, true, false};
+    ShaderPass transparent{kMeshVertex, kTintedFragment, BlendMode::Alpha, CullMode::Back, true, false};
     out.push_back(Make("Transparent", transparent, kRenderQueueTransparent));
 
-    ShaderPass particle{kParticleVertex, kParticleFragment, BlendMode::Alpha, CullMode::None, true, false};
+    ShaderPass particle{kParticleVertex, kTintedFragment, BlendMode::Alpha, CullMode::None, true, false};
     out.push_back(Make("Particle", particle, kRenderQueueTransparent));
     particle.blend = BlendMode::Additive;
     out.push_back(Make("ParticleAdditive", particle, kRenderQueueTransparent));
@@ -190,7 +178,7 @@ std::vector<ShaderDef> BuiltinShaders() {
     outlineDef.defaults.SetFloat("_OutlineWidth", 0.0f);
     out.push_back(std::move(outlineDef));
 
-    ShaderPass overlay{kOverlayVertex, kParticleFragment, BlendMode::Alpha, CullMode::None, false, false};
+    ShaderPass overlay{kOverlayVertex, kTintedFragment, BlendMode::Alpha, CullMode::None, false, false};
     out.push_back(Make("Overlay", overlay, kRenderQueueTransparent));
     return out;
 }
