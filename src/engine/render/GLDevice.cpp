@@ -4,6 +4,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Overlay2D.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 
@@ -64,8 +65,6 @@ public:
     }
     GLuint fbo = 0, depth = 0;
 };
-
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 void ApplySampler(const Texture& t) {
     const GLint filter = t.LinearFilter() ? GL_LINEAR : GL_NEAREST;
@@ -352,16 +351,10 @@ bool GLDevice::CreateRenderTexture(RenderTexture& texture) {
     return true;
 }
 
-std::vector<std::uint8_t> GLDevice::ReadRenderTexture(RenderTexture& texture, int x, int y, int w, int h) {
-    if (!EnsureTarget(texture)) return {};
-    const int x0 = std::clamp(x, 0, texture.Width());
-    const int y0 = std::clamp(y, 0, texture.Height());
-    const int x1 = std::clamp(x + w, 0, texture.Width());
-    const int y1 = std::clamp(y + h, 0, texture.Height());
-    if (x1 <= x0 || y1 <= y0) return {};
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0) * 4u);
+std::vector<std::uint8_t> GLDevice::DoReadRenderTexture(RenderTexture& texture, int x, int y, int w, int h) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLTarget*>(texture.Gpu())->fbo);
-    glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     BindCurrentTarget();
     return px;
 }
@@ -416,10 +409,10 @@ void GLDevice::DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan&
         v.normal[1] = hasNormals ? nrm[i].y : 1.0f;
         v.normal[2] = hasNormals ? nrm[i].z : 0.0f;
         if (hasColors) {
-            v.color[0] = ToByte(col[i].r);
-            v.color[1] = ToByte(col[i].g);
-            v.color[2] = ToByte(col[i].b);
-            v.color[3] = ToByte(col[i].a);
+            v.color[0] = ChannelToByte(col[i].r);
+            v.color[1] = ChannelToByte(col[i].g);
+            v.color[2] = ChannelToByte(col[i].b);
+            v.color[3] = ChannelToByte(col[i].a);
         } else {
             std::memset(v.color, 255, 4);
         }

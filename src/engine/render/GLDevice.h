@@ -29,7 +29,6 @@ public:
     void EndFrame() override;
     std::vector<std::uint8_t> ReadFrame() override;
     bool CreateRenderTexture(RenderTexture& texture) override;
-    std::vector<std::uint8_t> ReadRenderTexture(RenderTexture& texture, int x, int y, int w, int h) override;
 
     [[nodiscard]] int MsaaSamples() const { return samples_; }
     [[nodiscard]] bool IsGles() const { return gles_; }
@@ -47,6 +46,7 @@ protected:
                 const MaterialProperties* overrides, const DrawContext& context) override;
     void DoDrawOverlay(const std::vector<ScreenBatch>& batches) override;
     bool DoCopy(const Texture& source, RenderTexture& destination) override;
+    std::vector<std::uint8_t> DoReadRenderTexture(RenderTexture& texture, int x, int y, int w, int h) override;
 
 private:
     struct Uniform {

@@ -61,6 +61,16 @@ bool GpuDevice::EnsureTarget(RenderTexture& texture) {
     return CreateRenderTexture(texture);
 }
 
+std::vector<std::uint8_t> GpuDevice::ReadRenderTexture(RenderTexture& texture, int x, int y, int w, int h) {
+    if (!EnsureTarget(texture)) return {};
+    const int x0 = std::clamp(x, 0, texture.Width());
+    const int y0 = std::clamp(y, 0, texture.Height());
+    const int x1 = std::clamp(x + w, 0, texture.Width());
+    const int y1 = std::clamp(y + h, 0, texture.Height());
+    if (x1 <= x0 || y1 <= y0) return {};
+    return DoReadRenderTexture(texture, x0, y0, x1 - x0, y1 - y0);
+}
+
 int GpuDevice::TargetWidth() const { return target_ ? target_->Width() : frameWidth_; }
 int GpuDevice::TargetHeight() const { return target_ ? target_->Height() : frameHeight_; }
 

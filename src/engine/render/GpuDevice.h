@@ -120,8 +120,9 @@ public:
     void UploadMesh(Mesh& mesh);
     // Makes the GPU side of an allocated render texture (on Create, or on first use here).
     virtual bool CreateRenderTexture(RenderTexture& texture) = 0;
-    // RGBA8 rows bottom-up of the given rectangle (clamped to the texture).
-    virtual std::vector<std::uint8_t> ReadRenderTexture(RenderTexture& texture, int x, int y, int w, int h) = 0;
+    // RGBA8 rows bottom-up of the given rectangle (clamped to the texture); empty when none of it
+    // lies inside.
+    std::vector<std::uint8_t> ReadRenderTexture(RenderTexture& texture, int x, int y, int w, int h);
 
     // --- drawing -------------------------------------------------------------------------------
     // One pass of a shader over a mesh into the current target; overrides win over material
@@ -146,6 +147,8 @@ protected:
                         const MaterialProperties* overrides, const DrawContext& context) = 0;
     virtual void DoDrawOverlay(const std::vector<ScreenBatch>& batches) = 0;
     virtual bool DoCopy(const Texture& source, RenderTexture& destination) = 0;
+    // The rectangle lies inside the texture and is not empty; the target is this device's.
+    virtual std::vector<std::uint8_t> DoReadRenderTexture(RenderTexture& texture, int x, int y, int w, int h) = 0;
     // Makes the target's GPU side when it has none of this device's yet.
     bool EnsureTarget(RenderTexture& texture);
 

@@ -2,9 +2,9 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Texture.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ww {
 
@@ -20,8 +20,6 @@ public:
     using GpuObject::GpuObject;
 };
 
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
 }  // namespace
 
 bool NullDevice::CreateRenderTexture(RenderTexture& texture) {
@@ -32,18 +30,13 @@ bool NullDevice::CreateRenderTexture(RenderTexture& texture) {
     return true;
 }
 
-std::vector<std::uint8_t> NullDevice::ReadRenderTexture(RenderTexture& texture, int x, int y, int w, int h) {
-    if (!EnsureTarget(texture)) return {};
-    const int x0 = std::clamp(x, 0, texture.Width());
-    const int y0 = std::clamp(y, 0, texture.Height());
-    const int x1 = std::clamp(x + w, 0, texture.Width());
-    const int y1 = std::clamp(y + h, 0, texture.Height());
+std::vector<std::uint8_t> NullDevice::DoReadRenderTexture(RenderTexture& texture, int x, int y, int w, int h) {
     const auto& mirror = texture.ColorTexture()->Pixels();
     std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(std::max(x1 - x0, 0) * std::max(y1 - y0, 0)) * 4u);
-    for (int row = y0; row < y1; ++row) {
-        const std::size_t begin = (static_cast<std::size_t>(row) * static_cast<std::size_t>(texture.Width()) + static_cast<std::size_t>(x0)) * 4u;
-        const std::size_t end = begin + static_cast<std::size_t>(x1 - x0) * 4u;
+    out.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u);
+    for (int row = y; row < y + h; ++row) {
+        const std::size_t begin = (static_cast<std::size_t>(row) * static_cast<std::size_t>(texture.Width()) + static_cast<std::size_t>(x)) * 4u;
+        const std::size_t end = begin + static_cast<std::size_t>(w) * 4u;
         out.insert(out.end(), mirror.begin() + static_cast<std::ptrdiff_t>(begin), mirror.begin() + static_cast<std::ptrdiff_t>(end));
     }
     return out;
@@ -52,9 +45,7 @@ std::vector<std::uint8_t> NullDevice::ReadRenderTexture(RenderTexture& texture, 
 void NullDevice::DoClear(bool color, const glm::vec4& clearColor, bool) {
     RenderTexture* target = Target();
     if (!color || !target) return;
-    auto& mirror = target->ColorTexture()->MirrorPixels();
-    const std::uint8_t c[4] = {ToByte(clearColor.r), ToByte(clearColor.g), ToByte(clearColor.b), ToByte(clearColor.a)};
-    for (std::size_t i = 0; i < mirror.size(); ++i) mirror[i] = c[i % 4];
+    FillRgba8(target->ColorTexture()->MirrorPixels(), clearColor);
 }
 
 void NullDevice::DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan&, const BufferPlan&) {

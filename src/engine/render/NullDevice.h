@@ -11,7 +11,6 @@ class NullDevice final : public GpuDevice {
 public:
     [[nodiscard]] bool IsNull() const override { return true; }
     bool CreateRenderTexture(RenderTexture& texture) override;
-    std::vector<std::uint8_t> ReadRenderTexture(RenderTexture& texture, int x, int y, int w, int h) override;
 
 protected:
     void BindTarget(RenderTexture*) override {}
@@ -22,6 +21,7 @@ protected:
     }
     void DoDrawOverlay(const std::vector<ScreenBatch>&) override {}
     bool DoCopy(const Texture& source, RenderTexture& destination) override;
+    std::vector<std::uint8_t> DoReadRenderTexture(RenderTexture& texture, int x, int y, int w, int h) override;
 };
 
 }  // namespace ww

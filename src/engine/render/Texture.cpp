@@ -8,13 +8,10 @@
 
 namespace ww {
 
-namespace {
-
-std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+void FillRgba8(std::vector<std::uint8_t>& pixels, const glm::vec4& color) {
+    const std::uint8_t c[4] = {ChannelToByte(color.r), ChannelToByte(color.g), ChannelToByte(color.b), ChannelToByte(color.a)};
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = c[i % 4];
 }
-
-}  // namespace
 
 Texture::Texture(Key, int width, int height, std::vector<std::uint8_t> rgba8, bool linearFilter, bool renderTarget)
     : width_(std::max(width, 1)),
@@ -47,8 +44,7 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, const glm::vec4& 
     const int w = std::max(width, 1);
     const int h = std::max(height, 1);
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u);
-    const std::uint8_t c[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-    for (std::size_t i = 0; i < px.size(); ++i) px[i] = c[i % 4];
+    FillRgba8(px, color);
     return std::make_shared<Texture>(Key{}, w, h, std::move(px), true);
 }
 

@@ -7,11 +7,21 @@
 
 #include <glm/vec4.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace ww {
+
+// One colour channel (0..1, clamped) as an RGBA8 byte.
+[[nodiscard]] inline std::uint8_t ChannelToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// Sets every texel of an RGBA8 buffer to one colour (components 0..1).
+void FillRgba8(std::vector<std::uint8_t>& pixels, const glm::vec4& color);
 
 class Texture {
 public:
