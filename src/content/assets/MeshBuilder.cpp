@@ -193,6 +193,25 @@ void AddLathe(MeshData& out, std::span<const ProfilePoint> profile, const LatheO
         const float streak = 0.5f + 0.5f * std::sin(7.0f * theta + 2.2f * std::sin(3.1f * y + 2.0f * theta));
         return 1.0f - options.grain * streak;
     };
+    // Every ring of the surface starts at the same angle and steps the same way, so that the
+    // vertices of neighbouring rings line up.
+    auto angleAt = [&](int k) { return options.phase + kTau * static_cast<float>(k) / static_cast<float>(segments); };
+    auto ringPoint = [](const ProfilePoint& p, float theta) {
+        return glm::vec3(p.radius * std::sin(theta), p.y, p.radius * std::cos(theta));
+    };
+    auto ringNormal = [](glm::vec2 nn, float theta) { return glm::vec3(nn.x * std::sin(theta), nn.y, nn.x * std::cos(theta)); };
+    // One smooth ring of segments + 1 vertices (the seam doubled for its texture coordinate);
+    // returns the index of its first vertex.
+    auto addRing = [&](const ProfilePoint& p, glm::vec2 nn, const glm::vec4& color) {
+        const std::uint32_t base = out.VertexCount();
+        for (int k = 0; k <= segments; ++k) {
+            const float theta = angleAt(k);
+            const float u = static_cast<float>(k) / static_cast<float>(segments);
+            out.AddVertex(ringPoint(p, theta), ringNormal(nn, theta), color * glm::vec4(glm::vec3(grainFactor(theta, p.y)), 1.0f),
+                          {u, p.y});
+        }
+        return base;
+    };
 
     for (std::size_t s = 0; s + 1 < n; ++s) {
         const ProfilePoint& p0 = profile[s];
@@ -203,17 +222,10 @@ void AddLathe(MeshData& out, std::span<const ProfilePoint> profile, const LatheO
         const glm::vec2 n1 = pointNormal(s, true);
         const glm::vec4 color = p0.color;
 
-        auto ringPoint = [&](const ProfilePoint& p, float theta) {
-            return glm::vec3(p.radius * std::sin(theta), p.y, p.radius * std::cos(theta));
-        };
-        auto ringNormal = [&](glm::vec2 nn, float theta) {
-            return glm::vec3(nn.x * std::sin(theta), nn.y, nn.x * std::cos(theta));
-        };
-
         if (options.faceted) {
             for (int k = 0; k < segments; ++k) {
-                const float t0 = options.phase + kTau * static_cast<float>(k) / static_cast<float>(segments);
-                const float t1 = options.phase + kTau * static_cast<float>(k + 1) / static_cast<float>(segments);
+                const float t0 = angleAt(k);
+                const float t1 = angleAt(k + 1);
                 const glm::vec3 quad[4] = {ringPoint(p0, t0), ringPoint(p0, t1), ringPoint(p1, t1), ringPoint(p1, t0)};
                 const float tm = 0.5f * (t0 + t1);
                 const glm::vec3 outward = ringNormal(bandNormal[s], tm);
@@ -231,20 +243,8 @@ void AddLathe(MeshData& out, std::span<const ProfilePoint> profile, const LatheO
             continue;
         }
 
-        const std::uint32_t baseA = out.VertexCount();
-        for (int k = 0; k <= segments; ++k) {
-            const float theta = options.phase + kTau * static_cast<float>(k) / static_cast<float>(segments);
-            const float u = static_cast<float>(k) / static_cast<float>(segments);
-            out.AddVertex(ringPoint(p0, theta), ringNormal(n0, theta), color * glm::vec4(glm::vec3(grainFactor(theta, p0.y)), 1.0f),
-                          {u, p0.y});
-        }
-        const std::uint32_t baseB = out.VertexCount();
-        for (int k = 0; k <= segments; ++k) {
-            const float theta = options.phase + kTau * static_cast<float>(k) / static_cast<float>(segments);
-            const float u = static_cast<float>(k) / static_cast<float>(segments);
-            out.AddVertex(ringPoint(p1, theta), ringNormal(n1, theta), color * glm::vec4(glm::vec3(grainFactor(theta, p1.y)), 1.0f),
-                          {u, p1.y});
-        }
+        const std::uint32_t baseA = addRing(p0, n0, color);
+        const std::uint32_t baseB = addRing(p1, n1, color);
         for (int k = 0; k < segments; ++k) {
             const auto a0 = baseA + static_cast<std::uint32_t>(k);
             const auto b0 = baseB + static_cast<std::uint32_t>(k);
@@ -256,10 +256,7 @@ void AddLathe(MeshData& out, std::span<const ProfilePoint> profile, const LatheO
     auto cap = [&](const ProfilePoint& p, const glm::vec4& color, float ny) {
         if (p.radius <= kEpsilon) return;
         std::vector<glm::vec3> ring;
-        for (int k = 0; k < segments; ++k) {
-            const float theta = options.phase + kTau * static_cast<float>(k) / static_cast<float>(segments);
-            ring.emplace_back(p.radius * std::sin(theta), p.y, p.radius * std::cos(theta));
-        }
+        for (int k = 0; k < segments; ++k) ring.push_back(ringPoint(p, angleAt(k)));
         AddPolygon(out, ring, glm::vec3(0.0f, ny, 0.0f), color);
     };
     if (options.capBottom) cap(profile.front(), profile.front().color, -1.0f);
