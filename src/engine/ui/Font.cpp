@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 
 namespace ww {
 namespace {
@@ -19,28 +20,37 @@ std::uint64_t GlyphKey(int glyphIndex, int pixelSize) {
     return (static_cast<std::uint64_t>(pixelSize) << 32) | static_cast<std::uint32_t>(glyphIndex);
 }
 
+// The whole file, or nothing when it cannot be opened.
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::vector<std::uint8_t>> bytes = ReadFile(path);
+    if (!bytes) {
         LogError("Font: cannot read \"" + path + "\"");
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromMemory(std::move(bytes), path);
+    return FromMemory(std::move(*bytes), path);
 }
 
 std::shared_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf, std::string name) {
+    std::shared_ptr<Font> font = Create(std::move(ttf), name);
+    if (!font) LogError("Font: \"" + name + "\" is not a TrueType font stb_truetype can read");
+    return font;
+}
+
+std::shared_ptr<Font> Font::Create(std::vector<std::uint8_t> ttf, std::string name) {
     std::shared_ptr<Font> font(new Font());
     font->name_ = std::move(name);
     font->data_ = std::move(ttf);
-    if (!font->Init()) {
-        LogError("Font: \"" + font->name_ + "\" is not a TrueType font stb_truetype can read");
-        return nullptr;
-    }
+    if (!font->Init()) return nullptr;
     return font;
 }
 
@@ -89,13 +99,9 @@ std::shared_ptr<Font> Font::Default() {
         for (const char* pattern : {"DejaVu Sans:bold", "sans-serif:bold", "sans-serif", ""}) {
             const std::string path = FindFile(pattern);
             if (path.empty()) continue;
-            std::ifstream probe(path, std::ios::binary);
-            if (!probe) continue;
-            std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(probe)), std::istreambuf_iterator<char>());
-            std::shared_ptr<Font> f(new Font());
-            f->name_ = path;
-            f->data_ = std::move(bytes);
-            if (f->Init()) {
+            std::optional<std::vector<std::uint8_t>> bytes = ReadFile(path);
+            if (!bytes) continue;
+            if (std::shared_ptr<Font> f = Create(std::move(*bytes), path)) {
                 font = std::move(f);
                 return;
             }
@@ -146,7 +152,9 @@ bool Font::Place(int w, int h, int& page, int& x, int& y) {
     if (!pages_.empty() && tryPage(pages_.size() - 1)) return true;
     if (pages_.size() >= static_cast<std::size_t>(kMaxPages)) {
         // Too many sizes or scripts at once: start over; what is on screen is rebuilt on demand.
+        // Quads laid out before this point still sample the old pages, so they get their pixels.
         LogInfo("Font: glyph atlas of \"" + name_ + "\" is full; starting it over");
+        FlushAtlas();
         ClearAtlas();
     }
     Page fresh;

@@ -70,6 +70,8 @@ public:
 
 private:
     Font() = default;
+    // nullptr, silently, when stb_truetype cannot read the bytes: the callers say why.
+    static std::shared_ptr<Font> Create(std::vector<std::uint8_t> ttf, std::string name);
     bool Init();
     int GlyphIndex(char32_t codepoint) const;
     bool Place(int w, int h, int& page, int& x, int& y);
