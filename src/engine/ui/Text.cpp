@@ -40,32 +40,35 @@ TextLayoutResult Text::LayoutAt(const Font& f, glm::vec2 rectSize, float size) c
     });
 }
 
+Text::FittedLayout Text::Fit(const Font& f, glm::vec2 rectSize) const {
+    FittedLayout out{fontSize, LayoutAt(f, rectSize, fontSize)};
+    if (!bestFit || fontSize <= 0.0f) return out;
+    const float floor = std::min(minFontSize, fontSize);
+    for (int step = 0; step < 64; ++step) {
+        const bool fits = out.layout.blockSize.x <= rectSize.x + 1e-3f && out.layout.blockSize.y <= rectSize.y + 1e-3f;
+        if (fits || out.size <= floor) break;
+        out.size = std::max(floor, out.size * 0.92f);
+        out.layout = LayoutAt(f, rectSize, out.size);
+    }
+    return out;
+}
+
 float Text::FittedFontSize(glm::vec2 rectSize) const {
     const Font* f = ResolvedFont();
     if (!bestFit || !f || fontSize <= 0.0f) return fontSize;
-    const float floor = std::min(minFontSize, fontSize);
-    float size = fontSize;
-    for (int step = 0; step < 64; ++step) {
-        const TextLayoutResult r = LayoutAt(*f, rectSize, size);
-        const bool fits = r.blockSize.x <= rectSize.x + 1e-3f && r.blockSize.y <= rectSize.y + 1e-3f;
-        if (fits || size <= floor) break;
-        size = std::max(floor, size * 0.92f);
-    }
-    return size;
+    return Fit(*f, rectSize).size;
 }
 
 TextLayoutResult Text::Layout(glm::vec2 rectSize) const {
     const Font* f = ResolvedFont();
     if (!f) return {};
-    return LayoutAt(*f, rectSize, FittedFontSize(rectSize));
+    return Fit(*f, rectSize).layout;
 }
 
 void Text::Populate(UIPainter& painter) {
     Font* f = ResolvedFont();
-    if (!f || spans_.empty() || color.a <= 0.0f) return;
-    const float size = FittedFontSize(painter.Size());
-    if (size <= 0.0f) return;
-    const TextLayoutResult layout = LayoutAt(*f, painter.Size(), size);
+    if (!f || spans_.empty() || color.a <= 0.0f || fontSize <= 0.0f) return;
+    const auto [size, layout] = Fit(*f, painter.Size());
     if (layout.items.empty()) return;
 
     // Rasterise at the size the text has on screen without animated scales, so that a pulsing

@@ -53,6 +53,13 @@ public:
 
 private:
     [[nodiscard]] TextLayoutResult LayoutAt(const Font& font, glm::vec2 rectSize, float size) const;
+    // The size bestFit settles on together with the layout at that size, so that a caller
+    // needing both lays the text out once more at most.
+    struct FittedLayout {
+        float size;
+        TextLayoutResult layout;
+    };
+    [[nodiscard]] FittedLayout Fit(const Font& font, glm::vec2 rectSize) const;
 
     std::string text_;
     std::vector<RichSpan> spans_;

@@ -38,13 +38,6 @@ std::vector<ScreenVertex>& UIDrawList::Target(const std::shared_ptr<Texture>& te
     return batches_.back().vertices;
 }
 
-void UIDrawList::Add(const std::shared_ptr<Texture>& texture, const glm::vec4& clip,
-                     const std::vector<ScreenVertex>& vertices) {
-    if (vertices.empty()) return;
-    auto& v = Target(texture, clip);
-    v.insert(v.end(), vertices.begin(), vertices.end());
-}
-
 float UIPainter::PixelsPerUnit() const {
     const float sx = glm::length(glm::vec2(toScreen_[0]));
     const float sy = glm::length(glm::vec2(toScreen_[1]));

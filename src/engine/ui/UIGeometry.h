@@ -42,7 +42,6 @@ inline constexpr glm::vec4 kNoClip{0.0f, 0.0f, -1.0f, -1.0f};
 
 class UIDrawList {
 public:
-    void Add(const std::shared_ptr<Texture>& texture, const glm::vec4& clip, const std::vector<ScreenVertex>& vertices);
     // The vertex list that draws with this texture and clip next: the last batch's when it
     // matches, else a new batch's. Append whole triangles to it.
     std::vector<ScreenVertex>& Target(const std::shared_ptr<Texture>& texture, const glm::vec4& clip);

@@ -57,7 +57,7 @@ void UISystem::PointerUp(Engine& engine, glm::vec2 pixel) {
     pressed_.Reset();
     if (!b) return;
     b->SetPressState(false, false);
-    if (CanPress(b) && UI::ButtonAt(engine, pixel) == b) b->onClick.Invoke();
+    if (UI::ButtonAt(engine, pixel) == b) b->Click();  // which again refuses a button made non-interactable while held
 }
 
 std::vector<ScreenBatch> UISystem::BuildBatches(Engine& engine, float seconds) {
