@@ -84,7 +84,7 @@ void GpuDevice::UploadMesh(Mesh& mesh) {
     if (existing && existing->uploadedVersion == mesh.Version()) return;
     const std::size_t n = mesh.Positions().size();
     auto checkLength = [&](std::size_t size, const char* what) {
-        if (size != 0 && size != n && reportedMeshVersions_[&mesh] != mesh.Version()) {
+        if (size != 0 && size != n && reportedMeshVersions_[mesh.Uid()] != mesh.Version()) {
             LogError("Mesh '" + mesh.name + "': " + std::to_string(size) + " " + what + " for " + std::to_string(n) +
                      " vertices; drawn without them");
         }
@@ -118,7 +118,7 @@ bool GpuDevice::Draw(Mesh& mesh, const ShaderDef& shader, int pass, const Materi
     }
     const std::string& invalid = mesh.Validate();
     if (!invalid.empty()) {
-        auto& reported = reportedMeshVersions_[&mesh];
+        auto& reported = reportedMeshVersions_[mesh.Uid()];
         if (reported != mesh.Version()) {
             reported = mesh.Version();
             LogError("Mesh '" + mesh.name + "' cannot be drawn: " + invalid);

@@ -161,7 +161,7 @@ private:
     std::shared_ptr<int> alive_;
     RenderTexture* target_ = nullptr;
     std::vector<DrawRecord> records_;
-    std::map<const Mesh*, std::uint64_t> reportedMeshVersions_;  // invalid meshes already logged
+    std::map<std::uint64_t, std::uint64_t> reportedMeshVersions_;  // mesh uid -> invalid version already logged
     std::set<std::string> reportedShaders_;                      // missing passes already logged
 };
 

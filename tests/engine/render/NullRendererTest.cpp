@@ -138,6 +138,24 @@ TEST_F(NullScene, InvalidMeshIsRefusedWithOneErrorPerVersion) {
     EXPECT_EQ(device().Records().size(), 1u);
 }
 
+// A broken mesh made after another one was freed may take its address and reach the same version;
+// it is a different mesh and its fault is reported all the same.
+TEST_F(NullScene, InvalidMeshInAFreedMeshsPlaceIsStillReported) {
+    auto broken = [] {
+        auto mesh = Mesh::Create("broken");
+        mesh->SetPositions({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+        mesh->SetTriangles({0, 1, 7});
+        return mesh;
+    };
+    Material material("Unlit");
+    LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        auto mesh = broken();
+        EXPECT_FALSE(Graphics::DrawMesh(*mesh, material, 0, nullptr, glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)));
+    }
+    EXPECT_EQ(log.CountContaining("Mesh 'broken' cannot be drawn"), 2);
+}
+
 TEST_F(NullScene, OverlayBatchesAreConsumedEveryFrame) {
     AddCamera();
     Overlay2D& overlay = Overlay2D::Of(*engine);
