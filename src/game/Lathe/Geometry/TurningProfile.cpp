@@ -29,13 +29,7 @@ void TurningProfile::ResetState(glm::vec2 p) {
 }
 
 bool TurningProfile::OverlapChisel(const BoundingBox& bound) const {
-    for (const BoundingBox& b : bounds_) {
-        if (bound.pointA.y <= b.pointB.y && bound.pointB.y >= b.pointA.y && bound.pointA.x <= b.pointB.x &&
-            bound.pointB.x >= b.pointA.x) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(bounds_.begin(), bounds_.end(), [&](const BoundingBox& b) { return b.Overlap(bound); });
 }
 
 void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPosition) {
@@ -103,16 +97,12 @@ void TurningProfile::ExtractEdge() {
     if (!hasPolygon_) return;
     const std::size_t n = polygon_.size();
     if (n < 3) return;
-    glm::vec2 prev = MathExtension::ToVector2(polygon_[1]);
-    prev.y = -prev.y;
+    // The boxes stay in profile coordinates; only the edge points have y negated.
+    glm::vec2 prev{0.0f};
     for (std::size_t i = 1; i < n - 1; ++i) {
-        glm::vec2 p = MathExtension::ToVector2(polygon_[i]);
-        p.y = -p.y;
-        edge_.push_back(p);
-        if (i >= 2) {
-            bounds_.push_back(BoundingBox(glm::vec2(std::min(prev.x, p.x), std::min(-prev.y, -p.y)),
-                                          glm::vec2(std::max(prev.x, p.x), std::max(-prev.y, -p.y))));
-        }
+        const glm::vec2 p = MathExtension::ToVector2(polygon_[i]);
+        edge_.emplace_back(p.x, -p.y);
+        if (i >= 2) bounds_.push_back(BoundingBox(prev, p));
         prev = p;
     }
 }
