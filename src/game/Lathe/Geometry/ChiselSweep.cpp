@@ -32,22 +32,19 @@ void BuildChiselSweep(std::span<const glm::vec2> outline, glm::vec2 begin, glm::
         }
     }
 
+    // One half of the outline placed at `at`: from index `from` forward (wrapping), stopping
+    // before `to` (nothing when they are equal). Only these points grow the box.
+    const auto appendHalf = [&](std::size_t from, std::size_t to, glm::vec2 at) {
+        for (std::size_t k = from; k != to; k = (k + 1) % n) {
+            const glm::vec2 p = at + outline[k];
+            sweep.push_back(MathExtension::ToVector2i(p));
+            bound.Encapsulate(p);
+        }
+    };
     sweep.push_back(MathExtension::ToVector2i(begin + outline[lo]));
-    if (lo != hi) {
-        for (std::size_t k = lo; k != hi; k = (k + 1) % n) {
-            const glm::vec2 p = end + outline[k];
-            sweep.push_back(MathExtension::ToVector2i(p));
-            bound.Encapsulate(p);
-        }
-    }
+    appendHalf(lo, hi, end);
     sweep.push_back(MathExtension::ToVector2i(end + outline[hi]));
-    if (lo != hi) {
-        for (std::size_t k = hi; k != lo; k = (k + 1) % n) {
-            const glm::vec2 p = begin + outline[k];
-            sweep.push_back(MathExtension::ToVector2i(p));
-            bound.Encapsulate(p);
-        }
-    }
+    appendHalf(hi, lo, begin);
 }
 
 }  // namespace ww
