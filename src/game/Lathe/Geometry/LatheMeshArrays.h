@@ -31,6 +31,14 @@ struct LatheMeshTarget {
     }
 };
 
+// The arrays of a render mesh (anything with EditPositions, EditUV0, EditUV1, EditNormals and
+// EditTriangles), so that a builder rebuilds the mesh in place. A template keeps this header
+// free of the renderer.
+template <class RenderMesh>
+[[nodiscard]] LatheMeshTarget MeshTargetOf(RenderMesh& mesh) {
+    return {&mesh.EditPositions(), &mesh.EditUV0(), &mesh.EditUV1(), &mesh.EditNormals(), &mesh.EditTriangles()};
+}
+
 struct LatheMeshArrays {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec2> uv0;  // painting layout, no overlaps

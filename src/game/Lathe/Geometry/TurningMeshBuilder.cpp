@@ -51,9 +51,7 @@ void TurningMeshBuilder::UpdateMesh() {
     settings.origin = {origin.x, origin.y};
     settings.sinValues = SinCosTable::SinValues();
     settings.cosValues = SinCosTable::CosValues();
-    const LatheMeshTarget target{&mesh->EditPositions(), &mesh->EditUV0(), &mesh->EditUV1(), &mesh->EditNormals(),
-                                 &mesh->EditTriangles()};
-    BuildTurningMesh(c->Edge(), settings, scratch_, target);
+    BuildTurningMesh(c->Edge(), settings, scratch_, MeshTargetOf(*mesh));
 }
 
 void TurningMeshBuilder::Report(nlohmann::json& out) const {

@@ -31,9 +31,7 @@ void TurningMeshProjectionBuilder::UpdateMesh() {
     TurningController* c = controller.Get();
     if (!c || !mesh) return;
     const glm::vec3& origin = c->sceneObject().LocalPosition();
-    const LatheMeshTarget target{&mesh->EditPositions(), &mesh->EditUV0(), &mesh->EditUV1(), &mesh->EditNormals(),
-                                 &mesh->EditTriangles()};
-    BuildProjectionMesh(c->Edge(), {origin.x, origin.y}, target);
+    BuildProjectionMesh(c->Edge(), {origin.x, origin.y}, MeshTargetOf(*mesh));
 }
 
 void TurningMeshProjectionBuilder::Report(nlohmann::json& out) const {
