@@ -177,10 +177,11 @@ void BM_PipelineWhole(benchmark::State& state) {
     RunPipeline(state, false);
 }
 
-// The difference alone: our profile difference (local path), and the library on the whole.
-void BM_DiffLocal(benchmark::State& state) {
-    Pipeline p(static_cast<int>(state.range(0)), ShapeOf(state), true);
-    ProfileDifference difference;
+// The difference alone on one frame's polygons, through one reused `Difference` object.
+template <class Difference>
+void RunDifference(benchmark::State& state, bool localCuts) {
+    Pipeline p(static_cast<int>(state.range(0)), ShapeOf(state), localCuts);
+    Difference difference;
     PolygonList result;
     difference.Compute(p.base, p.sweep, result);
     const long long before = g_allocations.load();
@@ -191,17 +192,12 @@ void BM_DiffLocal(benchmark::State& state) {
     Counters(state, g_allocations.load() - before, p);
 }
 
+// Our profile difference (local path), and the library on the whole.
+void BM_DiffLocal(benchmark::State& state) {
+    RunDifference<ProfileDifference>(state, true);
+}
 void BM_DiffClipperWhole(benchmark::State& state) {
-    Pipeline p(static_cast<int>(state.range(0)), ShapeOf(state), false);
-    PolygonDifference difference;
-    PolygonList result;
-    difference.Compute(p.base, p.sweep, result);
-    const long long before = g_allocations.load();
-    for (auto _ : state) {
-        difference.Compute(p.base, p.sweep, result);
-        benchmark::DoNotOptimize(result.Size());
-    }
-    Counters(state, g_allocations.load() - before, p);
+    RunDifference<PolygonDifference>(state, false);
 }
 
 namespace bg = boost::geometry;
