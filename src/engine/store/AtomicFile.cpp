@@ -31,13 +31,7 @@ AtomicFile::BeforeRenameHook& Hook() {
     return hook;
 }
 
-std::string DirectoryKey(const fs::path& directory) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(directory, ec);
-    fs::path key = (ec ? directory : absolute).lexically_normal();
-    if (!key.has_filename() && key.has_relative_path()) key = key.parent_path();  // "a/b/" -> "a/b"
-    return key.string();
-}
+std::string DirectoryKey(const fs::path& directory) { return AtomicFile::NormalizedDirectory(directory).string(); }
 
 void ClearDirectoryFailure(const fs::path& directory) {
     std::lock_guard lock(g_mutex);
@@ -217,6 +211,14 @@ bool AtomicFile::Remove(std::string& error) const {
     }
     SyncDirectory(Directory());
     return ok;
+}
+
+fs::path AtomicFile::NormalizedDirectory(const fs::path& directory) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(directory, ec);
+    fs::path normal = (ec ? directory : absolute).lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();  // "a/b/" -> "a/b"
+    return normal;
 }
 
 void AtomicFile::ReportDirectoryFailure(const fs::path& directory, std::string_view message) {

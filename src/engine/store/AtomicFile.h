@@ -51,6 +51,10 @@ public:
     [[nodiscard]] std::filesystem::path TempPath() const;
     [[nodiscard]] std::filesystem::path Directory() const;
 
+    // The one spelling of a directory that failure reports go by: absolute (when that can be
+    // worked out), normalised, without a trailing separator.
+    [[nodiscard]] static std::filesystem::path NormalizedDirectory(const std::filesystem::path& directory);
+
     // Logs `message` as an error unless a failure in `directory` was already reported and no
     // write there has succeeded since. Shared with the data directory set-up so that a
     // directory that cannot be created is reported once, not again by every store.

@@ -32,13 +32,8 @@ fs::path Resolve(const std::optional<std::string>& overridePath) {
 }  // namespace
 
 fs::path DataDirectory(const std::optional<std::string>& overridePath) {
-    fs::path directory = Resolve(overridePath);
+    const fs::path directory = AtomicFile::NormalizedDirectory(Resolve(overridePath));
     std::error_code ec;
-    if (fs::path absolute = fs::absolute(directory, ec); !ec) directory = absolute;
-    directory = directory.lexically_normal();
-    if (!directory.has_filename() && directory.has_relative_path()) directory = directory.parent_path();
-
-    ec.clear();
     fs::create_directories(directory, ec);
     if (!ec && !fs::is_directory(directory, ec)) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
