@@ -8,7 +8,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 
-#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 
 #include <optional>
 
@@ -42,11 +42,7 @@ DrawContext ContextFor(const glm::mat4& model, const glm::mat4& view, const glm:
     c.view = view;
     c.projection = projection;
     c.cameraPosition = glm::vec3(glm::inverse(view)[3]);
-    if (Renderer* r = Renderer::Current()) {
-        c.lightDirection = -glm::normalize(r->defaultLighting.direction);
-        c.lightColor = r->defaultLighting.color * r->defaultLighting.intensity;
-        c.ambientColor = r->defaultLighting.ambient;
-    }
+    if (Renderer* r = Renderer::Current()) r->defaultLighting.ApplyTo(c);
     if (Engine* e = Engine::Current()) {
         c.time = static_cast<float>(e->time().time);
         c.dpiScale = e->screen().dpiScale;

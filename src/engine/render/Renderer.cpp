@@ -47,6 +47,12 @@ struct Item {
 
 }  // namespace
 
+void DefaultLighting::ApplyTo(DrawContext& context) const {
+    context.lightDirection = -glm::normalize(direction);
+    context.lightColor = color * intensity;
+    context.ambientColor = ambient;
+}
+
 Renderer::Renderer(std::unique_ptr<GpuDevice> device) : device_(std::move(device)) { LiveRenderers().push_back(this); }
 
 Renderer::~Renderer() {
@@ -127,9 +133,7 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
         ctx.lightColor = light->color * light->intensity;
         ctx.ambientColor = light->ambient;
     } else {
-        ctx.lightDirection = -glm::normalize(defaultLighting.direction);
-        ctx.lightColor = defaultLighting.color * defaultLighting.intensity;
-        ctx.ambientColor = defaultLighting.ambient;
+        defaultLighting.ApplyTo(ctx);
     }
     d.Clear(clearColor, camera.clearColor, true);
 

@@ -22,6 +22,7 @@ namespace ww {
 class Camera;
 class GpuDevice;
 class RenderTexture;
+struct DrawContext;
 class Window;
 
 // What one frame drew.
@@ -39,6 +40,9 @@ struct DefaultLighting {
     glm::vec3 color{1.0f, 0.95f, 0.86f};
     float intensity = 1.0f;
     glm::vec3 ambient{0.36f, 0.38f, 0.44f};
+
+    // Sets the context's light direction (towards the light), light colour and ambient.
+    void ApplyTo(DrawContext& context) const;
 };
 
 class Renderer : public EngineSystem {
