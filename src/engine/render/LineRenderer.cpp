@@ -46,7 +46,8 @@ Mesh& LineRenderer::BuildMesh(const glm::vec3& cameraPosition) {
         mesh_ = Mesh::Create("line");
         mesh_->MarkDynamic();
     }
-    std::vector<glm::vec3> world(points_);
+    std::vector<glm::vec3>& world = worldPoints_;
+    world.assign(points_.begin(), points_.end());
     if (!useWorldSpace) {
         for (glm::vec3& p : world) p = sceneObject().TransformPoint(p);
     }

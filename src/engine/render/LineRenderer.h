@@ -43,6 +43,7 @@ public:
 
 private:
     std::vector<glm::vec3> points_;
+    std::vector<glm::vec3> worldPoints_;  // BuildMesh's scratch, kept for its capacity
     std::shared_ptr<Mesh> mesh_;
     std::shared_ptr<Material> defaultMaterial_;
 };

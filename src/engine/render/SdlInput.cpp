@@ -29,11 +29,9 @@ int SdlInput::FingerFor(std::int64_t sdlFinger, bool create) {
     auto it = fingers_.find(sdlFinger);
     if (it != fingers_.end()) return it->second;
     if (!create) return -2;
+    // The lowest id no finger down holds, so ids stay small and are reused.
     int id = 0;
-    for (bool taken = true; taken; ++id) {
-        taken = std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& kv) { return kv.second == id; });
-        if (!taken) break;
-    }
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& kv) { return kv.second == id; })) ++id;
     fingers_[sdlFinger] = id;
     return id;
 }
