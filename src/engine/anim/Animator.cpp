@@ -214,6 +214,8 @@ SceneObject* Animator::Resolve(const std::string& path) {
 }
 
 void Animator::Sample(const AnimatorStateDef& s, float time) {
+    // `s` belongs to the current controller; a setter may swap that out while the pose is written.
+    const std::shared_ptr<const AnimatorController> keep = controller_;
     float local = 0.0f;
     if (s.length > 0.0f) local = s.loop ? std::fmod(time, s.length) : std::min(time, s.length);
     const Handle<Animator> self(this);

@@ -239,6 +239,29 @@ TEST(AnimatorTracks, ColourFillAndRotationReachTheirTargetsThroughPaths) {
     SetLogToStderr(true);
 }
 
+// A setter may hand the animator another controller while a pose is written; the state being
+// written belongs to the old one, which must live until the pose is done.
+TEST(AnimatorTracks, ASetterMaySwapTheControllerWhilePlayWritesThePose) {
+    Engine engine;
+    SceneObject* object = engine.CreateObject("Swapper");
+    auto* animator = object->AddComponent<Animator>();
+    auto next = std::make_shared<AnimatorController>();
+    next->AddState({.name = "Next", .length = 1.0f});
+    std::vector<float> written;
+    auto first = std::make_shared<AnimatorController>();
+    first->AddState({.name = "Idle", .length = 1.0f});
+    first->AddState({.name = "Swap",
+                     .length = 1.0f,
+                     .floats = {{.curve = FloatCurve({{0.0f, 1.0f}}),
+                                 .apply = [&](SceneObject&, float) { animator->SetController(next); }},
+                                {.curve = FloatCurve({{0.0f, 2.0f}}),
+                                 .apply = [&](SceneObject&, float v) { written.push_back(v); }}}});
+    animator->SetController(std::move(first));  // the animator holds the only reference
+    EXPECT_TRUE(animator->Play("Swap"));
+    EXPECT_EQ(animator->CurrentStateName(), "Next");
+    EXPECT_EQ(written, std::vector<float>{2.0f}) << "the rest of the old pose is still written";
+}
+
 TEST(AnimatorEvents, FireAtTheirTimeOncePerPass) {
     Engine engine;
     std::vector<std::string> calls;
