@@ -15,7 +15,6 @@ glm::vec2 TurningController::LocalPositionXY() const {
 void TurningController::SyncSettings() {
     profile_.width = width;
     profile_.height = height;
-    profile_.circumferenceSegmentCount = circumferenceSegmentCount;
 }
 
 void TurningController::ResetState() {

@@ -29,9 +29,8 @@ class TurningProfile {
 public:
     TurningProfile();
 
-    float width = 1.0f;                  // length of the blank along the axis, scene units
-    float height = 1.0f;                 // depth of the blank below the axis (its radius)
-    int circumferenceSegmentCount = 50;  // read by the mesh builders
+    float width = 1.0f;   // length of the blank along the axis, scene units
+    float height = 1.0f;  // depth of the blank below the axis (its radius)
 
     // Makes the blank whole again around `localPosition` (x0, y0), then notifies listeners.
     void ResetState(glm::vec2 localPosition);
