@@ -31,7 +31,9 @@ AtomicFile::BeforeRenameHook& Hook() {
     return hook;
 }
 
-std::string DirectoryKey(const fs::path& directory) { return AtomicFile::NormalizedDirectory(directory).string(); }
+std::string DirectoryKey(const fs::path& directory) {
+    return AtomicFile::NormalizedDirectory(directory).string();
+}
 
 void ClearDirectoryFailure(const fs::path& directory) {
     std::lock_guard lock(g_mutex);
