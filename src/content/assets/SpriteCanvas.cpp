@@ -119,6 +119,9 @@ void SpriteCanvas::FillArc(glm::vec2 center, float innerRadius, float outerRadiu
     const float mid = 0.5f * (innerRadius + outerRadius);
     const float half = 0.5f * (outerRadius - innerRadius);
     const float span = toAngle - fromAngle;
+    // The centres of the two round ends.
+    const glm::vec2 e0 = center + mid * glm::vec2(std::cos(fromAngle), std::sin(fromAngle));
+    const glm::vec2 e1 = center + mid * glm::vec2(std::cos(toAngle), std::sin(toAngle));
     FillShape(center - glm::vec2(outerRadius), center + glm::vec2(outerRadius),
               [=](glm::vec2 p) {
                   const glm::vec2 d = p - center;
@@ -127,8 +130,6 @@ void SpriteCanvas::FillArc(glm::vec2 center, float innerRadius, float outerRadiu
                   const float ring = std::abs(glm::length(d) - mid) - half;
                   if (a <= span) return ring;
                   // Outside the sweep: distance to the nearer round end.
-                  const glm::vec2 e0 = center + mid * glm::vec2(std::cos(fromAngle), std::sin(fromAngle));
-                  const glm::vec2 e1 = center + mid * glm::vec2(std::cos(toAngle), std::sin(toAngle));
                   return std::min(glm::length(p - e0), glm::length(p - e1)) - half;
               },
               paint);
