@@ -193,7 +193,7 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.queue < 2500) return a.shaderId < b.shaderId;
+        if (a.queue < kRenderQueueSortedBackToFront) return a.shaderId < b.shaderId;
         return a.distance > b.distance;  // far to near
     });
 

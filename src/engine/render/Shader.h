@@ -48,9 +48,10 @@ struct ShaderPass {
     bool depthWrite = true;
 };
 
-// Opaque things draw first (queue below 2500, sorted by material), then transparent ones back to
-// front.
+// Opaque things draw first (queue below kRenderQueueSortedBackToFront, sorted by material), then
+// transparent ones back to front.
 inline constexpr int kRenderQueueOpaque = 2000;
+inline constexpr int kRenderQueueSortedBackToFront = 2500;
 inline constexpr int kRenderQueueTransparent = 3000;
 
 struct ShaderDef {
