@@ -34,27 +34,24 @@ float MonotoneTangent(float leftSlope, float rightSlope, float leftSpan, float r
 template <class T>
 AnimationCurve<T>::AnimationCurve(std::initializer_list<Keyframe<T>> keys, Interpolation interp)
     : interpolation(interp) {
-    for (const Keyframe<T>& k : keys) {
-        auto it = std::lower_bound(keys_.begin(), keys_.end(), k.time,
-                                   [](const Keyframe<T>& a, float t) { return a.time < t; });
-        if (it != keys_.end() && it->time == k.time) {
-            it->value = k.value;
-        } else {
-            keys_.insert(it, k);
-        }
-    }
+    for (const Keyframe<T>& k : keys) Insert(k.time, k.value);
     ComputeTangents();
 }
 
 template <class T>
 void AnimationCurve<T>::AddKey(float time, const T& value) {
+    Insert(time, value);
+    ComputeTangents();
+}
+
+template <class T>
+void AnimationCurve<T>::Insert(float time, const T& value) {
     auto it = std::lower_bound(keys_.begin(), keys_.end(), time, [](const Keyframe<T>& a, float t) { return a.time < t; });
     if (it != keys_.end() && it->time == time) {
         it->value = value;
     } else {
         keys_.insert(it, Keyframe<T>{time, value});
     }
-    ComputeTangents();
 }
 
 template <class T>

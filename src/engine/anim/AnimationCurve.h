@@ -42,6 +42,7 @@ public:
     Interpolation interpolation = Interpolation::Linear;
 
 private:
+    void Insert(float time, const T& value);  // keeps the keys sorted; no tangents
     void ComputeTangents();
 
     std::vector<Keyframe<T>> keys_;  // sorted by time, no two at the same time
