@@ -47,6 +47,9 @@ float Oscillator(Waveform waveform, float phase, float dt) {
 
 float ClampCutoff(float hz) { return std::clamp(hz, 10.0f, 0.45f * kRate); }
 
+// Smoothing factor of a one-pole low-pass at that cutoff: y += a * (x - y).
+float OnePole(float cutoffHz) { return 1.0f - std::exp(-2.0f * kPi * ClampCutoff(cutoffHz) / kRate); }
+
 struct BiquadCoefficients {
     float b0, b1, b2, a1, a2;
 };
@@ -198,7 +201,7 @@ void Synth::Normalize(SampleBuffer& samples, float peak) {
 }
 
 void Synth::LowPass(SampleBuffer& samples, float cutoffHz) {
-    const float a = 1.0f - std::exp(-2.0f * kPi * ClampCutoff(cutoffHz) / kRate);
+    const float a = OnePole(cutoffHz);
     float y = 0.0f;
     for (float& s : samples) {
         y += a * (s - y);
@@ -207,7 +210,7 @@ void Synth::LowPass(SampleBuffer& samples, float cutoffHz) {
 }
 
 void Synth::HighPass(SampleBuffer& samples, float cutoffHz) {
-    const float a = 1.0f - std::exp(-2.0f * kPi * ClampCutoff(cutoffHz) / kRate);
+    const float a = OnePole(cutoffHz);
     float low = 0.0f;
     for (float& s : samples) {
         low += a * (s - low);
