@@ -199,7 +199,9 @@ void AddLathe(MeshData& out, std::span<const ProfilePoint> profile, const LatheO
     auto ringPoint = [](const ProfilePoint& p, float theta) {
         return glm::vec3(p.radius * std::sin(theta), p.y, p.radius * std::cos(theta));
     };
-    auto ringNormal = [](glm::vec2 nn, float theta) { return glm::vec3(nn.x * std::sin(theta), nn.y, nn.x * std::cos(theta)); };
+    auto ringNormal = [](glm::vec2 nn, float theta) {
+        return glm::vec3(nn.x * std::sin(theta), nn.y, nn.x * std::cos(theta));
+    };
     // One smooth ring of segments + 1 vertices (the seam doubled for its texture coordinate);
     // returns the index of its first vertex.
     auto addRing = [&](const ProfilePoint& p, glm::vec2 nn, const glm::vec4& color) {
@@ -207,8 +209,8 @@ void AddLathe(MeshData& out, std::span<const ProfilePoint> profile, const LatheO
         for (int k = 0; k <= segments; ++k) {
             const float theta = angleAt(k);
             const float u = static_cast<float>(k) / static_cast<float>(segments);
-            out.AddVertex(ringPoint(p, theta), ringNormal(nn, theta), color * glm::vec4(glm::vec3(grainFactor(theta, p.y)), 1.0f),
-                          {u, p.y});
+            out.AddVertex(ringPoint(p, theta), ringNormal(nn, theta),
+                          color * glm::vec4(glm::vec3(grainFactor(theta, p.y)), 1.0f), {u, p.y});
         }
         return base;
     };

@@ -51,7 +51,7 @@ struct MergeArt {
     Sprite roundBlue, roundCream;
     Sprite coin, gear, arrow, star, hand;
     Sprite soundOn, soundOff, vibroOn, vibroOff;
-    Sprite badge;                          // the small round tier badge of the Deal button
+    Sprite badge;  // the small round tier badge of the Deal button
 
     // --- sound -----------------------------------------------------------------------------------
     std::map<AudioManager::AudioEnums, std::shared_ptr<AudioClip>> sounds;
