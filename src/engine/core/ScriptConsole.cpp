@@ -9,6 +9,17 @@
 #include <ostream>
 
 namespace ww {
+namespace {
+
+// "a, b, c": the registered names, for error lines that suggest what would have worked.
+template <class Map>
+std::string KnownNames(const Map& registry) {
+    std::string known;
+    for (const auto& [name, _] : registry) known += (known.empty() ? "" : ", ") + name;
+    return known;
+}
+
+}  // namespace
 
 ScriptConsole::ScriptConsole(std::ostream& out) : out_(out) { RegisterBuiltins(); }
 
@@ -76,9 +87,7 @@ void ScriptConsole::Run(Engine& engine, const Line& line) {
     const std::string key = j.begin().key();
     auto it = commands_.find(key);
     if (it == commands_.end()) {
-        std::string known;
-        for (auto& [name, _] : commands_) known += (known.empty() ? "" : ", ") + name;
-        Error(line.number, "unknown command '" + key + "' (known: " + known + ")");
+        Error(line.number, "unknown command '" + key + "' (known: " + KnownNames(commands_) + ")");
         return;
     }
     std::string error;
@@ -170,9 +179,7 @@ void ScriptConsole::RegisterBuiltins() {
         const std::string what = a.is_string() ? a.get<std::string>() : "";
         auto it = dumps_.find(what);
         if (it == dumps_.end()) {
-            std::string known;
-            for (auto& [name, _] : dumps_) known += (known.empty() ? "" : ", ") + name;
-            error = "unknown dump " + a.dump() + " (known: " + known + ")";
+            error = "unknown dump " + a.dump() + " (known: " + KnownNames(dumps_) + ")";
             return 0;
         }
         out_ << it->second(engine).dump() << '\n' << std::flush;
