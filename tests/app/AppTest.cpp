@@ -28,7 +28,7 @@ protected:
                ("woodwright-app-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "data");
+        FreshDataDirectory();
     }
     ~AppTest() override { std::filesystem::remove_all(dir_); }
 
@@ -54,6 +54,12 @@ protected:
         std::ifstream err(errPath);
         result.stderrText.assign(std::istreambuf_iterator<char>(err), {});
         return result;
+    }
+
+    // An empty data directory: the next run is a first start.
+    void FreshDataDirectory() {
+        std::filesystem::remove_all(dir_ / "data");
+        std::filesystem::create_directories(dir_ / "data");
     }
 
     std::filesystem::path dir_;
@@ -125,8 +131,7 @@ TEST_F(AppTest, BuyMergeAndRestartThroughTheRealGame) {
     ASSERT_EQ(cells.size(), 2u);
     ASSERT_EQ(bought["saved"].size(), 2u);
 
-    std::filesystem::remove_all(dir_ / "data");
-    std::filesystem::create_directories(dir_ / "data");
+    FreshDataDirectory();
     const std::string drag = "{\"drag\":{\"from\":{\"cell\":" + cells[0]["id"].dump() + "},\"to\":{\"cell\":" +
                              cells[1]["id"].dump() + "}}}\n{\"wait\":3}\n{\"dump\":\"state\"}\n";
     const RunResult second = Run("--seed 7", buy + drag);
@@ -160,8 +165,7 @@ TEST_F(AppTest, SameSeedSameGame) {
         "{\"wait\":4}\n{\"click\":\"DealButton\"}\n{\"wait\":0.5}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";
     std::vector<RunResult> runs;
     for (int i = 0; i < 2; ++i) {
-        std::filesystem::remove_all(dir_ / "data");
-        std::filesystem::create_directories(dir_ / "data");
+        FreshDataDirectory();
         runs.push_back(Run("--seed 99 --fixed-dt 0.02", script));
         ASSERT_EQ(runs.back().exitCode, 0) << runs.back().stderrText;
         ASSERT_EQ(runs.back().dumps.size(), 2u);
