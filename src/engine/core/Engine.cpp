@@ -460,30 +460,26 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
     return id;
 }
 
+void Engine::Stop(RunningRoutine& r) {
+    // A routine may stop itself while it runs: its frame cannot die under it, so it is only
+    // disowned here and dies when it next suspends.
+    if (!r.handle.done() && !r.handle.promise().pendingWait) {
+        r.owner.Reset();
+        return;
+    }
+    r.handle.destroy();
+    r.handle = {};
+}
+
 void Engine::StopRoutine(RoutineId id) {
     for (auto& r : routines_) {
-        if (r.id == id && r.handle) {
-            // A routine may stop itself while it runs; its frame dies when it next suspends.
-            if (!r.handle.done() && r.handle.promise().pendingWait == false) {
-                r.owner.Reset();
-                continue;
-            }
-            r.handle.destroy();
-            r.handle = {};
-        }
+        if (r.id == id && r.handle) Stop(r);
     }
 }
 
 void Engine::StopRoutines(const Component& owner) {
     for (auto& r : routines_) {
-        if (r.handle && r.owner.Id() == owner.Id()) {
-            if (!r.handle.done() && !r.handle.promise().pendingWait) {
-                r.owner.Reset();  // stopping from inside itself: finish at its next suspension
-                continue;
-            }
-            r.handle.destroy();
-            r.handle = {};
-        }
+        if (r.handle && r.owner.Id() == owner.Id()) Stop(r);
     }
 }
 

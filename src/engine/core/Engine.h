@@ -167,6 +167,7 @@ private:
     void Settle();  // applies destruction and a scene load that were held back
     void RefreshComponent(Component& component, bool objectActive);
     void ResumeRoutine(RunningRoutine& r);
+    void Stop(RunningRoutine& r);
     void RunRoutines();
     void QueueStart(Component& component);
     void FlushDestroyed();
