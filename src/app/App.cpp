@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "engine/core/ScriptConsole.h"
+#include "content/Bot.h"
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -88,6 +89,15 @@ int RunApp(const AppOptions& options) {
         if (!LoadScript(*options.script, *console)) return 2;
     }
 
+    std::unique_ptr<Bot> bot;
+    if (options.bot) {
+        bot = CreateBot(options.scene, options.levels, std::cout);
+        if (!bot) {
+            LogError("no bot plays the scene '" + options.scene + "' (use merge or lathe)");
+            return 2;
+        }
+    }
+
     RegisterScenes(engine, context);
     if (!engine.HasScene(options.scene)) {
         LogError("unknown scene '" + options.scene + "' (use merge, lathe or demo)");
@@ -97,12 +107,18 @@ int RunApp(const AppOptions& options) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    const auto started = last;
+    double simulated = 0.0;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (window && !window->PollEvents(engine)) break;
         if (console) {
             console->BeforeFrame(engine);
             if (options.headless && options.frames < 0 && console->Finished()) break;
-        } else if (options.headless && options.frames < 0) {
+        }
+        if (bot) {
+            bot->BeforeFrame(engine);
+            if (bot->Finished()) break;
+        } else if (!console && options.headless && options.frames < 0) {
             LogError("--headless needs --frames N or --script to know when to stop");
             return 2;
         }
@@ -113,6 +129,7 @@ int RunApp(const AppOptions& options) {
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         engine.Tick(dt);
+        simulated += engine.time().unscaledDeltaTime;
         if (window) {
             window->Present();
             window->PaceFrame(engine.time());  // vertical sync or the target frame rate
@@ -122,7 +139,9 @@ int RunApp(const AppOptions& options) {
     if (options.screenshot && options.screenshotFrame < 0) {
         if (!renderer->SaveScreenshot(*options.screenshot)) return 1;
     }
+    if (bot) bot->PrintSummary(simulated, std::chrono::duration<double>(Clock::now() - started).count());
     const int scriptErrors = console ? console->ErrorCount() : 0;
+    if (bot && bot->ExitCode() != 0) return bot->ExitCode();
     return scriptErrors > 0 ? 3 : 0;
 }
 

@@ -15,6 +15,8 @@ struct AppOptions {
     std::string scene = "merge";
     std::optional<std::string> screenshot;  // PNG of the last frame (or of frame screenshotFrame)
     int screenshotFrame = -1;
+    bool bot = false;   // a headless player drives the scene (see content/Bot.h)
+    int levels = 1;     // levels the bot plays
     int width = 540;
     int height = 960;
 };

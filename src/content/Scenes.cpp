@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/DemoScene.h"
+#include "content/LatheScene.h"
 #include "content/MergeScene.h"
 #include "engine/core/ScriptConsole.h"
 #include "game/Foundation/GameStores.h"
@@ -39,19 +40,18 @@ GameSystems CreateGameSystems(Engine& engine, const AppContext& context) {
 }
 
 void RegisterScenes(Engine& engine, const AppContext& context) {
-    auto placeholder = [](Engine& e) {
-        SceneObject* cam = e.CreateObject("Main Camera");
-        cam->SetPosition({0, 0, 10});
-        cam->AddComponent<Camera>();
-    };
     engine.RegisterScene("merge", [context](Engine& e) { BuildMergeScene(e, context); });
-    engine.RegisterScene("lathe", placeholder);
+    engine.RegisterScene("lathe", [context](Engine& e) { BuildLatheScene(e, context); });
     engine.RegisterScene("demo", [](Engine& e) { BuildDemoScene(e); });
 }
 
 void RegisterConsoleCommands(ScriptConsole& console, Engine& /*engine*/) {
     console.RegisterDump("audio", [](Engine& e) { return AudioSystem::Dump(e); });
     RegisterMergeConsole(console);
+    // One "state" dump for the scene that is open.
+    console.RegisterDump("state", [](Engine& e) {
+        return e.ActiveSceneName() == "lathe" ? DumpLatheState(e) : DumpMergeState(e);
+    });
     // Named objects: a UI rectangle's centre, or a world object through the main camera.
     console.AddPointResolver([](Engine& e, const nlohmann::json& target) -> std::optional<glm::vec2> {
         if (!target.is_string()) return std::nullopt;

@@ -1,0 +1,14 @@
+#include "content/Bot.h"
+
+#include "content/lathe/LatheBot.h"
+#include "content/merge/MergeBot.h"
+
+namespace ww {
+
+std::unique_ptr<Bot> CreateBot(const std::string& scene, int levels, std::ostream& out) {
+    if (scene == "merge") return CreateMergeBot(levels, out);
+    if (scene == "lathe") return CreateLatheBot(levels, out);
+    return nullptr;
+}
+
+}  // namespace ww

@@ -1,0 +1,7 @@
+#include "content/lathe/LatheBot.h"
+
+namespace ww {
+
+std::unique_ptr<Bot> CreateLatheBot(int /*levels*/, std::ostream& /*out*/) { return nullptr; }
+
+}  // namespace ww
