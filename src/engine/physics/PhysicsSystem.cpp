@@ -265,12 +265,7 @@ int PhysicsSystem::Raycasts(std::span<const Ray> rays, std::span<RaycastHit> hit
     return count;
 }
 
-Camera* PhysicsSystem::MainCamera() const {
-    for (Camera* camera : engine_->FindObjectsOfType<Camera>()) {
-        if (camera->isMain && camera->IsActiveAndEnabled()) return camera;
-    }
-    return nullptr;
-}
+Camera* PhysicsSystem::MainCamera() const { return Camera::Main(*engine_); }
 
 bool PhysicsSystem::RaycastFromScreen(glm::vec2 screenPixels, RaycastHit& hit, float maxDistance,
                                       std::uint32_t layerMask, QueryTriggers triggers) {
