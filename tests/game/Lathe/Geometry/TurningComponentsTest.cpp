@@ -220,9 +220,10 @@ TEST_F(LatheSceneTest, AccuracyDefaultsToTheScenesPiece) {
     BuildTarget();
     Frame();
     PatternShape pattern;
-    pattern.points = {{-0.4f, 0.8f}, {0.0f, 0.5f}, {0.4f, 0.8f}};
+    pattern.points = {{-0.4f, 0.98f}, {0.0f, 1.0f}, {0.4f, 0.98f}};
+    pattern.tolerance = 0.05f;
     PatternShape::Current = &pattern;
-    EXPECT_NEAR(AccuracyEvaluator::CalculateAccuracy(), 0.018f, 1e-6f);
+    EXPECT_NEAR(AccuracyEvaluator::CalculateAccuracy(), (0.6f + 1.0f + 0.6f) / 5.0f, 1e-5f);
     PatternShape::Current = nullptr;
 }
 
