@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/Lathe/Geometry/ChiselShape.h"
 #include "game/Lathe/Geometry/TurningChisel.h"
+#include "game/Lathe/Geometry/TurningController.h"
 #include "game/Lathe/Play/TouchDragChisel.h"
 
 #include <algorithm>
@@ -110,6 +111,7 @@ std::shared_ptr<const PatternResources> Patterns() {
     for (std::size_t i = 0; i < recipes.size(); ++i) {
         PatternShape shape;
         shape.points = Sample(recipes[i].keys, 41);
+        shape.tolerance = recipes[i].tolerance;
         (*patterns)[PatternShape::ResourceName(static_cast<int>(i) + 1)] = std::move(shape);
     }
     return patterns;

@@ -24,6 +24,8 @@
 #include "game/Lathe/Play/TurningState.h"
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,7 @@ protected:
         for (int i = 1; i <= count; ++i) {
             PatternShape shape;
             const float r = 0.2f * static_cast<float>(i + 1);
+            shape.tolerance = 0.1f;
             for (int k = 0; k <= 20; ++k) shape.points.emplace_back(-0.8f + 0.08f * static_cast<float>(k), r);
             (*patterns)[PatternShape::ResourceName(i)] = shape;
         }
@@ -183,10 +186,15 @@ protected:
         SceneObject* chisel = state->Chisel();
         ASSERT_NE(chisel, nullptr);
         const float y = -r - 0.05f;
-        chisel->SetPosition({-kWidth * 0.5f - 0.2f, -1.2f, 0.0f});
+        // In from below (a sweep must meet the surface to cut), out to the left end, then along.
+        chisel->SetPosition({-0.5f, -1.2f, 0.0f});
         Frames(1);
-        chisel->SetPosition({-kWidth * 0.5f - 0.2f, y, 0.0f});
+        chisel->SetPosition({-0.5f, y, 0.0f});
         Frames(1);
+        for (float x = -0.5f; x >= -kWidth * 0.5f - 0.2f; x -= 0.04f) {
+            chisel->SetPosition({x, y, 0.0f});
+            Frames(1);
+        }
         for (float x = -kWidth * 0.5f - 0.2f; x <= kWidth * 0.5f + 0.2f; x += 0.04f) {
             chisel->SetPosition({x, y, 0.0f});
             Frames(1);
