@@ -77,7 +77,7 @@ PlayerData::LoadResult PlayerData::Load() {
     if (read.status == AtomicFile::ReadStatus::Failed) {
         problem = read.error;
     } else if (Parse(read.contents, result.record, problem)) {
-        result.status = LoadStatus::Loaded;
+        result.status = LoadResult::Status::Loaded;
         if (result.record.levelIndex < 1) {
             LogWarning("Player file " + Quoted(path) + " holds level " + std::to_string(result.record.levelIndex) +
                        "; playing level 1");
@@ -91,7 +91,7 @@ PlayerData::LoadResult PlayerData::Load() {
     }
 
     result.record = PlayerData{};
-    result.status = LoadStatus::Damaged;
+    result.status = LoadResult::Status::Damaged;
     std::string moveError;
     if (const auto aside = file.MoveAside("corrupt", moveError)) {
         LogError("Player file " + Quoted(path) + " is damaged (" + problem + "); moved it aside to " + Quoted(*aside) +

@@ -31,15 +31,7 @@ struct PlayerData {
     // there is no file to write.
     bool Save() const;
 
-    enum class LoadStatus {
-        Loaded,   // the stored record
-        Missing,  // no file yet: the defaults
-        Damaged,  // moved aside (or left in place when that failed): the defaults
-    };
-    struct LoadResult {
-        PlayerData record;
-        LoadStatus status = LoadStatus::Missing;
-    };
+    struct LoadResult;
     // Reads the record at FilePath. Values are checked as they are read: a level below 1 reads as
     // 1 and negative money as 0 (a warning each); anything that is not the record's JSON counts
     // as damaged.
@@ -49,6 +41,16 @@ struct PlayerData {
     [[nodiscard]] static bool Parse(std::string_view text, PlayerData& out, std::string& problem);
 
     friend bool operator==(const PlayerData&, const PlayerData&) = default;
+};
+
+struct PlayerData::LoadResult {
+    enum class Status {
+        Loaded,   // the stored record
+        Missing,  // no file yet: the defaults
+        Damaged,  // moved aside (or left in place when that failed): the defaults
+    };
+    PlayerData record;
+    Status status = Status::Missing;
 };
 
 }  // namespace ww

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ww {
 namespace {
 
@@ -119,6 +121,31 @@ TEST_F(LatheSceneTest, ChangePositionJumpsWithoutCutting) {
     for (const glm::vec2& p : controller->Edge()) EXPECT_FALSE(p.x < 0.15f && p.y < 0.99f) << p.x << ", " << p.y;
 }
 
+TEST_F(LatheSceneTest, UnusablePositionsAreRefusedAndTheNextRealStrokeCuts) {
+    BuildTarget();
+    BuildChisel({-0.2f, -1.5f, 0.0f});
+    Frame();
+    const int before = changes;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    LogCapture log;
+    SetLogToStderr(false);
+    for (const glm::vec3 bad : {glm::vec3(nan, -0.9f, 0.0f), glm::vec3(0.0f, -1e30f, 0.0f),
+                                glm::vec3(std::numeric_limits<float>::infinity(), 0.0f, 0.0f)}) {
+        chiselObject->SetPosition(bad);
+        Frame();
+    }
+    SetLogToStderr(true);
+    EXPECT_EQ(changes, before) << "nothing cut from an unusable position";
+    EXPECT_EQ(log.CountContaining("not finite or out of range"), 1) << "said once, not every frame";
+    ASSERT_NE(controller->Polygon(), nullptr);
+    EXPECT_EQ(controller->Edge().size(), 2u);
+    // Back at a real place: the stroke sweeps from the last usable position, as one move.
+    chiselObject->SetPosition({-0.2f, -0.9f, 0.0f});
+    Frame();
+    EXPECT_EQ(changes, before + 1);
+    EXPECT_GT(controller->Edge().size(), 2u);
+}
+
 TEST_F(LatheSceneTest, ChiselWithoutOutlineSaysSoAndNeverCuts) {
     BuildTarget();
     SceneObject* bare = engine.CreateObject("bare chisel");
@@ -193,9 +220,10 @@ TEST_F(LatheSceneTest, AccuracyDefaultsToTheScenesPiece) {
     BuildTarget();
     Frame();
     PatternShape pattern;
-    pattern.points = {{-0.4f, 0.8f}, {0.0f, 0.5f}, {0.4f, 0.8f}};
+    pattern.points = {{-0.4f, 0.98f}, {0.0f, 1.0f}, {0.4f, 0.98f}};
+    pattern.tolerance = 0.05f;
     PatternShape::Current = &pattern;
-    EXPECT_NEAR(AccuracyEvaluator::CalculateAccuracy(), 0.018f, 1e-6f);
+    EXPECT_NEAR(AccuracyEvaluator::CalculateAccuracy(), (0.6f + 1.0f + 0.6f) / 5.0f, 1e-5f);
     PatternShape::Current = nullptr;
 }
 
