@@ -5,6 +5,7 @@
 // the save store's file and every preference entry together. The lathe's player file is
 // separate and is touched by neither.
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,26 @@ inline constexpr std::string_view TutorialState = "TutorialState";
 inline constexpr std::string_view BarkSave = "BarkSave";
 // std::vector<float>, carve weight per blend shape; default: the wood's editor value of blendWeightList.
 inline constexpr std::string_view BlendWeightList = "BlendWeightList";
+
+// The range every stored value is checked against as it is read (GameStores installs them);
+// a value outside reads as the nearest end of its range, with one error line.
+// Gold is never below 0 (a purchase needs the gold to cover the price) and the price never
+// below its start; both saturate at the int limit rather than overflow.
+inline constexpr int MinGold = 0;
+inline constexpr int MaxGold = std::numeric_limits<int>::max();
+inline constexpr int MinDealPrice = 100;
+inline constexpr int MaxDealPrice = std::numeric_limits<int>::max();
+// Tiers 1 to 9 come from play; the Deal button sells tier 10 from level 10 on.
+inline constexpr int MinTier = 1;
+inline constexpr int MaxTier = 10;
+// The highest tier a merge unlocks is 9.
+inline constexpr int MaxMergableLevel = 9;
+// Far more levels than anyone plays, and far enough from the int limit that counting on from
+// it cannot overflow.
+inline constexpr int MaxCurrentLevel = 100000;
+// A board holds a few dozen cells; a stored layout with more entries than this was not
+// written by the game.
+inline constexpr int MaxLayoutEntries = 1024;
 }  // namespace SaveKeys
 
 // Preference store (PreferenceStore).

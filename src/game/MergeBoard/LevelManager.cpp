@@ -47,10 +47,14 @@ void LevelManager::StageCompleted() {
 void LevelManager::DestroyCurrentLevel() { StartRoutine(DestroyCurrentLevelCor()); }
 
 Routine LevelManager::DestroyCurrentLevelCor() {
-    RemoveMinLevel();
-    VexoAnalytics::LevelComplete(CurrentLevel, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Level",
-                                 "Level", std::nullopt, std::nullopt);
-    IncreaseCurrentLevel();
+    {
+        // The pruned layout, the wipe and the new level number reach the disk as one change.
+        const auto levelEnd = GameStores::Action();
+        RemoveMinLevel();
+        VexoAnalytics::LevelComplete(CurrentLevel, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Level",
+                                     "Level", std::nullopt, std::nullopt);
+        IncreaseCurrentLevel();
+    }
     EventManager::CanvasSetter(CanvasTypes::LoadingCanvas, true);
     if (LevelController* level = _instantiatedLevelController.Get()) engine().Destroy(&level->sceneObject());
     if (GridParent* grid = engine().FindObjectOfType<GridParent>(true)) engine().Destroy(&grid->sceneObject());
