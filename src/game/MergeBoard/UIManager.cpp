@@ -52,7 +52,7 @@ void UIManager::OnStart() {
     ChangeChiselImage();
 }
 
-void UIManager::OnUpdate() { RefreshDropButton(); }
+void UIManager::OnLateUpdate() { RefreshDropButton(); }
 
 void UIManager::ChangeChiselImage() {
     const int tier = LevelManager::DealTier();

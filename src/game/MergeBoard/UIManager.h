@@ -34,7 +34,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnStart() override;
-    void OnUpdate() override;
+    // After the frame's routines, so that a restore they started shows before the next press.
+    void OnLateUpdate() override;
 
     void ChangeChiselImage();
     void ChangeGoldText(int goldAmount);
