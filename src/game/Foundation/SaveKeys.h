@@ -1,9 +1,9 @@
 #pragma once
 // Every key the merge game keeps on the device, in one place. Readers pass the default noted
-// here; a key that is missing (fresh install, or after a wipe) reads that default. Both wipes
-// (LevelManager::ClearProgress and LevelManager::IncreaseCurrentLevel from level 5 on) delete
-// the save store's file and every preference entry together. The lathe's player file is
-// separate and is touched by neither.
+// here; a key that is missing (fresh install, or after the wipe) reads that default. The one
+// wipe, LevelManager::ClearProgress on a first start, deletes the save store's file and every
+// preference entry together and resets the values held in memory to the same defaults. The
+// lathe's player file is separate and is not touched by it.
 
 #include <limits>
 #include <string>
