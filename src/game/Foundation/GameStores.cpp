@@ -33,7 +33,8 @@ void SetRules(SaveStore& save, PreferenceStore& preferences) {
     save.SetRange(SaveKeys::DealPrice, SaveKeys::MinDealPrice, SaveKeys::MaxDealPrice);
     save.SetRange(SaveKeys::MergableLevel, 1, SaveKeys::MaxMergableLevel);
     save.SetRange(SaveKeys::CurrentLevel, 1, SaveKeys::MaxCurrentLevel);
-    save.SetRange(SaveKeys::TutorialState, 0, 1);
+    // No range for "TutorialState": any value but 0 counts as finished, so a damaged one never
+    // takes the player for a newcomer and wipes their progress.
     // The wood collider keys are made from object names; only the two settings are fixed.
     preferences.SetKnownKeys({std::string(PreferenceKeys::SoundOnOffCheck), std::string(PreferenceKeys::VibroOnOffCheck)});
     preferences.SetRange(PreferenceKeys::SoundOnOffCheck, 0, std::numeric_limits<int>::max());
