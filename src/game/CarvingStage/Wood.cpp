@@ -41,6 +41,12 @@ void Wood::ClaimCarveState() {
     save.Set(SaveKeys::CarveLevel, level);
 }
 
+void Wood::StampCarveLevel() {
+    // A wipe of the store (a first start) may have taken the stamp since the claim.
+    const int level = LevelManager::CurrentLevel;
+    if (GameStores::Save().GetInt(SaveKeys::CarveLevel, 0) != level) GameStores::Save().Set(SaveKeys::CarveLevel, level);
+}
+
 void Wood::OnStart() {
     if (SceneObject* spinning = woodTransform.Get()) {
         SceneObject* root = &sceneObject();
@@ -89,13 +95,17 @@ void Wood::Hit(int keyIndex, float damage, MergableDrop* mergable) {
             bark->SetActive(false);
             barkSave.Set(keyIndex, true);
             GameStores::Save().Set(SaveKeys::BarkSave, barkSave);
+            StampCarveLevel();
         }
     }
     const float reached = mesh ? mesh->GetBlendShapeWeight(keyIndex) : w;
     if (mergable && k < _desiredBlendWeight.size() && reached >= _desiredBlendWeight[k]) mergable->ShatterMergable(false);
 }
 
-void Wood::SaveList() { GameStores::Save().Set(SaveKeys::BlendWeightList, blendWeightList); }
+void Wood::SaveList() {
+    GameStores::Save().Set(SaveKeys::BlendWeightList, blendWeightList);
+    StampCarveLevel();
+}
 
 void Wood::Carve(int keyIndex, MergableDrop* mergable) {
     Hit(keyIndex, kCarveDamage, mergable);

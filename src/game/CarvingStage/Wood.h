@@ -52,6 +52,8 @@ public:
     // Makes the stored carve state this level's: a state saved in another level (or with no
     // level) is cleared first. Idempotent; the log and its segments call it before reading.
     void ClaimCarveState();
+    // Records that the stored carve state is this level's (every write of it does this).
+    static void StampCarveLevel();
 
     std::string TypeName() const override { return "Wood"; }
     void Report(nlohmann::json& out) const override;

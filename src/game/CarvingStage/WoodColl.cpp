@@ -35,6 +35,7 @@ void WoodColl::HitCollider(float damage) {
     if (height > 0.0f) {
         box->size.y = height;
         GameStores::Preferences().SetFloat(key_, height);
+        Wood::StampCarveLevel();
         return;
     }
     engine().Destroy(this);
