@@ -5,6 +5,8 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <exception>
 #include <string>
 
@@ -184,6 +186,15 @@ struct PolygonDifference::Impl {
     IntPolygon spliced;   // the boundary with a hole spliced in
     IntPolygon kept;      // the points kept while splitting at contacts
     PointIndex index;
+    PointIndex subjectIndex;  // the subject's points, to tell the vertices a cut made
+    std::vector<char> made;   // per boundary point: not a point of the subject
+    std::vector<std::pair<std::size_t, IntPoint>> contacts;  // (edge, point lying inside it)
+
+    void IndexSubject(const IntPolygon& subject) {
+        subjectIndex.Reset(subject.size());
+        for (std::size_t i = 0; i < subject.size(); ++i) subjectIndex.Insert(subject[i], i);
+    }
+    void InsertContactPoints(const IntPolygon& subject);
 
     void TakeContour(const ClipperLib::Path& contour, IntPolygon& out) const {
         out.resize(contour.size());
@@ -214,6 +225,44 @@ void PolygonDifference::Impl::SpliceTouchingHoles(const ClipperLib::PolyNode& no
         spliced.insert(spliced.end(), outer.begin() + static_cast<std::ptrdiff_t>(at) + 1, outer.end());
         std::swap(outer, spliced);
     }
+}
+
+// A piece can also touch another at a point that is a vertex of one boundary stretch and lies
+// inside an edge of another (a sweep corner set exactly on the axis, or on an earlier cut's
+// floor). Such a point is made a vertex of that edge too, so that the split below sees the
+// boundary visit it twice. Only a vertex the cut made, or an edge with such a vertex at one end,
+// can take part in a new contact; the subject's own vertices and edges cannot meet each other.
+void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject) {
+    const std::size_t n = outer.size();
+    made.assign(n, 0);
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        made[i] = subjectIndex.Find(outer[i], subject) == PointIndex::npos ? 1 : 0;
+        any |= made[i] != 0;
+    }
+    if (!any) return;
+    contacts.clear();
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t k = (j + 1) % n;
+        const bool madeEdge = made[j] || made[k];
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i == j || i == k || !(madeEdge || made[i])) continue;
+            if (OnSegment(outer[j], outer[k], outer[i])) contacts.emplace_back(j, outer[i]);
+        }
+    }
+    if (contacts.empty()) return;
+    // Along each edge in order from its start, edges from the last one back, so that the
+    // indices still to come stay valid.
+    std::sort(contacts.begin(), contacts.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first > b.first;
+        const IntPoint& from = outer[a.first];
+        const auto d = [&](const IntPoint& q) {
+            return static_cast<Wide>(q.X - from.X) * (q.X - from.X) + static_cast<Wide>(q.Y - from.Y) * (q.Y - from.Y);
+        };
+        return d(a.second) > d(b.second);
+    });
+    contacts.erase(std::unique(contacts.begin(), contacts.end()), contacts.end());
+    for (const auto& [edge, q] : contacts) outer.insert(outer.begin() + static_cast<std::ptrdiff_t>(edge) + 1, q);
 }
 
 // The library may return two pieces that touch at one point as a single boundary visiting that
@@ -271,12 +320,14 @@ bool PolygonDifference::Compute(const IntPolygon& subject, const IntPolygon& cli
         LogError(std::string("PolygonDifference: the clipping library refused the polygons: ") + e.what());
         return false;
     }
+    m.IndexSubject(subject);
     for (const ClipperLib::PolyNode* node = m.tree.GetFirst(); node; node = node->GetNext()) {
         if (node->IsHole() || node->IsOpen()) continue;
         m.TakeContour(node->Contour, m.outer);
         if (m.outer.size() < 3) continue;
         if (DoubleArea(m.outer) < 0) std::reverse(m.outer.begin(), m.outer.end());
         if (!node->Childs.empty()) m.SpliceTouchingHoles(*node);
+        m.InsertContactPoints(subject);
         m.SplitAtContacts(result);
     }
     return true;

@@ -120,6 +120,9 @@ bool ProfileCut::FindStretch(const IntPolygon& P, const IntPolygon& clip, Stretc
     }
     s.x0 = P[s.first].X;
     s.x1 = P[s.last].X;
+    // The strip's top edge runs left along the axis from x1 to x0; an open side's axis corner is
+    // one of its ends and must lie beyond the other side.
+    if (s.x0 >= s.x1) return false;
     // Every point of the stretch between its ends lies strictly inside the strip, so the
     // stretch may turn back (an undercut) without ever meeting the strip's sides. Below the
     // axis, which closes the strip at the top, except for an open side's axis corner.
