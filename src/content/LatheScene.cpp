@@ -13,7 +13,6 @@
 #include "game/Lathe/Geometry/TurningMeshBuilder.h"
 #include "game/Lathe/Geometry/TurningMeshProjectionBuilder.h"
 #include "game/Lathe/Play/AnimationControllerProxy.h"
-#include "game/Lathe/Play/BackgroundColor.h"
 #include "game/Lathe/Play/EvaluatingState.h"
 #include "game/Lathe/Play/LevelStartValueCache.h"
 #include "game/Lathe/Play/Painter.h"
@@ -90,9 +89,7 @@ void BuildLatheScene(Engine& engine, const AppContext& context) {
     light->intensity = 1.05f;
     light->ambient = glm::vec3(0.50f, 0.47f, 0.45f);
 
-    if (SceneObject* background = BuildLatheBackground(engine, *art)) {
-        if (auto* colors = background->GetComponent<BackgroundColor>()) colors->colorCache = D::BackgroundColors();
-    }
+    BuildLatheBackground(engine, *art, D::BackgroundColors());
     BuildLatheRig(engine, *art,
                   {.axisCentre = D::kTargetSpawn, .blankLength = D::kBlankLength, .blankRadius = D::kBlankRadius});
 
