@@ -8,7 +8,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/ScriptConsole.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
 #include "game/Lathe/Geometry/TurningController.h"
 #include "game/Lathe/Geometry/TurningMeshBuilder.h"
 #include "game/Lathe/Geometry/TurningMeshProjectionBuilder.h"
@@ -63,6 +65,34 @@ std::shared_ptr<AnimatorController> MakeTransitions() {
     return controller;
 }
 
+// The silhouettes are flat meshes whose winding depends on which way they are turned, so their
+// materials draw both sides. The guide over the piece (the pattern where the piece should end up)
+// also shows through the wood still in front of it.
+constexpr const char* kSilhouetteShader = "LatheSilhouette";
+constexpr const char* kGuideShader = "LatheGuide";
+
+void RegisterSilhouetteShaders() {
+    static const bool registered = [] {
+        const auto transparent = ShaderLibrary::Find("Transparent");
+        if (!transparent) return false;
+        ShaderDef silhouette = *transparent;
+        silhouette.name = kSilhouetteShader;
+        for (ShaderPass& pass : silhouette.passes) pass.cull = CullMode::None;
+        ShaderDef guide = silhouette;
+        guide.name = kGuideShader;
+        for (ShaderPass& pass : guide.passes) pass.depthTest = false;
+        return ShaderLibrary::Register(std::move(silhouette)) && ShaderLibrary::Register(std::move(guide));
+    }();
+    (void)registered;
+}
+
+std::shared_ptr<Material> Restyled(const Material& source, const char* shader) {
+    RegisterSilhouetteShaders();
+    auto material = std::make_shared<Material>(source);
+    material->SetShader(shader);
+    return material;
+}
+
 SceneObject* Display(Engine& engine, const char* name, const std::shared_ptr<Material>& material) {
     SceneObject* o = engine.CreateObject(name);
     o->AddComponent<MeshRenderer>()->material = material;
@@ -112,12 +142,13 @@ void BuildLatheScene(Engine& engine, const AppContext& context) {
     target->AddComponent<AnimationControllerProxy>();
 
     // The displays come before the play system, so the silhouette listens from the first level on.
-    SceneObject* targetProj = Display(engine, "PieceSilhouette", art->projectionMaterial);
+    SceneObject* targetProj = Display(engine, "PieceSilhouette", Restyled(*art->projectionMaterial, kSilhouetteShader));
     targetProj->SetPosition(kBlueprintPlace);
     targetProj->SetLocalScale(glm::vec3(kBlueprintScale));
     targetProj->AddComponent<TurningMeshProjectionBuilder>()->controller = turning;
-    SceneObject* patternOnPiece = Display(engine, "PatternOnPiece", art->patternMaterial);
-    SceneObject* patternShown = Display(engine, "PatternShown", art->evaluationPatternMaterial);
+    SceneObject* patternOnPiece = Display(engine, "PatternOnPiece", Restyled(*art->patternMaterial, kGuideShader));
+    SceneObject* patternShown =
+        Display(engine, "PatternShown", Restyled(*art->evaluationPatternMaterial, kSilhouetteShader));
 
     SceneObject* painterObject = engine.CreateObject("Painter");
     auto* painter = painterObject->AddComponent<Painter>();

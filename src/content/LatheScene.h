@@ -18,7 +18,7 @@ void RegisterLatheConsole(ScriptConsole& console);
 
 namespace lathe_layout {
 // Where the piece is painted and where it is shown with its pattern (the transitions' ends).
-inline constexpr float kCameraDistance = 9.6f;
+inline constexpr float kCameraDistance = 11.5f;
 inline constexpr float kCameraHeight = 0.25f;
 inline constexpr float kCameraFieldOfView = 40.0f;
 }  // namespace lathe_layout
