@@ -524,6 +524,16 @@ std::shared_ptr<const LatheArt> BuildLatheArt() {
     art->projectionMaterial = Flat("Piece silhouette", "Transparent", WithAlpha(palette::kInk, 0.22f));
     art->evaluationPatternMaterial = Flat("Pattern shown", "Transparent", Hex(0x45A878, 0.8f));
     art->background = Flat("Background", "Unlit", palette::kSky);
+    // Lighter at the top, a little deeper toward the bench: the scene stands in a room.
+    art->background->SetTexture("_MainTex", [] {
+        std::vector<std::uint8_t> px;
+        for (int y = 0; y < 64; ++y) {
+            const float t = static_cast<float>(y) / 63.0f;
+            const std::uint8_t v = ChannelToByte(0.86f + 0.14f * t);
+            for (int x = 0; x < 2; ++x) px.insert(px.end(), {v, v, v, 255});
+        }
+        return Texture::FromPixels(2, 64, std::move(px));
+    }());
     art->quad = MakeQuad(1.0f, 1.0f);
 
     art->startBrush = DrawBrush(128);
@@ -533,8 +543,6 @@ std::shared_ptr<const LatheArt> BuildLatheArt() {
         {"Moon", DrawMoonDecal(192)},   {"Dots", DrawDotsDecal(192)},
     };
     for (const char* head : {"Round", "Square", "V", "Skew"}) art->chiselIcons.push_back({head, DrawChiselIcon(head, 160)});
-    art->backgroundColors = {Hex(0xBFE3F2), Hex(0xF6E3C8), Hex(0xD7EBC8), Hex(0xF5D3DA), Hex(0xE0D8F5),
-                             Hex(0xFCE8B2), Hex(0xC9E8E0), Hex(0xF2D5C0), Hex(0xD3DDF2), Hex(0xE8E3D3)};
 
     art->nextFace = DrawButtonSprite({300, 150}, 56.0f, palette::kMint, palette::kMintDark);
     art->resetFace = DrawRoundButtonSprite(160, palette::kSkyBlue, palette::kSkyBlueDark);

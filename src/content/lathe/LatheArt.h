@@ -48,7 +48,7 @@ struct LatheArt {
     std::shared_ptr<Material> patternMaterial;     // the target shape laid over the piece: translucent, bright
     std::shared_ptr<Material> projectionMaterial;  // the piece's own flat silhouette
     std::shared_ptr<Material> evaluationPatternMaterial;  // the pattern standing beside the finished piece
-    std::shared_ptr<Material> background;          // unlit; BackgroundColor sets its "_Color"
+    std::shared_ptr<Material> background;          // unlit, a soft vertical shade; BackgroundColor tints it by "_Color"
     std::shared_ptr<Mesh> quad;                    // 1 x 1 facing +z (the background)
     std::shared_ptr<Material> chiselSteel;         // lit steel of the chisels' heads and shanks
     std::shared_ptr<Material> chiselWood;          // lit, vertex coloured: their handles
@@ -57,7 +57,6 @@ struct LatheArt {
     std::shared_ptr<Texture> startBrush;     // a round brush with a soft rim, white
     std::vector<LathePicture> decals;        // at least six stamps, drawn in their own colours
     std::vector<LathePicture> chiselIcons;   // "Round", "Square", "V", "Skew"
-    std::vector<glm::vec4> backgroundColors;  // one per level in turn (the BackgroundColor's cache)
 
     // --- HUD -----------------------------------------------------------------------------------
     Sprite nextFace, resetFace, tryAgainFace;  // the big step buttons
