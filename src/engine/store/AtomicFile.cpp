@@ -156,7 +156,7 @@ bool AtomicFile::Write(std::string_view contents) const {
         const int error = errno;
         return fail("cannot create \"" + temp.filename().string() + "\": " + ErrnoText(error));
     }
-    if (faults.write ? (errno = faults.write, false) : !WriteAll(fd, contents)) {
+    if (faults.write ? (errno = faults.write, true) : !WriteAll(fd, contents)) {
         const int error = errno;
         ::close(fd);
         ::unlink(temp.c_str());

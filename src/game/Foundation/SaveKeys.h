@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/SaveStore.h"
+
 namespace ww {
 
 // File names of the two stores, inside the data directory.
@@ -75,5 +78,25 @@ inline std::string WoodColliderKey(std::string_view objectName, int index) {
     return std::string(objectName) + std::to_string(index);
 }
 }  // namespace PreferenceKeys
+
+// Which keys the game reads and what each may hold; given to both stores before they load.
+inline void ApplyStoreRules(SaveStore& save, PreferenceStore& preferences) {
+    save.SetKnownKeys({std::string(SaveKeys::CurrentGold), std::string(SaveKeys::DealPrice),
+                       std::string(SaveKeys::MergableLevel), std::string(SaveKeys::CurrentLevel),
+                       std::string(SaveKeys::AllMergablesList), std::string(SaveKeys::TutorialState),
+                       std::string(SaveKeys::BarkSave), std::string(SaveKeys::BlendWeightList),
+                       std::string(SaveKeys::CarveLevel)});
+    save.SetRange(SaveKeys::CurrentGold, SaveKeys::MinGold, SaveKeys::MaxGold);
+    save.SetRange(SaveKeys::DealPrice, SaveKeys::MinDealPrice, SaveKeys::MaxDealPrice);
+    save.SetRange(SaveKeys::MergableLevel, 1, SaveKeys::MaxMergableLevel);
+    save.SetRange(SaveKeys::CurrentLevel, 1, SaveKeys::MaxCurrentLevel);
+    // No range for "TutorialState": any value but 0 counts as finished, so a damaged one never
+    // takes the player for a newcomer and wipes their progress.
+    // The wood collider keys are made from object names; only the two settings are fixed.
+    preferences.SetKnownKeys({std::string(PreferenceKeys::SoundOnOffCheck), std::string(PreferenceKeys::VibroOnOffCheck)});
+    // 0 is on and anything above 0 is off; nothing below 0 was ever written.
+    preferences.SetRange(PreferenceKeys::SoundOnOffCheck, 0, std::numeric_limits<int>::max());
+    preferences.SetRange(PreferenceKeys::VibroOnOffCheck, 0, std::numeric_limits<int>::max());
+}
 
 }  // namespace ww
