@@ -7,6 +7,7 @@
 #include "content/merge/MergeLayout.h"
 #include "content/merge/MergeTemplates.h"
 #include "content/merge/SceneBits.h"
+#include "content/merge/StageTemplates.h"
 #include "content/merge/TutorialHands.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Camera.h"
@@ -151,6 +152,7 @@ void Populate(SceneObject& root, const std::shared_ptr<const MergeArt>& art) {
 
 void BuildMergeScene(Engine& engine, const AppContext& context) {
     GameStores::Open(context.dataDirectory);
+    ConfigureStagePhysics(engine);
     std::shared_ptr<const MergeArt> art = BuildMergeArt();
     const Template scene{.name = "MergeScene", .build = [art](SceneObject& root) { Populate(root, art); }};
     engine.Instantiate(scene, glm::vec3(0.0f));

@@ -34,6 +34,9 @@ inline constexpr std::string_view TutorialState = "TutorialState";
 inline constexpr std::string_view BarkSave = "BarkSave";
 // std::vector<float>, carve weight per blend shape; default: the wood's editor value of blendWeightList.
 inline constexpr std::string_view BlendWeightList = "BlendWeightList";
+// int, the level whose log "BarkSave", "BlendWeightList" and the wood collider segments
+// describe; default 0 (none). A log of another level clears those entries before reading them.
+inline constexpr std::string_view CarveLevel = "CarveLevel";
 }  // namespace SaveKeys
 
 // Preference store (PreferenceStore).
