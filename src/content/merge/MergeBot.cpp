@@ -80,8 +80,14 @@ private:
         nextLook_ = now + pause;
     }
 
+    // Says where play stopped and what the board looked like, for whoever reads the run.
     void Stuck(const std::string& why) {
-        out_ << "level " << LevelManager::CurrentLevel.Get() << ": stuck, " << why << '\n' << std::flush;
+        std::string tiers;
+        for (const MergableController* tool : RestingTools()) tiers += (tiers.empty() ? "" : " ") + std::to_string(tool->Tier());
+        out_ << "level " << LevelManager::CurrentLevel.Get() << ": stuck after " << drops_ << " drops, " << why << " (gold "
+             << GoldManager::currentGold.Get() << ", deal " << GoldManager::dealPrice.Get() << ", tiers on the board ["
+             << tiers << "]" << PressableButtons() << ")" << '\n'
+             << std::flush;
         finished_ = true;
     }
 
@@ -142,6 +148,17 @@ private:
         earned_ = 0;
         levelStart_ = -1.0;
         if (played_ >= levels_) finished_ = true;
+    }
+
+    static std::string PressableButtons() {
+        const UIManager* ui = Engine::Current() ? Engine::Current()->FindObjectOfType<UIManager>(true) : nullptr;
+        if (!ui) return "";
+        std::string out;
+        const Button* drop = ui->dropButton.Get();
+        if (drop && drop->interactable && Shown(ui->DropButtonObject())) out += ", Drop pressable";
+        if (Shown(ui->DealButtonObject())) out += ", Deal shown";
+        if (ui->IsBoardRestoring()) out += ", the board being restored";
+        return out;
     }
 
     // The resting tools, in order of creation.
