@@ -111,7 +111,7 @@ TEST_F(WoodTest, TheCarveStateBelongsToItsLevel) {
     LevelManager::CurrentLevel = 3;
     Wood* wood = MakeLog();
     wood->Carve(1, nullptr);
-    wood->SaveList();
+    wood->CutThrough(1);
     const float carved = Weight(*wood, 1);
     EXPECT_GT(carved, 0.0f);
     EXPECT_LT(wood->woodColliders[1]->boxCollider->size.y, 2.39f);
