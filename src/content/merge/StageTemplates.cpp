@@ -281,7 +281,7 @@ std::shared_ptr<const StageArt> StageArtOf(const std::shared_ptr<const MergeArt>
     s->piece = Lit("Carve piece", 0.06f, 10.0f);
     s->bark = Lit("Bark", 0.04f, 8.0f);
     s->skin = Lit("Bark skin", 0.04f, 8.0f);
-    s->skin->SetColor("_Color", Hex(0x8A6A4A));
+    s->skin->SetColor("_Color", Hex(0xE8D2B8));
     s->clamp = Lit("Clamp", 0.55f, 28.0f);
     s->pad = Lit("Clamp pad", 0.2f, 12.0f);
     s->coin = Lit("Coin", 0.7f, 30.0f);
@@ -390,7 +390,7 @@ LevelStage MakeStage(int level, std::shared_ptr<const MergeArt> art) {
 
             // Bark piece, knocked off by the first cut of its section; it turns with the log.
             SceneObject* bark = Child(*core, "Bark" + id, {x, 0.0f, 0.0f});
-            Draw(*bark, ToMesh(BandData(kPieceRadius, kBarkRadius, w * 0.995f, palette::kBark, palette::kBarkDark, 0.3f), "Bark"),
+            Draw(*bark, ToMesh(BandData(kPieceRadius, kBarkRadius, w * 0.995f, Hex(0x9A6B43), Hex(0x6B4428), 0.45f), "Bark"),
                  look->bark);
             wood->barks.emplace_back(bark);
             wood->barkSave.Set(i, false);
@@ -443,7 +443,7 @@ LevelStage MakeStage(int level, std::shared_ptr<const MergeArt> art) {
 
             // Two skins of bark over the section: a flat one that lifts off, a curl that falls.
             SceneObject* flat = Child(*skins, "FlatSkin" + id, {x, 0.0f, 0.0f});
-            Draw(*flat, ToMesh(BandData(kBarkRadius, kFlatSkinRadius, w * 0.98f, Hex(0x7A5634), palette::kBarkDark, 0.4f), "Skin"),
+            Draw(*flat, ToMesh(BandData(kBarkRadius, kFlatSkinRadius, w * 0.98f, Hex(0x8C6239), Hex(0x5E3D24), 0.5f), "Skin"),
                  look->skin);
             flat->AddComponent<PeelLook>();
             auto* flatSpin = flat->AddComponent<BarkRotate>();
