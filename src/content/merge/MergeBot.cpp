@@ -149,8 +149,8 @@ private:
 
     void EndLevel(double now) {
         char line[160];
-        std::snprintf(line, sizeof line, "level %d: %d drops, %lld gold earned, %.1f s", LevelManager::CurrentLevel.Get(),
-                      drops_, earned_, now - levelStart_);
+        std::snprintf(line, sizeof line, "level %d: %d drop%s, %lld gold earned, %.1f s", LevelManager::CurrentLevel.Get(),
+                      drops_, drops_ == 1 ? "" : "s", earned_, now - levelStart_);
         out_ << line << '\n' << std::flush;
         ++played_;
         drops_ = 0;
