@@ -1,84 +1,10 @@
 // Runs the real binary headless with a script on standard input and reads what it prints.
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
+#include "AppRun.h"
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::vector<nlohmann::json> dumps;  // every stdout line that is JSON
-    std::string stderrText;
-};
-
-class AppTest : public ::testing::Test {
-protected:
-    AppTest() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("woodwright-app-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        FreshDataDirectory();
-    }
-    ~AppTest() override { std::filesystem::remove_all(dir_); }
-
-    RunResult Run(const std::string& args, const std::string& script) {
-        const auto scriptPath = dir_ / "script.jsonl";
-        const auto errPath = dir_ / "stderr.txt";
-        std::ofstream(scriptPath) << script;
-        const std::string cmd = std::string(WOODWRIGHT_BINARY) + " --headless --data-dir '" + (dir_ / "data").string() +
-                                "' " + args + " --script - < '" + scriptPath.string() + "' 2> '" + errPath.string() + "'";
-        RunResult result;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return result;
-        std::string out;
-        std::array<char, 4096> buffer{};
-        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-        const int status = ::pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) {
-            auto j = nlohmann::json::parse(line, nullptr, false);
-            if (!j.is_discarded()) result.dumps.push_back(std::move(j));
-        }
-        std::ifstream err(errPath);
-        result.stderrText.assign(std::istreambuf_iterator<char>(err), {});
-        return result;
-    }
-
-    // An empty data directory: the next run is a first start.
-    void FreshDataDirectory() {
-        std::filesystem::remove_all(dir_ / "data");
-        std::filesystem::create_directories(dir_ / "data");
-    }
-
-    // A data directory as a player who finished the tutorial left it: these save entries only.
-    void FinishedTutorialWith(const nlohmann::json& entries) {
-        FreshDataDirectory();
-        nlohmann::json save = {{"version", 1}, {"entries", entries}};
-        save["entries"]["TutorialState"] = 1;
-        std::ofstream(dir_ / "data" / "save.json") << save.dump();
-    }
-
-    std::filesystem::path dir_;
-};
-
-bool HasObject(const nlohmann::json& objects, const std::string& name) {
-    for (const auto& o : objects) {
-        if (o["name"] == name || HasObject(o["children"], name)) return true;
-    }
-    return false;
-}
+using namespace app_test;
 
 TEST_F(AppTest, AnswersASceneDump) {
     const RunResult r = Run("--frames 60", "{\"dump\":\"scene\"}\n");
@@ -107,13 +33,6 @@ TEST_F(AppTest, DemoButtonPlaysItsSoundOnClick) {
     EXPECT_TRUE(HasObject(r.dumps[1]["objects"], "Cube"));
 }
 
-std::vector<nlohmann::json> OccupiedCells(const nlohmann::json& state) {
-    std::vector<nlohmann::json> out;
-    for (const auto& cell : state["cells"]) {
-        if (cell["state"] == "OCCUPIED") out.push_back(cell);
-    }
-    return out;
-}
 
 // After the tutorial, with 210 gold and an empty board: the HUD opens, two tools are bought, the
 // two tier-1 tools merge, and a restart rebuilds the board from what was saved. Runs with the same
