@@ -202,6 +202,19 @@ struct PolygonDifference::Impl {
     }
     void SpliceTouchingHoles(const ClipperLib::PolyNode& node);
     void SplitAtContacts(PolygonList& result);
+    // An earlier kept point at q or a step from it (not q's predecessor), or npos.
+    [[nodiscard]] std::size_t FindNear(const IntPoint& q) const {
+        std::size_t best = PointIndex::npos;
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const std::size_t i = index.Find({q.X + dx, q.Y + dy}, kept);
+                if (i == PointIndex::npos || i + 1 == kept.size()) continue;
+                if (dx == 0 && dy == 0) return i;  // the same point first
+                best = std::min(best, i);
+            }
+        }
+        return best;
+    }
 };
 
 // A hole that touches its boundary is a notch whose mouth closed to a point when the
@@ -266,16 +279,17 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject) {
 }
 
 // The library may return two pieces that touch at one point as a single boundary visiting that
-// point twice. Each visit pair splits the boundary into two loops; when both run
+// point twice, or passing it twice a step apart (two crossings that rounded to neighbouring
+// steps instead of one). Each such pair splits the boundary into two loops; when both run
 // counter-clockwise (both hold material) they are separate pieces, and each goes out on its own,
-// so that the profile's keep test sees them apart. A loop that runs clockwise is a notch
-// pinched shut at that point and stays where it is.
+// so that the profile's keep test sees them apart: a neck no wider than a step holds nothing
+// together. A loop that runs clockwise is a notch pinched shut there and stays where it is.
 void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
     Wide total = DoubleArea(outer);  // counter-clockwise by now
     kept.clear();
     index.Reset(outer.size());
     for (const IntPoint& q : outer) {
-        const std::size_t i = index.Find(q, kept);
+        const std::size_t i = FindNear(q);
         if (i != PointIndex::npos) {
             const Wide loop = DoubleArea(kept, i);
             if (loop > 0 && total - loop > 0) {
@@ -284,6 +298,10 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
                 if (!NormalizeBoundary(piece)) result.RemoveLast();
                 kept.resize(i + 1);
                 total -= loop;
+                if (kept.back() == q) continue;
+                // A neck of one step: the boundary goes on from the contact to q.
+                index.Insert(q, kept.size());
+                kept.push_back(q);
                 continue;
             }
         }
