@@ -188,6 +188,7 @@ struct PolygonDifference::Impl {
     PointIndex index;
     PointIndex subjectIndex;  // the subject's points, to tell the vertices a cut made
     std::vector<char> made;   // per boundary point: not a point of the subject
+    std::vector<std::size_t> madeIndices;
     std::vector<std::pair<std::size_t, IntPoint>> contacts;  // (edge, point lying inside it)
 
     void IndexSubject(const IntPolygon& subject) {
@@ -248,19 +249,27 @@ void PolygonDifference::Impl::SpliceTouchingHoles(const ClipperLib::PolyNode& no
 void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject) {
     const std::size_t n = outer.size();
     made.assign(n, 0);
-    bool any = false;
+    madeIndices.clear();
     for (std::size_t i = 0; i < n; ++i) {
-        made[i] = subjectIndex.Find(outer[i], subject) == PointIndex::npos ? 1 : 0;
-        any |= made[i] != 0;
+        if (subjectIndex.Find(outer[i], subject) != PointIndex::npos) continue;
+        made[i] = 1;
+        madeIndices.push_back(i);
     }
-    if (!any) return;
+    if (madeIndices.empty()) return;
     contacts.clear();
-    for (std::size_t j = 0; j < n; ++j) {
+    const auto test = [&](std::size_t j, std::size_t i) {
         const std::size_t k = (j + 1) % n;
-        const bool madeEdge = made[j] || made[k];
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i == j || i == k || !(madeEdge || made[i])) continue;
-            if (OnSegment(outer[j], outer[k], outer[i])) contacts.emplace_back(j, outer[i]);
+        if (i != j && i != k && OnSegment(outer[j], outer[k], outer[i])) contacts.emplace_back(j, outer[i]);
+    };
+    // A made vertex against every edge, and every vertex against the edges at a made vertex
+    // (the edge ending there and the one starting there): linear in the boundary per made vertex.
+    for (const std::size_t i : madeIndices) {
+        for (std::size_t j = 0; j < n; ++j) test(j, i);
+        const std::size_t before = (i + n - 1) % n;
+        for (std::size_t q = 0; q < n; ++q) {
+            if (made[q]) continue;  // made against made was tested above
+            test(before, q);
+            test(i, q);
         }
     }
     if (contacts.empty()) return;
