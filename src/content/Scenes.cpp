@@ -3,6 +3,8 @@
 #include "content/DemoScene.h"
 #include "content/LatheScene.h"
 #include "content/MergeScene.h"
+#include "content/ModeSwitch.h"
+#include "content/ServiceSetup.h"
 #include "engine/core/ScriptConsole.h"
 #include "game/Foundation/GameStores.h"
 #include "game/MergeBoard/MergeStateDump.h"
@@ -40,8 +42,19 @@ GameSystems CreateGameSystems(Engine& engine, const AppContext& context) {
 }
 
 void RegisterScenes(Engine& engine, const AppContext& context) {
-    engine.RegisterScene("merge", [context](Engine& e) { BuildMergeScene(e, context); });
-    engine.RegisterScene("lathe", [context](Engine& e) { BuildLatheScene(e, context); });
+    // Both modes start the outside services (once a run) and get the button to the other mode.
+    engine.RegisterScene(kMergeMode, [context](Engine& e) {
+        if (WakeParkedMode(e, kMergeMode)) return RememberMode(context.dataDirectory, kMergeMode);
+        BuildMergeScene(e, context);
+        AddServiceObjects(e, context.dataDirectory);
+        AddModeSwitch(e, kMergeMode, context.dataDirectory);
+    });
+    engine.RegisterScene(kLatheMode, [context](Engine& e) {
+        if (WakeParkedMode(e, kLatheMode)) return RememberMode(context.dataDirectory, kLatheMode);
+        BuildLatheScene(e, context);
+        AddServiceObjects(e, context.dataDirectory);
+        AddModeSwitch(e, kLatheMode, context.dataDirectory);
+    });
     engine.RegisterScene("demo", [](Engine& e) { BuildDemoScene(e); });
 }
 
