@@ -170,6 +170,21 @@ TEST_P(BrushOnPiece, PaintLandsOnTheTexelsUnderTheBrushAndNowhereElse) {
         }
     }
     EXPECT_GT(painted, 20) << "the brush covers a patch of the surface";
+
+    // And every texel whose surface point is seen well inside the brush has its paint.
+    int missing = 0;
+    for (int y = 0; y < kTexels; ++y) {
+        for (int x = 0; x < kTexels; ++x) {
+            const std::optional<SurfacePoint> p = WithUv((glm::vec2(x, y) + 0.5f) / static_cast<float>(kTexels));
+            if (!p) continue;
+            const glm::vec3 s = camera->WorldToScreenPoint(p->position);
+            const float inset = 2.0f;
+            if (std::abs(s.x - pixel.x) > half - inset || std::abs(s.y - pixel.y) > half - inset) continue;
+            if (glm::dot(p->normal, glm::normalize(eye - p->position)) < 0.05f) continue;
+            if (Texel(px, x, y) != glm::ivec4(255, 0, 0, 255)) ++missing;
+        }
+    }
+    EXPECT_EQ(missing, 0) << "texels under the brush left unpainted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, BrushOnPiece,
