@@ -31,7 +31,7 @@ inline constexpr int kLevelCount = 10;
 inline constexpr float kBlankLength = 3.2f;
 inline constexpr float kBlankRadius = 0.8f;
 inline constexpr glm::vec3 kTargetSpawn{0.0f, 0.0f, 0.0f};
-inline constexpr glm::vec3 kChiselSpawn{0.0f, -1.35f, 0.0f};
+inline constexpr glm::vec3 kChiselSpawn{0.0f, -1.05f, 0.0f};
 // The chisel's head never gets closer to the axis than this radius: a cut through the core
 // would part the piece.
 inline constexpr float kMinimumRadius = 0.12f;

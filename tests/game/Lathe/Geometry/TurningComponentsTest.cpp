@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace ww {
@@ -73,6 +74,71 @@ TEST_F(LatheSceneTest, BlankFollowsTheTargetsLocalPosition) {
     EXPECT_EQ(controller->Edge(), (std::vector<glm::vec2>{{1.0f, 1.0f}, {3.0f, 1.0f}}));
     // The mesh is in the target's own space: x relative to the target.
     EXPECT_FLOAT_EQ(builder->GetMesh()->Positions()[0].x, -1.0f);
+}
+
+TEST_F(LatheSceneTest, PieceAboveTheSceneFloorKeepsItsRadius) {
+    // The axis is the target's own height: radii, mesh and silhouette measure from it.
+    BuildTarget();
+    SceneObject* display = engine.CreateObject("projection");
+    auto* projection = display->AddComponent<TurningMeshProjectionBuilder>();
+    projection->controller = controller;
+    target->SetLocalPosition({0.0f, 2.5f, 0.0f});
+    controller->height = 0.75f;
+    Frame();
+    controller->ResetState();
+    EXPECT_EQ(*controller->Polygon(), (IntPolygon{{-2048, 10240}, {-2048, 7168}, {2048, 7168}, {2048, 10240}}));
+    EXPECT_EQ(controller->Edge(), (std::vector<glm::vec2>{{-0.5f, 0.75f}, {0.5f, 0.75f}}));
+    const std::shared_ptr<Mesh> mesh = builder->GetMesh();
+    for (std::size_t v = 0; v < 102; ++v) {
+        const glm::vec3 p = mesh->Positions()[v];
+        EXPECT_NEAR(std::hypot(p.y, p.z), 0.75f, 1e-6f) << v;
+    }
+    EXPECT_EQ(mesh->UV1()[0], glm::vec2(0.0f, 1.0f));
+    EXPECT_EQ(projection->GetMesh()->Positions()[0], glm::vec3(-0.5f, 0.75f, 0.0f));
+    EXPECT_EQ(projection->GetMesh()->Positions()[1], glm::vec3(-0.5f, -0.75f, 0.0f));
+    // A chisel pushed 0.25 into the surface at the piece's own height cuts there.
+    BuildChisel({0.0f, 1.5f, 0.0f});
+    Frame();
+    chiselObject->SetPosition({0.0f, 1.85f, 0.0f});
+    Frame();
+    float least = 1.0f;
+    for (const glm::vec2& p : controller->Edge()) least = std::min(least, p.y);
+    EXPECT_NEAR(least, 0.75f - 0.2f, 1e-3f);
+}
+
+struct BlankCase {
+    const char* name;
+    float width;
+    float height;
+};
+
+TEST_F(LatheSceneTest, BlankOfNoSizeIsRefusedClearly) {
+    const BlankCase cases[] = {
+        {"zero width", 0.0f, 1.0f},
+        {"negative height", 1.0f, -0.5f},
+        {"NaN width", std::numeric_limits<float>::quiet_NaN(), 1.0f},
+        {"infinite height", 1.0f, std::numeric_limits<float>::infinity()},
+    };
+    BuildTarget();
+    Frame();
+    for (const BlankCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->width = c.width;
+        controller->height = c.height;
+        LogCapture log;
+        SetLogToStderr(false);
+        controller->ResetState();
+        SetLogToStderr(true);
+        EXPECT_EQ(log.CountContaining("must be greater than 0"), 1);
+        EXPECT_EQ(controller->Polygon(), nullptr);
+        EXPECT_TRUE(controller->Edge().empty());
+        EXPECT_EQ(builder->GetMesh()->VertexCount(), 0);
+        EXPECT_FALSE(controller->OverlapChisel(BoundingBox({-10.0f, -10.0f}, {10.0f, 10.0f})));
+    }
+    controller->width = 1.0f;
+    controller->height = 1.0f;
+    controller->ResetState();
+    EXPECT_EQ(controller->Edge().size(), 2u);
 }
 
 TEST_F(LatheSceneTest, MovingChiselCutsAndTheMeshFollows) {
@@ -192,13 +258,22 @@ TEST_F(LatheSceneTest, ProjectionFollowsFromItsFirstFrameOn) {
     EXPECT_EQ(projection->GetMesh()->Positions()[1], glm::vec3(-0.5f, -1.0f, 0.0f));
 }
 
-TEST_F(LatheSceneTest, DestroyedBuilderLeavesTheProfileWorking) {
+TEST_F(LatheSceneTest, DestroyedDisplaysTakeTheirListenersWithThem) {
     BuildTarget();
     Frame();
+    const std::size_t before = controller->Profile().ListenerCount();
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* display = engine.CreateObject("projection");
+        display->AddComponent<TurningMeshProjectionBuilder>()->controller = controller;
+        Frame();
+        engine.Destroy(display);
+        Frame();
+    }
     engine.Destroy(builder);
     Frame();
-    controller->ResetState();  // its listener must not reach the destroyed builder
+    controller->ResetState();  // no listener may reach a destroyed display
     EXPECT_EQ(changes, 2);
+    EXPECT_EQ(controller->Profile().ListenerCount(), before - 1) << "the listeners of destroyed displays pile up";
 }
 
 TEST_F(LatheSceneTest, ShapeCreatorRewritesTheColliderEveryFrame) {
