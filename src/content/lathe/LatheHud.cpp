@@ -97,7 +97,7 @@ void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
         if (SceneObject* s = l.stars.Get()) s->SetActive(false);
     });
     on(GUIEventID::EnterTurning, [set](StepLooks& l) {
-        set(l.hint, "Turn the wood to the dotted shape");
+        set(l.hint, "Cut the wood to the shape");
         set(l.nextCaption, "DONE");
     });
     on(GUIEventID::ExitTurning, [set](StepLooks& l) { set(l.hint, ""); });
@@ -159,7 +159,7 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     Rect(*moneyTextObject)->Stretch(112.0f, 4.0f, 22.0f, 0.0f);
     Text* moneyText = Label(*moneyTextObject, "$0", 60.0f, palette::kInk);
 
-    SceneObject* level = Pill(*canvas, "LevelPill", {1.0f, 1.0f}, {-60.0f, -52.0f}, {300.0f, 104.0f}, {1.0f, 1.0f}, a);
+    SceneObject* level = Pill(*canvas, "LevelPill", {0.5f, 1.0f}, {40.0f, -52.0f}, {290.0f, 104.0f}, {0.5f, 1.0f}, a);
     looks->level = Label(*Stretched(*level, "LevelText", 10.0f), "LEVEL 1", 50.0f, palette::kInk);
 
     SceneObject* hint = Placed(*canvas, "Hint", {0.5f, 1.0f}, {0.0f, -232.0f}, {980.0f, 96.0f});
