@@ -3,6 +3,7 @@
 
 #include "engine/render/gpu/GpuFixture.h"
 
+#include "engine/render/GLDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -124,6 +125,17 @@ protected:
     PaintingController* painting = nullptr;
     Painter* painter = nullptr;
 };
+
+TEST_F(PaintingGpuTest, PaintShaderCompilesForDesktopAndPhones) {
+    auto* gl = dynamic_cast<GLDevice*>(&renderer->Device());
+    ASSERT_NE(gl, nullptr);
+    const auto def = ShaderLibrary::Find(kUVSpacePaintShader);
+    ASSERT_NE(def, nullptr);
+    for (bool gles : {true, false}) {
+        std::string log;
+        EXPECT_TRUE(gl->TestCompile(def->passes[0], gles, &log)) << (gles ? "GLES 3.0: " : "GL 3.3: ") << log;
+    }
+}
 
 TEST_F(PaintingGpuTest, ClearedPaintIsTransparentWhiteEverywhere) {
     const std::vector<std::uint8_t> px = painting->MainTexture()->ReadPixels();
