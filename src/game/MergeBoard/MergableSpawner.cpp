@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/Foundation/EventManager.h"
+#include "game/Foundation/GameStores.h"
+#include "game/Foundation/SaveKeys.h"
 #include "game/MergeBoard/GridManager.h"
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableController.h"
@@ -91,12 +93,14 @@ Routine MergableSpawner::SavedMergablesSpawnCor(float spawnTimeInterval) {
         GridElement* cell = found ? found->Get() : nullptr;
         if (found && !cell) co_return;  // the board it was rebuilding is gone (the level was torn down)
         if (!cell) {
-            LogError("MergableSpawner: the saved tool of tier " + std::to_string(tier) + " at (" +
-                     std::to_string(id.x) + ", " + std::to_string(id.y) +
-                     ") names no cell of this board; it cannot be placed");
-        } else {
-            SpawnMergables(true, tier, cell, false);
+            // Reported once per load however many there are (a damaged file can hold thousands),
+            // and skipped without waiting: only placed tools take a frame each.
+            GameStores::Save().ReportDamagedEntry(
+                SaveKeys::AllMergablesList, "holds a tool of tier " + std::to_string(tier) + " at (" + std::to_string(id.x) +
+                                                ", " + std::to_string(id.y) + "), which names no cell of this board; it cannot be placed");
+            continue;
         }
+        SpawnMergables(true, tier, cell, false);
         if (spawnTimeInterval > 0.0f) {
             co_await WaitForSeconds{spawnTimeInterval};
         } else {
