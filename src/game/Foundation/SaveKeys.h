@@ -1,9 +1,9 @@
 #pragma once
 // Every key the merge game keeps on the device, in one place. Readers pass the default noted
-// here; a key that is missing (fresh install, or after a wipe) reads that default. Both wipes
-// (LevelManager::ClearProgress and LevelManager::IncreaseCurrentLevel from level 5 on) delete
-// the save store's file and every preference entry together. The lathe's player file is
-// separate and is touched by neither.
+// here; a key that is missing (fresh install, or after the wipe) reads that default. The one
+// wipe, LevelManager::ClearProgress on a first start, deletes the save store's file and every
+// preference entry together and resets the values held in memory to the same defaults. The
+// lathe's player file is separate and is not touched by it.
 
 #include <limits>
 #include <string>
@@ -38,6 +38,9 @@ inline constexpr std::string_view TutorialState = "TutorialState";
 inline constexpr std::string_view BarkSave = "BarkSave";
 // std::vector<float>, carve weight per blend shape; default: the wood's editor value of blendWeightList.
 inline constexpr std::string_view BlendWeightList = "BlendWeightList";
+// int, the level whose log "BarkSave", "BlendWeightList" and the wood collider segments
+// describe; default 0 (none). A log of another level clears those entries before reading them.
+inline constexpr std::string_view CarveLevel = "CarveLevel";
 
 // The range every stored value is checked against as it is read (GameStores installs them);
 // a value outside reads as the nearest end of its range, with one error line.
@@ -81,12 +84,14 @@ inline void ApplyStoreRules(SaveStore& save, PreferenceStore& preferences) {
     save.SetKnownKeys({std::string(SaveKeys::CurrentGold), std::string(SaveKeys::DealPrice),
                        std::string(SaveKeys::MergableLevel), std::string(SaveKeys::CurrentLevel),
                        std::string(SaveKeys::AllMergablesList), std::string(SaveKeys::TutorialState),
-                       std::string(SaveKeys::BarkSave), std::string(SaveKeys::BlendWeightList)});
+                       std::string(SaveKeys::BarkSave), std::string(SaveKeys::BlendWeightList),
+                       std::string(SaveKeys::CarveLevel)});
     save.SetRange(SaveKeys::CurrentGold, SaveKeys::MinGold, SaveKeys::MaxGold);
     save.SetRange(SaveKeys::DealPrice, SaveKeys::MinDealPrice, SaveKeys::MaxDealPrice);
     save.SetRange(SaveKeys::MergableLevel, 1, SaveKeys::MaxMergableLevel);
     save.SetRange(SaveKeys::CurrentLevel, 1, SaveKeys::MaxCurrentLevel);
-    save.SetRange(SaveKeys::TutorialState, 0, 1);
+    // No range for "TutorialState": any value but 0 counts as finished, so a damaged one never
+    // takes the player for a newcomer and wipes their progress.
     // The wood collider keys are made from object names; only the two settings are fixed.
     preferences.SetKnownKeys({std::string(PreferenceKeys::SoundOnOffCheck), std::string(PreferenceKeys::VibroOnOffCheck)});
     // 0 is on and anything above 0 is off; nothing below 0 was ever written.
