@@ -52,7 +52,7 @@ std::string StoreFile(const std::vector<std::pair<std::string, std::string>>& ba
 const std::vector<std::pair<std::string, std::string>> kSaveBase = {
     {"CurrentGold", "500"},      {"DealPrice", "110"},    {"MergableLevel", "2"},
     {"CurrentLevel", "1"},       {"TutorialState", "1"},  {"AllMergablesList", "[[[1.0,2.0],1],[[0.0,0.0],2]]"},
-    {"BarkSave", "[[0,true]]"}, {"BlendWeightList", "[0.0,12.5]"}};
+    {"BarkSave", "[[0,true]]"}, {"BlendWeightList", "[0.0,12.5]"}, {"CarveLevel", "1"}};
 const std::vector<std::pair<std::string, std::string>> kPreferenceBase = {
     {"SoundOnOffCheck", "0"}, {"VibroOnOffCheck", "0"}};
 
@@ -92,7 +92,9 @@ std::vector<HostileFile> HostileSet() {
     for (const char* v : {"0", "-1", "-2147483648", "100001", "2147483647"}) {
         save(std::string("Level_") + v, "CurrentLevel", v);
     }
-    for (const char* v : {"-1", "2", "2147483647"}) save(std::string("Tutorial_") + v, "TutorialState", v);
+    for (const char* v : {"[-5.0,1.0]", "[1e30]", "[\"NaN\",\"Infinity\"]"}) {
+        save(std::string("Weights_") + v, "BlendWeightList", v);
+    }
     for (const char* t : {"0", "-1", "11", "2147483647"}) {
         save(std::string("LayoutTier_") + t, "AllMergablesList", std::string("[[[1.0,2.0],") + t + "]]");
     }
