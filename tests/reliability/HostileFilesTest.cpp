@@ -157,12 +157,12 @@ std::vector<HostileFile> HostileSet() {
     return set;
 }
 
-// Starts the game, buys one tool, moves one, opens and closes the settings, and dumps the board.
+// Starts the game, drags a tool across the board, and dumps the board. Only cell targets, which
+// every start has, whether it resumes progress or (the file gone) opens the first-run tutorial.
 const char* kPlay =
     "{\"wait\":3.2}\n"
-    "{\"click\":\"DealButton\"}\n"
-    "{\"frames\":30}\n"
     "{\"drag\":{\"from\":{\"cell\":[1,2]},\"to\":{\"cell\":[2,4]}}}\n"
+    "{\"drag\":{\"from\":{\"cell\":[0,0]},\"to\":{\"cell\":[2,3]}}}\n"
     "{\"wait\":0.5}\n"
     "{\"dump\":\"state\"}\n"
     "{\"dump\":\"audio\"}\n";
@@ -202,7 +202,6 @@ std::string Check(const HostileFile& file, const fs::path& dir) {
     const std::vector<nlohmann::json> dumps = first.Dumps();
     if (dumps.empty() || !dumps.front().contains("gold")) return "no state dump: the game did not play";
     const nlohmann::json& state = dumps.front();
-    if (state["tools"].get<int>() < 1) return "no tool on the board after a purchase";
     if (state["gold"].get<std::int64_t>() < 0 || state["dealPrice"].get<std::int64_t>() < 100) {
         return "impossible economy: " + state.dump().substr(0, 300);
     }
