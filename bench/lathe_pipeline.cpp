@@ -194,7 +194,7 @@ void RunDifference(benchmark::State& state, bool localCuts) {
 
 // Our profile difference (local path), and the library on the whole.
 void BM_DiffLocal(benchmark::State& state) {
-    RunDifference<ProfileDifference>(state, true);
+    RunDifference<ProfileCut>(state, true);
 }
 void BM_DiffClipperWhole(benchmark::State& state) {
     RunDifference<PolygonDifference>(state, false);

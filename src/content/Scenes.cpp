@@ -61,6 +61,7 @@ void RegisterScenes(Engine& engine, const AppContext& context) {
 void RegisterConsoleCommands(ScriptConsole& console, Engine& /*engine*/) {
     console.RegisterDump("audio", [](Engine& e) { return AudioSystem::Dump(e); });
     RegisterMergeConsole(console);
+    RegisterLatheConsole(console);
     // One "state" dump for the scene that is open.
     console.RegisterDump("state", [](Engine& e) {
         return e.ActiveSceneName() == "lathe" ? DumpLatheState(e) : DumpMergeState(e);

@@ -61,6 +61,15 @@ protected:
         return result;
     }
 
+    // A data directory as a player who finished the tutorial left it: these save entries only.
+    void FinishedTutorialWith(const nlohmann::json& entries) const {
+        std::filesystem::remove_all(Data());
+        std::filesystem::create_directories(Data());
+        nlohmann::json save = {{"version", 1}, {"entries", entries}};
+        save["entries"]["TutorialState"] = 1;
+        std::ofstream(Data() / "save.json") << save.dump();
+    }
+
     std::filesystem::path dir_;
 };
 

@@ -62,6 +62,14 @@ protected:
         std::filesystem::create_directories(dir_ / "data");
     }
 
+    // A data directory as a player who finished the tutorial left it: these save entries only.
+    void FinishedTutorialWith(const nlohmann::json& entries) {
+        FreshDataDirectory();
+        nlohmann::json save = {{"version", 1}, {"entries", entries}};
+        save["entries"]["TutorialState"] = 1;
+        std::ofstream(dir_ / "data" / "save.json") << save.dump();
+    }
+
     std::filesystem::path dir_;
 };
 
@@ -107,31 +115,34 @@ std::vector<nlohmann::json> OccupiedCells(const nlohmann::json& state) {
     return out;
 }
 
-// From an empty data directory: the HUD opens, one tool is bought, the two tier-1 tools merge,
-// and a restart rebuilds the board from what was saved. Runs with the same seed choose the same
-// cells, which is what lets the second run aim its drag.
+// After the tutorial, with 210 gold and an empty board: the HUD opens, two tools are bought, the
+// two tier-1 tools merge, and a restart rebuilds the board from what was saved. Runs with the same
+// seed choose the same cells, which is what lets the second run aim its drag.
 TEST_F(AppTest, BuyMergeAndRestartThroughTheRealGame) {
-    const std::string buy = "{\"wait\":4}\n{\"dump\":\"state\"}\n{\"click\":\"DealButton\"}\n{\"wait\":1}\n";
+    const nlohmann::json gold = {{"CurrentGold", 210}};
+    const std::string buy = "{\"wait\":4}\n{\"dump\":\"state\"}\n{\"click\":\"DealButton\"}\n{\"wait\":0.5}\n"
+                            "{\"click\":\"DealButton\"}\n{\"wait\":1}\n";
+    FinishedTutorialWith(gold);
     const RunResult first = Run("--seed 7", buy + "{\"dump\":\"state\"}\n");
     ASSERT_EQ(first.exitCode, 0) << first.stderrText;
     ASSERT_EQ(first.dumps.size(), 2u);
     const auto& start = first.dumps[0];
-    EXPECT_EQ(start["gold"], 100);
+    EXPECT_EQ(start["gold"], 210);
     EXPECT_EQ(start["dealPrice"], 100);
     EXPECT_EQ(start["level"], 1);
     EXPECT_EQ(start["mergableLevel"], 1);
-    EXPECT_EQ(start["tutorialState"], 0);
-    EXPECT_EQ(start["tools"], 1) << "a first start spawns exactly one fresh tool";
+    EXPECT_EQ(start["tutorialState"], 1);
+    EXPECT_EQ(start["tools"], 0) << "an empty saved board stays empty";
     EXPECT_EQ(start["canvases"]["ButtonCanvas"], true);
     EXPECT_EQ(start["canvases"]["LoadingCanvas"], false);
     const auto& bought = first.dumps[1];
     EXPECT_EQ(bought["gold"], 0);
-    EXPECT_EQ(bought["dealPrice"], 110);
+    EXPECT_EQ(bought["dealPrice"], 120);
     const auto cells = OccupiedCells(bought);
     ASSERT_EQ(cells.size(), 2u);
     ASSERT_EQ(bought["saved"].size(), 2u);
 
-    FreshDataDirectory();
+    FinishedTutorialWith(gold);
     const std::string drag = "{\"drag\":{\"from\":{\"cell\":" + cells[0]["id"].dump() + "},\"to\":{\"cell\":" +
                              cells[1]["id"].dump() + "}}}\n{\"wait\":3}\n{\"dump\":\"state\"}\n";
     const RunResult second = Run("--seed 7", buy + drag);
@@ -139,9 +150,8 @@ TEST_F(AppTest, BuyMergeAndRestartThroughTheRealGame) {
     ASSERT_EQ(second.dumps.size(), 2u);
     const auto& merged = second.dumps[1];
     EXPECT_EQ(merged["gold"], 0);
-    EXPECT_EQ(merged["dealPrice"], 110);
+    EXPECT_EQ(merged["dealPrice"], 120);
     EXPECT_EQ(merged["mergableLevel"], 2);
-    EXPECT_EQ(merged["tutorialState"], 1) << "the first merge ends the tutorial's first stage";
     const auto after = OccupiedCells(merged);
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0]["id"], cells[1]["id"]);
@@ -153,7 +163,7 @@ TEST_F(AppTest, BuyMergeAndRestartThroughTheRealGame) {
     ASSERT_EQ(restart.dumps.size(), 1u);
     const auto& again = restart.dumps[0];
     EXPECT_EQ(again["gold"], 0);
-    EXPECT_EQ(again["dealPrice"], 110);
+    EXPECT_EQ(again["dealPrice"], 120);
     EXPECT_EQ(again["mergableLevel"], 2);
     EXPECT_EQ(again["saved"], merged["saved"]);
     EXPECT_EQ(OccupiedCells(again), after) << "the saved layout is rebuilt, no fresh tool added";
@@ -165,7 +175,7 @@ TEST_F(AppTest, SameSeedSameGame) {
         "{\"wait\":4}\n{\"click\":\"DealButton\"}\n{\"wait\":0.5}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";
     std::vector<RunResult> runs;
     for (int i = 0; i < 2; ++i) {
-        FreshDataDirectory();
+        FinishedTutorialWith({{"CurrentGold", 300}});
         runs.push_back(Run("--seed 99 --fixed-dt 0.02", script));
         ASSERT_EQ(runs.back().exitCode, 0) << runs.back().stderrText;
         ASSERT_EQ(runs.back().dumps.size(), 2u);

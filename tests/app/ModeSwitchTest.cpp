@@ -16,13 +16,13 @@ std::vector<nlohmann::json> OccupiedCells(const nlohmann::json& state) {
     return out;
 }
 
-// Over to the lathe and back, then a purchase and a merge (which also ends the tutorial's first
-// stage, so that a restart keeps the board). Runs with the same seed pick the same cells, which
-// is what lets the second run aim its drag.
+// A player past the tutorial goes over to the lathe and back, then buys and merges. Runs with the
+// same seed pick the same cells, which is what lets the second run aim its drag.
 TEST_F(ModeSwitchTest, SwitchBothWaysKeepsProgressAndTheLastModeOpens) {
     const std::string there = "{\"wait\":4}\n{\"click\":\"LatheModeButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n"
                               "{\"click\":\"MergeModeButton\"}\n{\"frames\":3}\n{\"click\":\"DealButton\"}\n{\"wait\":1}\n"
                               "{\"dump\":\"state\"}\n";
+    FinishedTutorialWith({{"CurrentGold", 100}, {"AllMergablesList", nlohmann::json::parse("[[[2.0,1.0],1]]")}});
     const AppRun look = Run("--seed 3", there);
     ASSERT_EQ(look.exitCode, 0) << look.stderrText;
     ASSERT_EQ(look.dumps.size(), 2u);
@@ -31,8 +31,7 @@ TEST_F(ModeSwitchTest, SwitchBothWaysKeepsProgressAndTheLastModeOpens) {
     const auto cells = OccupiedCells(look.dumps[1]);
     ASSERT_EQ(cells.size(), 2u);
 
-    std::filesystem::remove_all(Data());
-    std::filesystem::create_directories(Data());
+    FinishedTutorialWith({{"CurrentGold", 100}, {"AllMergablesList", nlohmann::json::parse("[[[2.0,1.0],1]]")}});
     const std::string merge = "{\"drag\":{\"from\":{\"cell\":" + cells[0].dump() + "},\"to\":{\"cell\":" + cells[1].dump() +
                               "}}}\n{\"wait\":3}\n{\"dump\":\"state\"}\n{\"quit\":true}\n";
     const AppRun first = Run("--seed 3", there + merge);

@@ -34,7 +34,7 @@ void MergableSpawner::SpawnMergables(bool isMergableDetermined, int desiredMerga
     if (!cell) return;
 
     LogInfo("MAXLEVE4L");
-    const int currentLevel = LevelManager::CurrentLevel;
+    const int currentLevel = LevelManager::DealTier();
     LogInfo("MAXLEVE5L");
     LogInfo("MAXLEVE6L");
     int tier = isMergableDetermined ? desiredMergableLevel : currentLevel;
@@ -78,6 +78,17 @@ void MergableSpawner::SpawnMergables(bool isMergableDetermined, int desiredMerga
 void MergableSpawner::SavedMergablesSpawn(float spawnTimeInterval) { StartRoutine(SavedMergablesSpawnCor(spawnTimeInterval)); }
 
 Routine MergableSpawner::SavedMergablesSpawnCor(float spawnTimeInterval) {
+    // Counted from the first step to the end however the routine ends (finished, stopped, or its
+    // object destroyed).
+    struct Running {
+        Handle<MergableSpawner> spawner;
+        explicit Running(MergableSpawner* s) : spawner(s) { ++s->_restoresRunning; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+        ~Running() {
+            if (MergableSpawner* s = spawner.Get()) --s->_restoresRunning;
+        }
+    } running(this);
     // Both dictionaries are taken as they are now and kept for the whole routine.
     MergableManager* manager = MergableManager::Instance();
     GridManager* grid = GridManager::Instance();

@@ -24,11 +24,15 @@ public:
                         bool isMergableSpawnedWithDealButton);
     // Rebuilds the saved layout, one tool per interval (at least one frame apart).
     void SavedMergablesSpawn(float spawnTimeInterval);
+    // True while a rebuild of the saved layout is still placing tools (Drop waits for it).
+    [[nodiscard]] bool IsRestoring() const { return _restoresRunning > 0; }
 
     std::string TypeName() const override { return "MergableSpawner"; }
 
 private:
     Routine SavedMergablesSpawnCor(float spawnTimeInterval);
+
+    int _restoresRunning = 0;
 };
 
 }  // namespace ww
