@@ -109,6 +109,14 @@ TEST_F(StageTemplatesTest, EveryLevelsSectionsLineUpAndLevelsGrowHarder) {
                 EXPECT_EQ(moved, 0.0f) << "shape " << s;
             }
         }
+        // Carved all the way, a section's surface comes in by the carve depth.
+        SkinnedMeshRenderer& core = *wood->skinnedMeshRenderer.Get();
+        core.SetBlendShapeWeight(tuning.endPieces + 1, 100.0f);
+        float narrowest = 10.0f;
+        for (const glm::vec3& p : core.DrawnMesh()->Positions()) {
+            if (std::abs(p.x) < 0.05f) narrowest = std::min(narrowest, glm::length(glm::vec2(p.y, p.z)) + (glm::length(glm::vec2(p.y, p.z)) < 0.5f ? 10.0f : 0.0f));
+        }
+        EXPECT_LT(narrowest, 0.7f) << "the middle section is carved in";
         EXPECT_GE(tuning.sections, lastSections);
         EXPECT_LE(tuning.minScale, lastMinScale);
         lastSections = tuning.sections;
