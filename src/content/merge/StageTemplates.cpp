@@ -153,9 +153,11 @@ std::shared_ptr<Mesh> CoreMesh(const std::vector<float>& bounds) {
                                          {0.78f * kCoreRadius, -half, palette::kHeartwoodRing},
                                          {0.82f * kCoreRadius, -half, palette::kHeartwood}};
     const int ringsPerSection = 8;
+    // The lathe runs along +y, which lies along world x: rings go from the last section's far
+    // end (the lowest x) up.
     for (std::size_t s = bounds.size() - 1; s > 0; --s) {
-        const float from = -bounds[s];
-        const float to = -bounds[s - 1];
+        const float from = bounds[s];
+        const float to = bounds[s - 1];
         for (int k = 0; k < ringsPerSection; ++k) {
             const float y = from + (to - from) * static_cast<float>(k) / static_cast<float>(ringsPerSection);
             profile.push_back({kCoreRadius, y, k % 2 == 0 ? palette::kHeartwood : palette::kHeartwoodRing});
@@ -166,7 +168,6 @@ std::shared_ptr<Mesh> CoreMesh(const std::vector<float>& bounds) {
     profile.push_back({0.0f, half, palette::kHeartwood});
     MeshData core;
     meshes::AddLathe(core, profile, {.segments = 32, .creaseAngle = 50.0f, .capBottom = false, .capTop = false, .grain = 0.22f});
-    // The lathe runs along +y; laid along x its +y end lands at -x. Mirror so that x = -y.
     core.Transform(kAlongX);
     std::shared_ptr<Mesh> mesh = ToMesh(core, "Log core");
 
