@@ -185,7 +185,7 @@ std::shared_ptr<Mesh> CoreMesh(const std::vector<float>& bounds) {
                 const float r = glm::length(radial);
                 if (r < 0.5f * kCoreRadius) continue;
                 const float t = (p.x - lo) / std::max(hi - lo, 1e-4f);
-                const float depth = kCarveDepth * std::pow(std::sin(glm::pi<float>() * t), 0.5f);
+                const float depth = kCarveDepth * std::sin(glm::pi<float>() * t);
                 const glm::vec2 in = -radial / r * depth;
                 deltas[v] = glm::vec3(0.0f, in.x, in.y);
             }
