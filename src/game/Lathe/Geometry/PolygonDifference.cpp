@@ -139,6 +139,34 @@ bool OnSegment(const IntPoint& a, const IntPoint& b, const IntPoint& q) {
            std::min(a.Y, b.Y) <= q.Y && q.Y <= std::max(a.Y, b.Y) && q != a && q != b;
 }
 
+// q within one step of the inside of segment a-b (not at its ends).
+bool WithinAStepOfSegment(const IntPoint& a, const IntPoint& b, const IntPoint& q) {
+    if (q == a || q == b) return false;
+    const Wide dx = b.X - a.X;
+    const Wide dy = b.Y - a.Y;
+    const Wide length2 = dx * dx + dy * dy;
+    if (length2 == 0) return false;
+    const Wide along = (q.X - a.X) * dx + (q.Y - a.Y) * dy;
+    if (along <= 0 || along >= length2) return false;
+    const Wide cross = Cross(a, b, q);
+    return cross * cross <= length2;  // distance^2 = cross^2 / length^2 <= 1
+}
+
+// q strictly inside polygon p (even-odd crossings; a point on the boundary is not inside).
+bool StrictlyInside(const IntPolygon& p, const IntPoint& q) {
+    bool inside = false;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        if (OnSegment(p[j], p[i], q) || p[i] == q) return false;
+        if ((p[i].Y > q.Y) != (p[j].Y > q.Y)) {
+            const Wide lhs = static_cast<Wide>(q.X - p[i].X) * (p[j].Y - p[i].Y);
+            const Wide rhs = static_cast<Wide>(p[j].X - p[i].X) * (q.Y - p[i].Y);
+            // q.X < p[i].X + (p[j].X - p[i].X) * (q.Y - p[i].Y) / (p[j].Y - p[i].Y)
+            if ((p[j].Y > p[i].Y) ? lhs < rhs : lhs > rhs) inside = !inside;
+        }
+    }
+    return inside;
+}
+
 // Where a hole meets its outer boundary: the index in `outer` and in `hole` of one shared
 // point, inserting it into the edge it lies on when it is a vertex of only one of them.
 bool FindContact(IntPolygon& outer, IntPolygon& hole, std::size_t& at, std::size_t& holeAt) {
@@ -195,7 +223,7 @@ struct PolygonDifference::Impl {
         subjectIndex.Reset(subject.size());
         for (std::size_t i = 0; i < subject.size(); ++i) subjectIndex.Insert(subject[i], i);
     }
-    void InsertContactPoints(const IntPolygon& subject);
+    void InsertContactPoints(const IntPolygon& subject, const IntPolygon& clip);
 
     void TakeContour(const ClipperLib::Path& contour, IntPolygon& out) const {
         out.resize(contour.size());
@@ -246,7 +274,11 @@ void PolygonDifference::Impl::SpliceTouchingHoles(const ClipperLib::PolyNode& no
 // floor). Such a point is made a vertex of that edge too, so that the split below sees the
 // boundary visit it twice. Only a vertex the cut made, or an edge with such a vertex at one end,
 // can take part in a new contact; the subject's own vertices and edges cannot meet each other.
-void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject) {
+//
+// One more case of the same kind: a vertex of the subject that the clip covers by less than a
+// step survives the rounding of the crossings beside it, and the boundary then passes the clip's
+// edge a fraction of a step from it. The clip reached that point, so it is a contact as well.
+void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, const IntPolygon& clip) {
     const std::size_t n = outer.size();
     made.assign(n, 0);
     madeIndices.clear();
@@ -259,7 +291,11 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject) {
     contacts.clear();
     const auto test = [&](std::size_t j, std::size_t i) {
         const std::size_t k = (j + 1) % n;
-        if (i != j && i != k && OnSegment(outer[j], outer[k], outer[i])) contacts.emplace_back(j, outer[i]);
+        if (i == j || i == k) return;
+        const bool touches = OnSegment(outer[j], outer[k], outer[i]) ||
+                             (!made[i] && made[j] && made[k] && WithinAStepOfSegment(outer[j], outer[k], outer[i]) &&
+                              StrictlyInside(clip, outer[i]));
+        if (touches) contacts.emplace_back(j, outer[i]);
     };
     // A made vertex against every edge, and every vertex against the edges at a made vertex
     // (the edge ending there and the one starting there): linear in the boundary per made vertex.
@@ -354,7 +390,7 @@ bool PolygonDifference::Compute(const IntPolygon& subject, const IntPolygon& cli
         if (m.outer.size() < 3) continue;
         if (DoubleArea(m.outer) < 0) std::reverse(m.outer.begin(), m.outer.end());
         if (!node->Childs.empty()) m.SpliceTouchingHoles(*node);
-        m.InsertContactPoints(subject);
+        m.InsertContactPoints(subject, clip);
         m.SplitAtContacts(result);
     }
     return true;
