@@ -1,86 +1,17 @@
 // Runs the real binary headless with a script on standard input and reads what it prints.
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <sys/wait.h>
+#include "AppRun.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::vector<nlohmann::json> dumps;  // every stdout line that is JSON
-    std::string stderrText;
-};
-
-class AppTest : public ::testing::Test {
-protected:
-    AppTest() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("woodwright-app-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        FreshDataDirectory();
-    }
-    ~AppTest() override { std::filesystem::remove_all(dir_); }
-
-    RunResult Run(const std::string& args, const std::string& script) {
-        const auto scriptPath = dir_ / "script.jsonl";
-        const auto errPath = dir_ / "stderr.txt";
-        std::ofstream(scriptPath) << script;
-        const std::string cmd = std::string(WOODWRIGHT_BINARY) + " --headless --data-dir '" + (dir_ / "data").string() +
-                                "' " + args + " --script - < '" + scriptPath.string() + "' 2> '" + errPath.string() + "'";
-        RunResult result;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return result;
-        std::string out;
-        std::array<char, 4096> buffer{};
-        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-        const int status = ::pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) {
-            auto j = nlohmann::json::parse(line, nullptr, false);
-            if (!j.is_discarded()) result.dumps.push_back(std::move(j));
-        }
-        std::ifstream err(errPath);
-        result.stderrText.assign(std::istreambuf_iterator<char>(err), {});
-        return result;
-    }
-
-    // An empty data directory: the next run is a first start.
-    void FreshDataDirectory() {
-        std::filesystem::remove_all(dir_ / "data");
-        std::filesystem::create_directories(dir_ / "data");
-    }
-
-    // A data directory as a player who finished the tutorial left it: these save entries only.
-    void FinishedTutorialWith(const nlohmann::json& entries) {
-        FreshDataDirectory();
-        nlohmann::json save = {{"version", 1}, {"entries", entries}};
-        save["entries"]["TutorialState"] = 1;
-        std::ofstream(dir_ / "data" / "save.json") << save.dump();
-    }
-
-    std::filesystem::path dir_;
-};
-
-bool HasObject(const nlohmann::json& objects, const std::string& name) {
-    for (const auto& o : objects) {
-        if (o["name"] == name || HasObject(o["children"], name)) return true;
-    }
-    return false;
-}
+using namespace app_test;
 
 TEST_F(AppTest, AnswersASceneDump) {
     const RunResult r = Run("--frames 60", "{\"dump\":\"scene\"}\n");
@@ -109,13 +40,6 @@ TEST_F(AppTest, DemoButtonPlaysItsSoundOnClick) {
     EXPECT_TRUE(HasObject(r.dumps[1]["objects"], "Cube"));
 }
 
-std::vector<nlohmann::json> OccupiedCells(const nlohmann::json& state) {
-    std::vector<nlohmann::json> out;
-    for (const auto& cell : state["cells"]) {
-        if (cell["state"] == "OCCUPIED") out.push_back(cell);
-    }
-    return out;
-}
 
 // After the tutorial, with 210 gold and an empty board: the HUD opens, two tools are bought, the
 // two tier-1 tools merge, and a restart rebuilds the board from what was saved. Runs with the same
@@ -283,19 +207,13 @@ TEST_F(AppTest, LatheLevelCutPaintedStampedPassedAndKeptAcrossARestart) {
 }
 
 TEST_F(AppTest, LatheBotPlaysLevelsAndSaysHowItWent) {
-    const std::string cmd = std::string(WOODWRIGHT_BINARY) + " --headless --scene lathe --bot --levels 2 --data-dir '" +
-                            (dir_ / "data").string() + "' 2>/dev/null";
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-    EXPECT_NE(out.find("level 1 (Barrel): accuracy"), std::string::npos) << out;
-    EXPECT_NE(out.find("level 2 (Bud Vase): accuracy"), std::string::npos) << out;
-    EXPECT_EQ(out.find("failed"), std::string::npos) << out;
-    EXPECT_NE(out.find("lathe bot: 2 levels played, 2 passed"), std::string::npos) << out;
+    const RunResult r = RunBot(2, "--scene lathe");
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_EQ(r.lines.size(), 3u) << r.stderrText;
+    EXPECT_EQ(r.lines[0].rfind("level 1 (Barrel): accuracy ", 0), 0u) << r.lines[0];
+    EXPECT_EQ(r.lines[1].rfind("level 2 (Bud Vase): accuracy ", 0), 0u) << r.lines[1];
+    for (int i = 0; i < 2; ++i) EXPECT_NE(r.lines[i].find(", passed, money "), std::string::npos) << r.lines[i];
+    EXPECT_EQ(r.lines[2].rfind("lathe bot: 2 levels played, 2 passed, ", 0), 0u) << r.lines[2];
 }
 
 }  // namespace
