@@ -138,14 +138,14 @@ std::string LatheChiselPath(const std::vector<std::array<float, 2>>& waypoints) 
     return script;
 }
 
-// Level 1's barrel (radius 0.34 at the ends, 0.64 in the middle) under a round head of radius
+// Level 1's barrel (radius 0.28 at the ends, 0.66 in the middle) under a round head of radius
 // 0.07, entered from below near the left end.
 std::vector<std::array<float, 2>> BarrelCut() {
     std::vector<std::array<float, 2>> path = {{-1.35f, -1.15f}, {-1.35f, -0.42f}, {-1.75f, -0.41f}};
     for (int i = 0; i <= 35; ++i) {
         const float x = -1.75f + 0.1f * static_cast<float>(i);
         const float t = std::clamp(1.0f - std::abs(x) / 1.5f, 0.0f, 1.0f);
-        const float r = 0.34f + 0.30f * t * t * (3.0f - 2.0f * t);
+        const float r = 0.28f + 0.38f * t * t * (3.0f - 2.0f * t);
         path.push_back({x, -r - 0.075f});
     }
     path.push_back({1.75f, -1.15f});
@@ -182,8 +182,8 @@ TEST_F(AppTest, LatheLevelCutPaintedStampedPassedAndKeptAcrossARestart) {
         if (std::abs(p[0].get<float>()) < 0.05f) middle = p[1].get<float>();
         if (p[0].get<float>() > 1.45f) end = std::min(end, p[1].get<float>());
     }
-    EXPECT_NEAR(middle, 0.64f, 0.03f);
-    EXPECT_NEAR(end, 0.34f, 0.03f);
+    EXPECT_NEAR(middle, 0.66f, 0.03f);
+    EXPECT_NEAR(end, 0.28f, 0.03f);
     EXPECT_EQ(r.dumps[2]["state"], "DecalPainting");
 
     const nlohmann::json& verdict = r.dumps[3];
