@@ -3,7 +3,6 @@
 #include "AppRun.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <fstream>
 #include <string>
