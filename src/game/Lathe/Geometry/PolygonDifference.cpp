@@ -231,13 +231,15 @@ struct PolygonDifference::Impl {
     }
     void SpliceTouchingHoles(const ClipperLib::PolyNode& node);
     void SplitAtContacts(PolygonList& result);
-    // An earlier kept point at q or a step from it (not q's predecessor), or npos.
-    [[nodiscard]] std::size_t FindNear(const IntPoint& q) const {
+    // An earlier kept point at q or a step from it, or npos; never one of q's neighbours on the
+    // boundary (its predecessor, and for the boundary's last point the first one, which follows
+    // it across the closing edge).
+    [[nodiscard]] std::size_t FindNear(const IntPoint& q, bool last) const {
         std::size_t best = PointIndex::npos;
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
             for (std::int64_t dy = -1; dy <= 1; ++dy) {
                 const std::size_t i = index.Find({q.X + dx, q.Y + dy}, kept);
-                if (i == PointIndex::npos || i + 1 == kept.size()) continue;
+                if (i == PointIndex::npos || i + 1 == kept.size() || (last && i == 0 && (dx != 0 || dy != 0))) continue;
                 if (dx == 0 && dy == 0) return i;  // the same point first
                 best = std::min(best, i);
             }
@@ -333,8 +335,9 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
     Wide total = DoubleArea(outer);  // counter-clockwise by now
     kept.clear();
     index.Reset(outer.size());
-    for (const IntPoint& q : outer) {
-        const std::size_t i = FindNear(q);
+    for (std::size_t r = 0; r < outer.size(); ++r) {
+        const IntPoint& q = outer[r];
+        const std::size_t i = FindNear(q, r + 1 == outer.size());
         if (i != PointIndex::npos) {
             const Wide loop = DoubleArea(kept, i);
             if (loop > 0 && total - loop > 0) {
