@@ -5,6 +5,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 #include <exception>
@@ -217,6 +218,8 @@ struct PolygonDifference::Impl {
     PointIndex subjectIndex;  // the subject's points, to tell the vertices a cut made
     std::vector<char> made;   // per boundary point: not a point of the subject
     std::vector<std::size_t> madeIndices;
+    std::vector<std::size_t> near;       // boundary points in the clip's box
+    std::vector<std::size_t> nearEdges;  // boundary edges meeting the clip's box
     std::vector<std::pair<std::size_t, IntPoint>> contacts;  // (edge, point lying inside it)
 
     void IndexSubject(const IntPolygon& subject) {
@@ -231,13 +234,15 @@ struct PolygonDifference::Impl {
     }
     void SpliceTouchingHoles(const ClipperLib::PolyNode& node);
     void SplitAtContacts(PolygonList& result);
-    // An earlier kept point at q or a step from it (not q's predecessor), or npos.
-    [[nodiscard]] std::size_t FindNear(const IntPoint& q) const {
+    // An earlier kept point at q or a step from it, or npos; never one of q's neighbours on the
+    // boundary (its predecessor, and for the boundary's last point the first one, which follows
+    // it across the closing edge).
+    [[nodiscard]] std::size_t FindNear(const IntPoint& q, bool last) const {
         std::size_t best = PointIndex::npos;
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
             for (std::int64_t dy = -1; dy <= 1; ++dy) {
                 const std::size_t i = index.Find({q.X + dx, q.Y + dy}, kept);
-                if (i == PointIndex::npos || i + 1 == kept.size()) continue;
+                if (i == PointIndex::npos || i + 1 == kept.size() || (last && i == 0 && (dx != 0 || dy != 0))) continue;
                 if (dx == 0 && dy == 0) return i;  // the same point first
                 best = std::min(best, i);
             }
@@ -289,20 +294,47 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
     }
     if (madeIndices.empty()) return;
     contacts.clear();
+    // Every contact lies on the clip's boundary or within a step of it, so only the vertices
+    // in the clip's box (grown by a step) and the edges that meet that box can take part.
+    IntPoint lo{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+    IntPoint hi{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    for (const IntPoint& q : clip) {
+        lo = {std::min(lo.X, q.X - 1), std::min(lo.Y, q.Y - 1)};
+        hi = {std::max(hi.X, q.X + 1), std::max(hi.Y, q.Y + 1)};
+    }
+    const auto inBox = [&](const IntPoint& q) { return lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y; };
+    near.clear();
+    nearEdges.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& a = outer[i];
+        const IntPoint& b = outer[(i + 1) % n];
+        if (inBox(a)) near.push_back(i);
+        if (std::max(a.X, b.X) >= lo.X && std::min(a.X, b.X) <= hi.X && std::max(a.Y, b.Y) >= lo.Y &&
+            std::min(a.Y, b.Y) <= hi.Y) {
+            nearEdges.push_back(i);
+        }
+    }
     const auto test = [&](std::size_t j, std::size_t i) {
         const std::size_t k = (j + 1) % n;
         if (i == j || i == k) return;
-        const bool touches = OnSegment(outer[j], outer[k], outer[i]) ||
-                             (!made[i] && made[j] && made[k] && WithinAStepOfSegment(outer[j], outer[k], outer[i]) &&
-                              StrictlyInside(clip, outer[i]));
-        if (touches) contacts.emplace_back(j, outer[i]);
+        const IntPoint& a = outer[j];
+        const IntPoint& b = outer[k];
+        const IntPoint& q = outer[i];
+        // Outside the edge's box grown by a step: neither on it nor a step from it.
+        if (q.X < std::min(a.X, b.X) - 1 || q.X > std::max(a.X, b.X) + 1 || q.Y < std::min(a.Y, b.Y) - 1 ||
+            q.Y > std::max(a.Y, b.Y) + 1) {
+            return;
+        }
+        const bool touches = OnSegment(a, b, q) || (!made[i] && made[j] && made[k] && WithinAStepOfSegment(a, b, q) &&
+                                                    StrictlyInside(clip, q));
+        if (touches) contacts.emplace_back(j, q);
     };
-    // A made vertex against every edge, and every vertex against the edges at a made vertex
-    // (the edge ending there and the one starting there): linear in the boundary per made vertex.
+    // A made vertex against every edge near the clip, and every vertex near the clip against
+    // the edges at a made vertex (the edge ending there and the one starting there).
     for (const std::size_t i : madeIndices) {
-        for (std::size_t j = 0; j < n; ++j) test(j, i);
+        for (const std::size_t j : nearEdges) test(j, i);
         const std::size_t before = (i + n - 1) % n;
-        for (std::size_t q = 0; q < n; ++q) {
+        for (const std::size_t q : near) {
             if (made[q]) continue;  // made against made was tested above
             test(before, q);
             test(i, q);
@@ -333,8 +365,9 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
     Wide total = DoubleArea(outer);  // counter-clockwise by now
     kept.clear();
     index.Reset(outer.size());
-    for (const IntPoint& q : outer) {
-        const std::size_t i = FindNear(q);
+    for (std::size_t r = 0; r < outer.size(); ++r) {
+        const IntPoint& q = outer[r];
+        const std::size_t i = FindNear(q, r + 1 == outer.size());
         if (i != PointIndex::npos) {
             const Wide loop = DoubleArea(kept, i);
             if (loop > 0 && total - loop > 0) {

@@ -15,8 +15,6 @@
 #pragma GCC diagnostic pop
 
 #include <cmath>
-#include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -121,7 +119,6 @@ inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntP
     const Polygon from = ToPolygon(subject);
     Multi result;
     bg::difference(from, clip, result);
-    if (std::getenv("ORACLE_DEBUG")) std::cerr << bg::wkt(from) << "\n" << bg::wkt(clip) << "\n" << bg::wkt(result) << "\n";
     Expected expected;
     // Every new vertex may move by up to one step in each direction; the pieces on both sides
     // of each new boundary share that error.
