@@ -25,7 +25,9 @@ void Show(const Handle<SceneObject>& object, bool shown) {
 // Where the hand's fingertip goes to cover `tool` on screen: on the camera's line of sight
 // through the tool, at the hand's depth (straight in front would drift off it in perspective).
 glm::vec3 HandPointOver(const MergableController& tool) {
-    const glm::vec3 at = tool.sceneObject().Position();
+    // The cell, not the tool: a tool just released may still be sliding onto it.
+    const GridElement* cell = tool.currentGridElement.Get();
+    const glm::vec3 at = cell ? cell->sceneObject().Position() : tool.sceneObject().Position();
     const Camera* camera = Camera::Main();
     if (!camera) return glm::vec3(at.x, at.y, TutorialManager::kHandZ);
     const Ray ray = camera->ScreenPointToRay(glm::vec2(camera->WorldToScreenPoint(at)));

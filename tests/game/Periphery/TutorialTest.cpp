@@ -37,7 +37,7 @@ protected:
         constexpr float kOneFrameOfSlidePixels = 6.0f;
         ASSERT_NE(tool, nullptr);
         const glm::vec2 hand = ScreenOf(Hand()->Position());
-        const glm::vec2 target = ScreenOf(tool->sceneObject().Position());
+        const glm::vec2 target = ScreenOf(tool->currentGridElement->sceneObject().Position());
         EXPECT_NEAR(hand.x, target.x, kOneFrameOfSlidePixels);
         EXPECT_NEAR(hand.y, target.y, kOneFrameOfSlidePixels);
         EXPECT_NEAR(Hand()->Position().z, TutorialManager::kHandZ, 1e-4f);
@@ -158,6 +158,15 @@ TEST_F(TutorialTest, TheFirstStageGuidesDropDealAndMerge) {
     EXPECT_FALSE(Looping(TutorialManager::kFirstLoopId));
     EXPECT_TRUE(Looping(TutorialManager::kRestartLoopId));
     ExpectHandOn(tools[0]);  // the loop starts again from the first tool
+
+    // A tool moved to another cell: the loop restarts from where it now rests, at once, while
+    // the tool still slides there.
+    Settle();
+    const glm::vec2 free = Cell(0, 0)->mergableController ? glm::vec2(2, 4) : glm::vec2(0, 0);
+    ASSERT_EQ(Cell(free.x, free.y)->mergableController.Get(), nullptr);
+    DragCell(tools[0]->posID, free);
+    ExpectHandOn(tools[0]);
+    EXPECT_EQ(tools[0]->currentGridElement.Get(), Cell(free.x, free.y));
 
     Settle();
     DragCell(tools[0]->posID, tools[1]->posID);
