@@ -2,6 +2,7 @@
 
 #include "engine/core/ScriptConsole.h"
 #include "content/Bot.h"
+#include "content/ModeSwitch.h"
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -89,21 +90,22 @@ int RunApp(const AppOptions& options) {
         if (!LoadScript(*options.script, *console)) return 2;
     }
 
+    const std::string scene = options.scene ? *options.scene : LastMode(context.dataDirectory);
     std::unique_ptr<Bot> bot;
     if (options.bot) {
-        bot = CreateBot(options.scene, options.levels, std::cout);
+        bot = CreateBot(scene, options.levels, std::cout);
         if (!bot) {
-            LogError("no bot plays the scene '" + options.scene + "' (use merge or lathe)");
+            LogError("no bot plays the scene '" + scene + "' (use merge or lathe)");
             return 2;
         }
     }
 
     RegisterScenes(engine, context);
-    if (!engine.HasScene(options.scene)) {
-        LogError("unknown scene '" + options.scene + "' (use merge, lathe or demo)");
+    if (!engine.HasScene(scene)) {
+        LogError("unknown scene '" + scene + "' (use merge, lathe or demo)");
         return 2;
     }
-    engine.LoadScene(options.scene);
+    engine.LoadScene(scene);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

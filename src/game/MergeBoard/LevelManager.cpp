@@ -20,19 +20,6 @@
 namespace ww {
 namespace {
 
-// A stored number outside what play can reach (a damaged or hand-edited file) is brought into
-// range with one line naming the file and key; the file is corrected by the next write.
-int ReadInRange(std::string_view key, int fallback, int lowest, int highest) {
-    const int stored = GameStores::Save().GetInt(key, fallback);
-    const int kept = std::clamp(stored, lowest, highest);
-    if (kept != stored) {
-        LogWarning(GameStores::Save().Path().filename().string() + ": \"" + std::string(key) + "\" holds " +
-                   std::to_string(stored) + ", outside " + std::to_string(lowest) + " to " + std::to_string(highest) +
-                   "; " + std::to_string(kept) + " is used");
-    }
-    return kept;
-}
-
 void ShowIf(const Handle<SceneObject>& object, bool shown) {
     if (SceneObject* o = object.Get()) o->SetActive(shown);
 }
@@ -40,8 +27,10 @@ void ShowIf(const Handle<SceneObject>& object, bool shown) {
 }  // namespace
 
 void LevelManager::OnCreate() {
-    MergableLevel = ReadInRange(SaveKeys::MergableLevel, 1, 1, kTopMergableLevel);
-    CurrentLevel = ReadInRange(SaveKeys::CurrentLevel, 1, 1, kMaxLevel);
+    // The store brings a number outside what play can reach back into range, with one line
+    // naming the file and the key.
+    MergableLevel = GameStores::Save().GetInt(SaveKeys::MergableLevel, 1);
+    CurrentLevel = GameStores::Save().GetInt(SaveKeys::CurrentLevel, 1);
     _UIManager = engine().FindObjectOfType<UIManager>(true);
 }
 
@@ -79,10 +68,14 @@ void LevelManager::StageCompleted() {
 void LevelManager::DestroyCurrentLevel() { StartRoutine(DestroyCurrentLevelCor()); }
 
 Routine LevelManager::DestroyCurrentLevelCor() {
-    RemoveMinLevel();
-    VexoAnalytics::LevelComplete(CurrentLevel, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Level",
-                                 "Level", std::nullopt, std::nullopt);
-    IncreaseCurrentLevel();
+    {
+        // The pruned layout, the wipe and the new level number reach the disk as one change.
+        const auto levelEnd = GameStores::Action();
+        RemoveMinLevel();
+        VexoAnalytics::LevelComplete(CurrentLevel, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Level",
+                                     "Level", std::nullopt, std::nullopt);
+        IncreaseCurrentLevel();
+    }
     EventManager::CanvasSetter(CanvasTypes::LoadingCanvas, true);
     if (LevelController* level = _instantiatedLevelController.Get()) engine().Destroy(&level->sceneObject());
     if (GridParent* grid = engine().FindObjectOfType<GridParent>(true)) engine().Destroy(&grid->sceneObject());

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/Foundation/SaveKeys.h"
 // Owns the level number (which selects stage, grid and tool pictures) and the highest tier
 // unlocked by merging; creates each level's stage and runs the level-end routine that tears a
 // level down and starts the next.
@@ -26,9 +27,9 @@ public:
 
     // Tier 9 is the top and does not merge; 8 + 8 is the last merge that pays.
     static constexpr int kTopDealTier = 8;
-    static constexpr int kTopMergableLevel = 9;
+    static constexpr int kTopMergableLevel = SaveKeys::MaxMergableLevel;
     // A stored level above this is taken as damage, not progress (it also keeps + 1 in range).
-    static constexpr int kMaxLevel = 100000;
+    static constexpr int kMaxLevel = SaveKeys::MaxCurrentLevel;
 
     std::shared_ptr<const LevelData> _levelData;          // editor value
     Handle<LevelController> _instantiatedLevelController;  // the stage being played

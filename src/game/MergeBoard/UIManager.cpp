@@ -13,6 +13,7 @@
 #include "game/CarvingStage/MergableDrop.h"
 #include "game/CarvingStage/StageController.h"
 #include "game/Foundation/EventManager.h"
+#include "game/Foundation/GameStores.h"
 #include "game/MergeBoard/GoldManager.h"
 #include "game/MergeBoard/GridManager.h"
 #include "game/MergeBoard/GridParent.h"
@@ -133,8 +134,12 @@ void UIManager::DealHandler() {
         if (SceneObject* deal = DealButtonObject()) {
             if (Animator* animator = deal->GetComponent<Animator>()) animator->SetTrigger("Buy");
         }
-        EventManager::SpawnMergable(false, 1, nullptr, true);
-        GoldManager::TakeGold();
+        {
+            // The new tool in the layout and the gold paid for it reach the disk together.
+            const auto purchase = GameStores::Action();
+            EventManager::SpawnMergable(false, 1, nullptr, true);
+            GoldManager::TakeGold();
+        }
         PlaySound(AudioManager::AudioEnums::Pop, 0.1f);
         VexoAnalytics::MissionCompleted(false, "Deal", "DealButton", std::to_string(LevelManager::CurrentLevel.Get()), 0);
     }

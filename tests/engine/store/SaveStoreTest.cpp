@@ -257,8 +257,12 @@ TEST_F(SaveStoreWrongEntry, KeepsTheFileAndEveryOtherEntryAndHealsOnTheNextSet) 
     {
         SaveStore store(path_);
         EXPECT_EQ(store.GetInt("CurrentGold", 100), 100);
-        EXPECT_EQ(ReadBytes(path_), before);
-        EXPECT_TRUE(FilesStartingWith(Dir(), "save.json.").empty()) << "not moved aside";
+        EXPECT_EQ(ReadBytes(path_), before) << "left in place, not moved aside";
+        const auto kept = FilesStartingWith(Dir(), "save.json.damaged-");
+        ASSERT_EQ(kept.size(), 1u) << "a copy as it was is kept before the bad value is ever replaced";
+        EXPECT_EQ(ReadBytes(Dir() / kept[0]), before);
+        EXPECT_EQ(store.GetInt("DealPrice", 100), 100);
+        EXPECT_EQ(FilesStartingWith(Dir(), "save.json.damaged-").size(), 1u) << "one copy per load";
 
         store.Set("CurrentGold", 80);
         EXPECT_EQ(store.GetInt("CurrentGold", 100), 80);

@@ -187,7 +187,7 @@ TEST_F(LevelProgressionTest, StoredNumbersOutOfRangeAreBroughtBackWithOneLine) {
         StartGame();
         EXPECT_EQ(LevelManager::CurrentLevel, c.level);
         EXPECT_EQ(LevelManager::MergableLevel, c.mergableLevel);
-        EXPECT_EQ(Log().CountContaining(std::string("save.json: \"") + c.key + "\" holds " + std::to_string(c.stored)), 1)
+        EXPECT_EQ(Log().CountContaining(std::string("save.json\": entry \"") + c.key + "\" holds " + std::to_string(c.stored)), 1)
             << "one line naming the file and the key";
         EXPECT_NE(engine().FindObjectOfType<GridParent>(), nullptr) << "a board to play on";
         EXPECT_FALSE(Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas));

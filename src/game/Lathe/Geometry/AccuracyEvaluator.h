@@ -14,21 +14,26 @@ namespace ww {
 
 class AccuracyEvaluator {
 public:
+    using PointsSource = std::function<std::optional<std::vector<glm::vec2>>()>;
     // Supplies the played piece's TurningController::Points(). The play system, which knows
-    // its target object, sets it (this library cannot see the play system). Unset, the
-    // current engine's TurningController is taken, the only one a lathe scene has.
-    static inline std::function<std::optional<std::vector<glm::vec2>>()> targetPoints;
+    // its target object, sets it (this library cannot see the play system); it reads as unset
+    // again in every new engine run. Unset, the current engine's TurningController is taken,
+    // the only one a lathe scene has.
+    static inline PerRun<PointsSource> targetPoints{PointsSource{}};
 
-    // The played piece against PatternShape::Current, threshold 10 scene units; 0 when there
-    // is no pattern, no piece or an empty profile.
+    // The played piece against PatternShape::Current with the pattern's own tolerance; 0 when
+    // there is no pattern, no piece or an empty profile.
     [[nodiscard]] static float CalculateAccuracy();
-    // The same for a given profile and pattern (either may be absent: 0).
+    // The same for a given profile and pattern (either may be absent: 0). A pattern whose
+    // tolerance is not a positive number is a set-up error: logged, and it scores 0.
     [[nodiscard]] static float CalculateAccuracy(const std::optional<std::vector<glm::vec2>>& src,
                                                  const PatternShape* pattern);
     // One polyline against another: sum / (|src| + |dst|) where every src point strictly inside
-    // dst's x span adds 1 - e / thresold and every dst point strictly inside src's span adds
-    // e / thresold, e being the point's vertical distance from the other polyline at its x.
-    // Always finite; see the .cpp for the cases the plain formula leaves undefined.
+    // dst's x span and every dst point strictly inside src's span adds 1 - min(e, t) / t, e being
+    // the point's vertical distance from the other polyline at its x and t = thresold. So the
+    // score measures the fit from both sides: 1 for lines that agree, 0 where they lie t or
+    // more apart. Always within 0..1 (non-finite distances add 0; a threshold that is not a
+    // positive number scores 0); see the .cpp for the cases the plain walk leaves undefined.
     [[nodiscard]] static float CalculateAccuracy(std::span<const glm::vec2> src, std::span<const glm::vec2> dst,
                                                  float thresold);
 };

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "game/Lathe/Geometry/MathExtension.h"
 
+#include <algorithm>
+
 namespace ww {
 
 void BuildChiselSweep(std::span<const glm::vec2> outline, glm::vec2 begin, glm::vec2 end, IntPolygon& sweep,
@@ -45,6 +47,17 @@ void BuildChiselSweep(std::span<const glm::vec2> outline, glm::vec2 begin, glm::
     appendHalf(lo, hi, end);
     sweep.push_back(MathExtension::ToVector2i(end + outline[hi]));
     appendHalf(hi, lo, begin);
+
+    // A point no conversion keeps (non-finite, or far outside any lathe) would be clamped into
+    // a polygon that is not the swept area: such a sweep cuts nothing.
+    const auto usable = [&](glm::vec2 at) {
+        return std::all_of(outline.begin(), outline.end(),
+                           [&](glm::vec2 p) { return MathExtension::IsUsable(at + p); });
+    };
+    if (!usable(begin) || !usable(end)) {
+        sweep.clear();
+        bound = BoundingBox::Empty();
+    }
 }
 
 }  // namespace ww

@@ -17,7 +17,8 @@ namespace ww {
 // outline's two extreme points across the motion. The box covers the two halves but not those
 // two joining points. A move of zero length (or a one-point outline) gives a two-point sweep
 // and the empty box, which overlaps nothing. An empty outline is a set-up error (assert) and
-// gives an empty sweep and the empty box.
+// gives an empty sweep and the empty box, and so does a sweep with any point that
+// MathExtension::IsUsable refuses (NaN, infinite or far out of range).
 void BuildChiselSweep(std::span<const glm::vec2> outline, glm::vec2 begin, glm::vec2 end, IntPolygon& sweep,
                       BoundingBox& bound);
 

@@ -1,7 +1,7 @@
 #pragma once
 // Plain mesh data as the lathe builders produce it, in the order a GPU mesh takes it:
 // positions, first and second texture coordinates, normals, triangles. Flat meshes (the
-// silhouettes) fill only positions and triangles. The builders write through a LatheMeshTarget,
+// silhouettes) fill only positions and triangles. The builders write through a MeshWriteView,
 // so they can fill these arrays or a render mesh's own arrays in place, without a copy.
 
 #include <glm/vec2.hpp>
@@ -15,7 +15,7 @@ namespace ww {
 
 // The five arrays a builder refills in place (their storage reused). Any but positions and
 // triangles may be null for a flat mesh.
-struct LatheMeshTarget {
+struct MeshWriteView {
     std::vector<glm::vec3>* positions = nullptr;
     std::vector<glm::vec2>* uv0 = nullptr;
     std::vector<glm::vec2>* uv1 = nullptr;
@@ -35,7 +35,7 @@ struct LatheMeshTarget {
 // EditTriangles), so that a builder rebuilds the mesh in place. A template keeps this header
 // free of the renderer.
 template <class RenderMesh>
-[[nodiscard]] LatheMeshTarget MeshTargetOf(RenderMesh& mesh) {
+[[nodiscard]] MeshWriteView WriteViewOf(RenderMesh& mesh) {
     return {&mesh.EditPositions(), &mesh.EditUV0(), &mesh.EditUV1(), &mesh.EditNormals(), &mesh.EditTriangles()};
 }
 
@@ -53,7 +53,7 @@ struct LatheMeshArrays {
         normals.clear();
         triangles.clear();
     }
-    [[nodiscard]] LatheMeshTarget Target() { return {&positions, &uv0, &uv1, &normals, &triangles}; }
+    [[nodiscard]] MeshWriteView WriteView() { return {&positions, &uv0, &uv1, &normals, &triangles}; }
     [[nodiscard]] std::size_t VertexCount() const { return positions.size(); }
     [[nodiscard]] bool Empty() const { return positions.empty(); }
     // Bytes of all five arrays: what an upload has to move.

@@ -4,11 +4,26 @@
 
 namespace ww {
 
+namespace {
+constexpr float kMaxScaled = static_cast<float>(MathExtension::MaxCoordinate);  // rounds to 2^30
+
+std::int64_t ToStep(float scaled) {
+    // A float-to-integer conversion out of range (NaN included) is undefined; clamp first.
+    // The conversion itself truncates toward zero, which is the rule here.
+    if (!(scaled == scaled)) return 0;
+    if (scaled >= kMaxScaled) return MathExtension::MaxCoordinate;
+    if (scaled <= -kMaxScaled) return -MathExtension::MaxCoordinate;
+    return static_cast<std::int64_t>(scaled);
+}
+}  // namespace
+
 IntPoint MathExtension::ToVector2i(glm::vec2 p) {
-    // The conversion of a float to an integer truncates toward zero, which is the rule here.
-    const float x = p.x * CliperLibRatio;
-    const float y = p.y * CliperLibRatio;
-    return IntPoint{static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)};
+    return IntPoint{ToStep(p.x * CliperLibRatio), ToStep(p.y * CliperLibRatio)};
+}
+
+bool MathExtension::IsUsable(glm::vec2 p) {
+    const auto inRange = [](float v) { return std::isfinite(v) && std::fabs(v * CliperLibRatio) < kMaxScaled; };
+    return inRange(p.x) && inRange(p.y);
 }
 
 IntPoint MathExtension::ToVector2i(const glm::vec3& p) {

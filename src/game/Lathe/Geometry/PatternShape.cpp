@@ -3,6 +3,8 @@
 #include "game/Lathe/Geometry/LatheMeshArrays.h"
 #include "game/Lathe/Geometry/TurningMeshGeometry.h"
 
+#include <cmath>
+
 namespace ww {
 
 std::string PatternShape::ResourceName(int levelIndex) {
@@ -14,6 +16,10 @@ std::vector<glm::vec2> PatternShape::TransformedPoints() const {
     out.reserve(points.size());
     for (const glm::vec2& p : points) out.emplace_back(p.x * scale.x + offset.x, p.y * scale.y + offset.y);
     return out;
+}
+
+float PatternShape::TransformedTolerance() const {
+    return tolerance * std::fabs(scale.y);
 }
 
 std::shared_ptr<Mesh> PatternShape::BuildMeshFromShape(const PatternShape* shape) {

@@ -5,6 +5,8 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <exception>
 #include <string>
 
@@ -30,9 +32,14 @@ Wide DoubleArea(const IntPolygon& p) {
     return sum;
 }
 
+// The library sweeps its scan lines across y. A profile's surface runs along x and its teeth go
+// up and down, so a horizontal line crosses every tooth it meets while a vertical one crosses the
+// surface once or twice: handing the library x and y swapped keeps its active edge list short
+// (for a jagged surface of 1000 points, 14x faster). A mirror changes no area nor fill, and the
+// boundaries come back through NormalizeBoundary, which fixes their orientation.
 void ToPath(const IntPolygon& from, ClipperLib::Path& to) {
     to.resize(from.size());
-    for (std::size_t i = 0; i < from.size(); ++i) to[i] = ClipperLib::IntPoint(from[i].X, from[i].Y);
+    for (std::size_t i = 0; i < from.size(); ++i) to[i] = ClipperLib::IntPoint(from[i].Y, from[i].X);
 }
 
 }  // namespace
@@ -78,12 +85,242 @@ bool NormalizeBoundary(IntPolygon& p) {
     return true;
 }
 
+namespace {
+
+// Finds earlier occurrences of a point among the points kept so far, in time linear in the ring.
+// Slots hold an index into `kept` plus one; a slot whose index no longer holds its point (it
+// was cut off) is passed over, so nothing is ever erased.
+class PointIndex {
+public:
+    void Reset(std::size_t count) {
+        std::size_t size = 16;
+        while (size < 2 * count) size *= 2;
+        slots_.assign(size, 0);
+        mask_ = size - 1;
+    }
+    // The index in `kept` of an earlier occurrence of q, or npos.
+    [[nodiscard]] std::size_t Find(const IntPoint& q, const IntPolygon& kept) const {
+        for (std::size_t s = Hash(q) & mask_;; s = (s + 1) & mask_) {
+            const std::uint32_t slot = slots_[s];
+            if (slot == 0) return npos;
+            const std::size_t i = slot - 1;
+            if (i < kept.size() && kept[i] == q) return i;
+        }
+    }
+    void Insert(const IntPoint& q, std::size_t index) {
+        std::size_t s = Hash(q) & mask_;
+        while (slots_[s] != 0) s = (s + 1) & mask_;
+        slots_[s] = static_cast<std::uint32_t>(index + 1);
+    }
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+private:
+    static std::size_t Hash(const IntPoint& q) {
+        const auto x = static_cast<std::uint64_t>(q.X) * 0x9E3779B97F4A7C15ull;
+        const auto y = static_cast<std::uint64_t>(q.Y) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>((x ^ (y >> 29) ^ y) >> 17);
+    }
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_ = 0;
+};
+
+Wide DoubleArea(const IntPolygon& p, std::size_t from) {
+    Wide sum = 0;
+    const std::size_t n = p.size();
+    for (std::size_t i = from, j = n - 1; i < n; j = i++) {
+        sum += static_cast<Wide>(p[j].X) * static_cast<Wide>(p[i].Y) -
+               static_cast<Wide>(p[i].X) * static_cast<Wide>(p[j].Y);
+    }
+    return sum;
+}
+
+bool OnSegment(const IntPoint& a, const IntPoint& b, const IntPoint& q) {
+    return Cross(a, b, q) == 0 && std::min(a.X, b.X) <= q.X && q.X <= std::max(a.X, b.X) &&
+           std::min(a.Y, b.Y) <= q.Y && q.Y <= std::max(a.Y, b.Y) && q != a && q != b;
+}
+
+// Where a hole meets its outer boundary: the index in `outer` and in `hole` of one shared
+// point, inserting it into the edge it lies on when it is a vertex of only one of them.
+bool FindContact(IntPolygon& outer, IntPolygon& hole, std::size_t& at, std::size_t& holeAt) {
+    for (std::size_t b = 0; b < hole.size(); ++b) {
+        for (std::size_t a = 0; a < outer.size(); ++a) {
+            if (outer[a] == hole[b]) {
+                at = a;
+                holeAt = b;
+                return true;
+            }
+        }
+    }
+    for (std::size_t b = 0; b < hole.size(); ++b) {
+        for (std::size_t a = 0; a < outer.size(); ++a) {
+            if (OnSegment(outer[a], outer[(a + 1) % outer.size()], hole[b])) {
+                outer.insert(outer.begin() + static_cast<std::ptrdiff_t>(a) + 1, hole[b]);
+                at = a + 1;
+                holeAt = b;
+                return true;
+            }
+        }
+    }
+    for (std::size_t a = 0; a < outer.size(); ++a) {
+        for (std::size_t b = 0; b < hole.size(); ++b) {
+            if (OnSegment(hole[b], hole[(b + 1) % hole.size()], outer[a])) {
+                hole.insert(hole.begin() + static_cast<std::ptrdiff_t>(b) + 1, outer[a]);
+                at = a;
+                holeAt = b + 1;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 struct PolygonDifference::Impl {
     ClipperLib::Clipper clipper;
     ClipperLib::Path subject;
     ClipperLib::Path clip;
     ClipperLib::PolyTree tree;
+    IntPolygon outer;     // the boundary being brought into form
+    IntPolygon hole;      // one of its holes
+    IntPolygon spliced;   // the boundary with a hole spliced in
+    IntPolygon kept;      // the points kept while splitting at contacts
+    PointIndex index;
+    PointIndex subjectIndex;  // the subject's points, to tell the vertices a cut made
+    std::vector<char> made;   // per boundary point: not a point of the subject
+    std::vector<std::size_t> madeIndices;
+    std::vector<std::pair<std::size_t, IntPoint>> contacts;  // (edge, point lying inside it)
+
+    void IndexSubject(const IntPolygon& subject) {
+        subjectIndex.Reset(subject.size());
+        for (std::size_t i = 0; i < subject.size(); ++i) subjectIndex.Insert(subject[i], i);
+    }
+    void InsertContactPoints(const IntPolygon& subject);
+
+    void TakeContour(const ClipperLib::Path& contour, IntPolygon& out) const {
+        out.resize(contour.size());
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = IntPoint{contour[i].Y, contour[i].X};  // swapped back
+    }
+    void SpliceTouchingHoles(const ClipperLib::PolyNode& node);
+    void SplitAtContacts(PolygonList& result);
+    // An earlier kept point at q or a step from it (not q's predecessor), or npos.
+    [[nodiscard]] std::size_t FindNear(const IntPoint& q) const {
+        std::size_t best = PointIndex::npos;
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const std::size_t i = index.Find({q.X + dx, q.Y + dy}, kept);
+                if (i == PointIndex::npos || i + 1 == kept.size()) continue;
+                if (dx == 0 && dy == 0) return i;  // the same point first
+                best = std::min(best, i);
+            }
+        }
+        return best;
+    }
 };
+
+// A hole that touches its boundary is a notch whose mouth closed to a point when the
+// intersections were rounded: the chisel reached it from outside, so its void belongs to the
+// cut. Spliced in at the contact, it becomes a loop that runs clockwise inside the boundary,
+// and the surface dips into the notch and comes back out there. A hole that touches nothing
+// is a void the chisel made without reaching the surface; it is dropped (see the header).
+void PolygonDifference::Impl::SpliceTouchingHoles(const ClipperLib::PolyNode& node) {
+    for (const ClipperLib::PolyNode* child : node.Childs) {
+        if (!child->IsHole()) continue;
+        TakeContour(child->Contour, hole);
+        if (hole.size() < 3) continue;
+        if (DoubleArea(hole) > 0) std::reverse(hole.begin(), hole.end());
+        std::size_t at = 0;
+        std::size_t holeAt = 0;
+        if (!FindContact(outer, hole, at, holeAt)) continue;
+        spliced.clear();
+        spliced.insert(spliced.end(), outer.begin(), outer.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+        spliced.insert(spliced.end(), hole.begin() + static_cast<std::ptrdiff_t>(holeAt) + 1, hole.end());
+        spliced.insert(spliced.end(), hole.begin(), hole.begin() + static_cast<std::ptrdiff_t>(holeAt) + 1);
+        spliced.insert(spliced.end(), outer.begin() + static_cast<std::ptrdiff_t>(at) + 1, outer.end());
+        std::swap(outer, spliced);
+    }
+}
+
+// A piece can also touch another at a point that is a vertex of one boundary stretch and lies
+// inside an edge of another (a sweep corner set exactly on the axis, or on an earlier cut's
+// floor). Such a point is made a vertex of that edge too, so that the split below sees the
+// boundary visit it twice. Only a vertex the cut made, or an edge with such a vertex at one end,
+// can take part in a new contact; the subject's own vertices and edges cannot meet each other.
+void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject) {
+    const std::size_t n = outer.size();
+    made.assign(n, 0);
+    madeIndices.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (subjectIndex.Find(outer[i], subject) != PointIndex::npos) continue;
+        made[i] = 1;
+        madeIndices.push_back(i);
+    }
+    if (madeIndices.empty()) return;
+    contacts.clear();
+    const auto test = [&](std::size_t j, std::size_t i) {
+        const std::size_t k = (j + 1) % n;
+        if (i != j && i != k && OnSegment(outer[j], outer[k], outer[i])) contacts.emplace_back(j, outer[i]);
+    };
+    // A made vertex against every edge, and every vertex against the edges at a made vertex
+    // (the edge ending there and the one starting there): linear in the boundary per made vertex.
+    for (const std::size_t i : madeIndices) {
+        for (std::size_t j = 0; j < n; ++j) test(j, i);
+        const std::size_t before = (i + n - 1) % n;
+        for (std::size_t q = 0; q < n; ++q) {
+            if (made[q]) continue;  // made against made was tested above
+            test(before, q);
+            test(i, q);
+        }
+    }
+    if (contacts.empty()) return;
+    // Along each edge in order from its start, edges from the last one back, so that the
+    // indices still to come stay valid.
+    std::sort(contacts.begin(), contacts.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first > b.first;
+        const IntPoint& from = outer[a.first];
+        const auto d = [&](const IntPoint& q) {
+            return static_cast<Wide>(q.X - from.X) * (q.X - from.X) + static_cast<Wide>(q.Y - from.Y) * (q.Y - from.Y);
+        };
+        return d(a.second) > d(b.second);
+    });
+    contacts.erase(std::unique(contacts.begin(), contacts.end()), contacts.end());
+    for (const auto& [edge, q] : contacts) outer.insert(outer.begin() + static_cast<std::ptrdiff_t>(edge) + 1, q);
+}
+
+// The library may return two pieces that touch at one point as a single boundary visiting that
+// point twice, or passing it twice a step apart (two crossings that rounded to neighbouring
+// steps instead of one). Each such pair splits the boundary into two loops; when both run
+// counter-clockwise (both hold material) they are separate pieces, and each goes out on its own,
+// so that the profile's keep test sees them apart: a neck no wider than a step holds nothing
+// together. A loop that runs clockwise is a notch pinched shut there and stays where it is.
+void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
+    Wide total = DoubleArea(outer);  // counter-clockwise by now
+    kept.clear();
+    index.Reset(outer.size());
+    for (const IntPoint& q : outer) {
+        const std::size_t i = FindNear(q);
+        if (i != PointIndex::npos) {
+            const Wide loop = DoubleArea(kept, i);
+            if (loop > 0 && total - loop > 0) {
+                IntPolygon& piece = result.Add();
+                piece.assign(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.end());
+                if (!NormalizeBoundary(piece)) result.RemoveLast();
+                kept.resize(i + 1);
+                total -= loop;
+                if (kept.back() == q) continue;
+                // A neck of one step: the boundary goes on from the contact to q.
+                index.Insert(q, kept.size());
+                kept.push_back(q);
+                continue;
+            }
+        }
+        index.Insert(q, kept.size());
+        kept.push_back(q);
+    }
+    IntPolygon& rest = result.Add();
+    std::swap(rest, kept);
+    if (!NormalizeBoundary(rest)) result.RemoveLast();
+}
 
 PolygonDifference::PolygonDifference() : impl_(std::make_unique<Impl>()) {}
 PolygonDifference::~PolygonDifference() = default;
@@ -110,12 +347,15 @@ bool PolygonDifference::Compute(const IntPolygon& subject, const IntPolygon& cli
         LogError(std::string("PolygonDifference: the clipping library refused the polygons: ") + e.what());
         return false;
     }
+    m.IndexSubject(subject);
     for (const ClipperLib::PolyNode* node = m.tree.GetFirst(); node; node = node->GetNext()) {
         if (node->IsHole() || node->IsOpen()) continue;
-        IntPolygon& out = result.Add();
-        out.resize(node->Contour.size());
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = IntPoint{node->Contour[i].X, node->Contour[i].Y};
-        if (!NormalizeBoundary(out)) result.RemoveLast();
+        m.TakeContour(node->Contour, m.outer);
+        if (m.outer.size() < 3) continue;
+        if (DoubleArea(m.outer) < 0) std::reverse(m.outer.begin(), m.outer.end());
+        if (!node->Childs.empty()) m.SpliceTouchingHoles(*node);
+        m.InsertContactPoints(subject);
+        m.SplitAtContacts(result);
     }
     return true;
 }

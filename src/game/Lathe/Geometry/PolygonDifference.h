@@ -24,15 +24,18 @@ public:
     PolygonDifference& operator=(const PolygonDifference&) = delete;
 
     // Fills `result` with the outer boundaries of the difference, in the library's order, each
-    // normalised by NormalizeBoundary (those of fewer than three points are left out).
-    //
-    // Holes are dropped. A hole appears only when the clip lies wholly inside the subject,
-    // which the chisel can do after entering through an end face. The profile is a single
-    // boundary whose outer surface is all that is turned, shown and scored, so an inner void
-    // changes nothing the player can see; and a hole handed on as a boundary of its own could
-    // pass the profile's keep test and replace the whole piece with the void's outline.
-    // Dropping it keeps the material in place: a chisel removes only what it reaches from
-    // outside.
+    // normalised by NormalizeBoundary (those of fewer than three points are left out), and
+    // each strictly one piece:
+    //  - Two pieces that touch at a single point come back as two boundaries, never as one
+    //    boundary visiting that point twice, so a piece cut free cannot ride along.
+    //  - A hole that touches its boundary (a notch whose mouth rounding closed to a point) is
+    //    spliced into it as a clockwise loop: the void the chisel cut stays cut.
+    //  - Other holes are dropped. Such a hole appears only when the clip lies wholly inside the
+    //    subject. The profile is a single boundary whose outer surface is all that is turned,
+    //    shown and scored, so an inner void changes nothing the player can see; and a hole
+    //    handed on as a boundary of its own could pass the profile's keep test and replace the
+    //    whole piece with the void's outline. Dropping it keeps the material in place: a chisel
+    //    removes only what it reaches from outside.
     //
     // A clip of fewer than three non-collinear points removes nothing. Returns false (with an
     // empty result, and an error logged) only when the library refuses the input, e.g. for

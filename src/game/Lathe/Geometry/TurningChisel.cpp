@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/Lathe/Geometry/ChiselShape.h"
 #include "game/Lathe/Geometry/ChiselSweep.h"
+#include "game/Lathe/Geometry/MathExtension.h"
 #include "game/Lathe/Geometry/TurningController.h"
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,17 @@ void TurningChisel::OnUpdate() {
     if (!target) return;
     if (!PlacementChanged()) return;
     const glm::vec3& position = sceneObject().LocalPosition();
+    if (!MathExtension::IsUsable({position.x, position.y})) {
+        // Refused, not clamped: the next usable position sweeps from the last usable one, so
+        // the stroke goes on cutting as if the bad frame had not happened.
+        if (!positionRefused_) {
+            LogError("TurningChisel on '" + sceneObject().Name() +
+                     "': position is not finite or out of range; not cutting until it is");
+        }
+        positionRefused_ = true;
+        return;
+    }
+    positionRefused_ = false;
     currentPosition = {position.x, position.y};
     if (!outlineMissing_) {
         BuildChiselSweep(basePolygon, previousPosition, currentPosition, clipPolygon, bound);
@@ -53,7 +65,7 @@ void TurningChisel::OnUpdate() {
 void TurningChisel::ChangePosition(const glm::vec3& position) {
     sceneObject().SetPosition(position);
     changeMarked_ = true;
-    currentPosition = previousPosition = {position.x, position.y};
+    if (MathExtension::IsUsable({position.x, position.y})) currentPosition = previousPosition = {position.x, position.y};
 }
 
 void TurningChisel::Report(nlohmann::json& out) const {

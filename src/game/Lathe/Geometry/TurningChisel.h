@@ -49,6 +49,7 @@ private:
     glm::vec3 seenPosition_{0.0f};
     bool changeMarked_ = true;
     bool outlineMissing_ = false;
+    bool positionRefused_ = false;  // the last movement step saw an unusable position (logged once)
 };
 
 }  // namespace ww

@@ -25,7 +25,8 @@ public:
     [[nodiscard]] float Width() const { return width; }
     [[nodiscard]] float Height() const { return height; }
     [[nodiscard]] int CircumferenceSegmentCount() const { return circumferenceSegmentCount; }
-    // The outer surface as (axial position, radius), shared until the next change.
+    // The outer surface as (axial position, radius), the radius measured from the axis (the
+    // target's local height), shared until the next change.
     [[nodiscard]] const std::vector<glm::vec2>& Edge() const { return profile_.Edge(); }
     [[nodiscard]] const std::vector<BoundingBox>& Bounds() const { return profile_.Bounds(); }
     // A copy of Edge(); none once a cut has left nothing.
@@ -33,9 +34,11 @@ public:
     // The profile polygon, or nullptr when none is left.
     [[nodiscard]] const IntPolygon* Polygon() const { return profile_.Polygon(); }
 
-    void AddPostShapeChangeAction(std::function<void()> callback) {
-        profile_.AddPostShapeChangeAction(std::move(callback));
+    // Returns the id that removes the listener again (a display destroyed before the target).
+    TurningProfile::ListenerId AddPostShapeChangeAction(std::function<void()> callback) {
+        return profile_.AddPostShapeChangeAction(std::move(callback));
     }
+    void RemovePostShapeChangeAction(TurningProfile::ListenerId id) { profile_.RemovePostShapeChangeAction(id); }
     void PostShapeChange() { profile_.PostShapeChange(); }
 
     // Makes the blank whole again around the target's local position, then notifies.

@@ -35,7 +35,7 @@ void TurningMeshBuilder::Connect() {
     SinCosTable::Calculate(c->CircumferenceSegmentCount());
     Handle<TurningMeshBuilder> self(this);
     // The controller may outlive this builder: the listener then does nothing.
-    c->AddPostShapeChangeAction([self] {
+    listener_ = c->AddPostShapeChangeAction([self] {
         if (TurningMeshBuilder* builder = self.Get()) builder->UpdateMesh();
     });
 }
@@ -45,13 +45,18 @@ void TurningMeshBuilder::UpdateMesh() {
     if (!c || !mesh) return;
     const glm::vec3& origin = sceneObject().LocalPosition();
     TurningMeshSettings settings;
-    settings.width = c->Width();
     settings.height = c->Height();
     settings.segments = c->CircumferenceSegmentCount();
-    settings.origin = {origin.x, origin.y};
+    settings.originX = origin.x;
     settings.sinValues = SinCosTable::SinValues();
     settings.cosValues = SinCosTable::CosValues();
-    BuildTurningMesh(c->Edge(), settings, scratch_, MeshTargetOf(*mesh));
+    BuildTurningMesh(c->Edge(), settings, scratch_, WriteViewOf(*mesh));
+}
+
+void TurningMeshBuilder::OnDestroy() {
+    // The controller may outlive this display; its listener list must not keep growing.
+    if (TurningController* c = controller.Get(); c && listener_ != 0) c->RemovePostShapeChangeAction(listener_);
+    listener_ = 0;
 }
 
 void TurningMeshBuilder::Report(nlohmann::json& out) const {

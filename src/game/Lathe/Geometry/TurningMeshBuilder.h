@@ -26,6 +26,7 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
+    void OnDestroy() override;
     std::string TypeName() const override { return "TurningMeshBuilder"; }
     void Report(nlohmann::json& out) const override;
 
@@ -37,6 +38,7 @@ private:
     Handle<TurningController> controller;  // on the same object, taken on creation
     TurningMeshScratch scratch_;           // reused by every rebuild
     bool connected_ = false;
+    std::uint64_t listener_ = 0;  // this builder's listener on the controller, removed on destruction
 };
 
 }  // namespace ww

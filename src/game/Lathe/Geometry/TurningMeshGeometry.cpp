@@ -31,51 +31,25 @@ void BuildTurningRings(std::span<const glm::vec2> e, std::vector<EdgeVertexProp>
 
 namespace {
 
-// Fills the per-ring patterns once per rebuild: every side ring is then one pass of plain
-// multiply-adds over these short arrays, which the compiler turns into wide stores.
-void PrepareRingPatterns(int S, const float* sinK, const float* cosK, TurningMeshScratch& scratch) {
-    const auto count = static_cast<std::size_t>(S) + 1;
-    scratch.around.resize(3 * count);
-    scratch.along.resize(3 * count);
-    scratch.uvAround.resize(2 * count);
-    scratch.uvAlong.resize(2 * count);
-    scratch.uvRadial.resize(2 * count);
-    scratch.quad.resize(6 * static_cast<std::size_t>(S));
-    const float fS = static_cast<float>(S);
-    for (std::size_t k = 0; k < count; ++k) {
-        scratch.around[3 * k] = 0.0f;
-        scratch.around[3 * k + 1] = sinK[k];
-        scratch.around[3 * k + 2] = cosK[k];
-        scratch.along[3 * k] = 1.0f;
-        scratch.along[3 * k + 1] = 0.0f;
-        scratch.along[3 * k + 2] = 0.0f;
-        scratch.uvAround[2 * k] = 0.0f;
-        scratch.uvAround[2 * k + 1] = (static_cast<float>(k) / fS) * 0.8f;
-        scratch.uvAlong[2 * k] = 1.0f;
-        scratch.uvAlong[2 * k + 1] = 0.0f;
-        scratch.uvRadial[2 * k] = 0.0f;
-        scratch.uvRadial[2 * k + 1] = 1.0f;
+// u of every edge point: its arc length from the first point along the surface, spread over
+// 0.1..0.9. Shoulders and overhangs get texture space of their own, as long as they are, so
+// paint neither smears over an upright face nor shows twice where the surface turns back.
+void ArcLengthU(std::span<const glm::vec2> e, std::vector<float>& u) {
+    u.resize(e.size());
+    float length = 0.0f;
+    u[0] = 0.0f;
+    for (std::size_t i = 1; i < e.size(); ++i) {
+        length += glm::length(e[i] - e[i - 1]);
+        u[i] = length;
     }
-    // The two triangles joining angle k of a ring to angle k of the ring before, relative to
-    // the ring's first vertex (unsigned wrap-around gives the negative offsets).
-    const auto stride = static_cast<std::uint32_t>(count);
-    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(S); ++k) {
-        std::uint32_t* q = scratch.quad.data() + 6 * k;
-        q[0] = k;
-        q[1] = k + 1;
-        q[2] = k - stride;
-        q[3] = k - stride;
-        q[4] = k + 1;
-        q[5] = k - stride + 1;
-    }
+    const float scale = length > 0.0f ? 0.8f / length : 0.0f;
+    for (float& value : u) value = value * scale + 0.1f;
 }
 
 }  // namespace
 
 void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s, TurningMeshScratch& scratch,
-                      const LatheMeshTarget& mesh) {
-    static_assert(sizeof(glm::vec3) == 3 * sizeof(float) && sizeof(glm::vec2) == 2 * sizeof(float),
-                  "the side is written as packed floats");
+                      const MeshWriteView& mesh) {
     WW_ASSERT(mesh.positions && mesh.uv0 && mesh.uv1 && mesh.normals && mesh.triangles,
               "BuildTurningMesh: the lathe mesh needs all five arrays");
     if (!mesh.positions || !mesh.uv0 || !mesh.uv1 || !mesh.normals || !mesh.triangles) return;
@@ -99,9 +73,25 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
 
     std::vector<EdgeVertexProp>& rings = scratch.rings;
     BuildTurningRings(e, rings);
+    ArcLengthU(e, scratch.u);
+    // The two triangles of angle k, as offsets from a ring's first vertex to this ring and the
+    // one before (unsigned wrap-around gives the negative offsets).
+    const auto stride32 = static_cast<std::uint32_t>(S) + 1;
+    scratch.quad.resize(6 * static_cast<std::size_t>(S));
+    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(S); ++k) {
+        std::uint32_t* q = scratch.quad.data() + 6 * k;
+        q[0] = k;
+        q[1] = k + 1;
+        q[2] = k - stride32;
+        q[3] = k - stride32;
+        q[4] = k + 1;
+        q[5] = k - stride32 + 1;
+    }
+    // v of every angle, the same on every ring.
+    scratch.v.resize(static_cast<std::size_t>(S) + 1);
+    for (int k = 0; k <= S; ++k) scratch.v[static_cast<std::size_t>(k)] = (static_cast<float>(k) / static_cast<float>(S)) * 0.8f;
     const float* sinK = s.sinValues.data();
     const float* cosK = s.cosValues.data();
-    PrepareRingPatterns(S, sinK, cosK, scratch);
     const std::size_t P = rings.size();
     const std::size_t ringSize = static_cast<std::size_t>(S) + 1;
     const std::size_t V = P * ringSize + 2 * static_cast<std::size_t>(S) + 4;
@@ -116,49 +106,47 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     glm::vec2* uv1 = mesh.uv1->data();
     glm::vec3* nrm = mesh.normals->data();
     std::uint32_t* tri = mesh.triangles->data();
-    const float x0 = s.origin.x;
-    const float y0 = s.origin.y;
+    const float x0 = s.originX;
     const auto stride = static_cast<std::uint32_t>(ringSize);
-    const float* __restrict around = scratch.around.data();
-    const float* __restrict along = scratch.along.data();
-    const float* __restrict uvAround = scratch.uvAround.data();
-    const float* __restrict uvAlong = scratch.uvAlong.data();
-    const float* __restrict uvRadial = scratch.uvRadial.data();
-    const std::uint32_t* __restrict quad = scratch.quad.data();
-    const std::size_t ringFloats3 = 3 * ringSize;
-    const std::size_t ringFloats2 = 2 * ringSize;
-    const std::size_t quadCount = 6 * static_cast<std::size_t>(S);
 
     // Side: one ring of S + 1 vertices per EdgeVertexProp, angle k at (x, r sin_k, r cos_k).
-    // Written as pattern * value + pattern * value, which is exact here: each term is either a
-    // product with 1 or 0, or the one product the plain formula forms.
+    // The edge holds radii already (measured from the axis), so r needs no shift by y0.
     std::uint32_t v = 0;
     for (std::size_t j = 0; j < P; ++j) {
         const EdgeVertexProp& ring = rings[j];
-        const glm::vec2 p = e[static_cast<std::size_t>(ring.edgeIndex)];
-        const float r = p.y - y0;
-        const float u = ((p.x - e[0].x) / s.width) * 0.8f + 0.1f;
-        const float radial = r / s.height;
+        const auto at = static_cast<std::size_t>(ring.edgeIndex);
+        const glm::vec2 p = e[at];
+        const float r = p.y;
         const float px = p.x - x0;
+        const float u = scratch.u[at];
+        const glm::vec2 uvRadial{0.0f, r / s.height};
         // |(nx, ny sin, ny cos)| is |(nx, ny)| at every angle, so the ring is normalised once.
-        const float nx = ring.baseNormal.x;
-        const float ny = ring.baseNormal.y;
-        const float length = std::sqrt(nx * nx + ny * ny);
-        const float inv = length > 0.00001f ? 1.0f / length : 0.0f;
-        const float unx = nx * inv;
-        const float uny = ny * inv;
-        float* __restrict outPos = &pos[v].x;
-        float* __restrict outNrm = &nrm[v].x;
-        float* __restrict outUv0 = &uv0[v].x;
-        float* __restrict outUv1 = &uv1[v].x;
-        for (std::size_t i = 0; i < ringFloats3; ++i) outPos[i] = around[i] * r + along[i] * px;
-        for (std::size_t i = 0; i < ringFloats3; ++i) outNrm[i] = around[i] * uny + along[i] * unx;
-        for (std::size_t i = 0; i < ringFloats2; ++i) outUv0[i] = uvAlong[i] * u + uvAround[i];
-        for (std::size_t i = 0; i < ringFloats2; ++i) outUv1[i] = uvRadial[i] * radial;
+        const float length = glm::length(ring.baseNormal);
+        const glm::vec2 unit = length > 0.00001f ? ring.baseNormal / length : glm::vec2(0.0f);
+        // One attribute at a time, each a plain stream; ivdep tells the compiler that the mesh's
+        // arrays never overlap the sine table, so it may write several vertices per step (the
+        // rebuild is most of a lathe frame: twice as fast this way, bench_lathe_pipeline).
+        glm::vec3* ringPos = pos + v;
+        glm::vec3* ringNrm = nrm + v;
+        glm::vec2* ringUv0 = uv0 + v;
+        glm::vec2* ringUv1 = uv1 + v;
+        const float* angleV = scratch.v.data();
+#pragma GCC ivdep
+        for (int k = 0; k <= S; ++k) ringPos[k] = {px, r * sinK[k], r * cosK[k]};
+#pragma GCC ivdep
+        for (int k = 0; k <= S; ++k) ringNrm[k] = {unit.x, unit.y * sinK[k], unit.y * cosK[k]};
+#pragma GCC ivdep
+        for (int k = 0; k <= S; ++k) ringUv0[k] = {u, angleV[k]};
+#pragma GCC ivdep
+        for (int k = 0; k <= S; ++k) ringUv1[k] = uvRadial;
         if (j > 0 && ring.skip == 0) {
-            std::uint32_t* __restrict outTri = tri;
-            for (std::size_t i = 0; i < quadCount; ++i) outTri[i] = v + quad[i];
-            tri += quadCount;
+            // Angle k of this ring joined to angle k of the ring before: the ring's quads are
+            // the same pattern of offsets from its first vertex.
+            const std::uint32_t* quad = scratch.quad.data();
+            const std::size_t count = scratch.quad.size();
+#pragma GCC ivdep
+            for (std::size_t i = 0; i < count; ++i) tri[i] = v + quad[i];
+            tri += count;
         }
         v += stride;
     }
@@ -191,7 +179,7 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     cap(c1, e[n - 1].x, static_cast<std::uint32_t>((P - 1) * ringSize), 1.0f, 0.9f, true);
 }
 
-void BuildSilhouetteMesh(std::span<const glm::vec2> q, glm::vec2 origin, const LatheMeshTarget& mesh) {
+void BuildSilhouetteMesh(std::span<const glm::vec2> q, glm::vec2 origin, const MeshWriteView& mesh) {
     WW_ASSERT(mesh.positions && mesh.triangles, "BuildSilhouetteMesh: needs positions and triangles");
     if (!mesh.positions || !mesh.triangles) return;
     if (mesh.uv0) mesh.uv0->clear();
@@ -224,12 +212,13 @@ void BuildSilhouetteMesh(std::span<const glm::vec2> q, glm::vec2 origin, const L
     }
 }
 
-void BuildProjectionMesh(std::span<const glm::vec2> edge, glm::vec2 origin, const LatheMeshTarget& mesh) {
+void BuildProjectionMesh(std::span<const glm::vec2> edge, float originX, const MeshWriteView& mesh) {
     if (edge.size() < 2) {
         mesh.Clear();
         return;
     }
-    BuildSilhouetteMesh(edge, origin, mesh);
+    // The edge's radii are measured from the axis already: only x is moved into the piece's frame.
+    BuildSilhouetteMesh(edge, glm::vec2(originX, 0.0f), mesh);
 }
 
 }  // namespace ww

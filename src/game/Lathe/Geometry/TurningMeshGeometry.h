@@ -26,48 +26,49 @@ struct EdgeVertexProp {
 void BuildTurningRings(std::span<const glm::vec2> edge, std::vector<EdgeVertexProp>& rings);
 
 // Storage a rebuild reuses, kept by the caller (one per mesh) so that rebuilds allocate nothing
-// once it has grown: the ring list and short per-ring patterns of S + 1 angles.
+// once it has grown.
 struct TurningMeshScratch {
     std::vector<EdgeVertexProp> rings;
-    std::vector<float> around, along;                // (0, sin, cos) and (1, 0, 0) per angle
-    std::vector<float> uvAround, uvAlong, uvRadial;  // (0, v), (1, 0) and (0, 1) per angle
-    std::vector<std::uint32_t> quad;                 // the 6 indices of each angle's two triangles
+    std::vector<float> u;  // the side's texture u of every edge point
+    std::vector<float> v;  // the side's texture v of every angle
+    std::vector<std::uint32_t> quad;  // the 6 indices of each angle's two triangles, from a ring's start
 };
 
 struct TurningMeshSettings {
-    float width = 1.0f;                // the blank's length: the side's u runs 0.1..0.9 over it
     float height = 1.0f;               // the blank's radius: uv1.y = r / height
     int segments = 50;                 // S, segments around the circumference
-    glm::vec2 origin{0.0f};            // the piece's local position (x0, y0)
+    float originX = 0.0f;              // the piece's local x0; the mesh's x is relative to it
     std::span<const float> sinValues;  // S + 1 entries (SinCosTable)
     std::span<const float> cosValues;
 };
 
-// Rebuilds `mesh` in place: P·(S+1) side vertices (each ring repeats angle 0 at the seam), then
-// the left and the right cap (a centre and S+1 rim vertices each); 6·n·S indices. Leaves the
-// mesh empty for fewer than two edge points, or (assert) for a table that does not have S + 1
-// entries. The rings used are left in scratch.rings.
+// Rebuilds `mesh` in place from an edge of (axial position, radius) points: P·(S+1) side
+// vertices (each ring repeats angle 0 at the seam), then the left and the right cap (a centre
+// and S+1 rim vertices each); 6·n·S indices. The side's u runs from 0.1 to 0.9 by arc length
+// along the edge. Leaves the mesh empty for fewer than two edge points, or (assert) for a table
+// that does not have S + 1 entries. The rings used are left in scratch.rings.
 void BuildTurningMesh(std::span<const glm::vec2> edge, const TurningMeshSettings& settings, TurningMeshScratch& scratch,
-                      const LatheMeshTarget& mesh);
+                      const MeshWriteView& mesh);
 inline void BuildTurningMesh(std::span<const glm::vec2> edge, const TurningMeshSettings& settings,
                              TurningMeshScratch& scratch, LatheMeshArrays& mesh) {
-    BuildTurningMesh(edge, settings, scratch, mesh.Target());
+    BuildTurningMesh(edge, settings, scratch, mesh.WriteView());
 }
 
 // Rebuilds a flat silhouette in the plane z = 0: for each point (x, y) minus `origin` the
 // vertices (x, y, 0) and (x, -y, 0), and two triangles between consecutive pairs; 2m vertices
 // and 6m - 6 indices (none for a single point). Only positions and triangles are filled; the
 // target's other arrays are emptied.
-void BuildSilhouetteMesh(std::span<const glm::vec2> points, glm::vec2 origin, const LatheMeshTarget& mesh);
+void BuildSilhouetteMesh(std::span<const glm::vec2> points, glm::vec2 origin, const MeshWriteView& mesh);
 inline void BuildSilhouetteMesh(std::span<const glm::vec2> points, glm::vec2 origin, LatheMeshArrays& mesh) {
-    BuildSilhouetteMesh(points, origin, mesh.Target());
+    BuildSilhouetteMesh(points, origin, mesh.WriteView());
 }
 
-// The piece's own silhouette from its surface: as BuildSilhouetteMesh, but empty for fewer than
+// The piece's own silhouette from its surface of (axial position, radius) points: as
+// BuildSilhouetteMesh with x taken relative to the piece's local x0, but empty for fewer than
 // two points (an empty profile shows nothing).
-void BuildProjectionMesh(std::span<const glm::vec2> edge, glm::vec2 origin, const LatheMeshTarget& mesh);
-inline void BuildProjectionMesh(std::span<const glm::vec2> edge, glm::vec2 origin, LatheMeshArrays& mesh) {
-    BuildProjectionMesh(edge, origin, mesh.Target());
+void BuildProjectionMesh(std::span<const glm::vec2> edge, float originX, const MeshWriteView& mesh);
+inline void BuildProjectionMesh(std::span<const glm::vec2> edge, float originX, LatheMeshArrays& mesh) {
+    BuildProjectionMesh(edge, originX, mesh.WriteView());
 }
 
 }  // namespace ww

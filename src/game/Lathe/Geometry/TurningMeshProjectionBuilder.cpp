@@ -22,7 +22,7 @@ void TurningMeshProjectionBuilder::OnStart() {
     }
     // A change of the profile before this registration shows from the next change on.
     Handle<TurningMeshProjectionBuilder> self(this);
-    c->AddPostShapeChangeAction([self] {
+    listener_ = c->AddPostShapeChangeAction([self] {
         if (TurningMeshProjectionBuilder* builder = self.Get()) builder->UpdateMesh();
     });
 }
@@ -31,7 +31,13 @@ void TurningMeshProjectionBuilder::UpdateMesh() {
     TurningController* c = controller.Get();
     if (!c || !mesh) return;
     const glm::vec3& origin = c->sceneObject().LocalPosition();
-    BuildProjectionMesh(c->Edge(), {origin.x, origin.y}, MeshTargetOf(*mesh));
+    BuildProjectionMesh(c->Edge(), origin.x, WriteViewOf(*mesh));
+}
+
+void TurningMeshProjectionBuilder::OnDestroy() {
+    // The controller may outlive this display; its listener list must not keep growing.
+    if (TurningController* c = controller.Get(); c && listener_ != 0) c->RemovePostShapeChangeAction(listener_);
+    listener_ = 0;
 }
 
 void TurningMeshProjectionBuilder::Report(nlohmann::json& out) const {

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace ww {
@@ -21,6 +22,7 @@ public:
     [[nodiscard]] const std::shared_ptr<Mesh>& GetMesh() const { return mesh; }
 
     void OnStart() override;
+    void OnDestroy() override;
     std::string TypeName() const override { return "TurningMeshProjectionBuilder"; }
     void Report(nlohmann::json& out) const override;
 
@@ -28,6 +30,7 @@ private:
     void UpdateMesh();
 
     std::shared_ptr<Mesh> mesh;
+    std::uint64_t listener_ = 0;  // this builder's listener on the controller, removed on destruction
 };
 
 }  // namespace ww

@@ -1,8 +1,11 @@
 #include "game/Lathe/Geometry/TurningProfile.h"
 
+#include "engine/core/Log.h"
 #include "game/Lathe/Geometry/MathExtension.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace ww {
 
@@ -14,11 +17,25 @@ TurningProfile::TurningProfile() {
     polygon_.reserve(kInitialCapacity);
     edge_.reserve(kInitialCapacity);
     bounds_.reserve(kInitialCapacity);
+    endFaceBounds_[0] = endFaceBounds_[1] = BoundingBox::Empty();
 }
 
 void TurningProfile::ResetState(glm::vec2 p) {
     const float halfWidth = width / 2.0f;
     polygon_.clear();
+    const bool sizeUsable = width > 0.0f && height > 0.0f && std::isfinite(width) && std::isfinite(height) &&
+                            MathExtension::IsUsable({p.x - halfWidth, p.y - height}) &&
+                            MathExtension::IsUsable({p.x + halfWidth, p.y});
+    if (!sizeUsable) {
+        // A blank of no size would turn into a clockwise profile or NaN texture coordinates.
+        LogError("TurningController: blank of width " + std::to_string(width) + " and height " +
+                 std::to_string(height) + " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                 ") refused; width and height must be greater than 0 (the piece stays empty)");
+        hasPolygon_ = false;
+        ExtractEdge();
+        PostShapeChange();
+        return;
+    }
     polygon_.push_back(MathExtension::ToVector2i(glm::vec2(p.x - halfWidth, p.y)));
     polygon_.push_back(MathExtension::ToVector2i(glm::vec2(p.x - halfWidth, p.y - height)));
     polygon_.push_back(MathExtension::ToVector2i(glm::vec2(p.x + halfWidth, p.y - height)));
@@ -29,28 +46,41 @@ void TurningProfile::ResetState(glm::vec2 p) {
 }
 
 bool TurningProfile::OverlapChisel(const BoundingBox& bound) const {
+    if (!hasPolygon_) return false;
+    // The end faces first: a chisel coming in from either end meets them before the surface.
+    if (endFaceBounds_[0].Overlap(bound) || endFaceBounds_[1].Overlap(bound)) return true;
     return std::any_of(bounds_.begin(), bounds_.end(), [&](const BoundingBox& b) { return b.Overlap(bound); });
 }
 
 void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPosition) {
     if (!hasPolygon_) return;
-    if (!difference_.Compute(polygon_, chiselPolygon, result_)) return;  // keep the piece as it was
+    if (!cut_.Compute(polygon_, chiselPolygon, result_)) return;  // keep the piece as it was
 
     const IntPoint c = MathExtension::ToVector2i(localPosition);
     hasPolygon_ = false;
     std::size_t kept = result_.Size();
+    bool keptStrictly = false;
     for (std::size_t i = 0; i < result_.Size(); ++i) {
         const IntPolygon& P = result_[i];
         const std::size_t m = P.size();  // at least 3 after normalisation
         // The piece whose surface begins on one side of x0 and ends on the other still spans
-        // the middle of the lathe; a piece cut off to one side falls away.
-        const float left = static_cast<float>(P[1].X - c.X);
-        const float right = static_cast<float>(P[m - 2].X - c.X);
+        // the middle of the lathe; a piece cut off to one side falls away. An end that lands
+        // exactly on x0 (a cut rounded onto it) still counts as spanning: a tie keeps the piece
+        // rather than emptying the lathe. Coordinates are clamped, so the differences are exact.
+        const std::int64_t left = P[1].X - c.X;
+        const std::int64_t right = P[m - 2].X - c.X;
+        const bool strictly = (left < 0 && right > 0) || (left > 0 && right < 0);
+        const bool spans = strictly || ((left == 0) != (right == 0));
         // It must also still reach the axis at both ends. A stroke along the whole length can
         // free an outer ring that no longer touches the axis but spans x0 all the same; kept,
         // it would break invariant 1 and turn into a piece floating off the lathe.
         const bool onAxis = P[0].Y == c.Y && P[m - 1].Y == c.Y;
-        if (left * right < 0.0f && onAxis) kept = i;  // the last one that passes wins
+        if (!spans || !onAxis) continue;
+        // The last one that passes wins; one that spans x0 strictly wins over a tie.
+        if (strictly || !keptStrictly) {
+            kept = i;
+            keptStrictly = strictly;
+        }
     }
     if (kept < result_.Size()) {
         result_.SwapWith(kept, polygon_);
@@ -79,32 +109,60 @@ std::optional<std::vector<glm::vec2>> TurningProfile::Points() const {
     return edge_;
 }
 
-void TurningProfile::AddPostShapeChangeAction(std::function<void()> callback) {
-    postChangeShapeAction_.push_back(std::move(callback));
+TurningProfile::ListenerId TurningProfile::AddPostShapeChangeAction(std::function<void()> callback) {
+    const ListenerId id = nextListenerId_++;
+    postChangeShapeAction_.push_back({id, std::move(callback)});
+    return id;
+}
+
+void TurningProfile::RemovePostShapeChangeAction(ListenerId id) {
+    const auto found = std::find_if(postChangeShapeAction_.begin(), postChangeShapeAction_.end(),
+                                    [id](const Listener& l) { return l.id == id; });
+    if (found == postChangeShapeAction_.end()) return;
+    if (notifying_ > 0) {
+        found->callback = nullptr;  // erased once the notification is over, the loop's indices intact
+        found->id = 0;
+    } else {
+        postChangeShapeAction_.erase(found);
+    }
+}
+
+std::size_t TurningProfile::ListenerCount() const {
+    return static_cast<std::size_t>(std::count_if(postChangeShapeAction_.begin(), postChangeShapeAction_.end(),
+                                                  [](const Listener& l) { return l.id != 0; }));
 }
 
 void TurningProfile::PostShapeChange() {
     // By index over the count at the start: a listener may register another one.
+    ++notifying_;
     const std::size_t count = postChangeShapeAction_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (postChangeShapeAction_[i]) postChangeShapeAction_[i]();
+        if (postChangeShapeAction_[i].callback) postChangeShapeAction_[i].callback();
+    }
+    if (--notifying_ == 0) {
+        std::erase_if(postChangeShapeAction_, [](const Listener& l) { return l.id == 0; });
     }
 }
 
 void TurningProfile::ExtractEdge() {
     edge_.clear();
     bounds_.clear();
+    endFaceBounds_[0] = endFaceBounds_[1] = BoundingBox::Empty();
     if (!hasPolygon_) return;
     const std::size_t n = polygon_.size();
     if (n < 3) return;
-    // The boxes stay in profile coordinates; only the edge points have y negated.
+    // The boxes stay in profile coordinates; the edge holds radii, measured from the axis.
+    const std::int64_t axisY = polygon_[0].Y;
     glm::vec2 prev{0.0f};
     for (std::size_t i = 1; i < n - 1; ++i) {
         const glm::vec2 p = MathExtension::ToVector2(polygon_[i]);
-        edge_.emplace_back(p.x, -p.y);
+        edge_.emplace_back(p.x, static_cast<float>(axisY - polygon_[i].Y) / MathExtension::CliperLibRatio);
         if (i >= 2) bounds_.push_back(BoundingBox(prev, p));
         prev = p;
     }
+    endFaceBounds_[0] = BoundingBox(MathExtension::ToVector2(polygon_[0]), MathExtension::ToVector2(polygon_[1]));
+    endFaceBounds_[1] =
+        BoundingBox(MathExtension::ToVector2(polygon_[n - 2]), MathExtension::ToVector2(polygon_[n - 1]));
 }
 
 }  // namespace ww

@@ -7,18 +7,22 @@
 //  1. Counter-clockwise (y up): polygon[0] is the left axis corner, then the left end face, the
 //     outer surface from left to right, the right end face, and polygon[n-1], the right axis
 //     corner; the closing edge lies on the axis.
-//  2. Edge() has n-2 points: polygon[1..n-2] as scene points with y negated (axial position,
-//     radius).
-//  3. Bounds() has one box per segment of Edge(), in profile coordinates (y not negated).
-//  4. No polygon (after a cut that left nothing on the lathe): both buffers are empty.
+//  2. Edge() has n-2 points: polygon[1..n-2] as (axial position, radius), the radius measured
+//     from the axis (polygon[0].Y), so that it is the distance from the axis wherever the piece
+//     stands; at local height 0 this is the scene point with y negated.
+//  3. Bounds() has one box per segment of Edge(), in profile coordinates (y not negated). The
+//     two end faces have boxes of their own (EndFaceBounds), which OverlapChisel tests too.
+//  4. No polygon (after a cut that left nothing on the lathe, or for a blank refused for its
+//     size): both buffers are empty.
 
 #include "game/Lathe/Geometry/BoundingBox.h"
 #include "game/Lathe/Geometry/IntPoint.h"
 #include "game/Lathe/Geometry/PolygonList.h"
-#include "game/Lathe/Geometry/ProfileDifference.h"
+#include "game/Lathe/Geometry/ProfileCut.h"
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -33,8 +37,10 @@ public:
     float height = 1.0f;  // depth of the blank below the axis (its radius)
 
     // Makes the blank whole again around `localPosition` (x0, y0), then notifies listeners.
+    // A width or height that is not a positive number (or a blank out of the coordinate
+    // range) is refused with an error: the profile is left empty.
     void ResetState(glm::vec2 localPosition);
-    // The quick test of a sweep's box against the surface boxes; touching counts.
+    // The quick test of a sweep's box against the surface and end-face boxes; touching counts.
     [[nodiscard]] bool OverlapChisel(const BoundingBox& bound) const;
     // Subtracts `chiselPolygon` and keeps the piece that still spans x0 (see the .cpp), then
     // rebuilds the buffers and notifies listeners, also when nothing was kept. Does nothing
@@ -45,10 +51,10 @@ public:
     void Start(glm::vec2 localPosition);
 
     // Whether the last Clip cut only the stretch of surface the sweep reached (see
-    // ProfileDifference); for tests and measurements.
-    [[nodiscard]] bool LastCutWasLocal() const { return difference_.LastWasLocal(); }
+    // ProfileCut); for tests and measurements.
+    [[nodiscard]] bool LastCutWasLocal() const { return cut_.LastWasLocal(); }
     // Off: every cut subtracts from the whole profile (for comparisons and measurements).
-    void SetLocalCutsEnabled(bool enabled) { difference_.SetLocalEnabled(enabled); }
+    void SetLocalCutsEnabled(bool enabled) { cut_.SetLocalEnabled(enabled); }
 
     // Replaces the profile as it is (none when `polygon` is empty) without notifying; for shapes
     // prepared before the first frame and for tests. The caller keeps invariant 1.
@@ -59,12 +65,19 @@ public:
     // The outer surface, shared for reading until the next change.
     [[nodiscard]] const std::vector<glm::vec2>& Edge() const { return edge_; }
     [[nodiscard]] const std::vector<BoundingBox>& Bounds() const { return bounds_; }
+    // The boxes of the left (polygon[0] -> polygon[1]) and right end face; meaningful only with
+    // a polygon.
+    [[nodiscard]] const BoundingBox* EndFaceBounds() const { return endFaceBounds_; }
     // A copy of Edge(); none without a polygon.
     [[nodiscard]] std::optional<std::vector<glm::vec2>> Points() const;
 
     // Listeners run after every change, in order of registration. One added while they run is
-    // first called at the next change.
-    void AddPostShapeChangeAction(std::function<void()> callback);
+    // first called at the next change; one removed while they run is not called again. The
+    // returned id (never 0) removes it; removing an unknown id does nothing.
+    using ListenerId = std::uint64_t;
+    ListenerId AddPostShapeChangeAction(std::function<void()> callback);
+    void RemovePostShapeChangeAction(ListenerId id);
+    [[nodiscard]] std::size_t ListenerCount() const;
     void PostShapeChange();
 
 private:
@@ -74,8 +87,15 @@ private:
     bool hasPolygon_ = false;
     std::vector<glm::vec2> edge_;
     std::vector<BoundingBox> bounds_;
-    std::vector<std::function<void()>> postChangeShapeAction_;
-    ProfileDifference difference_;
+    struct Listener {
+        ListenerId id = 0;
+        std::function<void()> callback;  // empty once removed during a notification
+    };
+    std::vector<Listener> postChangeShapeAction_;
+    ListenerId nextListenerId_ = 1;
+    int notifying_ = 0;  // depth of PostShapeChange calls under way
+    BoundingBox endFaceBounds_[2];
+    ProfileCut cut_;
     PolygonList result_;  // the last difference; the kept piece is swapped out of it
 };
 

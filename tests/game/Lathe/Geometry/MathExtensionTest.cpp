@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ww {
 namespace {
 
@@ -20,6 +22,29 @@ TEST(MathExtension, ToVector2iTruncatesTowardZero) {
     for (const ToIntCase& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(MathExtension::ToVector2i(glm::vec2(c.value, -c.value)), (IntPoint{c.expected, -c.expected}));
+    }
+}
+
+TEST(MathExtension, OutOfRangeInputIsClampedNotUndefined) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::int64_t max = MathExtension::MaxCoordinate;
+    const struct {
+        glm::vec2 in;
+        IntPoint expected;
+        bool usable;
+    } cases[] = {
+        {{1e30f, -1e30f}, {max, -max}, false},
+        {{inf, -inf}, {max, -max}, false},
+        {{nan, 0.5f}, {0, 2048}, false},
+        {{262143.0f, -262143.0f}, {262143 * 4096, -262143 * 4096}, true},
+        {{262144.0f, 0.0f}, {max, 0}, false},
+        {{-0.5f, -1.0f}, {-2048, -4096}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in.x << ", " << c.in.y);
+        EXPECT_EQ(MathExtension::ToVector2i(c.in), c.expected);
+        EXPECT_EQ(MathExtension::IsUsable(c.in), c.usable);
     }
 }
 

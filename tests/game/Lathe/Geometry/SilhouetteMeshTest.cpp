@@ -9,7 +9,7 @@ namespace {
 TEST(ProjectionMesh, MirrorsTheSurfaceAcrossTheAxisRelativeToThePiece) {
     LatheMeshArrays mesh;
     const std::vector<glm::vec2> edge{{-0.5f, 1.0f}, {0.0f, 0.5f}, {0.5f, 1.0f}};
-    BuildProjectionMesh(edge, {0.25f, 0.0f}, mesh);
+    BuildProjectionMesh(edge, 0.25f, mesh);
     ASSERT_EQ(mesh.VertexCount(), 6u);
     EXPECT_EQ(mesh.positions[0], glm::vec3(-0.75f, 1.0f, 0.0f));
     EXPECT_EQ(mesh.positions[1], glm::vec3(-0.75f, -1.0f, 0.0f));
@@ -21,9 +21,9 @@ TEST(ProjectionMesh, MirrorsTheSurfaceAcrossTheAxisRelativeToThePiece) {
 
 TEST(ProjectionMesh, FewerThanTwoPointsShowNothing) {
     LatheMeshArrays mesh;
-    BuildProjectionMesh(std::vector<glm::vec2>{{-0.5f, 1.0f}, {0.5f, 1.0f}}, {0.0f, 0.0f}, mesh);
+    BuildProjectionMesh(std::vector<glm::vec2>{{-0.5f, 1.0f}, {0.5f, 1.0f}}, 0.0f, mesh);
     ASSERT_EQ(mesh.VertexCount(), 4u);
-    BuildProjectionMesh(std::vector<glm::vec2>{{0.0f, 1.0f}}, {0.0f, 0.0f}, mesh);
+    BuildProjectionMesh(std::vector<glm::vec2>{{0.0f, 1.0f}}, 0.0f, mesh);
     EXPECT_TRUE(mesh.Empty());
     EXPECT_TRUE(mesh.triangles.empty());
 }

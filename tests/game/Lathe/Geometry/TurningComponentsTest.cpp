@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace ww {
 namespace {
 
@@ -73,6 +76,71 @@ TEST_F(LatheSceneTest, BlankFollowsTheTargetsLocalPosition) {
     EXPECT_FLOAT_EQ(builder->GetMesh()->Positions()[0].x, -1.0f);
 }
 
+TEST_F(LatheSceneTest, PieceAboveTheSceneFloorKeepsItsRadius) {
+    // The axis is the target's own height: radii, mesh and silhouette measure from it.
+    BuildTarget();
+    SceneObject* display = engine.CreateObject("projection");
+    auto* projection = display->AddComponent<TurningMeshProjectionBuilder>();
+    projection->controller = controller;
+    target->SetLocalPosition({0.0f, 2.5f, 0.0f});
+    controller->height = 0.75f;
+    Frame();
+    controller->ResetState();
+    EXPECT_EQ(*controller->Polygon(), (IntPolygon{{-2048, 10240}, {-2048, 7168}, {2048, 7168}, {2048, 10240}}));
+    EXPECT_EQ(controller->Edge(), (std::vector<glm::vec2>{{-0.5f, 0.75f}, {0.5f, 0.75f}}));
+    const std::shared_ptr<Mesh> mesh = builder->GetMesh();
+    for (std::size_t v = 0; v < 102; ++v) {
+        const glm::vec3 p = mesh->Positions()[v];
+        EXPECT_NEAR(std::hypot(p.y, p.z), 0.75f, 1e-6f) << v;
+    }
+    EXPECT_EQ(mesh->UV1()[0], glm::vec2(0.0f, 1.0f));
+    EXPECT_EQ(projection->GetMesh()->Positions()[0], glm::vec3(-0.5f, 0.75f, 0.0f));
+    EXPECT_EQ(projection->GetMesh()->Positions()[1], glm::vec3(-0.5f, -0.75f, 0.0f));
+    // A chisel pushed 0.25 into the surface at the piece's own height cuts there.
+    BuildChisel({0.0f, 1.5f, 0.0f});
+    Frame();
+    chiselObject->SetPosition({0.0f, 1.85f, 0.0f});
+    Frame();
+    float least = 1.0f;
+    for (const glm::vec2& p : controller->Edge()) least = std::min(least, p.y);
+    EXPECT_NEAR(least, 0.75f - 0.2f, 1e-3f);
+}
+
+struct BlankCase {
+    const char* name;
+    float width;
+    float height;
+};
+
+TEST_F(LatheSceneTest, BlankOfNoSizeIsRefusedClearly) {
+    const BlankCase cases[] = {
+        {"zero width", 0.0f, 1.0f},
+        {"negative height", 1.0f, -0.5f},
+        {"NaN width", std::numeric_limits<float>::quiet_NaN(), 1.0f},
+        {"infinite height", 1.0f, std::numeric_limits<float>::infinity()},
+    };
+    BuildTarget();
+    Frame();
+    for (const BlankCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->width = c.width;
+        controller->height = c.height;
+        LogCapture log;
+        SetLogToStderr(false);
+        controller->ResetState();
+        SetLogToStderr(true);
+        EXPECT_EQ(log.CountContaining("must be greater than 0"), 1);
+        EXPECT_EQ(controller->Polygon(), nullptr);
+        EXPECT_TRUE(controller->Edge().empty());
+        EXPECT_EQ(builder->GetMesh()->VertexCount(), 0);
+        EXPECT_FALSE(controller->OverlapChisel(BoundingBox({-10.0f, -10.0f}, {10.0f, 10.0f})));
+    }
+    controller->width = 1.0f;
+    controller->height = 1.0f;
+    controller->ResetState();
+    EXPECT_EQ(controller->Edge().size(), 2u);
+}
+
 TEST_F(LatheSceneTest, MovingChiselCutsAndTheMeshFollows) {
     BuildTarget();
     BuildChisel({-0.2f, -1.3f, 0.0f});
@@ -117,6 +185,31 @@ TEST_F(LatheSceneTest, ChangePositionJumpsWithoutCutting) {
     Frame();
     EXPECT_EQ(changes, before + 1);
     for (const glm::vec2& p : controller->Edge()) EXPECT_FALSE(p.x < 0.15f && p.y < 0.99f) << p.x << ", " << p.y;
+}
+
+TEST_F(LatheSceneTest, UnusablePositionsAreRefusedAndTheNextRealStrokeCuts) {
+    BuildTarget();
+    BuildChisel({-0.2f, -1.5f, 0.0f});
+    Frame();
+    const int before = changes;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    LogCapture log;
+    SetLogToStderr(false);
+    for (const glm::vec3 bad : {glm::vec3(nan, -0.9f, 0.0f), glm::vec3(0.0f, -1e30f, 0.0f),
+                                glm::vec3(std::numeric_limits<float>::infinity(), 0.0f, 0.0f)}) {
+        chiselObject->SetPosition(bad);
+        Frame();
+    }
+    SetLogToStderr(true);
+    EXPECT_EQ(changes, before) << "nothing cut from an unusable position";
+    EXPECT_EQ(log.CountContaining("not finite or out of range"), 1) << "said once, not every frame";
+    ASSERT_NE(controller->Polygon(), nullptr);
+    EXPECT_EQ(controller->Edge().size(), 2u);
+    // Back at a real place: the stroke sweeps from the last usable position, as one move.
+    chiselObject->SetPosition({-0.2f, -0.9f, 0.0f});
+    Frame();
+    EXPECT_EQ(changes, before + 1);
+    EXPECT_GT(controller->Edge().size(), 2u);
 }
 
 TEST_F(LatheSceneTest, ChiselWithoutOutlineSaysSoAndNeverCuts) {
@@ -165,13 +258,22 @@ TEST_F(LatheSceneTest, ProjectionFollowsFromItsFirstFrameOn) {
     EXPECT_EQ(projection->GetMesh()->Positions()[1], glm::vec3(-0.5f, -1.0f, 0.0f));
 }
 
-TEST_F(LatheSceneTest, DestroyedBuilderLeavesTheProfileWorking) {
+TEST_F(LatheSceneTest, DestroyedDisplaysTakeTheirListenersWithThem) {
     BuildTarget();
     Frame();
+    const std::size_t before = controller->Profile().ListenerCount();
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* display = engine.CreateObject("projection");
+        display->AddComponent<TurningMeshProjectionBuilder>()->controller = controller;
+        Frame();
+        engine.Destroy(display);
+        Frame();
+    }
     engine.Destroy(builder);
     Frame();
-    controller->ResetState();  // its listener must not reach the destroyed builder
+    controller->ResetState();  // no listener may reach a destroyed display
     EXPECT_EQ(changes, 2);
+    EXPECT_EQ(controller->Profile().ListenerCount(), before - 1) << "the listeners of destroyed displays pile up";
 }
 
 TEST_F(LatheSceneTest, ShapeCreatorRewritesTheColliderEveryFrame) {
@@ -193,9 +295,10 @@ TEST_F(LatheSceneTest, AccuracyDefaultsToTheScenesPiece) {
     BuildTarget();
     Frame();
     PatternShape pattern;
-    pattern.points = {{-0.4f, 0.8f}, {0.0f, 0.5f}, {0.4f, 0.8f}};
+    pattern.points = {{-0.4f, 0.98f}, {0.0f, 1.0f}, {0.4f, 0.98f}};
+    pattern.tolerance = 0.05f;
     PatternShape::Current = &pattern;
-    EXPECT_NEAR(AccuracyEvaluator::CalculateAccuracy(), 0.018f, 1e-6f);
+    EXPECT_NEAR(AccuracyEvaluator::CalculateAccuracy(), (0.6f + 1.0f + 0.6f) / 5.0f, 1e-5f);
     PatternShape::Current = nullptr;
 }
 

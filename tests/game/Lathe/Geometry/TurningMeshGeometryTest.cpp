@@ -70,7 +70,7 @@ TEST_F(TurningMeshTest, WholeBlank) {
 }
 
 TEST_F(TurningMeshTest, SideAndCapLayout) {
-    settings.origin = {0.25f, 0.0f};
+    settings.originX = 0.25f;
     Build({{-0.5f, 1.0f}, {0.0f, 0.5f}, {0.5f, 1.0f}});
     const std::size_t P = rings.size();
     ASSERT_EQ(P, 4u);  // d1 . d2 = 0.25 - 0.25 = 0 < 0.75 and |d1| + |d2| = 1.41 > 0.5: sharp
@@ -80,7 +80,7 @@ TEST_F(TurningMeshTest, SideAndCapLayout) {
     EXPECT_NEAR(mesh.positions[50].y, 0.0f, 1e-6f);
     EXPECT_FLOAT_EQ(mesh.uv0[0].y, 0.0f);
     EXPECT_FLOAT_EQ(mesh.uv0[50].y, 0.8f);
-    EXPECT_FLOAT_EQ(mesh.uv0[51].x, 0.5f);  // the middle ring, half a blank width along
+    EXPECT_FLOAT_EQ(mesh.uv0[51].x, 0.5f);  // the middle ring, half the surface's length along
     EXPECT_FLOAT_EQ(mesh.uv1[51].y, 0.5f);
     // Left cap: centre on the axis, then a copy of the first ring.
     const std::size_t c0 = P * 51;
@@ -130,6 +130,35 @@ TEST_F(TurningMeshTest, SharpStepSplitsTheRingAndKeepsTheIndexCount) {
         EXPECT_FALSE(first && second) << "triangle " << t / 3;
     }
     ExpectOutwardWinding();
+}
+
+TEST_F(TurningMeshTest, TextureRunsAlongTheSurfaceNotAlongTheAxis) {
+    struct {
+        const char* name;
+        std::vector<glm::vec2> edge;
+    } cases[] = {
+        // A shoulder: the upright face is as long as each of the runs beside it.
+        {"shoulder", {{-0.5f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.5f}, {0.5f, 0.5f}}},
+        // An overhang: the surface turns back in x and must not reuse the texels beside it.
+        {"overhang", {{-0.5f, 1.0f}, {0.2f, 1.0f}, {0.1f, 0.8f}, {0.5f, 0.8f}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(c.edge);
+        std::vector<float> length{0.0f};
+        for (std::size_t i = 1; i < c.edge.size(); ++i) length.push_back(length.back() + glm::length(c.edge[i] - c.edge[i - 1]));
+        float previous = -1.0f;
+        for (std::size_t j = 0; j < rings.size(); ++j) {
+            const auto i = static_cast<std::size_t>(rings[j].edgeIndex);
+            const float u = mesh.uv0[j * 51].x;
+            EXPECT_NEAR(u, 0.1f + 0.8f * length[i] / length.back(), 1e-6f) << "ring " << j;
+            for (std::size_t k = 0; k <= 50; ++k) EXPECT_EQ(mesh.uv0[j * 51 + k].x, u);
+            if (rings[j].skip == 0) {
+                EXPECT_GT(u, previous) << "every stretch of surface has texels of its own";
+            }
+            previous = u;
+        }
+    }
 }
 
 struct CornerCase {

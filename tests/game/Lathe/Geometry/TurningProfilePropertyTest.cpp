@@ -1,6 +1,8 @@
 // Random strokes of convex chisels over a blank, through the same path as play (sweep, box
-// test, difference), checking every invariant of the profile after every cut.
+// test, difference), checking every invariant of the profile after every cut and the piece left
+// on the lathe against an independent difference of the same polygons.
 
+#include "DifferenceOracle.h"
 #include "GeometryTestSupport.h"
 #include "game/Lathe/Geometry/ChiselSweep.h"
 #include "game/Lathe/Geometry/MathExtension.h"
@@ -9,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <glm/common.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
 namespace ww {
@@ -21,8 +25,16 @@ Wide Cross(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
     return static_cast<Wide>(b.X - a.X) * (c.Y - a.Y) - static_cast<Wide>(b.Y - a.Y) * (c.X - a.X);
 }
 
+// On a grid, strokes and heads share their coordinates with the profile's earlier cuts, as in
+// play (heads drawn on round numbers, a drag that stops at the same heights): sweep vertices then
+// land exactly on the profile's boundary, which is where the difference's degenerate cases live.
+constexpr float kGrid = 1.0f / 64.0f;
+glm::vec2 OnGrid(glm::vec2 p) {
+    return glm::round(p / kGrid) * kGrid;
+}
+
 // A random convex outline, counter-clockwise: points on an ellipse at sorted random angles.
-std::vector<glm::vec2> RandomConvexOutline(std::mt19937& rng) {
+std::vector<glm::vec2> RandomConvexOutline(std::mt19937& rng, bool grid) {
     std::uniform_int_distribution<int> count(3, 8);
     std::uniform_real_distribution<float> radius(0.02f, 0.25f);
     std::uniform_real_distribution<float> angle(0.0f, 6.2831855f);
@@ -33,7 +45,27 @@ std::vector<glm::vec2> RandomConvexOutline(std::mt19937& rng) {
     for (float& a : angles) a = angle(rng);
     std::sort(angles.begin(), angles.end());
     std::vector<glm::vec2> outline;
-    for (float a : angles) outline.emplace_back(rx * std::cos(a), ry * std::sin(a));
+    for (float a : angles) {
+        const glm::vec2 p{rx * std::cos(a), ry * std::sin(a)};
+        if (!grid) {
+            outline.push_back(p);
+        } else if (outline.empty() || OnGrid(p) != outline.back()) {
+            outline.push_back(OnGrid(p));
+        }
+    }
+    if (grid) {
+        // Rounding may leave a dent; keep the outline's convex hull in the same order.
+        std::vector<glm::vec2> hull;
+        for (const glm::vec2& p : outline) {
+            while (hull.size() >= 2) {
+                const glm::vec2 a = hull[hull.size() - 2], b = hull.back();
+                if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) > 0.0f) break;
+                hull.pop_back();
+            }
+            hull.push_back(p);
+        }
+        outline = hull;
+    }
     return outline;
 }
 
@@ -61,8 +93,10 @@ public:
         EXPECT_EQ(p[0].Y, 0);
         EXPECT_EQ(p[n - 1].Y, 0);
         EXPECT_LT(p[0].X, p[n - 1].X);
-        // The kept piece spans the centre.
-        EXPECT_LT(static_cast<float>(p[1].X) * static_cast<float>(p[n - 2].X), 0.0f);
+        // The kept piece spans the centre (an end exactly on it counts).
+        EXPECT_LE(p[1].X, 0);
+        EXPECT_GE(p[n - 2].X, 0);
+        EXPECT_LT(p[1].X, p[n - 2].X);
         for (std::size_t i = 0; i < n; ++i) {
             const IntPoint& a = p[(i + n - 1) % n];
             const IntPoint& b = p[i];
@@ -120,29 +154,49 @@ private:
     const TurningProfile& profile_;
 };
 
-// Once with the cuts the profile normally makes (local where that is exact), once with every
-// cut subtracted from the whole profile.
-class TurningProfileProperty : public ::testing::TestWithParam<bool> {};
+// The piece left on the lathe has the area the oracle gives for the same two polygons.
+void ExpectAreaOfTheOracle(const std::optional<oracle::Expected>& expected, const TurningProfile& profile) {
+    if (!expected) return;
+    const double area = profile.Polygon() ? static_cast<double>(DoubleArea(*profile.Polygon())) / 2.0 : 0.0;
+    bool matches = expected->areas.empty() ? area <= expected->tolerance : false;
+    std::string areas;
+    for (const double a : expected->areas) {
+        matches |= std::fabs(area - a) <= expected->tolerance;
+        areas += " " + std::to_string(a);
+    }
+    EXPECT_TRUE(matches) << "kept area " << area << ", oracle" << (areas.empty() ? " nothing" : areas)
+                         << ", tolerance " << expected->tolerance;
+}
 
-TEST_P(TurningProfileProperty, RandomStrokesKeepEveryInvariant) {
-    constexpr int kRuns = 24;
+struct PropertyRun {
+    bool localCuts;  // the cuts the profile normally makes (local where that is exact), or every cut whole
+    bool grid;       // strokes and heads on a shared grid
+};
+
+class TurningProfileProperty : public ::testing::TestWithParam<PropertyRun> {};
+
+TEST_P(TurningProfileProperty, RandomStrokesKeepEveryInvariantAndMatchTheOracle) {
+    // Modest for the suite; WW_PROPERTY_RUNS=<n> soaks.
+    const char* soak = std::getenv("WW_PROPERTY_RUNS");
+    const int kRuns = soak ? std::max(1, std::atoi(soak)) : 24;
     constexpr int kStrokes = 150;
+    const bool grid = GetParam().grid;
     int cuts = 0;
     int emptied = 0;
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        std::mt19937 rng(static_cast<std::uint32_t>(1000 + run));
+        std::mt19937 rng(static_cast<std::uint32_t>(1000 + run + (grid ? 5000 : 0)));
         std::uniform_real_distribution<float> x(-0.8f, 0.8f);
         std::uniform_real_distribution<float> y(-1.35f, 0.15f);
         std::uniform_real_distribution<float> step(-0.3f, 0.3f);
 
         TurningProfile profile;
-        profile.SetLocalCutsEnabled(GetParam());
+        profile.SetLocalCutsEnabled(GetParam().localCuts);
         int notified = 0;
         profile.AddPostShapeChangeAction([&] { ++notified; });
         profile.ResetState({0.0f, 0.0f});
         const ProfileInvariants invariants(profile);
-        const std::vector<glm::vec2> outline = RandomConvexOutline(rng);
+        const std::vector<glm::vec2> outline = RandomConvexOutline(rng, grid);
         IntPolygon sweep;
         BoundingBox bound;
         glm::vec2 position{x(rng), y(rng)};
@@ -151,15 +205,19 @@ TEST_P(TurningProfileProperty, RandomStrokesKeepEveryInvariant) {
             glm::vec2 next = position + glm::vec2(step(rng), step(rng));
             if (s % 10 == 9) next = {x(rng), y(rng)};
             next = glm::clamp(next, glm::vec2(-0.8f, -1.35f), glm::vec2(0.8f, 0.15f));
+            if (grid) next = OnGrid(next);
             BuildChiselSweep(outline, position, next, sweep, bound);
             position = next;
             if (!profile.OverlapChisel(bound)) continue;
             const long double areaBefore = DoubleArea(*profile.Polygon());
+            const std::optional<oracle::Expected> expected = oracle::ExpectedCut(*profile.Polygon(), sweep, 0);
             const int before = notified;
             profile.Clip(sweep, {0.0f, 0.0f});
             ++cuts;
             ASSERT_EQ(notified, before + 1);
             invariants.Check(sweep, areaBefore);
+            ExpectAreaOfTheOracle(expected, profile);
+            if (::testing::Test::HasFailure()) ADD_FAILURE() << "stroke " << s;
             if (::testing::Test::HasFailure()) return;
             if (!profile.Polygon()) {
                 ++emptied;
@@ -172,8 +230,13 @@ TEST_P(TurningProfileProperty, RandomStrokesKeepEveryInvariant) {
     EXPECT_GT(emptied, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(CutPaths, TurningProfileProperty, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Local" : "Whole"; });
+INSTANTIATE_TEST_SUITE_P(CutPaths, TurningProfileProperty,
+                         ::testing::Values(PropertyRun{true, false}, PropertyRun{false, false}, PropertyRun{true, true},
+                                           PropertyRun{false, true}),
+                         [](const ::testing::TestParamInfo<PropertyRun>& info) {
+                             return std::string(info.param.localCuts ? "Local" : "Whole") +
+                                    (info.param.grid ? "OnGrid" : "Free");
+                         });
 
 }  // namespace
 }  // namespace ww

@@ -68,7 +68,8 @@ TEST_F(TurningProfileTest, BlankAroundAnotherPositionAndSize) {
     profile.height = 0.5f;
     profile.ResetState({1.0f, 0.25f});
     EXPECT_EQ(*profile.Polygon(), (IntPolygon{{0, 1024}, {0, -1024}, {8192, -1024}, {8192, 1024}}));
-    EXPECT_EQ(profile.Edge(), (std::vector<glm::vec2>{{0.0f, 0.25f}, {2.0f, 0.25f}}));
+    // Radii measured from the axis at y = 0.25: the blank's height.
+    EXPECT_EQ(profile.Edge(), (std::vector<glm::vec2>{{0.0f, 0.5f}, {2.0f, 0.5f}}));
     EXPECT_EQ(changes, 1);
 }
 
@@ -168,8 +169,10 @@ TEST_F(TurningProfileTest, OverlapWalksTheSurfaceBoxesIncludingTouching) {
     EXPECT_TRUE(profile.OverlapChisel(BoundingBox({-0.05f, floor}, {0.05f, floor + 0.1f})));  // touches
     EXPECT_FALSE(profile.OverlapChisel(BoundingBox({-0.05f, floor + 0.001f}, {0.05f, 0.0f})));
     EXPECT_TRUE(profile.OverlapChisel(BoundingBox({0.3f, -1.2f}, {0.4f, -1.0f})));  // touches the surface
-    // Inside the left end face: the end faces carry no boxes.
-    EXPECT_FALSE(profile.OverlapChisel(BoundingBox({-0.7f, -0.6f}, {-0.45f, -0.4f})));
+    // Across the left end face, below the surface's boxes: the end faces carry boxes too.
+    EXPECT_TRUE(profile.OverlapChisel(BoundingBox({-0.7f, -0.6f}, {-0.45f, -0.4f})));
+    EXPECT_TRUE(profile.OverlapChisel(BoundingBox({0.5f, -0.3f}, {0.6f, -0.2f})));  // touches the right one
+    EXPECT_FALSE(profile.OverlapChisel(BoundingBox({-0.7f, -0.6f}, {-0.51f, -0.4f})));
     EXPECT_FALSE(profile.OverlapChisel(BoundingBox::Empty()));
 }
 

@@ -1,4 +1,4 @@
-#include "game/Lathe/Geometry/ProfileDifference.h"
+#include "game/Lathe/Geometry/ProfileCut.h"
 
 #include "GeometryTestSupport.h"
 #include "game/Lathe/Geometry/ChiselSweep.h"
@@ -28,7 +28,7 @@ IntPolygon Rect(float x0, float y0, float x1, float y1) {
             MathExtension::ToVector2i(glm::vec2(x1, y1)), MathExtension::ToVector2i(glm::vec2(x0, y1))};
 }
 
-class ProfileDifferenceTest : public ::testing::Test {
+class ProfileCutTest : public ::testing::Test {
 protected:
     // Both paths on the same input must give the same boundaries.
     void ExpectSameAsWholePolygon(const IntPolygon& subject, const IntPolygon& clip) {
@@ -37,7 +37,7 @@ protected:
         EXPECT_EQ(Sorted(localResult), Sorted(wholeResult));
     }
 
-    ProfileDifference local;
+    ProfileCut local;
     PolygonDifference whole;
     PolygonList localResult;
     PolygonList wholeResult;
@@ -50,16 +50,20 @@ struct PathCase {
     bool local;
 };
 
-TEST_F(ProfileDifferenceTest, TakesTheLocalPathOnlyWhereItIsExact) {
+TEST_F(ProfileCutTest, TakesTheLocalPathOnlyWhereItIsExact) {
     const PathCase cases[] = {
         {"notch in the middle", Rect(-0.1f, -1.1f, 0.1f, -0.9f), true},
         {"notch with a freed island", Rect(-0.1f, -0.9f, 0.1f, -0.8f), true},
         {"wholly inside: hole", Rect(-0.1f, -0.6f, 0.1f, -0.4f), true},
-        {"reaching the axis", Rect(0.2f, -1.5f, 0.3f, 0.5f), false},
-        {"within two steps of the axis", Rect(-0.1f, -1.5f, 0.1f, -0.0003f), false},
-        {"three steps below the axis", Rect(-0.1f, -1.5f, 0.1f, -0.001f), true},
-        {"over the left end", Rect(-0.6f, -1.1f, -0.3f, -0.9f), false},
-        {"over the right end", Rect(0.45f, -1.1f, 0.6f, -0.9f), false},
+        {"through to the axis: two pieces", Rect(0.2f, -1.5f, 0.3f, 0.5f), true},
+        {"within two steps of the axis", Rect(-0.1f, -1.5f, 0.1f, -0.0003f), true},
+        // A notch from the axis side has no glue point on the axis: left to the library.
+        {"inside, touching the axis", Rect(-0.1f, -0.6f, 0.1f, 0.0f), false},
+        {"over the left end", Rect(-0.6f, -1.1f, -0.3f, -0.9f), true},
+        {"over the right end", Rect(0.45f, -1.1f, 0.6f, -0.9f), true},
+        {"through the left end to the axis", Rect(-0.6f, -1.1f, -0.3f, 0.1f), true},
+        {"corner of the right end", Rect(0.4f, -1.1f, 0.6f, -0.6f), true},
+        {"along the whole length", Rect(-0.6f, -1.1f, 0.6f, -0.9f), false},
         {"degenerate clip", {{0, -4500}, {100, -4500}}, false},
     };
     for (const PathCase& c : cases) {
@@ -69,21 +73,23 @@ TEST_F(ProfileDifferenceTest, TakesTheLocalPathOnlyWhereItIsExact) {
     }
 }
 
-TEST_F(ProfileDifferenceTest, UndercutInTheStripFallsBackToTheWholePolygon) {
-    // The surface turns back under itself right where the sweep cuts.
+TEST_F(ProfileCutTest, UndercutBesideTheStripOpensItToThatEnd) {
+    // The surface turns back under itself right where the sweep cuts; the strip opens to
+    // whichever end is clear.
     const IntPolygon undercut{{-2048, 0},    {-2048, -4096}, {-200, -4096}, {400, -3000},
                               {-100, -2000}, {1000, -2000},  {2048, -4096}, {2048, 0}};
     ExpectSameAsWholePolygon(undercut, Rect(0.0f, -0.8f, 0.05f, -0.7f));
-    EXPECT_FALSE(local.LastWasLocal());
-    // Away from it the stretch runs left to right, but the undercut's edges enter the strip.
+    EXPECT_TRUE(local.LastWasLocal());
+    // Away from it the stretch runs left to right, but the undercut's edges enter the strip:
+    // the stretch runs on to the right end.
     ExpectSameAsWholePolygon(undercut, Rect(-0.02f, -1.1f, 0.02f, -0.95f));
-    EXPECT_FALSE(local.LastWasLocal());
+    EXPECT_TRUE(local.LastWasLocal());
     // Far enough to the right the strip is clear of it.
     ExpectSameAsWholePolygon(undercut, Rect(0.35f, -0.95f, 0.4f, -0.75f));
     EXPECT_TRUE(local.LastWasLocal());
 }
 
-TEST_F(ProfileDifferenceTest, OverhangWithinTheStripStaysLocal) {
+TEST_F(ProfileCutTest, OverhangWithinTheStripStaysLocal) {
     // A small overhang (x turns back from 60 to 20) right under the sweep: the strip reaches
     // from end to end, nothing else enters it, and the stretch may turn back inside it.
     const IntPolygon overhang{{-2048, 0},   {-2048, -4096}, {-100, -4096}, {60, -3500}, {20, -3400},
@@ -92,7 +98,7 @@ TEST_F(ProfileDifferenceTest, OverhangWithinTheStripStaysLocal) {
     EXPECT_TRUE(local.LastWasLocal());
 }
 
-TEST_F(ProfileDifferenceTest, FreedIslandIsReportedBesideTheSplicedProfile) {
+TEST_F(ProfileCutTest, FreedIslandIsReportedBesideTheSplicedProfile) {
     // A wide flat stroke just above the surface that dips into two bumps frees the material
     // between it and the valley below.
     const IntPolygon bumpy{{-2048, 0},   {-2048, -4096}, {-1000, -4096}, {-800, -3000}, {-600, -4000},
@@ -132,8 +138,8 @@ void ExpectSameWithinRounding(const PolygonList& a, const PolygonList& b) {
     }
 }
 
-TEST(ProfileDifferenceProperty, RandomStrokesMatchTheWholePolygonDifference) {
-    ProfileDifference local;
+TEST(ProfileCutProperty, RandomStrokesMatchTheWholePolygonDifference) {
+    ProfileCut local;
     PolygonDifference whole;
     PolygonList localResult;
     PolygonList wholeResult;

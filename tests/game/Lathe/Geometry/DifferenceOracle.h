@@ -1,0 +1,141 @@
+#pragma once
+// An independent reference for the profile's cut: the same subject and sweep through
+// Boost.Geometry in double precision, and the area of the piece a cut must leave on the lathe.
+// Used only by tests.
+
+#include "game/Lathe/Geometry/IntPoint.h"
+
+// Boost.Geometry's default-constructed points trip GCC's flow analysis once inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+#pragma GCC diagnostic pop
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace ww::oracle {
+
+namespace bg = boost::geometry;
+using Point = bg::model::d2::point_xy<double>;
+using Polygon = bg::model::polygon<Point, false /*counter-clockwise*/, false /*open*/>;
+using Multi = bg::model::multi_polygon<Polygon>;
+using Ring = Polygon::ring_type;
+
+inline double RingArea(const std::vector<IntPoint>& ring) {
+    double sum = 0;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        sum += static_cast<double>(ring[j].X) * static_cast<double>(ring[i].Y) -
+               static_cast<double>(ring[i].X) * static_cast<double>(ring[j].Y);
+    }
+    return sum / 2;
+}
+
+// Our profile as a valid polygon: a boundary that visits a point twice around a loop running
+// clockwise (a notch pinched shut) becomes an exterior ring with that loop as a hole.
+inline Polygon ToPolygon(const IntPolygon& p) {
+    std::vector<std::vector<IntPoint>> holes;
+    std::vector<IntPoint> kept;
+    for (const IntPoint& q : p) {
+        std::size_t at = kept.size();
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (kept[i] == q) {
+                at = i;
+                break;
+            }
+        }
+        if (at < kept.size()) {
+            std::vector<IntPoint> loop(kept.begin() + static_cast<std::ptrdiff_t>(at), kept.end());
+            if (RingArea(loop) < 0) {
+                holes.push_back(loop);
+                kept.resize(at + 1);
+                continue;
+            }
+        }
+        kept.push_back(q);
+    }
+    Polygon out;
+    for (const IntPoint& q : kept) out.outer().emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
+    for (const auto& h : holes) {
+        Ring ring;
+        for (const IntPoint& q : h) ring.emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
+        out.inners().push_back(ring);
+    }
+    bg::correct(out);
+    return out;
+}
+
+inline double Perimeter(const IntPolygon& p) {
+    double sum = 0;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        sum += std::hypot(static_cast<double>(p[i].X - p[j].X), static_cast<double>(p[i].Y - p[j].Y));
+    }
+    return sum;
+}
+
+// The areas (in square steps) a cut of `subject` by the convex `sweep` may leave on the lathe,
+// by the profile's own rules: a piece stays whose surface begins on one side of x0 and ends on
+// the other (an end exactly on x0 counts) and that holds the axis at both ends; holes that touch
+// its boundary were cut from outside and are gone, holes that touch nothing stay material. When
+// several pieces pass, any of them may be the one kept; none passing leaves nothing. Nothing at
+// all for a degenerate sweep.
+struct Expected {
+    std::vector<double> areas;  // empty: nothing may stay
+    double tolerance = 0;       // the rounding a clipper on a whole-step grid may make
+};
+
+inline bool SpansX0(const Ring& ring, double x0) {
+    const std::size_t n = ring.size();
+    if (n < 3) return false;
+    // Intersections on the axis come back a rounding error off it.
+    const auto onAxis = [](const Point& q) { return std::fabs(q.y()) < 1e-6; };
+    // The ring's top-left corner on the axis, as the profile's polygon[0].
+    std::size_t a = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!onAxis(ring[i])) continue;
+        if (a == n || ring[i].x() < ring[a].x()) a = i;
+    }
+    if (a == n) return false;
+    const Point& first = ring[(a + 1) % n];  // polygon[1]
+    // polygon[m - 1]: the far end of the axis edge, past any point the difference put on it.
+    std::size_t b = (a + n - 1) % n;
+    if (!onAxis(ring[b])) return false;
+    while (b != a && onAxis(ring[(b + n - 1) % n])) b = (b + n - 1) % n;
+    const Point& last = ring[(b + n - 1) % n];  // polygon[m - 2]
+    const double left = first.x() - x0;
+    const double right = last.x() - x0;
+    return (left <= 0 && right >= 0 && left < right) || (left >= 0 && right <= 0 && left > right);
+}
+
+inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntPolygon& sweep, std::int64_t x0) {
+    Polygon clip;
+    for (const IntPoint& q : sweep) clip.outer().emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
+    bg::correct(clip);
+    if (std::fabs(bg::area(clip)) < 1.0) return std::nullopt;
+    const Polygon from = ToPolygon(subject);
+    Multi result;
+    bg::difference(from, clip, result);
+    Expected expected;
+    // Every new vertex may move by up to one step in each direction; the pieces on both sides
+    // of each new boundary share that error.
+    expected.tolerance = 2.0 * Perimeter(sweep) + 64.0;
+    for (const Polygon& piece : result) {
+        if (!SpansX0(piece.outer(), static_cast<double>(x0))) continue;
+        double area = std::fabs(bg::area(Polygon{piece.outer(), {}}));
+        bg::model::linestring<Point> outline(piece.outer().begin(), piece.outer().end());
+        outline.push_back(piece.outer().front());
+        for (const Ring& hole : piece.inners()) {
+            bg::model::linestring<Point> h(hole.begin(), hole.end());
+            h.push_back(hole.front());
+            if (bg::intersects(outline, h)) area -= std::fabs(bg::area(Polygon{hole, {}}));
+        }
+        expected.areas.push_back(area);
+    }
+    return expected;
+}
+
+}  // namespace ww::oracle
