@@ -47,7 +47,16 @@ void TutorialManager::OnCreate() {
     // Wiped at creation rather than on the first frame: the start-up routine, the layout and
     // the HUD all read the stores on their first frame, in an order the engine chooses, and must
     // all see the fresh state. Managers that already read at creation are reset by the wipe.
-    if (TutorialState == 0) LevelManager::ClearProgress();
+    if (TutorialState != 0) return;
+    // The level reached stays: a save without a tutorial state but with a level is what the
+    // level ends of earlier versions left (they wiped all else), and the player keeps that level.
+    const int reached = GameStores::Save().GetInt(SaveKeys::CurrentLevel, 1);
+    LevelManager::ClearProgress();
+    if (reached > LevelManager::CurrentLevel.Initial()) {
+        LevelManager::CurrentLevel = reached;
+        GameStores::Save().Set(SaveKeys::CurrentLevel, reached);
+        if (UIManager* ui = _UIManager.Get()) ui->ChangeChiselImage();
+    }
 }
 
 void TutorialManager::OnStart() {

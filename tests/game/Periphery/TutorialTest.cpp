@@ -92,17 +92,20 @@ TEST_F(TutorialTest, AFirstStartIsFreshInMemoryAndOnDisk) {
             Restart();
         }
         StartGame();
+        // The level reached is kept, in memory and on disk; everything else is fresh.
+        const int level = before == Before::OldSaves ? 3 : 1;
+        EXPECT_EQ(LevelManager::CurrentLevel, level);
+        EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentLevel, 1), level);
         EXPECT_EQ(GoldManager::currentGold, 100);
         EXPECT_EQ(GoldManager::dealPrice, 100);
-        EXPECT_EQ(LevelManager::CurrentLevel, 1);
         EXPECT_EQ(LevelManager::MergableLevel, 1);
         EXPECT_EQ(AudioManager::SoundOnOffCheck(), 0);
         EXPECT_EQ(Ui()->_goldText->GetText(), "100");
         EXPECT_EQ(Ui()->_dealText->GetText(), "<sprite=0>100");
-        EXPECT_EQ(Ui()->_chiselText->GetText(), "1");
+        EXPECT_EQ(Ui()->_chiselText->GetText(), std::to_string(level));
         ASSERT_EQ(Tools().size(), 1u);
-        EXPECT_EQ(Tools()[0]->Tier(), 1);
-        EXPECT_EQ(engine().FindObjectOfType<GridParent>()->sceneObject().Name(), "Grid1");
+        EXPECT_EQ(Tools()[0]->Tier(), level);
+        EXPECT_EQ(engine().FindObjectOfType<GridParent>()->sceneObject().Name(), "Grid" + std::to_string(level));
         EXPECT_FALSE(GameStores::Save().HasKey(SaveKeys::CurrentGold));
         EXPECT_FALSE(GameStores::Preferences().HasKey(PreferenceKeys::SoundOnOffCheck));
         EXPECT_EQ(StoredLayout().Count(), 1u);
