@@ -118,6 +118,10 @@ protected:
     // A fixed-size UI object's rectangle on screen in pixels: x0, y0, x1, y1.
     [[nodiscard]] glm::vec4 ScreenRect(const SceneObject& object) {
         const auto center = UI::ScreenCenterOf(engine(), object);
+        if (!center) {
+            ADD_FAILURE() << object.Name() << " is not on screen";
+            return glm::vec4(0.0f);
+        }
         const Screen& s = engine().screen();
         const float scale = Canvas::ScaleFor({static_cast<float>(s.width), static_cast<float>(s.height)}, {1080.0f, 1920.0f}, 0.5f);
         const glm::vec2 half = 0.5f * scale * object.GetComponent<RectTransform>()->sizeDelta;
@@ -232,6 +236,8 @@ TEST_F(MergeSceneTest, TheHudIsWiredToEveryCanvasAndPicture) {
 
 TEST_F(MergeSceneTest, TheBoardFitsBetweenTheTopBarAndTheButtons) {
     Start();
+    // A first start offers Drop alone; where Deal sits is what counts here.
+    Ui()->DealButtonObject()->SetActive(true);
     const Screen& screen = engine().screen();
     const glm::vec4 deal = ScreenRect(*Ui()->DealButtonObject());
     const glm::vec4 gold = ScreenRect(*engine().Find("GoldPill"));
