@@ -186,6 +186,7 @@ void BuildLatheScene(Engine& engine, const AppContext& context) {
     system->targetProjGo = targetProj;
     system->targetGo = target;
     system->painterGo = painterObject;
+    system->turningSpinDegreesPerSecond = 290.0f;
 }
 
 nlohmann::json DumpLatheState(Engine& engine) {

@@ -29,9 +29,10 @@ void BuildTurningRings(std::span<const glm::vec2> edge, std::vector<EdgeVertexPr
 // once it has grown.
 struct TurningMeshScratch {
     std::vector<EdgeVertexProp> rings;
-    std::vector<float> u;  // the side's texture u of every edge point
-    std::vector<float> v;  // the side's texture v of every angle
-    std::vector<std::uint32_t> quad;  // the 6 indices of each angle's two triangles, from a ring's start
+    std::vector<float> u;                            // the side's texture u of every edge point
+    std::vector<float> around, along;                // (0, sin, cos) and (1, 0, 0) per angle
+    std::vector<float> uvAround, uvAlong, uvRadial;  // (0, v), (1, 0) and (0, 1) per angle
+    std::vector<std::uint32_t> quad;                 // the 6 indices of each angle's two triangles
 };
 
 struct TurningMeshSettings {

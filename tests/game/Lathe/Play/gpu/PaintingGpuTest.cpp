@@ -3,6 +3,7 @@
 
 #include "engine/render/gpu/GpuFixture.h"
 
+#include "engine/render/GLDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -111,6 +112,20 @@ protected:
         return std::nullopt;
     }
 
+    // The surface point of texel (x, y), or, for a texel in the one-texel gutter the paint spills
+    // into around the layout (filtering reads it), that of a neighbour, across the texture's
+    // edges as repeat wrapping reads them.
+    std::optional<SurfacePoint> NearSurface(int x, int y) {
+        if (auto p = WithUv((glm::vec2(x, y) + 0.5f) / static_cast<float>(kTexels))) return p;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = (x + dx + kTexels) % kTexels, ny = (y + dy + kTexels) % kTexels;
+                if (auto p = WithUv((glm::vec2(nx, ny) + 0.5f) / static_cast<float>(kTexels))) return p;
+            }
+        }
+        return std::nullopt;
+    }
+
     static glm::ivec4 Texel(const std::vector<std::uint8_t>& px, int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * kTexels + static_cast<std::size_t>(x)) * 4u;
         return {px[i], px[i + 1], px[i + 2], px[i + 3]};
@@ -124,6 +139,17 @@ protected:
     PaintingController* painting = nullptr;
     Painter* painter = nullptr;
 };
+
+TEST_F(PaintingGpuTest, PaintShaderCompilesForDesktopAndPhones) {
+    auto* gl = dynamic_cast<GLDevice*>(&renderer->Device());
+    ASSERT_NE(gl, nullptr);
+    const auto def = ShaderLibrary::Find(kUVSpacePaintShader);
+    ASSERT_NE(def, nullptr);
+    for (bool gles : {true, false}) {
+        std::string log;
+        EXPECT_TRUE(gl->TestCompile(def->passes[0], gles, &log)) << (gles ? "GLES 3.0: " : "GL 3.3: ") << log;
+    }
+}
 
 TEST_F(PaintingGpuTest, ClearedPaintIsTransparentWhiteEverywhere) {
     const std::vector<std::uint8_t> px = painting->MainTexture()->ReadPixels();
@@ -159,7 +185,7 @@ TEST_P(BrushOnPiece, PaintLandsOnTheTexelsUnderTheBrushAndNowhereElse) {
             if (t == glm::ivec4(255, 255, 255, 0)) continue;
             ++painted;
             EXPECT_EQ(t, glm::ivec4(255, 0, 0, 255)) << "a square brush paints fully or not at all, texel " << x << "," << y;
-            const std::optional<SurfacePoint> p = WithUv((glm::vec2(x, y) + 0.5f) / static_cast<float>(kTexels));
+            const std::optional<SurfacePoint> p = NearSurface(x, y);
             ASSERT_TRUE(p) << "paint outside the piece's texture layout at texel " << x << "," << y;
             const glm::vec3 s = camera->WorldToScreenPoint(p->position);
             // One texel of slack: a texel's centre and its surface point differ by under a texel.
@@ -170,6 +196,21 @@ TEST_P(BrushOnPiece, PaintLandsOnTheTexelsUnderTheBrushAndNowhereElse) {
         }
     }
     EXPECT_GT(painted, 20) << "the brush covers a patch of the surface";
+
+    // And every texel whose surface point is seen well inside the brush has its paint.
+    int missing = 0;
+    for (int y = 0; y < kTexels; ++y) {
+        for (int x = 0; x < kTexels; ++x) {
+            const std::optional<SurfacePoint> p = WithUv((glm::vec2(x, y) + 0.5f) / static_cast<float>(kTexels));
+            if (!p) continue;
+            const glm::vec3 s = camera->WorldToScreenPoint(p->position);
+            const float inset = 2.0f;
+            if (std::abs(s.x - pixel.x) > half - inset || std::abs(s.y - pixel.y) > half - inset) continue;
+            if (glm::dot(p->normal, glm::normalize(eye - p->position)) < 0.05f) continue;
+            if (Texel(px, x, y) != glm::ivec4(255, 0, 0, 255)) ++missing;
+        }
+    }
+    EXPECT_EQ(missing, 0) << "texels under the brush left unpainted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, BrushOnPiece,
