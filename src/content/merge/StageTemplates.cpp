@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -24,6 +25,7 @@
 #include "game/CarvingStage/ClampElementController.h"
 #include "game/CarvingStage/CoinEffect.h"
 #include "game/CarvingStage/GlyphText.h"
+#include "game/CarvingStage/Laser.h"
 #include "game/CarvingStage/LevelController.h"
 #include "game/CarvingStage/MergableDrop.h"
 #include "game/CarvingStage/MergablePieces.h"
@@ -65,8 +67,8 @@ constexpr float kColumnPitch = 1.5f;
 constexpr float kSpinSeconds = 2.4f;
 // Where the target-mesh camera (at the board camera's place, lens shifted by 0.3 view sizes at
 // the stage and 0.96 at the board) shows the target above the stage and just off the screen
-// over the board: 0.87 half-heights above its axis at 6 units' depth.
-constexpr glm::vec3 kTargetPreviewPosition{0.0f, 0.6f + 0.87f * 6.0f * 0.5095f, -6.5f};
+// over the board: 0.97 half-heights above its axis at 6 units' depth.
+constexpr glm::vec3 kTargetPreviewPosition{0.0f, 0.6f + 0.97f * 6.0f * 0.5095f, -6.5f};
 
 MeshRenderer* Draw(SceneObject& object, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
     auto* renderer = object.AddComponent<MeshRenderer>();
@@ -151,9 +153,11 @@ std::shared_ptr<Mesh> CoreMesh(const std::vector<float>& bounds) {
                                          {0.78f * kCoreRadius, -half, palette::kHeartwoodRing},
                                          {0.82f * kCoreRadius, -half, palette::kHeartwood}};
     const int ringsPerSection = 8;
+    // The lathe runs along +y, which lies along world x: rings go from the last section's far
+    // end (the lowest x) up.
     for (std::size_t s = bounds.size() - 1; s > 0; --s) {
-        const float from = -bounds[s];
-        const float to = -bounds[s - 1];
+        const float from = bounds[s];
+        const float to = bounds[s - 1];
         for (int k = 0; k < ringsPerSection; ++k) {
             const float y = from + (to - from) * static_cast<float>(k) / static_cast<float>(ringsPerSection);
             profile.push_back({kCoreRadius, y, k % 2 == 0 ? palette::kHeartwood : palette::kHeartwoodRing});
@@ -164,7 +168,6 @@ std::shared_ptr<Mesh> CoreMesh(const std::vector<float>& bounds) {
     profile.push_back({0.0f, half, palette::kHeartwood});
     MeshData core;
     meshes::AddLathe(core, profile, {.segments = 32, .creaseAngle = 50.0f, .capBottom = false, .capTop = false, .grain = 0.22f});
-    // The lathe runs along +y; laid along x its +y end lands at -x. Mirror so that x = -y.
     core.Transform(kAlongX);
     std::shared_ptr<Mesh> mesh = ToMesh(core, "Log core");
 
@@ -182,7 +185,7 @@ std::shared_ptr<Mesh> CoreMesh(const std::vector<float>& bounds) {
                 const float r = glm::length(radial);
                 if (r < 0.5f * kCoreRadius) continue;
                 const float t = (p.x - lo) / std::max(hi - lo, 1e-4f);
-                const float depth = kCarveDepth * std::pow(std::sin(glm::pi<float>() * t), 0.5f);
+                const float depth = kCarveDepth * std::sin(glm::pi<float>() * t);
                 const glm::vec2 in = -radial / r * depth;
                 deltas[v] = glm::vec3(0.0f, in.x, in.y);
             }
@@ -657,6 +660,11 @@ void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& raySt
     sparks->endColor = glm::vec4(1.0f, 0.55f, 0.15f, 0.0f);
     sparks->texture = art->sparkle;
     drop->_sparkParticle = sparks;
+
+    // The aiming line of a held tool looks straight up for a clamp.
+    if (SceneObject* laserObject = controller->laser.Get()) {
+        if (laserObject->GetComponent<LineRenderer>()) laserObject->AddComponent<Laser>()->_layerMask = tuning.rayMask;
+    }
 
     // The breakable model: shards of blade and handle that burst apart when the tool breaks.
     SceneObject* holder = Child(tool, "Pieces", {0.0f, 0.0f, -0.06f});

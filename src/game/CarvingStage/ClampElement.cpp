@@ -70,7 +70,10 @@ void ClampElement::AssignMergable(MergableDrop* tool, const glm::vec3& destinati
     if (h > maxClampY) {
         tool->ShatterMergable(true);
         PutBackWithinReach();
-    } else {
+    } else if (destination.y > sceneObject().Position().y) {
+        // A push only raises the clamp: a tool still below it rises until it meets it, and of
+        // several tools under one clamp the highest pushes, instead of the clamp jumping from
+        // tip to tip (and in and out of its piece) every step.
         sceneObject().SetPosition(glm::vec3(_firstPos.x, destination.y, _firstPos.z));
     }
     if (!RemembersTool()) mergable = tool;

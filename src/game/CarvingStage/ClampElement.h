@@ -52,7 +52,8 @@ public:
 
     // Switches the clamp's collider on or off.
     void EnableCollider(bool b);
-    // A stuck tool's push, every physics step, with its ray origin.
+    // A stuck tool's push, every physics step, with its ray origin: the clamp rises to that
+    // height (it is never pulled down by a tool below it).
     void AssignMergable(MergableDrop* tool, const glm::vec3& destination);
     void MakeMergableNull();
     void LevelCompletedCheck();

@@ -126,6 +126,8 @@ TEST_F(ClampTest, AClampPushedPastItsLimitShattersTheToolAndGoesBackWithinReach)
         ClampElement& clamp = *stage.clampList[0];
         const glm::vec3 start = clamp.sceneObject().Position();
         MergableDrop* tool = MakeTool({.position = {0.0f, -3.5f, 0.0f}});
+        clamp.AssignMergable(tool, glm::vec3(0.0f, -3.4f, 0.0f));
+        EXPECT_EQ(clamp.sceneObject().Position(), start) << "a tool below the clamp does not pull it down";
         clamp.AssignMergable(tool, glm::vec3(0.3f, -2.5f, 0.0f));
         EXPECT_FLOAT_EQ(clamp.sceneObject().Position().y, -2.5f);
         EXPECT_FLOAT_EQ(clamp.sceneObject().Position().x, start.x) << "only the height follows the tool";
