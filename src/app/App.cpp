@@ -1,7 +1,10 @@
 #include "app/App.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/ScriptConsole.h"
+#include "content/AppIcon.h"
 #include "content/Bot.h"
+#include "content/ModeSwitch.h"
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -32,6 +35,28 @@ bool LoadScript(const std::string& source, ScriptConsole& console) {
     return true;
 }
 
+// Stops scaled time and sound while the window is away (focus lost, minimised, in the
+// background) and gives them back as they were.
+class FocusPause {
+public:
+    void Update(Engine& engine, bool paused) {
+        if (paused == paused_) return;
+        paused_ = paused;
+        AudioSystem* audio = engine.GetSystem<AudioSystem>();
+        if (paused) {
+            savedScale_ = engine.time().timeScale;
+            engine.time().timeScale = 0.0f;
+        } else if (engine.time().timeScale == 0.0f) {  // unless the game set its own meanwhile
+            engine.time().timeScale = savedScale_;
+        }
+        if (audio) audio->SetPaused(paused);
+    }
+
+private:
+    bool paused_ = false;
+    float savedScale_ = 1.0f;
+};
+
 }  // namespace
 
 int RunApp(const AppOptions& options) {
@@ -50,6 +75,7 @@ int RunApp(const AppOptions& options) {
             LogError("no window could be opened; run with --headless to play without a display");
             return 1;
         }
+        window->SetIcon(64, 64, DrawAppIcon(64));
     }
 
     Engine engine(config);
@@ -86,31 +112,57 @@ int RunApp(const AppOptions& options) {
             renderer->RequestScreenshot(a.get<std::string>());
             return 1;  // taken when the next frame has been drawn
         });
+        // {"resize": [width, height]} in window units: what a player dragging the window's edge does.
+        console->RegisterCommand("resize", [&window](Engine&, const nlohmann::json& a, std::string& error) {
+            if (!a.is_array() || a.size() != 2 || !a[0].is_number_integer() || !a[1].is_number_integer() || a[0] < 160 ||
+                a[1] < 160 || a[0] > 8192 || a[1] > 8192) {
+                error = "expects [width, height], each 160 to 8192";
+                return 0;
+            }
+            if (!window) {
+                error = "no window to resize (run without --headless)";
+                return 0;
+            }
+            SDL_SetWindowSize(window->Native(), a[0].get<int>(), a[1].get<int>());
+            return 1;
+        });
         if (!LoadScript(*options.script, *console)) return 2;
     }
 
+    const std::string scene = options.scene ? *options.scene : LastMode(context.dataDirectory);
     std::unique_ptr<Bot> bot;
     if (options.bot) {
-        bot = CreateBot(options.scene, options.levels, std::cout);
+        bot = CreateBot(scene, options.levels, std::cout);
         if (!bot) {
-            LogError("no bot plays the scene '" + options.scene + "' (use merge or lathe)");
+            LogError("no bot plays the scene '" + scene + "' (use merge or lathe)");
             return 2;
         }
     }
 
     RegisterScenes(engine, context);
-    if (!engine.HasScene(options.scene)) {
-        LogError("unknown scene '" + options.scene + "' (use merge, lathe or demo)");
+    if (!engine.HasScene(scene)) {
+        LogError("unknown scene '" + scene + "' (use merge, lathe or demo)");
         return 2;
     }
-    engine.LoadScene(options.scene);
+    engine.LoadScene(scene);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const auto started = last;
     double simulated = 0.0;
+    FocusPause focusPause;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (window && !window->PollEvents(engine)) break;
+        if (window) {
+            focusPause.Update(engine, window->Paused());
+            if (window->Invisible() && !console && !bot) {
+                // Nothing shows: draw nothing, wait for the window to come back.
+                SDL_WaitEventTimeout(nullptr, 250);
+                last = Clock::now();
+                --frame;
+                continue;
+            }
+        }
         if (console) {
             console->BeforeFrame(engine);
             if (options.headless && options.frames < 0 && console->Finished()) break;

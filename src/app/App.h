@@ -12,7 +12,7 @@ struct AppOptions {
     std::uint32_t seed = 12345u;
     std::optional<std::string> dataDir;
     std::optional<std::string> script;  // a file, or "-" for standard input
-    std::string scene = "merge";
+    std::optional<std::string> scene;  // merge, lathe or demo; none: the mode played last (merge at first)
     std::optional<std::string> screenshot;  // PNG of the last frame (or of frame screenshotFrame)
     int screenshotFrame = -1;
     bool bot = false;   // a headless player drives the scene (see content/Bot.h)

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", options.seed, "Seed of the random source");
     cli.add_option("--data-dir", options.dataDir, "Directory of the saved progress and settings");
     cli.add_option("--script", options.script, "Automation console: a file of JSON lines, or - for stdin");
-    cli.add_option("--scene", options.scene, "Scene to open: merge, lathe or demo")->capture_default_str();
+    cli.add_option("--scene", options.scene, "Scene to open: merge, lathe or demo (default: the mode played last)");
     cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame (or of --screenshot-frame)");
     cli.add_option("--screenshot-frame", options.screenshotFrame, "Frame number the screenshot is taken at");
     cli.add_flag("--bot", options.bot, "A built-in player plays the scene (merge or lathe)");

@@ -7,6 +7,8 @@
 #include "content/merge/MergeLayout.h"
 #include "content/merge/MergeTemplates.h"
 #include "content/merge/SceneBits.h"
+#include "content/merge/StageTemplates.h"
+#include "content/merge/TutorialHands.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -136,16 +138,7 @@ void Populate(SceneObject& root, const std::shared_ptr<const MergeArt>& art) {
 
     SceneObject* tutorialObject = Child(root, "TutorialManager");
     auto* tutorial = tutorialObject->AddComponent<TutorialManager>();
-    // The pointing hand of the merge gesture, its fingertip at the object's origin.
-    SceneObject* hand = Child(*tutorialObject, "Hand", {0.0f, 0.0f, -5.0f});
-    SceneObject* handQuad = Child(*hand, "Picture", {-0.12f, -0.44f, 0.0f});
-    handQuad->SetLocalRotation(L::kFaceCamera);
-    handQuad->SetLocalScale(glm::vec3(1.1f));
-    auto* handRenderer = handQuad->AddComponent<MeshRenderer>();
-    handRenderer->mesh = art->quad;
-    handRenderer->material = art->handMaterial;
-    hand->SetActive(false);
-    tutorial->_hand = hand;
+    tutorial->_hand = BuildGestureHand(*tutorialObject, *art);
     tutorial->handDealButton = hudParts.handDealButton;
     tutorial->handDropButton = hudParts.handDropButton;
 
@@ -159,6 +152,7 @@ void Populate(SceneObject& root, const std::shared_ptr<const MergeArt>& art) {
 
 void BuildMergeScene(Engine& engine, const AppContext& context) {
     GameStores::Open(context.dataDirectory);
+    ConfigureStagePhysics(engine);
     std::shared_ptr<const MergeArt> art = BuildMergeArt();
     const Template scene{.name = "MergeScene", .build = [art](SceneObject& root) { Populate(root, art); }};
     engine.Instantiate(scene, glm::vec3(0.0f));

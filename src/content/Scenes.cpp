@@ -3,6 +3,8 @@
 #include "content/DemoScene.h"
 #include "content/LatheScene.h"
 #include "content/MergeScene.h"
+#include "content/ModeSwitch.h"
+#include "content/ServiceSetup.h"
 #include "engine/core/ScriptConsole.h"
 #include "game/Foundation/GameStores.h"
 #include "game/MergeBoard/MergeStateDump.h"
@@ -40,14 +42,26 @@ GameSystems CreateGameSystems(Engine& engine, const AppContext& context) {
 }
 
 void RegisterScenes(Engine& engine, const AppContext& context) {
-    engine.RegisterScene("merge", [context](Engine& e) { BuildMergeScene(e, context); });
-    engine.RegisterScene("lathe", [context](Engine& e) { BuildLatheScene(e, context); });
+    // Both modes start the outside services (once a run) and get the button to the other mode.
+    engine.RegisterScene(kMergeMode, [context](Engine& e) {
+        if (WakeParkedMode(e, kMergeMode)) return RememberMode(context.dataDirectory, kMergeMode);
+        BuildMergeScene(e, context);
+        AddServiceObjects(e, context.dataDirectory);
+        AddModeSwitch(e, kMergeMode, context.dataDirectory);
+    });
+    engine.RegisterScene(kLatheMode, [context](Engine& e) {
+        if (WakeParkedMode(e, kLatheMode)) return RememberMode(context.dataDirectory, kLatheMode);
+        BuildLatheScene(e, context);
+        AddServiceObjects(e, context.dataDirectory);
+        AddModeSwitch(e, kLatheMode, context.dataDirectory);
+    });
     engine.RegisterScene("demo", [](Engine& e) { BuildDemoScene(e); });
 }
 
 void RegisterConsoleCommands(ScriptConsole& console, Engine& /*engine*/) {
     console.RegisterDump("audio", [](Engine& e) { return AudioSystem::Dump(e); });
     RegisterMergeConsole(console);
+    RegisterLatheConsole(console);
     // One "state" dump for the scene that is open.
     console.RegisterDump("state", [](Engine& e) {
         return e.ActiveSceneName() == "lathe" ? DumpLatheState(e) : DumpMergeState(e);

@@ -3,6 +3,7 @@
 #include "content/assets/Palette.h"
 #include "content/merge/MergeArt.h"
 #include "content/merge/SceneBits.h"
+#include "content/merge/TutorialHands.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -190,19 +191,8 @@ void BuildButtons(SceneObject& canvas, UIManager& ui, const MergeArt& art, Merge
     Label(*dropLabel, "DROP", 78.0f, palette::kCream, 5.0f);
 
     // The tutorial's hands, pressing on each button; the tutorial shows them when it wants them.
-    auto hand = [&](SceneObject& button, const char* name) {
-        SceneObject* h = Placed(canvas, name, button.GetComponent<RectTransform>()->anchorMin, glm::vec2(0.0f), {170.0f, 170.0f});
-        RectTransform* r = Rect(*h);
-        const bool left = r->anchorMin.x < 0.5f;
-        r->anchoredPosition = {left ? 390.0f : -150.0f, 90.0f};
-        h->SetLocalEulerAngles({0.0f, 0.0f, left ? 24.0f : 18.0f});
-        Picture(*h, art.hand)->raycastTarget = false;
-        h->AddComponent<Animator>(Loop(Breathe(0.12f, 0.9f)));
-        h->SetActive(false);
-        return h;
-    };
-    parts.handDealButton = hand(*deal, "HandDealButton");
-    parts.handDropButton = hand(*drop, "HandDropButton");
+    parts.handDealButton = BuildButtonHand(canvas, *deal, art, "HandDealButton");
+    parts.handDropButton = BuildButtonHand(canvas, *drop, art, "HandDropButton");
 }
 
 void BuildMoney(SceneObject& canvas, UIManager& ui, const MergeArt& art) {

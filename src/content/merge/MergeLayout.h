@@ -33,7 +33,7 @@ inline constexpr glm::vec3 kCameraPosition{0.0f, 0.6f, -12.5f};
 inline constexpr float kCameraFieldOfView = 54.0f;
 
 // The stage (a log below the board) and the table behind everything.
-inline constexpr glm::vec3 kLogPosition{0.0f, -7.5f, 0.4f};
+inline constexpr glm::vec3 kLogPosition{0.0f, -5.3f, 0.4f};
 inline constexpr float kLogLength = 6.8f;
 inline constexpr float kLogRadius = 1.1f;
 inline constexpr float kTableDepth = 1.4f;

@@ -4,6 +4,7 @@
 #include "content/merge/MergeArt.h"
 #include "content/merge/MergeLayout.h"
 #include "content/merge/SceneBits.h"
+#include "content/merge/StageTemplates.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -141,7 +142,11 @@ Template MakeToolTemplate(int tier, std::shared_ptr<const MergeArt> art) {
         bodyShape->AddComponent<BoxCollider>()->size = glm::vec3(0.32f, 0.92f * height, 0.3f);
 
         // Where the blade's tip is: the stage casts its ray from here.
-        Child(tool, "RayStart", bladeTip);
+        SceneObject* rayStart = Child(tool, "RayStart", bladeTip);
+        // A released tool falls steadily rather than ever faster, so that it stops close
+        // under the clamp its ray meets.
+        body->drag = 1.0f;
+        AddToolStageParts(tool, *model, *rayStart, tier, art);
     }};
 }
 
@@ -188,77 +193,7 @@ std::shared_ptr<GridData> MakeGridTable(std::shared_ptr<const MergeArt> art) {
 }
 
 LevelStage MakeStageTemplate(int level, std::shared_ptr<const MergeArt> art) {
-    Template stage{.name = "Stage" + std::to_string(level), .build = [level, art](SceneObject& root) {
-        auto* controller = root.AddComponent<LevelController>();
-
-        SceneObject* log = Child(root, "Log", L::kLogPosition);
-        MeshRenderer* logRenderer = Draw(*log, art->log, art->prop);
-        // Each level brings a log of another wood: a little lighter or redder.
-        const glm::vec4 woods[] = {{1.0f, 1.0f, 1.0f, 1.0f}, {1.08f, 0.96f, 0.9f, 1.0f}, {0.92f, 0.9f, 0.88f, 1.0f},
-                                   {1.1f, 1.04f, 0.94f, 1.0f}, {0.98f, 0.92f, 0.96f, 1.0f}};
-        logRenderer->PropertyOverrides().SetColor("_Color", woods[static_cast<std::size_t>((level - 1) % 5)]);
-        log->AddComponent<Spinner>()->degreesPerSecond = 45.0f;
-        // The log's body, still while the bark turns; dropped tools come to rest on it.
-        SceneObject* logBody = Child(root, "LogBody", L::kLogPosition);
-        logBody->AddComponent<BoxCollider>()->size = glm::vec3(L::kLogLength, 2.0f * L::kLogRadius, 2.0f * L::kLogRadius);
-        SceneObject* floor = Child(root, "Floor", {0.0f, -10.2f, 0.0f});
-        floor->AddComponent<BoxCollider>()->size = glm::vec3(30.0f, 1.0f, 8.0f);
-
-        // The finished piece: pops up over the board when the level is done.
-        auto reveal = std::make_shared<AnimatorController>();
-        reveal->AddTrigger("Trigger");
-        reveal->AddState({.name = "Hidden"});
-        reveal->AddState({.name = "Reveal",
-                          .transforms = {{.property = TransformProperty::LocalScale,
-                                          .curve = Vec3Curve({{0.0f, glm::vec3(0.0f)}, {0.35f, glm::vec3(1.25f)}, {0.6f, glm::vec3(1.0f)}},
-                                                             Interpolation::Smooth)},
-                                         {.property = TransformProperty::LocalEulerAngles,
-                                          .curve = Vec3Curve({{0.0f, glm::vec3(0.0f, -180.0f, 0.0f)}, {0.6f, glm::vec3(0.0f)}},
-                                                             Interpolation::Smooth)}}});
-        reveal->AddState({.name = "Shown",
-                          .loop = true,
-                          .transforms = {{.property = TransformProperty::LocalEulerAngles,
-                                          .curve = Vec3Curve({{0.0f, glm::vec3(0.0f)}, {6.0f, glm::vec3(0.0f, 360.0f, 0.0f)}})}}});
-        reveal->AddTransition({.from = std::string(AnimatorController::kAnyState), .to = "Reveal",
-                               .conditions = {AnimatorCondition::Trigger("Trigger")}});
-        reveal->AddTransition({.from = "Reveal", .to = "Shown", .exitTime = 1.0f});
-        SceneObject* trophy = Child(root, "FinishedPiece", {0.0f, 2.3f, -4.0f});
-        trophy->SetLocalScale(glm::vec3(0.0f));
-        SceneObject* vase = Child(*trophy, "Vase", {0.0f, -1.1f, 0.0f});
-        vase->SetLocalScale(glm::vec3(1.45f));
-        Draw(*vase, art->trophy, art->metal);
-        controller->_fakeMesh = trophy->AddComponent<Animator>(reveal);
-
-        // Stands for the stage's target outline until the full stage arrives.
-        controller->_fakeSprite = Child(root, "TargetOutline", L::kLogPosition + glm::vec3(0.0f, 0.0f, -1.3f));
-
-        // Confetti from above the board, in three colours.
-        const glm::vec4 colors[3][2] = {{palette::kCoral, palette::kButter},
-                                        {palette::kMint, palette::kSkyBlue},
-                                        {palette::kLilac, palette::Hex(0xFFB3E0)}};
-        for (int i = 0; i < 3; ++i) {
-            SceneObject* confetti = Child(root, "Confetti" + std::to_string(i),
-                                          {(1.0f - static_cast<float>(i)) * 2.6f, 7.6f, -4.5f});
-            auto* fx = confetti->AddComponent<ParticleEffect>();
-            fx->duration = 2.0f;
-            fx->burstCount = 45;
-            fx->rateOverTime = 18.0f;
-            fx->shape = EmitShape::Sphere;
-            fx->shapeRadius = 1.6f;
-            fx->startSpeed = {0.5f, 2.5f};
-            fx->startSize = {0.14f, 0.26f};
-            fx->startLifetime = {2.5f, 3.6f};
-            fx->gravity = 2.2f;
-            fx->drag = 0.6f;
-            fx->sizeOverLife = {1.0f, 0.8f};
-            fx->startColor = colors[i][0];
-            fx->endColor = glm::vec4(glm::vec3(colors[i][1]), 0.0f);
-            fx->texture = i == 1 ? art->sparkle : nullptr;
-            confetti->SetActive(false);
-            controller->_confettis.emplace_back(confetti);
-        }
-    }};
-    return LevelStage{std::move(stage), glm::vec3(0.0f)};
+    return MakeStage(std::clamp(level, 1, kMergeLevels), std::move(art));
 }
 
 std::shared_ptr<LevelData> MakeLevelTable(std::shared_ptr<const MergeArt> art) {

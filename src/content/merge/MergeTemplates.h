@@ -25,8 +25,7 @@ inline constexpr int kMergeLevels = 10;
 [[nodiscard]] Template MakeGridTemplate(int level, std::shared_ptr<const MergeArt> art);
 [[nodiscard]] std::shared_ptr<GridData> MakeGridTable(std::shared_ptr<const MergeArt> art);
 
-// The carving stage of `level`: for now a turning log below the board, the confetti and the
-// finished piece of the level-end sequence.
+// The carving stage of `level` (see StageTemplates.h).
 [[nodiscard]] LevelStage MakeStageTemplate(int level, std::shared_ptr<const MergeArt> art);
 [[nodiscard]] std::shared_ptr<LevelData> MakeLevelTable(std::shared_ptr<const MergeArt> art);
 

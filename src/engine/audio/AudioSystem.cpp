@@ -136,6 +136,21 @@ void AudioSystem::CloseDevice() {
     }
 }
 
+void AudioSystem::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) {
+        pausedAt_ = clock_;
+        if (deviceOpen_) Mix_Pause(-1);
+        return;
+    }
+    if (deviceOpen_) Mix_Resume(-1);
+    const double held = clock_ - pausedAt_;
+    for (Channel& c : channels_) {
+        if (c.voice != 0 && !c.loop) c.endsAt += held;
+    }
+}
+
 void AudioSystem::BeginFrame(Engine& engine) {
     clock_ = engine.time().unscaledTime;
     frame_ = engine.time().frameCount;
@@ -145,7 +160,7 @@ bool AudioSystem::ChannelBusy(int index) const {
     const Channel& c = channels_[static_cast<std::size_t>(index)];
     if (c.voice == 0) return false;
     if (deviceOpen_) return Mix_Playing(index) != 0;
-    return c.loop || clock_ < c.endsAt;
+    return c.loop || (paused_ ? pausedAt_ : clock_) < c.endsAt;
 }
 
 int AudioSystem::FindChannel(VoiceId voice) const {

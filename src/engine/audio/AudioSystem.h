@@ -71,6 +71,10 @@ public:
     void SetVolume(VoiceId voice, float volume);
     void StopAll();
     [[nodiscard]] int PlayingVoiceCount() const;
+    // Holds every voice where it is (the application lost the focus) and lets them go on again;
+    // a simulated voice's end moves by the time it was held.
+    void SetPaused(bool paused);
+    [[nodiscard]] bool Paused() const { return paused_; }
 
     // --- record -------------------------------------------------------------------------------
     [[nodiscard]] const std::deque<AudioEvent>& Record() const { return record_; }
@@ -111,6 +115,8 @@ private:
     VoiceId nextVoice_ = 1;
     std::uint64_t startCounter_ = 0;
     double clock_ = 0.0;
+    bool paused_ = false;
+    double pausedAt_ = 0.0;
     std::int64_t frame_ = 0;
     std::deque<AudioEvent> record_;
 };

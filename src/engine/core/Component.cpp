@@ -12,6 +12,10 @@
 
 namespace ww {
 
+Component::~Component() {
+    if (owner_) owner_->engine().Unregister(*this);
+}
+
 Engine& Component::engine() const { return owner_->engine(); }
 
 void Component::SetEnabled(bool enabled) {

@@ -10,18 +10,43 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <concepts>
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace ww {
 
 class SceneObject;
 class Engine;
 class Collider;
+class Component;
+
+// The per-frame callbacks a component type overrides, so that the frame calls only those that
+// have something to do. A callback the check cannot see (an override that is not public)
+// counts as overridden.
+enum ComponentCallbacks : std::uint8_t {
+    kCallsFixedUpdate = 1u << 0,
+    kCallsUpdate = 1u << 1,
+    kCallsLateUpdate = 1u << 2,
+    kCallsAll = kCallsFixedUpdate | kCallsUpdate | kCallsLateUpdate,
+};
+
+template <class T>
+constexpr std::uint8_t CallbacksOf() {
+    std::uint8_t mask = 0;
+    // `&T::OnUpdate` names Component's own member unless T or a base between overrides it.
+    if constexpr (!requires { { &T::OnFixedUpdate } -> std::same_as<void (Component::*)()>; }) mask |= kCallsFixedUpdate;
+    if constexpr (!requires { { &T::OnUpdate } -> std::same_as<void (Component::*)()>; }) mask |= kCallsUpdate;
+    if constexpr (!requires { { &T::OnLateUpdate } -> std::same_as<void (Component::*)()>; }) mask |= kCallsLateUpdate;
+    return mask;
+}
 
 class Component : public Object {
 public:
     Component() = default;
-    ~Component() override = default;
+    ~Component() override;
 
     [[nodiscard]] SceneObject& sceneObject() const { return *owner_; }
     [[nodiscard]] Engine& engine() const;
@@ -58,11 +83,23 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // In the engine's list of slot `slot` (see Engine::TypeListFor): is a T for that list's T.
+    [[nodiscard]] bool InTypeList(std::uint32_t slot) const {
+        for (std::uint32_t s : typeLists_) {
+            if (s == slot) return true;
+        }
+        return false;
+    }
+
 private:
     friend class SceneObject;
     friend class Engine;
 
     SceneObject* owner_ = nullptr;
+    // The engine's per-type lists this component is in (see Engine::FindObjectsOfType).
+    std::vector<std::uint32_t> typeLists_;
+    std::uint64_t sceneOrder_ = 0;  // position in a depth-first walk of the scene, as last numbered
+    std::uint8_t callbacks_ = kCallsAll;
     bool enabled_ = true;
     bool created_ = false;
     bool live_ = false;
@@ -70,6 +107,18 @@ private:
     bool pendingDestroy_ = false;
     bool startQueued_ = false;
 };
+
+namespace engine_detail {
+// Members of T's list are T's: a static cast, unless T is not a Component (an interface).
+template <class T>
+T* As(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return static_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace engine_detail
 
 }  // namespace ww
 

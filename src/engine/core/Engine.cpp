@@ -15,7 +15,20 @@ std::vector<Engine*>& LiveEngines() {
 }
 
 nlohmann::json Vec3Json(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+int CallbackListIndex(std::uint8_t which) {
+    switch (which) {
+        case kCallsFixedUpdate: return 0;
+        case kCallsUpdate: return 1;
+        default: return 2;
+    }
+}
 }  // namespace
+
+std::uint32_t engine_detail::NextTypeListSlot() {
+    static std::uint32_t next = 0;
+    return next++;
+}
 
 Engine::Engine(const EngineConfig& config)
     : config_(config), random_(config.seed), screen_(config.screen) {
@@ -31,6 +44,10 @@ Engine::~Engine() {
         if (r.handle) r.handle.destroy();
     }
     routines_.clear();
+    while (!ownedSystems_.empty()) {  // newest first
+        RemoveSystem(ownedSystems_.back().get());
+        ownedSystems_.pop_back();
+    }
     auto& live = LiveEngines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
@@ -114,6 +131,97 @@ std::vector<SceneObject*> Engine::Roots() const {
     out.reserve(roots_.size());
     for (auto& r : roots_) out.push_back(r.get());
     return out;
+}
+
+// --- per-type lists -------------------------------------------------------------------------
+
+bool Engine::Findable(const Component& c, bool includeInactive) {
+    if (c.pendingDestroy_ || (!includeInactive && !c.enabled_)) return false;
+    for (const SceneObject* o = c.owner_; o; o = o->parent_) {
+        if (o->pendingDestroy_) return false;
+        if (!includeInactive && (!o->activeSelf_ || o->building_)) return false;
+    }
+    return true;
+}
+
+void Engine::MakeList(std::uint32_t slot, bool (*matches)(const Component&)) const {
+    if (slot >= typeLists_.size()) typeLists_.resize(slot + 1);
+    if (typeLists_[slot]) return;
+    // First use of this type: take in what the scene holds already (the only walk it costs).
+    auto list = std::make_unique<TypeList>();
+    list->matches = matches;
+    std::vector<SceneObject*> stack;
+    for (auto& r : roots_) stack.push_back(r.get());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->components_) {
+            if (matches(*c)) {
+                list->members.push_back(c.get());
+                c->typeLists_.push_back(slot);
+            }
+        }
+        for (auto& child : o->children_) stack.push_back(child.get());
+    }
+    typeLists_[slot] = std::move(list);
+    listsOfType_.clear();  // each type's memberships now miss this list
+}
+
+const std::vector<Component*>& Engine::Sorted(std::uint32_t slot, bool (*matches)(const Component&)) const {
+    MakeList(slot, matches);
+    TypeList& list = *typeLists_[slot];
+    if (list.sortedAt != sceneOrderVersion_) SortList(list);
+    return list.members;
+}
+
+void Engine::SortList(TypeList& list) const {
+    if (numberedAt_ != sceneOrderVersion_) NumberSceneOrder();
+    std::sort(list.members.begin(), list.members.end(),
+              [](const Component* a, const Component* b) { return a->sceneOrder_ < b->sceneOrder_; });
+    list.sortedAt = sceneOrderVersion_;
+}
+
+void Engine::NumberSceneOrder() const {
+    std::uint64_t next = 0;
+    std::vector<SceneObject*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->components_) c->sceneOrder_ = next++;
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    numberedAt_ = sceneOrderVersion_;
+}
+
+void Engine::Register(Component& c) {
+    SceneOrderChanged();
+    auto [entry, fresh] = listsOfType_.try_emplace(std::type_index(typeid(c)));
+    if (fresh) {
+        for (std::uint32_t slot = 0; slot < typeLists_.size(); ++slot) {
+            if (typeLists_[slot] && typeLists_[slot]->matches(c)) entry->second.push_back(slot);
+        }
+    }
+    c.typeLists_ = entry->second;
+    for (std::uint32_t slot : c.typeLists_) typeLists_[slot]->members.push_back(&c);
+    for (std::uint8_t which : {kCallsFixedUpdate, kCallsUpdate, kCallsLateUpdate}) {
+        if (c.callbacks_ & which) callbackLists_[CallbackListIndex(which)].members.push_back(&c);
+    }
+}
+
+void Engine::Unregister(Component& c) {
+    // Only the address is used: this runs from the component's base destructor too.
+    const auto drop = [&c](std::vector<Component*>& members) {
+        if (auto it = std::find(members.begin(), members.end(), &c); it != members.end()) members.erase(it);
+    };
+    for (std::uint32_t slot : c.typeLists_) {
+        if (slot < typeLists_.size() && typeLists_[slot]) drop(typeLists_[slot]->members);
+    }
+    c.typeLists_.clear();
+    for (std::uint8_t which : {kCallsFixedUpdate, kCallsUpdate, kCallsLateUpdate}) {
+        if (c.callbacks_ & which) drop(callbackLists_[CallbackListIndex(which)].members);
+    }
+    c.callbacks_ = 0;
 }
 
 std::vector<SceneObject*> Engine::AllObjects(bool includeInactive) const {
@@ -339,17 +447,21 @@ void Engine::DoLoadScene(const std::string& name) {
 // --- loop ---------------------------------------------------------------------------------
 
 template <class Fn>
-void Engine::ForEachLiveComponent(Fn&& fn) {
-    std::vector<Handle<Component>> snapshot;
-    for (SceneObject* o : AllObjects(false)) {
-        for (auto& c : o->components_) {
-            if (c->live_ && c->started_) snapshot.emplace_back(c.get());
-        }
+void Engine::ForEachLiveComponent(std::uint8_t which, Fn&& fn) {
+    TypeList& list = callbackLists_[CallbackListIndex(which)];
+    if (list.sortedAt != sceneOrderVersion_) SortList(list);
+    // Callbacks may add, remove or destroy anything: walk handles taken before the first call.
+    // (Taken out of the member so that the scratch space survives the walk, re-entered or not.)
+    std::vector<Handle<Component>> snapshot = std::move(callbackSnapshot_);
+    snapshot.clear();
+    for (Component* c : list.members) {
+        if (c->live_ && c->started_ && Findable(*c, false)) snapshot.emplace_back(c);
     }
     for (auto& h : snapshot) {
         Component* c = h.Get();
         if (c && c->live_ && !c->pendingDestroy_) fn(*c);
     }
+    callbackSnapshot_ = std::move(snapshot);
 }
 
 void Engine::Tick(float realDeltaSeconds) {
@@ -374,7 +486,7 @@ void Engine::Tick(float realDeltaSeconds) {
         fixedAccumulator_ -= step;
         time_.fixedTime += step;
         ++steps;
-        ForEachLiveComponent([](Component& c) { c.OnFixedUpdate(); });
+        ForEachLiveComponent(kCallsFixedUpdate, [](Component& c) { c.OnFixedUpdate(); });
         ForEachSystem([&](EngineSystem& s) { s.FixedStep(*this, static_cast<float>(step)); });
     }
     if (steps == maxSteps) fixedAccumulator_ = 0.0;
@@ -394,10 +506,10 @@ void Engine::Tick(float realDeltaSeconds) {
         }
     }
 
-    ForEachLiveComponent([](Component& c) { c.OnUpdate(); });
+    ForEachLiveComponent(kCallsUpdate, [](Component& c) { c.OnUpdate(); });
     RunRoutines();
     ForEachSystem([&](EngineSystem& s) { s.Update(*this, time_.deltaTime); });
-    ForEachLiveComponent([](Component& c) { c.OnLateUpdate(); });
+    ForEachLiveComponent(kCallsLateUpdate, [](Component& c) { c.OnLateUpdate(); });
     ForEachSystem([&](EngineSystem& s) { s.Render(*this); });
 
     for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
@@ -427,10 +539,12 @@ void Engine::RunFrames(int frames, float deltaSeconds) {
 
 void Engine::AddSystem(EngineSystem* system) {
     if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+    systemsKnown_.assign(systemsKnown_.size(), false);
 }
 
 void Engine::RemoveSystem(EngineSystem* system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+    systemsKnown_.assign(systemsKnown_.size(), false);
 }
 
 // --- routines -----------------------------------------------------------------------------

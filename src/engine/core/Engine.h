@@ -25,13 +25,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace ww {
+
+namespace engine_detail {
+// A small number per component type that is ever looked up by type; indexes the engine's lists.
+std::uint32_t NextTypeListSlot();
+template <class T>
+std::uint32_t TypeListSlot() {
+    static const std::uint32_t slot = NextTypeListSlot();
+    return slot;
+}
+}  // namespace engine_detail
 
 // Window size in pixels and what the display reports.
 struct Screen {
@@ -99,10 +113,27 @@ public:
     // Every live root, persistent ones included, in creation order.
     [[nodiscard]] std::vector<SceneObject*> Roots() const;
 
+    // Components of type T (or derived from it) in scene order: depth first over the roots, an
+    // object's components before its children's. Without includeInactive only enabled ones on
+    // active objects; never those awaiting destruction (or on objects that are). The engine keeps
+    // a list per type asked for, so a search costs the components of that type only.
     template <class T>
     [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     template <class T>
     [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const;
+    // Calls fn(T&) for what FindObjectsOfType(includeInactive) would return, without building a
+    // vector. fn must not add or remove components or objects.
+    template <class T, class Fn>
+    void ForEachObjectOfType(Fn&& fn, bool includeInactive = false) const;
+    // The slot of T's list, made (from the whole scene, once) if T was never asked for. A
+    // component is a T exactly when Component::InTypeList(slot): how GetComponent<T> avoids a
+    // dynamic_cast per component.
+    template <class T>
+    std::uint32_t TypeListFor() const {
+        const std::uint32_t slot = engine_detail::TypeListSlot<T>();
+        if (slot >= typeLists_.size() || !typeLists_[slot]) MakeList(slot, &IsA<T>);
+        return slot;
+    }
     // First active object with this name, depth first over the roots.
     [[nodiscard]] SceneObject* Find(std::string_view name) const;
 
@@ -120,6 +151,16 @@ public:
     void RunFrames(int frames, float deltaSeconds = 1.0f / 60.0f);
     void AddSystem(EngineSystem* system);  // not owned; must outlive its registration
     void RemoveSystem(EngineSystem* system);
+    // Adds a system the engine owns: it goes when the engine does, after every object.
+    template <class T>
+    T& AddOwnedSystem(std::unique_ptr<T> system) {
+        T& raw = *system;
+        AddSystem(system.get());
+        ownedSystems_.push_back(std::move(system));
+        return raw;
+    }
+    // The first registered system of type T, or nullptr (remembered per type until the systems
+    // change).
     template <class T>
     [[nodiscard]] T* GetSystem() const;
     void RequestQuit() { quit_ = true; }
@@ -138,6 +179,34 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+
+    // The components of one type (per-type lists), kept as components are added and removed,
+    // and sorted into scene order when asked after the order may have changed.
+    struct TypeList {
+        bool (*matches)(const Component&) = nullptr;
+        std::vector<Component*> members;
+        std::uint64_t sortedAt = 0;  // sceneOrderVersion_ the members were sorted at
+    };
+    template <class T>
+    static bool IsA(const Component& c) {
+        if constexpr (std::is_base_of_v<T, Component>) {
+            return true;
+        } else {
+            return dynamic_cast<const T*>(&c) != nullptr;
+        }
+    }
+    // What FindObjectsOfType returns: not going, and (unless includeInactive) enabled on an
+    // active object.
+    static bool Findable(const Component& c, bool includeInactive);
+    // The list for `slot`, made on first use from the whole scene, in scene order.
+    const std::vector<Component*>& Sorted(std::uint32_t slot, bool (*matches)(const Component&)) const;
+    void MakeList(std::uint32_t slot, bool (*matches)(const Component&)) const;
+    void SortList(TypeList& list) const;
+    void NumberSceneOrder() const;
+    void Register(Component& component);
+    void Unregister(Component& component);
+    void UnregisterTree(SceneObject& object);
+    void SceneOrderChanged() { ++sceneOrderVersion_; }
 
     struct RunningRoutine {
         RoutineId id = 0;
@@ -174,11 +243,23 @@ private:
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
     void DoLoadScene(const std::string& name);
+    // Calls fn on every live, started component that overrides the callback `which`, in scene
+    // order, skipping any that stop being live on the way.
     template <class Fn>
-    void ForEachLiveComponent(Fn&& fn);
+    void ForEachLiveComponent(std::uint8_t which, Fn&& fn);
     template <class Fn>
     void ForEachSystem(Fn&& fn);
     std::vector<SceneObject*> AllObjects(bool includeInactive) const;
+
+    // Declared before the objects so that they outlive them.
+    mutable std::vector<std::unique_ptr<TypeList>> typeLists_;  // by TypeListSlot; null: not asked yet
+    // Dynamic type -> the lists its components belong to (forgotten when a list is added).
+    mutable std::unordered_map<std::type_index, std::vector<std::uint32_t>> listsOfType_;
+    // Components overriding each per-frame callback: fixed, frame, after-frame.
+    mutable TypeList callbackLists_[3];
+    std::vector<Handle<Component>> callbackSnapshot_;  // reused each walk
+    std::uint64_t sceneOrderVersion_ = 1;             // bumped when components come or move
+    mutable std::uint64_t numberedAt_ = 0;            // sceneOrderVersion_ of the last numbering
 
     EngineConfig config_;
     Time time_;
@@ -196,6 +277,10 @@ private:
     std::vector<RunningRoutine> startedThisFrame_;
     RoutineId nextRoutineId_ = 1;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;  // also in systems_
+    // GetSystem's answers by TypeListSlot; `systemsKnown_` false: ask again.
+    mutable std::vector<EngineSystem*> systemBySlot_;
+    mutable std::vector<bool> systemsKnown_;
     std::map<std::string, std::function<void(Engine&)>> scenes_;
     std::string activeScene_;
     std::string pendingScene_;
@@ -209,33 +294,50 @@ private:
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (SceneObject* o : AllObjects(includeInactive)) {
-        if (o->IsPendingDestroy()) continue;
-        for (T* t : o->GetComponents<T>()) {
-            if (!includeInactive && !t->Enabled()) continue;
-            out.push_back(t);
-        }
+    for (Component* c : Sorted(engine_detail::TypeListSlot<T>(), &IsA<T>)) {
+        if (Findable(*c, includeInactive)) out.push_back(engine_detail::As<T>(c));
     }
     return out;
 }
 
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
-    for (SceneObject* o : AllObjects(includeInactive)) {
-        if (o->IsPendingDestroy()) continue;
-        for (T* t : o->GetComponents<T>()) {
-            if (includeInactive || t->Enabled()) return t;
-        }
+    for (Component* c : Sorted(engine_detail::TypeListSlot<T>(), &IsA<T>)) {
+        if (Findable(*c, includeInactive)) return engine_detail::As<T>(c);
     }
     return nullptr;
 }
 
+template <class T, class Fn>
+void Engine::ForEachObjectOfType(Fn&& fn, bool includeInactive) const {
+    for (Component* c : Sorted(engine_detail::TypeListSlot<T>(), &IsA<T>)) {
+        if (Findable(*c, includeInactive)) fn(*engine_detail::As<T>(c));
+    }
+}
+
+template <class T>
+std::uint32_t engine_detail::TypeListIn(const Engine& engine) {
+    return engine.TypeListFor<T>();
+}
+
 template <class T>
 T* Engine::GetSystem() const {
-    for (EngineSystem* s : systems_) {
-        if (auto* t = dynamic_cast<T*>(s)) return t;
+    const std::uint32_t slot = engine_detail::TypeListSlot<T>();
+    if (slot >= systemsKnown_.size()) {
+        systemsKnown_.resize(slot + 1, false);
+        systemBySlot_.resize(slot + 1, nullptr);
     }
-    return nullptr;
+    if (!systemsKnown_[slot]) {
+        systemBySlot_[slot] = nullptr;
+        for (EngineSystem* s : systems_) {
+            if (auto* t = dynamic_cast<T*>(s)) {
+                systemBySlot_[slot] = t;
+                break;
+            }
+        }
+        systemsKnown_[slot] = true;
+    }
+    return static_cast<T*>(systemBySlot_[slot]);
 }
 
 }  // namespace ww

@@ -100,6 +100,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         const glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
         localScale_ = worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-12f)) * glm::sign(parentScale);
     }
+    engine_->SceneOrderChanged();
     RefreshActivation();
 }
 
@@ -126,6 +127,7 @@ void SceneObject::SetSiblingIndex(int index) {
     auto self = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(self));
+    engine_->SceneOrderChanged();
 }
 
 SceneObject* SceneObject::Find(std::string_view nameOrPath) const {
@@ -209,11 +211,13 @@ glm::vec3 SceneObject::Forward() const { return Rotation() * glm::vec3(0.0f, 0.0
 glm::vec3 SceneObject::Up() const { return Rotation() * glm::vec3(0.0f, 1.0f, 0.0f); }
 glm::vec3 SceneObject::Right() const { return Rotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
 
-void SceneObject::AttachComponent(std::unique_ptr<Component> component) {
+void SceneObject::AttachComponent(std::unique_ptr<Component> component, std::uint8_t callbacks) {
     Engine::Batch batch(*engine_);
     Component* c = component.get();
     c->owner_ = this;
+    c->callbacks_ = callbacks;
     components_.push_back(std::move(component));
+    engine_->Register(*c);
     engine_->RefreshComponent(*c, ActiveInHierarchy() && !pendingDestroy_);
 }
 

@@ -18,6 +18,12 @@ namespace ww {
 class Component;
 class Engine;
 
+namespace engine_detail {
+// The engine's list slot for T (Engine::TypeListFor), callable before Engine is complete.
+template <class T>
+std::uint32_t TypeListIn(const Engine& engine);
+}  // namespace engine_detail
+
 class SceneObject final : public Object {
 public:
     ~SceneObject() override;
@@ -110,7 +116,7 @@ private:
     friend class Component;
     SceneObject(Engine& engine, std::string name);
 
-    void AttachComponent(std::unique_ptr<Component> component);
+    void AttachComponent(std::unique_ptr<Component> component, std::uint8_t callbacks);
     void RefreshActivation();  // brings every component's callbacks in line with activity
     void CollectSubtree(std::vector<SceneObject*>& out);
 
@@ -132,6 +138,7 @@ private:
 }  // namespace ww
 
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 
 namespace ww {
 
@@ -140,15 +147,15 @@ T* SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     const Handle<T> added(component.get());
-    AttachComponent(std::move(component));
+    AttachComponent(std::move(component), CallbacksOf<T>());
     return added.Get();  // nullptr when it destroyed itself (or its object) on creation
 }
 
 template <class T>
 T* SceneObject::GetComponent() const {
+    const std::uint32_t slot = engine_detail::TypeListIn<T>(*engine_);
     for (const auto& c : components_) {
-        if (c->IsPendingDestroy()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (!c->IsPendingDestroy() && c->InTypeList(slot)) return engine_detail::As<T>(c.get());
     }
     return nullptr;
 }
@@ -156,9 +163,9 @@ T* SceneObject::GetComponent() const {
 template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
+    const std::uint32_t slot = engine_detail::TypeListIn<T>(*engine_);
     for (const auto& c : components_) {
-        if (c->IsPendingDestroy()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (!c->IsPendingDestroy() && c->InTypeList(slot)) out.push_back(engine_detail::As<T>(c.get()));
     }
     return out;
 }

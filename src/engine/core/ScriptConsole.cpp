@@ -1,9 +1,13 @@
 #include "engine/core/ScriptConsole.h"
 
 #include "engine/core/Camera.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <exception>
 #include <istream>
 #include <ostream>
@@ -11,12 +15,39 @@
 namespace ww {
 namespace {
 
+// Commands nest a few levels ({"drag":{"from":{"cell":[0,0]}}}); anything far deeper is refused
+// before it is built, so that no later step recurses once per level of a hostile line.
+constexpr int kMaxCommandDepth = 16;
+// Error lines quote at most this much of the input they refuse.
+constexpr std::size_t kEchoChars = 120;
+
 // "a, b, c": the registered names, for error lines that suggest what would have worked.
 template <class Map>
 std::string KnownNames(const Map& registry) {
     std::string known;
     for (const auto& [name, _] : registry) known += (known.empty() ? "" : ", ") + name;
     return known;
+}
+
+// A pixel coordinate from a JSON number. Doubles beyond float range would be undefined to
+// convert, and nothing on a screen lies that far out, so they are clamped.
+float PixelCoordinate(const nlohmann::json& number) {
+    constexpr double kFar = 1e9;
+    const double d = number.get<double>();
+    return static_cast<float>(std::isnan(d) ? 0.0 : std::clamp(d, -kFar, kFar));
+}
+
+// A whole number from JSON that must fit an int; nullopt when it is not one or does not fit.
+std::optional<int> IntArgument(const nlohmann::json& number) {
+    if (number.is_number_unsigned()) {
+        const auto u = number.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+        return static_cast<int>(u);
+    }
+    if (!number.is_number_integer()) return std::nullopt;
+    const auto i = number.get<std::int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(i);
 }
 
 }  // namespace
@@ -75,11 +106,12 @@ void ScriptConsole::BeforeFrame(Engine& engine) {
 }
 
 void ScriptConsole::Run(Engine& engine, const Line& line) {
-    nlohmann::json j = nlohmann::json::parse(line.text, nullptr, false);
-    if (j.is_discarded()) {
-        Error(line.number, "not valid JSON: " + line.text);
+    JsonReadResult read = ReadJson(line.text, {.maxDepth = kMaxCommandDepth});
+    if (!read.ok) {
+        Error(line.number, "not valid JSON (" + read.error + "): " + TextPreview(line.text, kEchoChars));
         return;
     }
+    const nlohmann::json& j = read.value;
     if (!j.is_object() || j.size() != 1) {
         Error(line.number, "expected an object with exactly one command, e.g. {\"wait\":1}");
         return;
@@ -97,7 +129,7 @@ void ScriptConsole::Run(Engine& engine, const Line& line) {
     } catch (const std::exception& e) {
         // Typically a field of the wrong type or a missing one, read by a command that did not
         // check it: one bad line must not end the run.
-        error = std::string("bad argument ") + j.begin().value().dump() + ": " + e.what();
+        error = "bad argument " + JsonPreview(j.begin().value(), kEchoChars) + ": " + e.what();
     }
     if (!error.empty()) {
         Error(line.number, key + ": " + error);
@@ -116,11 +148,12 @@ void ScriptConsole::RegisterBuiltins() {
         return 0;
     });
     RegisterCommand("frames", [](Engine&, const nlohmann::json& a, std::string& error) {
-        if (!a.is_number_integer() || a.get<int>() < 0) {
+        const std::optional<int> frames = IntArgument(a);
+        if (!frames || *frames < 0) {
             error = "expects a whole number of frames >= 0";
             return 0;
         }
-        return a.get<int>();
+        return *frames;
     });
     RegisterCommand("pointer", [this](Engine&, const nlohmann::json& a, std::string& error) {
         if (!a.is_object() || !a.contains("phase") || !a.contains("x") || !a.contains("y") ||
@@ -130,12 +163,13 @@ void ScriptConsole::RegisterBuiltins() {
         }
         const std::string phase = a["phase"];
         PointerEvent e;
-        e.position = {a["x"].get<float>(), a["y"].get<float>()};
-        if (a.contains("finger") && !a["finger"].is_number_integer()) {
+        e.position = {PixelCoordinate(a["x"]), PixelCoordinate(a["y"])};
+        const std::optional<int> finger = a.contains("finger") ? IntArgument(a["finger"]) : std::optional<int>(-1);
+        if (!finger) {
             error = "\"finger\" must be a whole number (a finger id, or -1 for the mouse)";
             return 0;
         }
-        e.fingerId = a.value("finger", -1);
+        e.fingerId = *finger;
         if (phase == "down") e.kind = PointerEvent::Kind::Down;
         else if (phase == "move") e.kind = PointerEvent::Kind::Move;
         else if (phase == "up") e.kind = PointerEvent::Kind::Up;
@@ -149,7 +183,7 @@ void ScriptConsole::RegisterBuiltins() {
     RegisterCommand("click", [this](Engine& engine, const nlohmann::json& a, std::string& error) {
         const auto p = ResolvePoint(engine, a);
         if (!p) {
-            error = "no object " + a.dump() + " on screen";
+            error = "no object " + JsonPreview(a, kEchoChars) + " on screen";
             return 0;
         }
         pending_.push_back({{PointerEvent::Kind::Down, *p, -1}});
@@ -164,7 +198,7 @@ void ScriptConsole::RegisterBuiltins() {
         const auto from = ResolvePoint(engine, a["from"]);
         const auto to = ResolvePoint(engine, a["to"]);
         if (!from || !to) {
-            error = "no object " + (from ? a["to"] : a["from"]).dump() + " on screen";
+            error = "no object " + JsonPreview(from ? a["to"] : a["from"], kEchoChars) + " on screen";
             return 0;
         }
         pending_.push_back({{PointerEvent::Kind::Down, *from, -1}});
@@ -179,7 +213,7 @@ void ScriptConsole::RegisterBuiltins() {
         const std::string what = a.is_string() ? a.get<std::string>() : "";
         auto it = dumps_.find(what);
         if (it == dumps_.end()) {
-            error = "unknown dump " + a.dump() + " (known: " + KnownNames(dumps_) + ")";
+            error = "unknown dump " + JsonPreview(a, kEchoChars) + " (known: " + KnownNames(dumps_) + ")";
             return 0;
         }
         out_ << it->second(engine).dump() << '\n' << std::flush;
@@ -194,7 +228,7 @@ void ScriptConsole::RegisterBuiltins() {
     // Raw pixels, or a scene object's world position seen through the main camera.
     AddPointResolver([](Engine& engine, const nlohmann::json& t) -> std::optional<glm::vec2> {
         if (t.is_object() && t.contains("x") && t.contains("y") && t["x"].is_number() && t["y"].is_number()) {
-            return glm::vec2(t["x"].get<float>(), t["y"].get<float>());
+            return glm::vec2(PixelCoordinate(t["x"]), PixelCoordinate(t["y"]));
         }
         if (!t.is_string()) return std::nullopt;
         SceneObject* o = engine.Find(t.get<std::string>());

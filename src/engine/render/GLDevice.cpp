@@ -142,6 +142,7 @@ bool GLDevice::Init() {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::min(4, static_cast<int>(maxSamples));
     if (samples_ < 2) samples_ = 0;
+    canInvalidate_ = gles_ || version >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
     glGenFramebuffers(1, &readFbo_);
     glGenVertexArrays(1, &overlayVao_);
     glGenBuffers(1, &overlayVbo_);
@@ -224,8 +225,15 @@ void GLDevice::MakeFrameBuffers(int width, int height) {
 }
 
 void GLDevice::OnBeginFrame() {
-    if (frameWidth_ != allocatedWidth_ || frameHeight_ != allocatedHeight_) MakeFrameBuffers(frameWidth_, frameHeight_);
+    if (frameWidth_ != allocatedWidth_ || frameHeight_ != allocatedHeight_) {
+        MakeFrameBuffers(frameWidth_, frameHeight_);
+    } else if (frameFbo_) {
+        // Last frame's samples are not needed: every frame starts with a clear.
+        Invalidate(frameFbo_, true, true);
+        BindCurrentTarget();
+    }
     frameDrawn_ = false;
+    frameResolved_ = false;
 }
 
 void GLDevice::BindCurrentTarget() { BindTarget(Target()); }
@@ -262,26 +270,68 @@ void GLDevice::DoClear(bool color, const glm::vec4& clearColor, bool depth) {
     if (bits) glClear(bits);
 }
 
+void GLDevice::Invalidate(GLuint fbo, bool color, bool depth) {
+    if (!canInvalidate_ || (!color && !depth)) return;
+    GLenum attachments[2];
+    GLsizei n = 0;
+    if (color) attachments[n++] = GL_COLOR_ATTACHMENT0;
+    if (depth) attachments[n++] = GL_DEPTH_ATTACHMENT;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, n, attachments);
+}
+
 void GLDevice::EndFrame() {
     if (!frameFbo_) return;
     glDisable(GL_SCISSOR_TEST);
-    if (frameFbo_ != resolveFbo_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, allocatedWidth_, allocatedHeight_,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const int dw = window_->DrawableWidth(), dh = window_->DrawableHeight();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool same = dw == allocatedWidth_ && dh == allocatedHeight_;
-    glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    const Viewport view = window_->GameViewport();
+    const bool fillsWindow = view.x == 0 && view.y == 0 && view.width == dw && view.height == dh;
+    const bool oneToOne = view.width == allocatedWidth_ && view.height == allocatedHeight_;
+    const bool multisampled = frameFbo_ != resolveFbo_;
+    Invalidate(frameFbo_, false, true);  // depth is never read after the frame
+    if (!fillsWindow) {
+        // The bars beside (or above and below) the picture.
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glClearColor(0.05f, 0.045f, 0.04f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (multisampled && fillsWindow && oneToOne) {
+        // One pass: the samples resolve straight into the window. They stay valid until the next
+        // frame begins, so that a read-back can still resolve them into the frame texture.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        frameResolved_ = false;
+    } else {
+        if (multisampled) {
+            // A multisampled resolve cannot move or scale the picture: resolve first, then place it.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+            glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, allocatedWidth_, allocatedHeight_,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            Invalidate(frameFbo_, true, false);
+        }
+        frameResolved_ = true;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, view.x, view.y, view.x + view.width, view.y + view.height,
+                          GL_COLOR_BUFFER_BIT, oneToOne ? GL_NEAREST : GL_LINEAR);
+    }
     frameDrawn_ = true;
     BindCurrentTarget();
 }
 
 std::vector<std::uint8_t> GLDevice::ReadFrame() {
     if (!resolveFbo_ || !frameDrawn_) return {};
+    if (!frameResolved_) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, allocatedWidth_, allocatedHeight_,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        frameResolved_ = true;
+    }
     std::vector<std::uint8_t> px(static_cast<std::size_t>(allocatedWidth_) * static_cast<std::size_t>(allocatedHeight_) * 4u);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glReadPixels(0, 0, allocatedWidth_, allocatedHeight_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
@@ -418,12 +468,15 @@ void GLDevice::DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan&
         }
     }
     const GLenum usage = mesh.IsDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-    if (vertices.reallocate) {
+    // A dynamic mesh changes while earlier draws of it may still be queued: new storage
+    // (orphaning) lets the driver hand out fresh memory instead of waiting for those draws.
+    const bool orphan = mesh.IsDynamic();
+    if (vertices.reallocate || orphan) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.capacity * sizeof(PackedVertex)), nullptr, usage);
     }
     if (n > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(scratch_.size()), scratch_.data());
     const auto& tri = mesh.Triangles();
-    if (indices.reallocate) {
+    if (indices.reallocate || orphan) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.capacity * sizeof(std::uint32_t)), nullptr, usage);
     }
     if (!tri.empty()) {
@@ -650,10 +703,9 @@ void GLDevice::DoDrawOverlay(const std::vector<ScreenBatch>& batches) {
     SetTarget(nullptr);
     glBindVertexArray(overlayVao_);
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
-    if (total > overlayCapacity_) {
-        overlayCapacity_ = total + total / 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayCapacity_ * sizeof(ScreenVertex)), nullptr, GL_DYNAMIC_DRAW);
-    }
+    // Fresh storage every frame (orphaning): the last frame's draws may still read the old one.
+    if (total > overlayCapacity_) overlayCapacity_ = total + total / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayCapacity_ * sizeof(ScreenVertex)), nullptr, GL_DYNAMIC_DRAW);
     std::size_t offset = 0;
     for (const ScreenBatch& b : batches) {
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(ScreenVertex)),

@@ -1,8 +1,12 @@
 #pragma once
 // The OpenGL 3.3 core (GLES 3.0) backend. The frame is drawn into an off-screen, multisampled
-// buffer (when the driver has MSAA), resolved at the end of the frame into a plain texture that
-// screenshots and read-backs use, then copied to the window. Keeping the frame off-screen makes
-// read-back independent of whether the window is visible.
+// buffer (when the driver has MSAA) the size of the game's picture. At the end of the frame it
+// is resolved straight into the window when the picture fills it; letterboxed, it is resolved
+// into a plain texture first and placed centred between bars. A read-back (screenshots) resolves
+// into that texture when the frame went straight to the window, so it never depends on whether
+// the window is visible. Attachments whose contents are no longer needed are invalidated (depth
+// after every frame, everything before the next), which spares tiled phone GPUs their stores
+// and loads.
 
 #include "engine/render/GpuDevice.h"
 
@@ -73,6 +77,7 @@ private:
     void ApplyState(const ShaderPass& pass);
     GLuint TextureName(const Texture& texture);  // uploads when changed; white for none
     void BindCurrentTarget();
+    void Invalidate(GLuint fbo, bool color, bool depth);
 
     Window* window_;
     bool gles_ = false;
@@ -87,6 +92,8 @@ private:
     std::map<std::pair<std::uint64_t, int>, Program> programs_;
     std::vector<std::uint8_t> scratch_;
     bool frameDrawn_ = false;
+    bool frameResolved_ = false;  // the frame texture holds the last frame
+    bool canInvalidate_ = false;
 };
 
 }  // namespace ww

@@ -147,5 +147,11 @@ bool CopyTexture(const RenderTexture& source, RenderTexture& destination) {
     return device->CopyTexture(*source.ColorTexture(), destination);
 }
 
+const char* DeviceName() {
+    const GpuDevice* device = GpuDevice::Current();
+    if (!device) return "None";
+    return device->IsNull() ? "Null" : "OpenGL 3.3 Core";
+}
+
 }  // namespace Graphics
 }  // namespace ww

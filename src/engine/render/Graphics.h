@@ -44,5 +44,9 @@ bool Clear(RenderTexture& target, const glm::vec4& color, bool clearDepth = true
 bool CopyTexture(const Texture& source, RenderTexture& destination);
 bool CopyTexture(const RenderTexture& source, RenderTexture& destination);
 
+// The name of the graphics interface drawn with: "OpenGL 3.3 Core", "Null" (headless) or "None"
+// (no renderer).
+[[nodiscard]] const char* DeviceName();
+
 }  // namespace Graphics
 }  // namespace ww

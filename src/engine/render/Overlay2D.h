@@ -29,7 +29,7 @@ struct ScreenBatch {
 // of every frame, so batches never pile up when no renderer consumes them.
 class Overlay2D final : public EngineSystem {
 public:
-    // The engine's overlay, created (and added as a system) on first use.
+    // The engine's overlay, created on first use; the engine owns it.
     static Overlay2D& Of(Engine& engine);
 
     // Batches without vertices are dropped.

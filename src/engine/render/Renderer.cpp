@@ -32,20 +32,23 @@ bool OnLayer(const Camera& camera, const SceneObject& object) {
     return layer >= 0 && layer < 32 && ((camera.cullingMask >> static_cast<unsigned>(layer)) & 1u) != 0;
 }
 
+}  // namespace
+
 // One thing to draw through one camera.
-struct Item {
+struct Renderer::DrawItem {
     enum class Kind { Mesh, Outline, Line, Particles };
     Kind kind = Kind::Mesh;
     int queue = kRenderQueueOpaque;
     float distance = 0.0f;        // from the camera, for transparent ordering
     std::uint64_t shaderId = 0;   // opaque things are grouped by shader
+    const ShaderDef* shader = nullptr;  // a mesh's, held by the library for the frame
     MeshRenderer* renderer = nullptr;
     Outline* outline = nullptr;
     LineRenderer* line = nullptr;
     ParticleEffect* particles = nullptr;
 };
 
-}  // namespace
+using Item = Renderer::DrawItem;
 
 void DefaultLighting::ApplyTo(DrawContext& context) const {
     context.lightDirection = -glm::normalize(direction);
@@ -81,10 +84,11 @@ void Renderer::Render(Engine& engine) {
     d.BeginFrame(width, height);
     d.SetTarget(nullptr);
 
-    std::vector<Camera*> cameras;
-    for (Camera* c : engine.FindObjectsOfType<Camera>()) {
-        if (c->IsActiveAndEnabled()) cameras.push_back(c);
-    }
+    std::vector<Camera*>& cameras = cameras_;
+    cameras.clear();
+    engine.ForEachObjectOfType<Camera>([&](Camera& c) {
+        if (c.IsActiveAndEnabled()) cameras.push_back(&c);
+    });
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     if (cameras.empty()) d.Clear(true, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), true);
     bool first = true;
@@ -141,56 +145,60 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
     const glm::vec3 forward = camera.sceneObject().Forward();
     auto distanceOf = [&](const SceneObject& o) { return glm::dot(o.Position() - eye, forward); };
 
-    std::vector<Item> items;
-    for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->IsActiveAndEnabled() || !r->mesh || !r->material || !OnLayer(camera, r->sceneObject())) continue;
-        auto shader = r->material->Shader();
+    // The per-type lists give each kind without walking the scene; the item list is reused from
+    // frame to frame (taken out of the member, as a draw may render another camera meanwhile).
+    std::vector<Item> items = std::move(items_);
+    items.clear();
+    engine.ForEachObjectOfType<MeshRenderer>([&](MeshRenderer& r) {
+        if (!r.IsActiveAndEnabled() || !r.mesh || !r.material || !OnLayer(camera, r.sceneObject())) return;
+        auto shader = r.material->Shader();
         if (!shader) {
-            if (reportedShaders_.insert(r->material->ShaderName()).second) {
-                LogError("Renderer: material '" + r->material->name + "' names shader '" + r->material->ShaderName() +
+            if (reportedShaders_.insert(r.material->ShaderName()).second) {
+                LogError("Renderer: material '" + r.material->name + "' names shader '" + r.material->ShaderName() +
                          "', which is not registered; its renderers are skipped");
             }
-            continue;
+            return;
         }
         Item it;
         it.kind = Item::Kind::Mesh;
-        it.renderer = r;
-        it.queue = r->material->RenderQueue();
-        it.distance = distanceOf(r->sceneObject());
+        it.renderer = &r;
+        it.shader = shader.get();
+        it.queue = r.material->renderQueue >= 0 ? r.material->renderQueue : shader->renderQueue;
+        it.distance = distanceOf(r.sceneObject());
         it.shaderId = shader->id;
         items.push_back(it);
-    }
-    for (Outline* o : engine.FindObjectsOfType<Outline>()) {
-        if (!o->IsActiveAndEnabled() || o->width <= 0.0f) continue;
-        for (MeshRenderer* r : o->sceneObject().GetComponentsInChildren<MeshRenderer>()) {
+    });
+    engine.ForEachObjectOfType<Outline>([&](Outline& o) {
+        if (!o.IsActiveAndEnabled() || o.width <= 0.0f) return;
+        for (MeshRenderer* r : o.sceneObject().GetComponentsInChildren<MeshRenderer>()) {
             if (!r->IsActiveAndEnabled() || !r->mesh || !OnLayer(camera, r->sceneObject())) continue;
             Item it;
             it.kind = Item::Kind::Outline;
-            it.outline = o;
+            it.outline = &o;
             it.renderer = r;
             it.queue = kRenderQueueOpaque;
             it.shaderId = ~std::uint64_t{0};  // after the opaque meshes: most of the hull then fails the depth test
             items.push_back(it);
         }
-    }
-    for (LineRenderer* l : engine.FindObjectsOfType<LineRenderer>()) {
-        if (!l->IsActiveAndEnabled() || l->PositionCount() < 2 || !OnLayer(camera, l->sceneObject())) continue;
+    });
+    engine.ForEachObjectOfType<LineRenderer>([&](LineRenderer& l) {
+        if (!l.IsActiveAndEnabled() || l.PositionCount() < 2 || !OnLayer(camera, l.sceneObject())) return;
         Item it;
         it.kind = Item::Kind::Line;
-        it.line = l;
-        it.queue = l->DrawMaterial().RenderQueue();
-        it.distance = distanceOf(l->sceneObject());
+        it.line = &l;
+        it.queue = l.DrawMaterial().RenderQueue();
+        it.distance = distanceOf(l.sceneObject());
         items.push_back(it);
-    }
-    for (ParticleEffect* p : engine.FindObjectsOfType<ParticleEffect>()) {
-        if (!p->IsActiveAndEnabled() || p->ParticleCount() == 0 || !OnLayer(camera, p->sceneObject())) continue;
+    });
+    engine.ForEachObjectOfType<ParticleEffect>([&](ParticleEffect& p) {
+        if (!p.IsActiveAndEnabled() || p.ParticleCount() == 0 || !OnLayer(camera, p.sceneObject())) return;
         Item it;
         it.kind = Item::Kind::Particles;
-        it.particles = p;
+        it.particles = &p;
         it.queue = kRenderQueueTransparent;
-        it.distance = distanceOf(p->sceneObject());
+        it.distance = distanceOf(p.sceneObject());
         items.push_back(it);
-    }
+    });
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.queue < kRenderQueueSortedBackToFront) return a.shaderId < b.shaderId;
@@ -206,7 +214,7 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
         case Item::Kind::Mesh: {
             Mesh* mesh = it.renderer->DrawnMesh();
             if (!mesh) break;
-            auto shader = it.renderer->material->Shader();
+            const ShaderDef* shader = it.shader;
             ctx.model = it.renderer->sceneObject().LocalToWorld();
             const MaterialProperties* overrides = it.renderer->PropertyOverrides().Empty() ? nullptr : &it.renderer->PropertyOverrides();
             for (int pass = 0; pass < static_cast<int>(shader->passes.size()); ++pass) {
@@ -246,6 +254,7 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
         }
         }
     }
+    items_ = std::move(items);
     d.SetTarget(previous);
 }
 

@@ -83,6 +83,8 @@ public:
 
     DefaultLighting defaultLighting;
 
+    struct DrawItem;  // one thing to draw through one camera
+
 private:
     explicit Renderer(std::unique_ptr<GpuDevice> device);
 
@@ -93,6 +95,9 @@ private:
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     std::set<std::string> reportedShaders_;  // missing shaders already logged
+    // Scratch lists kept from frame to frame, so that a steady frame allocates nothing.
+    std::vector<Camera*> cameras_;
+    std::vector<DrawItem> items_;
 };
 
 }  // namespace ww

@@ -8,21 +8,27 @@
 
 namespace ww {
 
-void SdlInput::SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
+void SdlInput::SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight, int viewX, int viewY,
+                        int viewWidth, int viewHeight) {
     windowWidth_ = std::max(windowWidth, 1);
     windowHeight_ = std::max(windowHeight, 1);
     drawableWidth_ = std::max(drawableWidth, 1);
     drawableHeight_ = std::max(drawableHeight, 1);
+    const bool whole = viewWidth <= 0 || viewHeight <= 0;
+    viewX_ = whole ? 0 : viewX;
+    viewY_ = whole ? 0 : viewY;
 }
 
 glm::vec2 SdlInput::FromWindowUnits(int x, int y) const {
     const float sx = static_cast<float>(drawableWidth_) / static_cast<float>(windowWidth_);
     const float sy = static_cast<float>(drawableHeight_) / static_cast<float>(windowHeight_);
-    return {static_cast<float>(x) * sx, static_cast<float>(drawableHeight_) - static_cast<float>(y) * sy};
+    return {static_cast<float>(x) * sx - static_cast<float>(viewX_),
+            static_cast<float>(drawableHeight_) - static_cast<float>(y) * sy - static_cast<float>(viewY_)};
 }
 
 glm::vec2 SdlInput::FromNormalized(float x, float y) const {
-    return {x * static_cast<float>(drawableWidth_), (1.0f - y) * static_cast<float>(drawableHeight_)};
+    return {x * static_cast<float>(drawableWidth_) - static_cast<float>(viewX_),
+            (1.0f - y) * static_cast<float>(drawableHeight_) - static_cast<float>(viewY_)};
 }
 
 int SdlInput::FingerFor(std::int64_t sdlFinger, bool create) {

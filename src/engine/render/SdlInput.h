@@ -17,8 +17,11 @@ class Input;
 
 class SdlInput {
 public:
-    // Window size in window units and drawable size in pixels.
-    void SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+    // Window size in window units, drawable size in pixels, and the game's picture inside the
+    // drawable (pixels from the bottom left; a zero size: the whole drawable). Positions come out
+    // relative to the picture, so that input maps through a letterbox.
+    void SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight, int viewX = 0, int viewY = 0,
+                  int viewWidth = 0, int viewHeight = 0);
 
     // Feeds one event to `input`; true when it was a pointer event.
     bool Handle(const SDL_Event& event, Input& input);
@@ -33,6 +36,8 @@ private:
     int windowHeight_ = 1;
     int drawableWidth_ = 1;
     int drawableHeight_ = 1;
+    int viewX_ = 0;
+    int viewY_ = 0;
     std::map<std::int64_t, int> fingers_;  // SDL finger id -> our small id
 };
 

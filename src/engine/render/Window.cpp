@@ -7,7 +7,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <string>
+#include <thread>
 
 namespace ww {
 
@@ -64,6 +67,9 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
+    if (config.keepAspect && config.width > 0 && config.height > 0) {
+        w->aspect_ = static_cast<float>(config.width) / static_cast<float>(config.height);
+    }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         LogError(std::string("Window: cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
@@ -74,10 +80,8 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
     w->samples_ = samples;
     w->SetVSync(1);
-    int ww = 0, wh = 0, dw = 0, dh = 0;
-    SDL_GetWindowSize(w->window_, &ww, &wh);
-    SDL_GL_GetDrawableSize(w->window_, &dw, &dh);
-    w->input_.SetSizes(ww, wh, dw, dh);
+    w->UpdateSizes();
+    const int dw = w->DrawableWidth(), dh = w->DrawableHeight();
     LogInfo(std::string("Window: ") + std::to_string(dw) + "x" + std::to_string(dh) + " pixels, " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ")");
@@ -94,22 +98,59 @@ Window::~Window() {
 
 void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
 
-bool Window::PollEvents(Engine& engine) {
+Viewport FitViewport(int drawableWidth, int drawableHeight, float aspect) {
+    const int dw = std::max(drawableWidth, 1), dh = std::max(drawableHeight, 1);
+    if (aspect <= 0.0f) return {0, 0, dw, dh};
+    Viewport v{0, 0, dw, dh};
+    if (static_cast<float>(dw) > aspect * static_cast<float>(dh)) {
+        v.width = std::clamp(static_cast<int>(std::lround(aspect * static_cast<float>(dh))), 1, dw);
+        v.x = (dw - v.width) / 2;
+    } else {
+        v.height = std::clamp(static_cast<int>(std::lround(static_cast<float>(dw) / aspect)), 1, dh);
+        v.y = (dh - v.height) / 2;
+    }
+    return v;
+}
+
+Viewport Window::GameViewport() const { return FitViewport(DrawableWidth(), DrawableHeight(), aspect_); }
+
+void Window::UpdateSizes() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    input_.SetSizes(ww, wh, DrawableWidth(), DrawableHeight());
+    const Viewport v = GameViewport();
+    input_.SetSizes(ww, wh, DrawableWidth(), DrawableHeight(), v.x, v.y, v.width, v.height);
+}
+
+bool Window::PollEvents(Engine& engine) {
+    UpdateSizes();
+    const Uint32 id = SDL_GetWindowID(window_);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT ||
-            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
-             e.window.windowID == SDL_GetWindowID(window_))) {
+        if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE && e.window.windowID == id)) {
             closed_ = true;
             continue;
         }
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            SDL_GetWindowSize(window_, &ww, &wh);
-            input_.SetSizes(ww, wh, DrawableWidth(), DrawableHeight());
+        if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND) {
+            background_ = true;
             continue;
+        }
+        if (e.type == SDL_APP_WILLENTERFOREGROUND || e.type == SDL_APP_DIDENTERFOREGROUND) {
+            background_ = false;
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT && e.window.windowID == id) {
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSizes(); continue;
+            case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; continue;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; continue;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; continue;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; continue;
+            default: break;
+            }
         }
         input_.Handle(e, engine.input());
     }
@@ -133,10 +174,11 @@ void Window::PaceFrame(const Time& time) {
         const std::uint64_t interval = frequency / static_cast<std::uint64_t>(time.targetFrameRate);
         const std::uint64_t due = lastFrameTicks_ + interval;
         if (now < due) {
-            const std::uint64_t waitMs = (due - now) * 1000u / frequency;
-            if (waitMs > 1) SDL_Delay(static_cast<Uint32>(waitMs - 1));
-            while ((now = SDL_GetPerformanceCounter()) < due) {
-            }
+            // Sleep to the deadline (no spinning: on a phone a busy wait costs battery and heat;
+            // the sleep's lateness, a fraction of a millisecond, is absorbed by the rhythm below).
+            const double seconds = static_cast<double>(due - now) / static_cast<double>(frequency);
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+            now = SDL_GetPerformanceCounter();
         }
         // Keep the rhythm unless a frame ran late by more than one interval.
         lastFrameTicks_ = now - due < interval ? due : now;
@@ -183,9 +225,29 @@ float Window::DpiScale() const {
     return w > 0 ? static_cast<float>(DrawableWidth()) / static_cast<float>(w) : 1.0f;
 }
 
+void Window::SetIcon(int width, int height, const std::vector<std::uint8_t>& rgbaBottomUp) {
+    if (width <= 0 || height <= 0 || rgbaBottomUp.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) return;
+    // SDL wants rows top-down.
+    std::vector<std::uint8_t> topDown(rgbaBottomUp.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4u;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(rgbaBottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)), row,
+                    topDown.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(topDown.data(), width, height, 32, static_cast<int>(row),
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        LogWarning(std::string("Window: cannot make the icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
+    SDL_FreeSurface(surface);
+}
+
 void Window::FillScreen(Screen& screen) const {
-    screen.width = DrawableWidth();
-    screen.height = DrawableHeight();
+    const Viewport v = GameViewport();
+    screen.width = v.width;
+    screen.height = v.height;
     screen.dpiScale = DpiScale();
     screen.refreshRate = RefreshRate();
 }

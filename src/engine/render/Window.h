@@ -1,13 +1,20 @@
 #pragma once
 // The application window: SDL2 with an OpenGL 3.3 core context (GLES 3.0 on phones), portrait by
-// default, resizable and high-DPI aware. It turns SDL's mouse and touch events into the engine's
-// pointer input (drawable pixels, origin bottom left) and keeps engine.screen() current.
+// default, resizable and high-DPI aware (drawn at the drawable's pixel size, not the window's
+// units). The game keeps the aspect it was opened with: resized to another shape, the picture
+// stays whole and centred with bars beside or above it (letterbox), never stretched.
+// engine.screen() is that picture's size in pixels, and SDL's mouse and touch events reach the
+// engine's pointer input in the same pixels (origin at the picture's bottom left).
+//
+// Losing the focus, being minimised or sent to the background pauses the game (see Paused());
+// the application stops scaled time and sound while it lasts.
 
 #include "engine/render/SdlInput.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -22,7 +29,20 @@ struct WindowConfig {
     int width = 540;    // window units (points); the drawable may be larger on high-DPI screens
     int height = 960;
     bool hidden = false;
+    bool keepAspect = true;  // letterbox to width:height when resized; false: the picture fills the window
 };
+
+// The picture's place in the drawable, pixels from the bottom left.
+struct Viewport {
+    int x = 0;
+    int y = 0;
+    int width = 1;
+    int height = 1;
+    friend bool operator==(const Viewport&, const Viewport&) = default;
+};
+
+// The largest rectangle of aspect `aspect` (width / height; <= 0: any) centred in a drawable.
+[[nodiscard]] Viewport FitViewport(int drawableWidth, int drawableHeight, float aspect);
 
 class Window {
 public:
@@ -52,8 +72,17 @@ public:
     [[nodiscard]] float DpiScale() const;       // drawable pixels per window unit
     [[nodiscard]] int Samples() const { return samples_; }  // MSAA samples of the default framebuffer
     [[nodiscard]] bool IsClosed() const { return closed_; }
-    // Writes the current size, DPI scale and refresh rate into a Screen.
+    // The picture's rectangle in the drawable (the whole drawable when the aspect fits).
+    [[nodiscard]] Viewport GameViewport() const;
+    // Writes the picture's size, the DPI scale and the refresh rate into a Screen.
     void FillScreen(Screen& screen) const;
+    // True while the game should not run: the window lost the focus, is minimised or hidden, or
+    // the app went to the background.
+    [[nodiscard]] bool Paused() const { return !focused_ || minimized_ || background_; }
+    // True while nothing of the window shows (minimised or in the background): no need to draw.
+    [[nodiscard]] bool Invisible() const { return minimized_ || background_; }
+    // RGBA8 rows bottom-up, as the project's pictures come; shown in the title bar and task list.
+    void SetIcon(int width, int height, const std::vector<std::uint8_t>& rgbaBottomUp);
 
     [[nodiscard]] SDL_Window* Native() const { return window_; }
     [[nodiscard]] void* GLContext() const { return context_; }
@@ -62,7 +91,10 @@ public:
 private:
     Window() = default;
 
+    void UpdateSizes();
+
     SDL_Window* window_ = nullptr;
+    float aspect_ = 0.0f;  // width / height kept; 0: none
     void* context_ = nullptr;
     SdlInput input_;
     int vsync_ = 1;
@@ -70,6 +102,9 @@ private:
     std::uint64_t lastFrameTicks_ = 0;
     int samples_ = 0;
     bool closed_ = false;
+    bool focused_ = true;
+    bool minimized_ = false;
+    bool background_ = false;
 };
 
 }  // namespace ww

@@ -31,6 +31,11 @@ AtomicFile::BeforeRenameHook& Hook() {
     return hook;
 }
 
+AtomicFile::Faults& InjectedFaults() {
+    static AtomicFile::Faults faults;
+    return faults;
+}
+
 std::string DirectoryKey(const fs::path& directory) {
     return AtomicFile::NormalizedDirectory(directory).string();
 }
@@ -140,18 +145,24 @@ bool AtomicFile::Write(std::string_view contents) const {
     fs::create_directories(directory, ec);
     if (ec) return fail("cannot create the directory: " + ec.message());
 
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Faults faults;
+    {
+        std::lock_guard lock(g_mutex);
+        faults = InjectedFaults();
+    }
+    const int fd = faults.open ? (errno = faults.open, -1)
+                               : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int error = errno;
         return fail("cannot create \"" + temp.filename().string() + "\": " + ErrnoText(error));
     }
-    if (!WriteAll(fd, contents)) {
+    if (faults.write ? (errno = faults.write, true) : !WriteAll(fd, contents)) {
         const int error = errno;
         ::close(fd);
         ::unlink(temp.c_str());
         return fail("write failed: " + ErrnoText(error));
     }
-    if (::fsync(fd) != 0) {
+    if (faults.fsync ? (errno = faults.fsync, true) : ::fsync(fd) != 0) {
         const int error = errno;
         ::close(fd);
         ::unlink(temp.c_str());
@@ -170,7 +181,7 @@ bool AtomicFile::Write(std::string_view contents) const {
     }
     if (hook && !hook(temp, path_)) return fail("interrupted before the rename");
 
-    if (::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (faults.rename ? (errno = faults.rename, true) : ::rename(temp.c_str(), path_.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());
         return fail("rename failed: " + ErrnoText(error));
@@ -180,26 +191,74 @@ bool AtomicFile::Write(std::string_view contents) const {
     return true;
 }
 
-std::optional<fs::path> AtomicFile::MoveAside(std::string_view tag, std::string& error) const {
-    fs::path base = path_;
+namespace {
+
+// "<path>.<tag>-<stamp>", with "-2", "-3", ... when taken; nullopt when no name is free.
+std::optional<fs::path> FreeAsideName(const fs::path& path, std::string_view tag) {
+    fs::path base = path;
     base += ".";
     base += std::string(tag);
     base += "-" + UtcStamp();
     fs::path target = base;
     for (int n = 2; PathTaken(target); ++n) {
-        if (n > 1000) {
-            error = "no free name next to it";
-            return std::nullopt;
-        }
+        if (n > 1000) return std::nullopt;
         target = base;
         target += "-" + std::to_string(n);
     }
+    return target;
+}
+
+}  // namespace
+
+std::optional<fs::path> AtomicFile::MoveAside(std::string_view tag, std::string& error) const {
+    const std::optional<fs::path> free = FreeAsideName(path_, tag);
+    if (!free) {
+        error = "no free name next to it";
+        return std::nullopt;
+    }
+    const fs::path& target = *free;
     if (::rename(path_.c_str(), target.c_str()) != 0) {
         error = ErrnoText(errno);
         return std::nullopt;
     }
     SyncDirectory(Directory());
     return target;
+}
+
+std::optional<fs::path> AtomicFile::KeepCopy(std::string_view tag, std::string& error) const {
+    const std::optional<fs::path> free = FreeAsideName(path_, tag);
+    if (!free) {
+        error = "no free name next to it";
+        return std::nullopt;
+    }
+    if (::link(path_.c_str(), free->c_str()) == 0) {
+        SyncDirectory(Directory());
+        return free;
+    }
+    const int linkError = errno;
+    const ReadResult read = Read();
+    if (read.status != ReadStatus::Ok) {
+        error = read.status == ReadStatus::Missing ? ErrnoText(linkError) : read.error;
+        return std::nullopt;
+    }
+    // Through a temporary and a rename, so that a copy that exists is always complete. Failures
+    // are the caller's to report (they concern a spare copy, not the player's progress).
+    const fs::path temp = fs::path(free->string() + ".tmp");
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = ErrnoText(errno);
+        return std::nullopt;
+    }
+    const bool written = WriteAll(fd, read.contents) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    ::close(fd);
+    if (!written || ::rename(temp.c_str(), free->c_str()) != 0) {
+        error = ErrnoText(written ? errno : writeError);
+        ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    SyncDirectory(Directory());
+    return free;
 }
 
 bool AtomicFile::Remove(std::string& error) const {
@@ -229,6 +288,11 @@ void AtomicFile::ReportDirectoryFailure(const fs::path& directory, std::string_v
         if (!ReportedDirectories().insert(DirectoryKey(directory)).second) return;
     }
     LogError(message);
+}
+
+void AtomicFile::SetFaultsForTesting(const Faults& faults) {
+    std::lock_guard lock(g_mutex);
+    InjectedFaults() = faults;
 }
 
 void AtomicFile::SetBeforeRenameHookForTesting(BeforeRenameHook hook) {

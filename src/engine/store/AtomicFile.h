@@ -43,6 +43,12 @@ public:
     // nullopt with the reason in `error`.
     [[nodiscard]] std::optional<std::filesystem::path> MoveAside(std::string_view tag, std::string& error) const;
 
+    // Keeps a copy of the file as it is now under "<name>.<tag>-<UTC yyyymmdd-hhmmss>" (named as
+    // by MoveAside) and leaves the file itself in place. A hard link where the file system has
+    // them (no bytes copied, and the copy is complete the moment it exists), a crash-safe copy
+    // otherwise. Returns the copy's path, or nullopt with the reason in `error`.
+    [[nodiscard]] std::optional<std::filesystem::path> KeepCopy(std::string_view tag, std::string& error) const;
+
     // Removes the file and any temporary left by an interrupted write. A missing file is not an
     // error. Returns false with the reason in `error`.
     bool Remove(std::string& error) const;
@@ -63,6 +69,17 @@ public:
     // Called after the temporary is complete and synced, just before the rename. Returning
     // false abandons the write there, exactly as a crash at that point would: the temporary is
     // left behind and the old file is untouched. Empty restores normal writes.
+    // Failures to inject into the steps of Write, for tests of what the game does when the disk
+    // says no: each is an errno value (ENOSPC, EROFS, EIO, ...) that the step reports instead of
+    // running, or 0 to run it. Open is the creation of the temporary.
+    struct Faults {
+        int open = 0;
+        int write = 0;
+        int fsync = 0;
+        int rename = 0;
+    };
+    static void SetFaultsForTesting(const Faults& faults);
+
     using BeforeRenameHook = std::function<bool(const std::filesystem::path& temp, const std::filesystem::path& target)>;
     static void SetBeforeRenameHookForTesting(BeforeRenameHook hook);
 

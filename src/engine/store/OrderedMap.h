@@ -5,17 +5,43 @@
 // place, removing a key and adding it again puts it at the end. Keys are compared with
 // `operator==` only (no hashing, no ordering), so float keys such as grid cell identifiers are
 // matched by exact equality: 0.1f + 0.2f is not 0.3f, -0.0f equals 0.0f, and a NaN key can never
-// be found again. Lookups are linear, which is the right trade for the few dozen entries a
-// board or a saved layout holds.
+// be found again. A hash index over the keys (consistent with `operator==`, see OrderedMapHash)
+// keeps lookups and insertions constant-time, so that decoding a file of n entries takes linear
+// time even when the file is far larger than anything the game writes. Removal is linear.
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "engine/core/Log.h"
 
 namespace ww {
+
+// The hash of an OrderedMap key: equal keys (by `operator==`) must hash alike, so -0.0f and 0.0f
+// hash as one. Specialise it next to a key type that std::hash does not cover.
+template <class K>
+struct OrderedMapHash {
+    std::size_t operator()(const K& key) const { return std::hash<K>{}(key); }
+};
+
+template <>
+struct OrderedMapHash<float> {
+    std::size_t operator()(float key) const { return std::hash<float>{}(key == 0.0f ? 0.0f : key); }
+};
+
+template <>
+struct OrderedMapHash<glm::vec2> {
+    std::size_t operator()(const glm::vec2& key) const {
+        const std::size_t x = OrderedMapHash<float>{}(key.x);
+        const std::size_t y = OrderedMapHash<float>{}(key.y);
+        return x ^ (y + 0x9e3779b97f4a7c15ull + (x << 6) + (x >> 2));
+    }
+};
 
 template <class K, class V>
 class OrderedMap {
@@ -31,7 +57,7 @@ public:
     // Appends (key, value) unless the key is already present; a present key is left untouched.
     bool Add(const K& key, V value) {
         if (IndexOf(key) != npos) return false;
-        entries_.emplace_back(key, std::move(value));
+        Append(key, std::move(value));
         return true;
     }
 
@@ -40,7 +66,7 @@ public:
         if (V* existing = Find(key)) {
             *existing = std::move(value);
         } else {
-            entries_.emplace_back(key, std::move(value));
+            Append(key, std::move(value));
         }
     }
 
@@ -49,6 +75,10 @@ public:
         const std::size_t i = IndexOf(key);
         if (i == npos) return false;
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        index_.erase(key);
+        for (std::size_t j = i; j < entries_.size(); ++j) {
+            if (const auto it = index_.find(entries_[j].first); it != index_.end()) it->second = j;
+        }
         return true;
     }
 
@@ -87,15 +117,17 @@ public:
 
     // Position of the key in enumeration order, or npos.
     [[nodiscard]] std::size_t IndexOf(const K& key) const {
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i].first == key) return i;
-        }
-        return npos;
+        if (!(key == key)) return npos;  // a NaN key equals nothing, itself included
+        const auto it = index_.find(key);
+        return it == index_.end() ? npos : it->second;
     }
 
     [[nodiscard]] std::size_t Count() const { return entries_.size(); }
     [[nodiscard]] bool Empty() const { return entries_.empty(); }
-    void Clear() { entries_.clear(); }
+    void Clear() {
+        entries_.clear();
+        index_.clear();
+    }
 
     // Read-only iteration in enumeration order; invalidated by insertion and removal.
     [[nodiscard]] const_iterator begin() const { return entries_.begin(); }
@@ -107,7 +139,18 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
+    struct KeyEqual {
+        bool operator()(const K& a, const K& b) const { return a == b; }
+    };
+
+    void Append(const K& key, V value) {
+        entries_.emplace_back(key, std::move(value));
+        // Keys that equal nothing stay out of the index; they cannot be looked up anyway.
+        if (key == key) index_.emplace(key, entries_.size() - 1);
+    }
+
     std::vector<Entry> entries_;
+    std::unordered_map<K, std::size_t, OrderedMapHash<K>, KeyEqual> index_;  // key -> position in entries_
 };
 
 }  // namespace ww

@@ -32,6 +32,10 @@ public:
     bool SetInt(std::string_view key, int value) { return store_.Set(key, value); }
     bool SetFloat(std::string_view key, float value) { return store_.Set(key, value); }
 
+    // See SaveStore::SetKnownKeys and SaveStore::SetRange.
+    void SetKnownKeys(std::set<std::string, std::less<>> keys) { store_.SetKnownKeys(std::move(keys)); }
+    void SetRange(std::string_view key, double min, double max) { store_.SetRange(key, min, max); }
+
     [[nodiscard]] bool HasKey(std::string_view key) const { return store_.HasKey(key); }
 
     // Forgets every entry and deletes the file. Returns false, after logging why, when the

@@ -1,7 +1,9 @@
 #include "engine/store/SaveStore.h"
 
+#include <cmath>
 #include <utility>
 
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/store/AtomicFile.h"
 
@@ -15,31 +17,38 @@ std::string Quoted(const std::filesystem::path& path) {
 }
 
 // Short, single-line rendering of a stored value for error lines.
-std::string Preview(const nlohmann::json& value) {
-    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    constexpr std::size_t kMax = 60;
-    if (text.size() > kMax) text = text.substr(0, kMax) + "...";
-    return text;
-}
+std::string Preview(const nlohmann::json& value) { return JsonPreview(value, 60); }
 
-// The parse error text without the library's "[json.exception...] " tag.
-std::string ParseErrorText(const nlohmann::json::parse_error& error) {
-    std::string text = error.what();
-    if (const auto end = text.find("] "); text.rfind("[json.exception", 0) == 0 && end != std::string::npos) {
-        text.erase(0, end + 2);
+// A rough size of a value as written: enough to tell a few bytes from megabytes. Recursion is
+// bounded by the depth limit of the file.
+std::size_t WrittenSize(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::string: return value.get_ref<const std::string&>().size() + 2;
+        case nlohmann::json::value_t::array: {
+            std::size_t size = 2;
+            for (const auto& item : value) size += WrittenSize(item) + 1;
+            return size;
+        }
+        case nlohmann::json::value_t::object: {
+            std::size_t size = 2;
+            for (const auto& item : value.items()) size += item.key().size() + 4 + WrittenSize(item.value());
+            return size;
+        }
+        default: return 8;
     }
-    return text;
 }
 
 // Fills `entries` from a whole file, or says what is wrong with it.
 std::optional<std::string> ParseFile(const std::string& contents, nlohmann::json& entries) {
     if (contents.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(contents);
-    } catch (const nlohmann::json::parse_error& error) {
-        return ParseErrorText(error);
+    JsonReadResult read = ReadJson(contents, {.maxDepth = SaveStore::kMaxFileDepth});
+    if (!read.ok) {
+        if (read.path.size() >= 2 && read.path[0] == "entries") {
+            return "entry \"" + TextPreview(read.path[1], 60) + "\": " + read.error;
+        }
+        return read.error;
     }
+    nlohmann::json& document = read.value;
     if (!document.is_object()) return std::string("expected a JSON object, found ") + document.type_name();
     const auto version = document.find("version");
     if (version == document.end() || !version->is_number_integer()) return "it has no integer \"version\"";
@@ -57,11 +66,21 @@ std::optional<std::string> ParseFile(const std::string& contents, nlohmann::json
 
 SaveStore::SaveStore(std::filesystem::path file) { Load(std::move(file)); }
 
+SaveStore::Transaction::Transaction(SaveStore& store) : store_(&store) { ++store_->transactionDepth_; }
+
+SaveStore::Transaction::~Transaction() {
+    if (--store_->transactionDepth_ == 0) store_->Commit();
+}
+
 void SaveStore::Load(std::filesystem::path file) {
     path_ = std::move(file);
     entries_ = nlohmann::json::object();
     writesBlocked_ = false;
     reportedKeys_.clear();
+    readerReportedKeys_.clear();
+    damagedCopy_.reset();
+    pendingWrite_ = false;
+    pendingDelete_ = false;
     if (path_.empty()) return;
 
     const AtomicFile atomic(path_);
@@ -78,6 +97,7 @@ void SaveStore::Load(std::filesystem::path file) {
     const std::optional<std::string> problem = ParseFile(read.contents, entries);
     if (!problem) {
         entries_ = std::move(entries);
+        DropOversizedUnknownEntries();
         return;
     }
     std::string moveError;
@@ -97,10 +117,32 @@ std::vector<std::string> SaveStore::Keys() const {
     return keys;
 }
 
+void SaveStore::DropOversizedUnknownEntries() {
+    if (knownKeys_.empty()) return;
+    std::vector<std::string> dropped;
+    for (const auto& item : entries_.items()) {
+        if (knownKeys_.contains(item.key())) continue;
+        const std::size_t size = item.key().size() + WrittenSize(item.value());
+        if (size > kMaxUnknownEntryBytes) dropped.push_back(item.key());
+    }
+    for (const std::string& key : dropped) {
+        const std::size_t size = key.size() + WrittenSize(entries_[key]);
+        ReportOnce(key,
+                   "is dropped (" + std::to_string(size) + " bytes under a key the game does not use, more than the " +
+                       std::to_string(kMaxUnknownEntryBytes) + " kept for such keys)",
+                   std::nullopt);
+    }
+}
+
 bool SaveStore::DeleteFile() {
     entries_ = nlohmann::json::object();
     reportedKeys_.clear();
     if (path_.empty()) return true;
+    if (transactionDepth_ > 0 && !writesBlocked_) {
+        pendingWrite_ = true;
+        pendingDelete_ = true;
+        return true;
+    }
     if (writesBlocked_) {
         LogWarning("Store file " + Quoted(path_) + " is left in place: it could not be used at load, so it is not deleted");
         return false;
@@ -111,9 +153,28 @@ bool SaveStore::DeleteFile() {
     return false;
 }
 
-bool SaveStore::Write() {
+bool SaveStore::Write() const {
     if (!WritesToDisk()) return false;
     return AtomicFile(path_).Write(Render());
+}
+
+void SaveStore::Persist() const {
+    if (transactionDepth_ > 0) {
+        pendingWrite_ = true;
+    } else {
+        Write();
+    }
+}
+
+bool SaveStore::Commit() {
+    if (!pendingWrite_) return true;
+    const bool deleted = pendingDelete_;
+    pendingWrite_ = false;
+    pendingDelete_ = false;
+    // A delete followed by Sets is the file holding just those keys: one rename replaces the
+    // old file with it, with no moment at which there is no file at all.
+    if (deleted && entries_.empty()) return DeleteFile();
+    return Write();
 }
 
 std::string SaveStore::Render() const {
@@ -133,11 +194,52 @@ std::string SaveStore::Render() const {
     return text;
 }
 
+void SaveStore::ReportOnce(const std::string& key, const std::string& message,
+                           std::optional<nlohmann::json> repaired) const {
+    if (!reportedKeys_.insert(key).second) return;
+    LogError("Store file " + Quoted(path_) + ": entry \"" + TextPreview(key, 60) + "\" " + message + KeepDamagedCopy());
+    if (repaired) {
+        entries_[key] = std::move(*repaired);
+    } else {
+        entries_.erase(key);
+    }
+    // The mended entry is still reported as set only once: it is not a new value of the key.
+    Persist();
+}
+
 void SaveStore::ReportWrongType(const std::string& key, const nlohmann::json& found,
                                 const std::string& expected) const {
-    if (!reportedKeys_.insert(key).second) return;
-    LogError("Store file " + Quoted(path_) + ": entry \"" + key + "\" should hold " + expected + " but holds " +
-             Preview(found) + "; using the default");
+    ReportOnce(key, "should hold " + expected + " but holds " + Preview(found) + "; using the default", std::nullopt);
+}
+
+void SaveStore::ReportOutOfRange(const std::string& key, const std::string& found, const Range& range,
+                                 const std::string& used, nlohmann::json repaired) const {
+    const auto bound = [](double d) {
+        return d == std::floor(d) && std::fabs(d) < 1e15 ? std::to_string(static_cast<long long>(d)) : nlohmann::json(d).dump();
+    };
+    ReportOnce(key, "holds " + found + ", outside " + bound(range.min) + " to " + bound(range.max) + "; using " + used,
+               std::move(repaired));
+}
+
+void SaveStore::ReportDamagedEntry(std::string_view key, std::string_view problem) const {
+    if (reportedKeys_.contains(std::string(key)) || !readerReportedKeys_.insert(std::string(key)).second) return;
+    LogError("Store file " + Quoted(path_) + ": entry \"" + TextPreview(key, 60) + "\" " + std::string(problem) +
+             KeepDamagedCopy());
+}
+
+std::string SaveStore::KeepDamagedCopy() const {
+    if (path_.empty()) return "";
+    if (!damagedCopy_) {
+        std::string error;
+        if (const auto copy = AtomicFile(path_).KeepCopy("damaged", error)) {
+            damagedCopy_ = "; the file as it was is kept as " + Quoted(*copy);
+        } else if (!std::filesystem::exists(path_)) {
+            damagedCopy_ = "";
+        } else {
+            damagedCopy_ = "; no copy of the file as it was could be kept (" + error + ")";
+        }
+    }
+    return *damagedCopy_;
 }
 
 }  // namespace ww

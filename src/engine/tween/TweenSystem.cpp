@@ -92,6 +92,15 @@ void TweenSystem::Advance(float scaledDelta, float unscaledDelta) {
     Compact();
 }
 
+void TweenSystem::ObjectDestroyed(Engine& /*engine*/, SceneObject& object) {
+    const TweenKey identity = TweenKey::Of(&object);
+    KillWhere(
+        [&](const Tween& t) {
+            return t.TouchesTarget(&object) || t.settings.id == identity || t.settings.tag == identity;
+        },
+        false);
+}
+
 void TweenSystem::Add(std::shared_ptr<Tween> tween) {
     if (!tween) return;
     tween->system_ = this;

@@ -41,6 +41,10 @@ public:
     TweenSystem& operator=(const TweenSystem&) = delete;
 
     void Update(Engine& engine, float deltaTime) override;
+    // A destroyed object takes with it, at once, every tween and sequence acting on it (its
+    // callbacks included) and every one whose id or tag is its identity. The engine reports
+    // each object of a destroyed tree, so its descendants' tweens go too.
+    void ObjectDestroyed(Engine& engine, SceneObject& object) override;
     // One update: scaled tweens move by `scaledDelta`, unscaled ones by `unscaledDelta` seconds.
     void Advance(float scaledDelta, float unscaledDelta);
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"
 
 namespace ww {
@@ -22,13 +23,16 @@ void CameraController::ShiftCameraUp() { Move(_mainCameraFirstY, 0.3f, 0.96f); }
 void CameraController::Move(float height, float lensFrom, float lensTo) {
     Camera* main = _mainCamera.Get();
     if (!main) return;
-    Tweens::MoveY(&main->sceneObject(), height, _cameraMoveTimer, {.ease = Ease::OutSine});
+    // Each move starts from wherever the camera is: a move still under way gives way to it.
+    const TweenKey tag = TweenKey::Of(&sceneObject());
+    TweenSystem::Of(engine()).KillByTag(tag);
+    Tweens::MoveY(&main->sceneObject(), height, _cameraMoveTimer, {.ease = Ease::OutSine, .tag = tag});
     const Handle<Camera> target = _targetMeshCamera;
     Tweens::Value(&main->sceneObject(), lensFrom, lensTo, _cameraMoveTimer,
                   [target](float value) {
                       if (Camera* camera = target.Get()) camera->lensShift = glm::vec2(0.0f, value);
                   },
-                  {.ease = Ease::OutSine});
+                  {.ease = Ease::OutSine, .tag = tag});
 }
 
 }  // namespace ww

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/CarvingStage/BarkRotate.h"
 #include "game/Foundation/EventManager.h"
 #include "game/MergeBoard/MergableManager.h"
 #include "game/Periphery/AudioManager.h"
@@ -11,11 +12,16 @@ namespace ww {
 
 void LevelController::OnEnable() { isSpawned = true; }
 
-void LevelController::StageCompleted() { StartRoutine(StageCompletedCor()); }
+void LevelController::StageCompleted() {
+    if (completing_) return;
+    completing_ = true;
+    StartRoutine(StageCompletedCor());
+}
 
 Routine LevelController::StageCompletedCor() {
     if (SceneObject* sprite = _fakeSprite.Get()) sprite->SetActive(false);
     if (MergableManager* mergables = MergableManager::Instance()) mergables->MakeMergablesUntouchable();
+    if (BarkRotate* rotate = _rotate.Get()) rotate->StopTween();
     co_await WaitForSeconds{0.2f};
 
     EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, false);

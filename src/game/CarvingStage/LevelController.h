@@ -11,6 +11,7 @@
 namespace ww {
 
 class Animator;
+class BarkRotate;
 
 class LevelController : public Component {
 public:
@@ -20,16 +21,19 @@ public:
     std::vector<Handle<SceneObject>> _confettis;  // editor value
     Handle<Animator> _fakeMesh;                   // editor value; trigger "Trigger"
     Handle<SceneObject> _fakeSprite;              // editor value
+    Handle<BarkRotate> _rotate;                   // editor value; may be empty
 
     void OnEnable() override;
 
-    // Starts the stage-completed routine.
+    // Starts the stage-completed routine (once per level: a level ends once).
     void StageCompleted();
+    [[nodiscard]] bool IsCompleting() const { return completing_; }
 
     std::string TypeName() const override { return "LevelController"; }
 
 private:
     Routine StageCompletedCor();
+    bool completing_ = false;
 };
 
 }  // namespace ww

@@ -1,7 +1,9 @@
 #pragma once
-// The stage's watcher. This class holds the shared drop flag; the watch that brings the board
-// back once every dropped tool has shattered comes with the carving stage.
+// The stage's watcher: once every dropped tool has left the registry it runs the return to the
+// board (the board comes back with every saved tool rebuilt, the camera goes up, the buttons
+// return), and, when every clamp of the level is completed, it hands over to the level end.
 
+#include "engine/core/Routine.h"
 #include "game/Foundation/PerRun.h"
 #include "game/Foundation/Singleton.h"
 
@@ -11,8 +13,23 @@ class StageController : public Singleton<StageController> {
 public:
     // True when idle; the Drop press clears it, the return to the board sets it again.
     static inline PerRun<bool> onlyOnce{true};
+    // Longest wait for the board's restore before the buttons come back anyway (seconds).
+    static constexpr float kRestoreWaitLimit = 5.0f;
+
+    void OnUpdate() override;
+
+    // Starts the return to the board when no tool is left in the registry.
+    void AllShatteredCheck();
+
+    // True from the start of a return to the board until the board is whole again and its
+    // buttons are back (or the level end has taken over). Drop must not be pressed meanwhile.
+    [[nodiscard]] static bool IsReturning() { return returning_; }
 
     std::string TypeName() const override { return "StageController"; }
+
+private:
+    Routine ReturnToGridCor();
+    static inline PerRun<bool> returning_{false};
 };
 
 }  // namespace ww

@@ -41,7 +41,9 @@ Routine GameManager::InitializeGameCor(bool spawn, bool /*b*/) {
     }
     co_await WaitForSeconds{1.0f};
 
-    // 4. Open the HUD.
+    // 4. Open the HUD. Drop starts pressable: the finishing drop of the last level locked it
+    // and nothing of that level is left to unlock it.
+    EventManager::DropButtonInteractiveState(true);
     EventManager::GreyButtonSetActive();
     EventManager::CanvasSetter(CanvasTypes::LoadingCanvas, false);
     EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, true);

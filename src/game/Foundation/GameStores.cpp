@@ -4,6 +4,8 @@
 #include "game/Foundation/SaveKeys.h"
 
 #include <cstdint>
+#include <limits>
+#include <string>
 
 namespace ww {
 namespace {
@@ -25,7 +27,9 @@ void Reload(StoresState& s) {
     if (s.directory.empty()) {
         s.save = SaveStore{};
         s.preferences = PreferenceStore{};
+        ApplyStoreRules(s.save, s.preferences);
     } else {
+        ApplyStoreRules(s.save, s.preferences);
         s.save.Load(s.directory / StoreFiles::SaveStore);
         s.preferences.Load(s.directory / StoreFiles::PreferenceStore);
     }
@@ -54,6 +58,7 @@ void GameStores::Open(const std::filesystem::path& dataDirectory) {
 }
 
 SaveStore& GameStores::Save() { return State().save; }
+SaveStore::Transaction GameStores::Action() { return SaveStore::Transaction(Save()); }
 PreferenceStore& GameStores::Preferences() { return State().preferences; }
 const std::filesystem::path& GameStores::DataDirectory() { return Raw().directory; }
 

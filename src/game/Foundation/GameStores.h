@@ -22,6 +22,11 @@ public:
     static void Open(const std::filesystem::path& dataDirectory);
 
     [[nodiscard]] static SaveStore& Save();
+    // One player action (a purchase, a move, a swap, a merge, a level end): every save-store
+    // write made while the returned scope lives reaches the disk as one crash-safe change when
+    // it ends, so that a crash leaves the progress as it was before the action or after it.
+    // Scopes nest; the outermost one writes.
+    [[nodiscard]] static SaveStore::Transaction Action();
     [[nodiscard]] static PreferenceStore& Preferences();
     // The directory given to Open, or empty (memory only).
     [[nodiscard]] static const std::filesystem::path& DataDirectory();

@@ -1,12 +1,16 @@
 #pragma once
 // Every key the merge game keeps on the device, in one place. Readers pass the default noted
-// here; a key that is missing (fresh install, or after a wipe) reads that default. Both wipes
-// (LevelManager::ClearProgress and LevelManager::IncreaseCurrentLevel from level 5 on) delete
-// the save store's file and every preference entry together. The lathe's player file is
-// separate and is touched by neither.
+// here; a key that is missing (fresh install, or after the wipe) reads that default. The one
+// wipe, LevelManager::ClearProgress on a first start, deletes the save store's file and every
+// preference entry together and resets the values held in memory to the same defaults. The
+// lathe's player file is separate and is not touched by it.
 
+#include <limits>
 #include <string>
 #include <string_view>
+
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/SaveStore.h"
 
 namespace ww {
 
@@ -34,6 +38,31 @@ inline constexpr std::string_view TutorialState = "TutorialState";
 inline constexpr std::string_view BarkSave = "BarkSave";
 // std::vector<float>, carve weight per blend shape; default: the wood's editor value of blendWeightList.
 inline constexpr std::string_view BlendWeightList = "BlendWeightList";
+// int, the level whose log "BarkSave", "BlendWeightList" and the wood collider segments
+// describe; default 0 (none). A log of another level clears those entries before reading them.
+inline constexpr std::string_view CarveLevel = "CarveLevel";
+
+// The range every stored value is checked against as it is read (GameStores installs them);
+// a value outside reads as the nearest end of its range, with one error line.
+// Gold is never below 0 (a purchase needs the gold to cover the price) and the price never
+// below its start; both saturate at the int limit rather than overflow.
+inline constexpr int MinGold = 0;
+inline constexpr int MaxGold = std::numeric_limits<int>::max();
+inline constexpr int MinDealPrice = 100;
+inline constexpr int MaxDealPrice = std::numeric_limits<int>::max();
+// Tiers 1 to 9 come from play; the Deal button sells tier 10 from level 10 on.
+inline constexpr int MinTier = 1;
+inline constexpr int MaxTier = 10;
+// The highest tier a merge unlocks is 9.
+inline constexpr int MaxMergableLevel = 9;
+// Far more levels than anyone plays, and far enough from the int limit that counting on from
+// it cannot overflow.
+inline constexpr int MaxCurrentLevel = 100000;
+// A board holds a few dozen cells; a stored layout with more entries than this was not
+// written by the game.
+inline constexpr int MaxLayoutEntries = 1024;
+// A carve weight runs from 0 (uncut) to the log's deepest cut (Wood::kMaxWeight).
+inline constexpr float MaxBlendWeight = 101.0f;
 }  // namespace SaveKeys
 
 // Preference store (PreferenceStore).
@@ -51,5 +80,27 @@ inline std::string WoodColliderKey(std::string_view objectName, int index) {
     return std::string(objectName) + std::to_string(index);
 }
 }  // namespace PreferenceKeys
+
+// Which keys the game reads and what each may hold; given to both stores before they load.
+inline void ApplyStoreRules(SaveStore& save, PreferenceStore& preferences) {
+    save.SetKnownKeys({std::string(SaveKeys::CurrentGold), std::string(SaveKeys::DealPrice),
+                       std::string(SaveKeys::MergableLevel), std::string(SaveKeys::CurrentLevel),
+                       std::string(SaveKeys::AllMergablesList), std::string(SaveKeys::TutorialState),
+                       std::string(SaveKeys::BarkSave), std::string(SaveKeys::BlendWeightList),
+                       std::string(SaveKeys::CarveLevel)});
+    save.SetRange(SaveKeys::CurrentGold, SaveKeys::MinGold, SaveKeys::MaxGold);
+    save.SetRange(SaveKeys::DealPrice, SaveKeys::MinDealPrice, SaveKeys::MaxDealPrice);
+    save.SetRange(SaveKeys::MergableLevel, 1, SaveKeys::MaxMergableLevel);
+    save.SetRange(SaveKeys::CurrentLevel, 1, SaveKeys::MaxCurrentLevel);
+    save.SetRange(SaveKeys::BlendWeightList, 0, SaveKeys::MaxBlendWeight);
+    save.SetRange(SaveKeys::CarveLevel, 0, SaveKeys::MaxCurrentLevel);
+    // No range for "TutorialState": any value but 0 counts as finished, so a damaged one never
+    // takes the player for a newcomer and wipes their progress.
+    // The wood collider keys are made from object names; only the two settings are fixed.
+    preferences.SetKnownKeys({std::string(PreferenceKeys::SoundOnOffCheck), std::string(PreferenceKeys::VibroOnOffCheck)});
+    // 0 is on and anything above 0 is off; nothing below 0 was ever written.
+    preferences.SetRange(PreferenceKeys::SoundOnOffCheck, 0, std::numeric_limits<int>::max());
+    preferences.SetRange(PreferenceKeys::VibroOnOffCheck, 0, std::numeric_limits<int>::max());
+}
 
 }  // namespace ww

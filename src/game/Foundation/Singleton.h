@@ -31,6 +31,11 @@ private:
     static inline PerRun<Handle<T>> _instance{Handle<T>{}};
     // Once true, Instance() refuses to find or create one for the rest of the run.
     static inline PerRun<bool> applicationIsQuitting{false};
+    // The full name of T in the log lines, made once.
+    static const std::string& FullTypeName() {
+        static const std::string name = TypeNameOf<T>();
+        return name;
+    }
     // A monitor, as the lookup needs: creating an instance runs its hooks inside the lock, and
     // those may ask for Instance() again on the same thread.
     static std::recursive_mutex& Lock() {
@@ -41,9 +46,8 @@ private:
 
 template <class T>
 T* Singleton<T>::Instance() {
-    const std::string typeName = TypeNameOf<T>();
     if (applicationIsQuitting) {
-        LogWarning("[Singleton] Instance '" + typeName +
+        LogWarning("[Singleton] Instance '" + FullTypeName() +
                    "' already destroyed on application quit. Won't create again - returning null.");
         return nullptr;
     }
@@ -52,7 +56,10 @@ T* Singleton<T>::Instance() {
 
     Engine* engine = Engine::Current();
     if (!engine) return nullptr;
-    const std::vector<T*> found = engine->FindObjectsOfType<T>();
+    // Placed managers are found, not made, even while their object is inactive or the component
+    // disabled (a hidden panel's manager); only those on their way out are not.
+    const std::string& typeName = FullTypeName();
+    const std::vector<T*> found = engine->FindObjectsOfType<T>(true);
     _instance = Handle<T>(found.empty() ? nullptr : found.front());
     if (found.size() > 1) {
         LogError("[Singleton] Something went really wrong  - there should never be more than 1 singleton! "

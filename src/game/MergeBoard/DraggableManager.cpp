@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/UI.h"
 
 #include <limits>
 
@@ -29,7 +30,9 @@ IDraggable* DraggableManager::DraggableAt(glm::vec2 screenPixels) {
 
 void DraggableManager::OnUpdate() {
     const Input& input = engine().input();
-    if (input.GetPointerDown()) {
+    // A press on a UI canvas (the HUD, a panel, the loading screen) is the UI's alone: the board
+    // lies behind it.
+    if (input.GetPointerDown() && !UI::IsPointerOverUI(engine(), input.PointerPosition())) {
         if (IDraggable* found = DraggableAt(input.PointerPosition())) {
             _draggable = dynamic_cast<Component*>(found);
             found->OnDragStart();

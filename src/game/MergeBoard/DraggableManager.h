@@ -1,6 +1,7 @@
 #pragma once
 // The per-frame input router of the board: finds what is draggable under the finger when it
-// goes down and forwards press, hold and release to it.
+// goes down and forwards press, hold and release to it. A press that lands on a shown UI
+// canvas picks nothing up.
 
 #include "engine/core/Component.h"
 #include "game/MergeBoard/IDraggable.h"

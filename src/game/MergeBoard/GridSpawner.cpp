@@ -15,7 +15,9 @@ void GridSpawner::OnEnable() { EventManager::GridSpawn.Add(this, &GridSpawner::G
 void GridSpawner::OnDisable() { EventManager::GridSpawn.Remove(this, &GridSpawner::GridSpawn); }
 
 void GridSpawner::GridSpawn() {
-    const int level = LevelManager::CurrentLevel;
+    const int level = _gridData && !_gridData->grids.empty()
+                          ? LevelManager::StageNumber(LevelManager::CurrentLevel, _gridData->grids.rbegin()->first)
+                          : LevelManager::CurrentLevel.Get();
     const Template* found = nullptr;
     if (_gridData) {
         if (const auto it = _gridData->grids.find(level); it != _gridData->grids.end()) found = &it->second;

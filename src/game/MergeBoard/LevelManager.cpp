@@ -11,15 +11,34 @@
 #include "game/MergeBoard/GridParent.h"
 #include "game/MergeBoard/MergableManager.h"
 #include "game/MergeBoard/UIManager.h"
+#include "game/MergeBoard/GoldManager.h"
 #include "game/Periphery/NewToolUnlockedPanelParent.h"
-#include "game/Periphery/TutorialManager.h"
+#include "game/Periphery/SettingButtonHolder.h"
+
+#include <algorithm>
 
 namespace ww {
+namespace {
+
+void ShowIf(const Handle<SceneObject>& object, bool shown) {
+    if (SceneObject* o = object.Get()) o->SetActive(shown);
+}
+
+}  // namespace
 
 void LevelManager::OnCreate() {
+    // The store brings a number outside what play can reach back into range, with one line
+    // naming the file and the key.
     MergableLevel = GameStores::Save().GetInt(SaveKeys::MergableLevel, 1);
     CurrentLevel = GameStores::Save().GetInt(SaveKeys::CurrentLevel, 1);
     _UIManager = engine().FindObjectOfType<UIManager>(true);
+}
+
+int LevelManager::DealTier() { return std::min(CurrentLevel.Get(), kTopDealTier); }
+
+int LevelManager::StageNumber(int level, int stageCount) {
+    if (stageCount <= 0 || level <= stageCount) return level;
+    return (level - 1) % stageCount + 1;
 }
 
 void LevelManager::OnEnable() { EventManager::SpawnLevel.Add(this, &LevelManager::SpawnLevel); }
@@ -27,7 +46,9 @@ void LevelManager::OnEnable() { EventManager::SpawnLevel.Add(this, &LevelManager
 void LevelManager::OnDisable() { EventManager::SpawnLevel.Remove(this, &LevelManager::SpawnLevel); }
 
 void LevelManager::SpawnLevel() {
-    const int level = CurrentLevel;
+    const int level = _levelData && !_levelData->levelData.empty()
+                          ? StageNumber(CurrentLevel, _levelData->levelData.rbegin()->first)
+                          : CurrentLevel.Get();
     const LevelStage* stage = nullptr;
     if (_levelData) {
         if (const auto it = _levelData->levelData.find(level); it != _levelData->levelData.end()) stage = &it->second;
@@ -47,10 +68,14 @@ void LevelManager::StageCompleted() {
 void LevelManager::DestroyCurrentLevel() { StartRoutine(DestroyCurrentLevelCor()); }
 
 Routine LevelManager::DestroyCurrentLevelCor() {
-    RemoveMinLevel();
-    VexoAnalytics::LevelComplete(CurrentLevel, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Level",
-                                 "Level", std::nullopt, std::nullopt);
-    IncreaseCurrentLevel();
+    {
+        // The pruned layout, the wipe and the new level number reach the disk as one change.
+        const auto levelEnd = GameStores::Action();
+        RemoveMinLevel();
+        VexoAnalytics::LevelComplete(CurrentLevel, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Level",
+                                     "Level", std::nullopt, std::nullopt);
+        IncreaseCurrentLevel();
+    }
     EventManager::CanvasSetter(CanvasTypes::LoadingCanvas, true);
     if (LevelController* level = _instantiatedLevelController.Get()) engine().Destroy(&level->sceneObject());
     if (GridParent* grid = engine().FindObjectOfType<GridParent>(true)) engine().Destroy(&grid->sceneObject());
@@ -63,9 +88,11 @@ Routine LevelManager::DestroyCurrentLevelCor() {
 void LevelManager::RemoveMinLevel() {
     MergableManager* mergables = MergableManager::Instance();
     if (!mergables) return;
+    // The tier that was on sale goes; what was merged above it carries on to the next level.
+    const int finished = DealTier();
     MergableSaves kept;
     for (const auto& [id, tier] : mergables->allMergableSaves) {
-        if (tier != CurrentLevel) kept.Add(id, tier);
+        if (tier != finished) kept.Add(id, tier);
     }
     mergables->allMergableSaves = std::move(kept);
     // Stored at once: left to the next add or remove, the file would keep the finished tier's
@@ -75,16 +102,10 @@ void LevelManager::RemoveMinLevel() {
 }
 
 void LevelManager::IncreaseCurrentLevel() {
-    CurrentLevel += 1;
-    if (CurrentLevel >= 5) {
-        ClearProgress();
-        // The wipe must not forget that the tutorial is finished: the next start would take the
-        // player for a newcomer and wipe again, and the level just reached would be lost from
-        // the file before it is written again (with the sound and vibration settings).
-        if (TutorialManager::TutorialState != 0) {
-            GameStores::Save().Set(SaveKeys::TutorialState, TutorialManager::TutorialState.Get());
-        }
-    }
+    // Progress is kept on a level change: gold, price, unlocked tier, layout and settings stay on
+    // disk as the running game holds them. What belongs to the finished stage alone (its carve
+    // state) is the stage's own to clear.
+    CurrentLevel = std::min(CurrentLevel + 1, kMaxLevel);
     GameStores::Save().Set(SaveKeys::CurrentLevel, CurrentLevel.Get());
 }
 
@@ -101,6 +122,25 @@ void LevelManager::IncreaseMergableLevel(int mergedLevel) {
 void LevelManager::ClearProgress() {
     GameStores::Save().DeleteFile();
     GameStores::Preferences().DeleteAll();
+
+    // Managers that read the stores before the wipe must not write those values back later.
+    GoldManager::currentGold = GoldManager::currentGold.Initial();
+    GoldManager::dealPrice = GoldManager::dealPrice.Initial();
+    CurrentLevel = CurrentLevel.Initial();
+    MergableLevel = MergableLevel.Initial();
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    if (MergableManager* mergables = engine->FindObjectOfType<MergableManager>(true)) mergables->allMergableSaves.Clear();
+    // Sound and vibration are on again; the toggles show it.
+    for (SettingButtonHolder* holder : engine->FindObjectsOfType<SettingButtonHolder>(true)) {
+        ShowIf(holder->_soundOn, true);
+        ShowIf(holder->_soundOff, false);
+        ShowIf(holder->_vibroOn, true);
+        ShowIf(holder->_vibroOff, false);
+    }
+    EventManager::GoldTextAmount(GoldManager::currentGold);
+    EventManager::DealTextAmount(GoldManager::dealPrice);
+    if (UIManager* ui = engine->FindObjectOfType<UIManager>(true)) ui->ChangeChiselImage();
 }
 
 }  // namespace ww

@@ -1,7 +1,12 @@
 #pragma once
-// Owns the level number (which selects stage, grid and tool pictures and is the tier of every
-// bought tool) and the highest tier unlocked by merging; creates each level's stage and runs
-// the level-end routine that tears a level down and starts the next.
+#include "game/Foundation/SaveKeys.h"
+// Owns the level number (which selects stage, grid and tool pictures) and the highest tier
+// unlocked by merging; creates each level's stage and runs the level-end routine that tears a
+// level down and starts the next.
+//
+// Play goes on past the content's last stage: level n plays stage StageNumber(n, count), the
+// stages again in turn, and the Deal button never sells above kTopDealTier, the highest tier
+// whose merge still gives a better tool.
 
 #include "engine/core/Routine.h"
 #include "game/Foundation/PerRun.h"
@@ -20,6 +25,12 @@ public:
     static inline PerRun<int> MergableLevel{1};
     static inline PerRun<int> CurrentLevel{1};
 
+    // Tier 9 is the top and does not merge; 8 + 8 is the last merge that pays.
+    static constexpr int kTopDealTier = 8;
+    static constexpr int kTopMergableLevel = SaveKeys::MaxMergableLevel;
+    // A stored level above this is taken as damage, not progress (it also keeps + 1 in range).
+    static constexpr int kMaxLevel = SaveKeys::MaxCurrentLevel;
+
     std::shared_ptr<const LevelData> _levelData;          // editor value
     Handle<LevelController> _instantiatedLevelController;  // the stage being played
     Handle<UIManager> _UIManager;                          // found on creation
@@ -35,8 +46,16 @@ public:
     void RemoveMinLevel();
     void IncreaseCurrentLevel();
     void IncreaseMergableLevel(int mergedLevel);
-    // Deletes the save store's file and every preference entry (values in memory stay).
+    // A first start: deletes the save store's file and every preference entry, and puts the
+    // values the running game holds from them back to their defaults, so that memory and disk
+    // agree on the fresh state (gold, price, levels, layout, settings icons).
     static void ClearProgress();
+
+    // The tier the Deal button sells (and a fresh tool has) at the current level.
+    [[nodiscard]] static int DealTier();
+    // The content key (1 to stageCount) of the stage and board that `level` plays: the level
+    // itself up to the last stage, after that the stages again from the first.
+    [[nodiscard]] static int StageNumber(int level, int stageCount);
 
     std::string TypeName() const override { return "LevelManager"; }
 

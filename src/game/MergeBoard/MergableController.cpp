@@ -6,6 +6,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/tween/Tweens.h"
 #include "game/Foundation/EventManager.h"
+#include "game/Foundation/GameStores.h"
 #include "game/Foundation/RaycastManager.h"
 #include "game/MergeBoard/GridElement.h"
 #include "game/MergeBoard/MergableManager.h"
@@ -73,6 +74,8 @@ void MergableController::MoveToCell(GridElement& cell) {
 }
 
 void MergableController::OnMouseUpBehaviour() {
+    // A move rewrites two layout entries and a swap four: they reach the disk as one change.
+    const auto action = GameStores::Action();
     ChangeOutlineWidth(0);
     GridElement* target = RaycastManager::SendRayFromCameraToMousePos<GridElement>();
     GridElement* own = currentGridElement.Get();

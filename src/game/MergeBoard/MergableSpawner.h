@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "game/MergeBoard/GridParent.h"
 #include "game/MergeBoard/MergableData.h"
 
 #include <memory>
@@ -10,6 +11,7 @@
 namespace ww {
 
 class GridElement;
+class MergableManager;
 
 class MergableSpawner : public Component {
 public:
@@ -24,11 +26,16 @@ public:
                         bool isMergableSpawnedWithDealButton);
     // Rebuilds the saved layout, one tool per interval (at least one frame apart).
     void SavedMergablesSpawn(float spawnTimeInterval);
+    // True while a rebuild of the saved layout is still placing tools (Drop waits for it).
+    [[nodiscard]] bool IsRestoring() const { return _restoresRunning > 0; }
 
     std::string TypeName() const override { return "MergableSpawner"; }
 
 private:
     Routine SavedMergablesSpawnCor(float spawnTimeInterval);
+    static void DropUnplaceableSaves(MergableManager& manager, const GridRegistry& cells);
+
+    int _restoresRunning = 0;
 };
 
 }  // namespace ww

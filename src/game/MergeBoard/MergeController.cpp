@@ -6,6 +6,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/Analytics/VexoAnalytics.h"
 #include "game/Foundation/EventManager.h"
+#include "game/Foundation/GameStores.h"
 #include "game/MergeBoard/GridElement.h"
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableController.h"
@@ -30,23 +31,15 @@ void PlayEffect(const Handle<SceneObject>& effect) {
     }
 }
 
-// Removes a merged-away tool: its saved entry, its place in the list, its scene object.
+// Removes a merged-away tool: its place in the list and its scene object.
 //
-// The dragged tool's entry is kept under the cell it left until the merge ends, while that cell
-// is already free. A tool bought into it, or moved onto it, in the meantime found the key taken,
-// so its own add left the entry as it was: the entry is that tool's now and stays, with its tier.
+// Its saved entry is already gone: the layout takes the merge's outcome when the merge starts
+// (see Merge), so the tool's cell may belong to another tool by now, one bought into it or moved
+// onto it while the merge played, and that tool's entry must stay.
 void RemoveTool(const Handle<MergableController>& tool) {
     MergableController* m = tool.Get();
     if (!m) return;
-    if (MergableManager* manager = MergableManager::Instance()) {
-        manager->Unregister(m);
-        const MergableController* heir = nullptr;
-        for (const MergableController* other : manager->LiveMergables()) {
-            if (other->posID == m->posID) heir = other;
-        }
-        manager->RemoveFromMergableList(m->posID);
-        if (heir) manager->AddToAllMergableList(m->posID, heir->Tier());
-    }
+    if (MergableManager* manager = MergableManager::Instance()) manager->Unregister(m);
     m->engine().Destroy(&m->sceneObject());
 }
 
@@ -65,6 +58,12 @@ struct MergeRun {
 void MergeController::Merge(MergableController* offgrid, MergableController* ongrid, GridElement* gridElement) {
     if (!offgrid || !ongrid || !gridElement) return;
 
+    // Everything the merge stores is stored now, as one change: the tutorial's end, the tier it
+    // unlocks, and the layout as it will be once the merge has played (the two tools gone, the
+    // merged one on the target cell). Were the layout left until the tools vanish, a crash
+    // during the animation would bring both back, and the dragged tool's entry would hold the
+    // cell it left while other tools are bought into it or moved onto it.
+    const auto action = GameStores::Action();
     if (TutorialManager::TutorialState == 0) {
         if (TutorialManager* tutorial = TutorialManager::Instance()) tutorial->EndFirstStage();
     }
@@ -80,6 +79,11 @@ void MergeController::Merge(MergableController* offgrid, MergableController* ong
 
     const int m = ongrid->Tier();
     if (LevelManager* level = LevelManager::Instance()) level->IncreaseMergableLevel(m);
+    if (MergableManager* manager = MergableManager::Instance()) {
+        manager->RemoveFromMergableList(ongrid->posID);
+        manager->RemoveFromMergableList(offgrid->posID);
+        manager->AddToAllMergableList(gridElement->gridID, m + 1);
+    }
 
     // The Drop button stays locked while any merge plays: with two merges overlapping, the first
     // one's end must not free it under the second. A merge whose tools are destroyed before its

@@ -3,6 +3,13 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ScriptConsole.h"
+#include "game/CarvingStage/CarvePiece.h"
+#include "game/CarvingStage/CarvePieceController.h"
+#include "game/CarvingStage/ClampElement.h"
+#include "game/CarvingStage/ClampElementController.h"
+#include "game/CarvingStage/MergableDrop.h"
+#include "game/CarvingStage/StageController.h"
+#include "game/CarvingStage/Wood.h"
 #include "game/MergeBoard/GoldManager.h"
 #include "game/MergeBoard/GridManager.h"
 #include "game/MergeBoard/LevelManager.h"
@@ -15,6 +22,43 @@ namespace ww {
 namespace {
 
 nlohmann::json Id(glm::vec2 id) { return nlohmann::json::array({id.x, id.y}); }
+
+// The carving stage of the level being played: its clamps and pieces in section order, the
+// log's carve state and the drop flags.
+nlohmann::json DumpStage(Engine& engine) {
+    nlohmann::json clamps = nlohmann::json::array();
+    if (const auto* controller = engine.FindObjectOfType<ClampElementController>(true)) {
+        for (const Handle<ClampElement>& h : controller->clampElements) {
+            if (const ClampElement* clamp = h.Get()) {
+                clamps.push_back({{"completed", clamp->isCompleted}, {"y", clamp->sceneObject().LocalPosition().y}});
+            }
+        }
+    }
+    nlohmann::json pieces = nlohmann::json::array();
+    if (const auto* controller = engine.FindObjectOfType<CarvePieceController>(true)) {
+        for (const Handle<CarvePiece>& h : controller->pieces) {
+            if (const CarvePiece* piece = h.Get()) {
+                pieces.push_back({{"active", piece->sceneObject().ActiveInHierarchy()},
+                                  {"scaleY", piece->sceneObject().LocalScale().y}});
+            }
+        }
+    }
+    nlohmann::json barkSave = nlohmann::json::object();
+    nlohmann::json blendWeights = nlohmann::json::array();
+    if (const Wood* wood = engine.FindObjectOfType<Wood>(true)) {
+        for (const auto& [k, knocked] : wood->barkSave) barkSave[std::to_string(k)] = knocked;
+        blendWeights = wood->blendWeightList;
+    }
+    int dropped = 0;
+    for (const MergableDrop* tool : engine.FindObjectsOfType<MergableDrop>(true)) dropped += tool->IsReleased() ? 1 : 0;
+    return {{"clamps", std::move(clamps)},
+            {"pieces", std::move(pieces)},
+            {"barkSave", std::move(barkSave)},
+            {"blendWeights", std::move(blendWeights)},
+            {"droppedTools", dropped},
+            {"onlyOnce", StageController::onlyOnce.Get()},
+            {"canDrop", MergableDrop::canDrop.Get()}};
+}
 
 }  // namespace
 
@@ -54,6 +98,7 @@ nlohmann::json DumpMergeState(Engine& engine) {
     const UIManager* ui = engine.FindObjectOfType<UIManager>(true);
     for (CanvasTypes type : kAllCanvasTypes) canvases[std::string(ToString(type))] = ui && ui->IsCanvasOpen(type);
     out["canvases"] = std::move(canvases);
+    out["stage"] = DumpStage(engine);
     return out;
 }
 

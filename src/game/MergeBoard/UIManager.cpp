@@ -13,11 +13,13 @@
 #include "game/CarvingStage/MergableDrop.h"
 #include "game/CarvingStage/StageController.h"
 #include "game/Foundation/EventManager.h"
+#include "game/Foundation/GameStores.h"
 #include "game/MergeBoard/GoldManager.h"
 #include "game/MergeBoard/GridManager.h"
 #include "game/MergeBoard/GridParent.h"
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableManager.h"
+#include "game/MergeBoard/MergableSpawner.h"
 #include "game/Periphery/AudioManager.h"
 #include "game/Periphery/TutorialManager.h"
 
@@ -47,13 +49,16 @@ void UIManager::OnDisable() {
 void UIManager::OnStart() {
     if (Button* deal = dealButton.Get()) deal->onClick.Add(this, &UIManager::DealHandler);
     if (Button* drop = dropButton.Get()) drop->onClick.Add(this, &UIManager::DropHandler);
+    _mergableSpawner = engine().FindObjectOfType<MergableSpawner>(true);
     ChangeChiselImage();
 }
 
+void UIManager::OnLateUpdate() { RefreshDropButton(); }
+
 void UIManager::ChangeChiselImage() {
-    const int level = LevelManager::CurrentLevel;
-    if (Image* image = _chiselImage.Get(); image && _chiselSpriteData) image->SetSprite(_chiselSpriteData->Get(level));
-    if (Text* text = _chiselText.Get()) text->SetText(std::to_string(level));
+    const int tier = LevelManager::DealTier();
+    if (Image* image = _chiselImage.Get(); image && _chiselSpriteData) image->SetSprite(_chiselSpriteData->Get(tier));
+    if (Text* text = _chiselText.Get()) text->SetText(std::to_string(tier));
 }
 
 void UIManager::ChangeGoldText(int goldAmount) {
@@ -79,7 +84,17 @@ void UIManager::CanvasSetter(CanvasTypes canvasType, bool openOrClose) {
 }
 
 void UIManager::ButtonInteractibleState(bool state) {
-    if (Button* drop = dropButton.Get()) drop->interactable = state;
+    _dropAllowed = state;
+    RefreshDropButton();
+}
+
+bool UIManager::IsBoardRestoring() const {
+    const MergableSpawner* spawner = _mergableSpawner.Get();
+    return spawner && spawner->IsRestoring();
+}
+
+void UIManager::RefreshDropButton() {
+    if (Button* drop = dropButton.Get()) drop->interactable = _dropAllowed && !IsBoardRestoring();
 }
 
 bool UIManager::IsCanvasOpen(CanvasTypes canvasType) const {
@@ -119,8 +134,12 @@ void UIManager::DealHandler() {
         if (SceneObject* deal = DealButtonObject()) {
             if (Animator* animator = deal->GetComponent<Animator>()) animator->SetTrigger("Buy");
         }
-        EventManager::SpawnMergable(false, 1, nullptr, true);
-        GoldManager::TakeGold();
+        {
+            // The new tool in the layout and the gold paid for it reach the disk together.
+            const auto purchase = GameStores::Action();
+            EventManager::SpawnMergable(false, 1, nullptr, true);
+            GoldManager::TakeGold();
+        }
         PlaySound(AudioManager::AudioEnums::Pop, 0.1f);
         VexoAnalytics::MissionCompleted(false, "Deal", "DealButton", std::to_string(LevelManager::CurrentLevel.Get()), 0);
     }
@@ -128,6 +147,8 @@ void UIManager::DealHandler() {
 }
 
 void UIManager::DropHandler() {
+    // Also refused here: a restore may have begun after this frame's button state was set.
+    if (IsBoardRestoring()) return;
     if (TutorialManager::TutorialState == 0) {
         if (TutorialManager* tutorial = TutorialManager::Instance()) {
             if (SceneObject* hand = tutorial->handDropButton.Get()) hand->SetActive(false);

@@ -14,6 +14,7 @@ namespace ww {
 
 class Button;
 class Image;
+class MergableSpawner;
 class Text;
 
 class UIManager : public Component {
@@ -33,12 +34,16 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnStart() override;
+    // After the frame's routines, so that a restore they started shows before the next press.
+    void OnLateUpdate() override;
 
     void ChangeChiselImage();
     void ChangeGoldText(int goldAmount);
     void ChangeDealText(int goldAmount);
     void GreyButtonSetActive();
     void CanvasSetter(CanvasTypes canvasType, bool openOrClose);
+    // Drop is pressable when the merge sequence allows it and no saved layout is being rebuilt:
+    // a tool placed after the release would never fall.
     void ButtonInteractibleState(bool state);
 
     // The Deal and Drop buttons' click actions.
@@ -50,7 +55,16 @@ public:
     // Whether the canvas of this type is shown (false when the HUD has none).
     [[nodiscard]] bool IsCanvasOpen(CanvasTypes canvasType) const;
 
+    // Whether a rebuild of the saved layout is still placing tools.
+    [[nodiscard]] bool IsBoardRestoring() const;
+
     std::string TypeName() const override { return "UIManager"; }
+
+private:
+    void RefreshDropButton();
+
+    bool _dropAllowed = true;  // as the merge sequence last asked
+    Handle<MergableSpawner> _mergableSpawner;
 };
 
 }  // namespace ww

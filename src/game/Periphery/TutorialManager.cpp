@@ -1,37 +1,131 @@
 #include "game/Periphery/TutorialManager.h"
 
+#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/tween/Tweens.h"
 #include "game/Foundation/GameStores.h"
 #include "game/Foundation/SaveKeys.h"
 #include "game/MergeBoard/LevelManager.h"
+#include "game/MergeBoard/GridElement.h"
+#include "game/MergeBoard/MergableController.h"
 #include "game/MergeBoard/MergableManager.h"
 #include "game/MergeBoard/UIManager.h"
 
+#include <cmath>
+#include <map>
+
 namespace ww {
+namespace {
+
+void Show(const Handle<SceneObject>& object, bool shown) {
+    if (SceneObject* o = object.Get()) o->SetActive(shown);
+}
+
+// Where the hand's fingertip goes to cover `tool` on screen: on the camera's line of sight
+// through the tool, at the hand's depth (straight in front would drift off it in perspective).
+glm::vec3 HandPointOver(const MergableController& tool) {
+    const glm::vec3 at = tool.sceneObject().Position();
+    const Camera* camera = Camera::Main();
+    if (!camera) return glm::vec3(at.x, at.y, TutorialManager::kHandZ);
+    const Ray ray = camera->ScreenPointToRay(glm::vec2(camera->WorldToScreenPoint(at)));
+    if (std::abs(ray.direction.z) < 1e-6f) return glm::vec3(at.x, at.y, TutorialManager::kHandZ);
+    return ray.GetPoint((TutorialManager::kHandZ - ray.origin.z) / ray.direction.z);
+}
+
+bool Resting(const MergableController& tool) {
+    return tool.mergableItemState == MergableItemState::ONGRID && tool.currentGridElement.Get() != nullptr;
+}
+
+}  // namespace
 
 void TutorialManager::OnCreate() {
     TutorialState = GameStores::Save().GetInt(SaveKeys::TutorialState, 0);
     _UIManager = engine().FindObjectOfType<UIManager>(true);
+    // Wiped at creation rather than on the first frame: the start-up routine, the layout and
+    // the HUD all read the stores on their first frame, in an order the engine chooses, and must
+    // all see the fresh state. Managers that already read at creation are reset by the wipe.
+    if (TutorialState == 0) LevelManager::ClearProgress();
 }
 
 void TutorialManager::OnStart() {
-    if (TutorialState == 0) {
-        LevelManager::ClearProgress();
-        // The tool registry reads its saved layout on the first frame too, before or after this
-        // wipe depending on the engine's order. A first-time player starts from an empty board
-        // either way: a layout read before the wipe is dropped with it.
-        if (MergableManager* mergables = engine().FindObjectOfType<MergableManager>(true)) {
-            mergables->allMergableSaves.Clear();
-        }
+    // Any value but 0 counts as finished: a damaged entry must never wipe a player's progress.
+    if (TutorialState != 0) {
+        sceneObject().SetActive(false);
         return;
     }
-    sceneObject().SetActive(false);
+    FirstStage();
+}
+
+void TutorialManager::FirstStage() { StartRoutine(FirstStageCor()); }
+
+Routine TutorialManager::FirstStageCor() {
+    Show(_hand, false);  // it appears with the gesture
+    Show(handDropButton, true);
+    if (UIManager* ui = _UIManager.Get()) {
+        if (SceneObject* deal = ui->DealButtonObject()) deal->SetActive(false);
+    }
+    // Drop, the stage, and its return (which shows Deal with its hand) come in between.
+    co_await WaitUntil{[this] { return isDealButtonPressed; }};
+    StartGesture(kFirstLoopId);
+}
+
+void TutorialManager::OnUpdate() {
+    if (!isDealButtonPressed) return;
+    const Input& input = engine().input();
+    if (input.GetPointerDown()) Show(_hand, false);
+    if (input.GetPointerUp()) {
+        TweenSystem& tweens = TweenSystem::Of(engine());
+        tweens.Kill(kFirstLoopId);
+        tweens.Kill(kRestartLoopId);
+        StartGesture(kRestartLoopId);
+    }
+}
+
+std::vector<MergableController*> TutorialManager::GestureTools() const {
+    const MergableManager* manager = MergableManager::Instance();
+    if (!manager) return {};
+    std::vector<MergableController*> resting;
+    for (MergableController* tool : manager->LiveMergables()) {
+        if (Resting(*tool)) resting.push_back(tool);
+    }
+    std::map<int, MergableController*> firstOfTier;
+    for (MergableController* tool : resting) {
+        auto [it, added] = firstOfTier.emplace(tool->Tier(), tool);
+        if (!added) return {it->second, tool};
+    }
+    if (resting.size() > 2) resting.resize(2);
+    return resting;
+}
+
+void TutorialManager::StartGesture(std::string_view id) {
+    SceneObject* hand = _hand.Get();
+    if (!hand) return;
+    const std::vector<MergableController*> tools = GestureTools();
+    if (tools.empty()) {
+        hand->SetActive(false);  // pointing at nothing would only puzzle
+        return;
+    }
+    hand->SetPosition(HandPointOver(*tools[0]));
+    hand->SetActive(true);
+    if (tools.size() < 2) return;
+    Tweens::Move(hand, HandPointOver(*tools[1]), 1.0f,
+                 {.ease = Ease::Linear, .loops = -1, .loopType = LoopType::Yoyo, .id = id});
 }
 
 void TutorialManager::EndFirstStage() {
     if (UIManager* ui = _UIManager.Get()) {
         if (SceneObject* drop = ui->DropButtonObject()) drop->SetActive(true);
+        // A merge before the stage returned (a restored pair) leaves Deal hidden otherwise.
+        if (SceneObject* deal = ui->DealButtonObject()) deal->SetActive(true);
     }
+    // The button hands live on the HUD, not below this object: they would stay up.
+    Show(handDropButton, false);
+    Show(handDealButton, false);
+    TweenSystem& tweens = TweenSystem::Of(engine());
+    tweens.Kill(kFirstLoopId);
+    tweens.Kill(kRestartLoopId);
+    Show(_hand, false);
     TutorialState = 1;
     GameStores::Save().Set(SaveKeys::TutorialState, 1);
     sceneObject().SetActive(false);

@@ -1,12 +1,17 @@
 #pragma once
-// The first-time tutorial's state and its end. The guided first stage (pointing hands over the
-// Drop and Deal buttons, the merge gesture) builds on the carving stage's return to the board
-// and is not part of this class yet; what the board needs is here: the static state, the Deal
-// handler's flag and hand objects, the wipe on a first start and the end at the first merge.
+// The first-time tutorial: one pass of the loop, guided by pointing hands. First the hand over
+// Drop (the Deal button is hidden); once the board has come back from the stage, the hand over
+// Deal (the stage's return shows it); after the purchase, a hand sliding from one tool to its
+// twin until the player merges. The first merge ends the tutorial for good ("TutorialState" 1).
+//
+// A first start (no finished tutorial on the device) begins from the fresh state, in memory and
+// on disk alike: the stores are wiped before any other manager's first frame can use them.
 
+#include "engine/core/Routine.h"
 #include "game/Foundation/PerRun.h"
 #include "game/Foundation/Singleton.h"
 
+#include <string_view>
 #include <vector>
 
 namespace ww {
@@ -19,8 +24,15 @@ public:
     // 0 while the first stage is not finished, 1 once it is ("TutorialState" in the save store).
     static inline PerRun<int> TutorialState{0};
 
+    // Tween ids of the merge gesture: the loop the first stage starts, and the one restarted
+    // after every press.
+    static constexpr std::string_view kFirstLoopId = "Tut1";
+    static constexpr std::string_view kRestartLoopId = "Tut2";
+    // The gesture hand's depth: in front of the board and of a dragged tool (z = -2).
+    static constexpr float kHandZ = -5.0f;
+
     bool isDealButtonPressed = false;
-    Handle<SceneObject> _hand;           // editor value
+    Handle<SceneObject> _hand;           // editor value; its origin is the fingertip
     Handle<SceneObject> handDropButton;  // editor value
     Handle<SceneObject> handDealButton;  // editor value
     Handle<UIManager> _UIManager;        // found on creation
@@ -28,11 +40,23 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
+    void OnUpdate() override;
 
-    // Ends the tutorial: shows the Drop button, stores the state 1 and switches itself off.
+    // Starts the first-stage routine.
+    void FirstStage();
+    // Ends the tutorial: both buttons shown, every hand hidden, state 1 stored, object off.
     void EndFirstStage();
 
+    // The two tools the gesture slides between: the first resting pair of one tier (they can
+    // merge), else the first two resting tools, else what there is. Creation order.
+    [[nodiscard]] std::vector<MergableController*> GestureTools() const;
+
     std::string TypeName() const override { return "TutorialManager"; }
+
+private:
+    Routine FirstStageCor();
+    // Places the hand on the first gesture tool and, with a second, loops it there and back.
+    void StartGesture(std::string_view id);
 };
 
 }  // namespace ww

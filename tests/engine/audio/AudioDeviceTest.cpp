@@ -62,6 +62,16 @@ TEST_F(AudioDeviceTest, OneShotsOverlapOnSeparateMixerChannels) {
     EXPECT_EQ(audio->Count(AudioEventKind::OneShot, "Tone"), 2);
 }
 
+TEST_F(AudioDeviceTest, PauseHoldsTheMixerChannelsAndResumeLetsThemGo) {
+    const VoiceId loop = audio->Play({.clip = tone.get(), .loop = true, .oneShot = false});
+    audio->SetPaused(true);
+    EXPECT_EQ(Mix_Paused(-1), 1);
+    EXPECT_TRUE(audio->IsPlaying(loop)) << "paused, not stopped";
+    audio->SetPaused(false);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_TRUE(audio->IsPlaying(loop));
+}
+
 TEST_F(AudioDeviceTest, LoopHoldsItsChannelUntilStopped) {
     const VoiceId loop = audio->Play({.clip = tone.get(), .loop = true, .oneShot = false});
     EXPECT_TRUE(audio->IsPlaying(loop));

@@ -113,6 +113,20 @@ TEST_F(AudioSourceTest, PlayWithoutLoopEndsWithTheClipAndRestartsOnPlay) {
     EXPECT_FALSE(source->IsPlaying());
 }
 
+TEST_F(AudioSourceTest, APauseHoldsAVoiceWhereItIsForAsLongAsItLasts) {
+    source->clip = carve;  // 0.5 s
+    source->Play();
+    RunSeconds(0.3f);
+    audio.SetPaused(true);
+    RunSeconds(2.0f);
+    EXPECT_TRUE(source->IsPlaying()) << "held, not running out while paused";
+    audio.SetPaused(false);
+    RunSeconds(0.1f);
+    EXPECT_TRUE(source->IsPlaying());
+    RunSeconds(0.2f);
+    EXPECT_FALSE(source->IsPlaying()) << "the rest of the clip, then done";
+}
+
 TEST_F(AudioSourceTest, DisablingOrDestroyingTheSourceStopsItsSounds) {
     source->clip = carve;
     source->loop = true;

@@ -1,11 +1,14 @@
 // SDL events to engine pointer input: units, flipped y, touch ids, synthetic mouse events.
 
 #include "engine/render/SdlInput.h"
+#include "engine/render/Window.h"
 
 #include "engine/core/Input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace ww::test {
 namespace {
@@ -47,6 +50,43 @@ TEST_F(SdlInputMapping, MouseGoesToDrawablePixelsFromTheBottomLeft) {
     input.BeginFrame();
     EXPECT_TRUE(input.GetPointerUp());
     EXPECT_EQ(input.PointerPosition(), glm::vec2(1080, 0));
+}
+
+// A landscape window showing the portrait picture between bars: positions are the picture's.
+TEST(SdlInputLetterbox, PositionsAreMeasuredFromThePictureAndMapThroughTheBars) {
+    SdlInput mapper;
+    Input input;
+    const Viewport view = FitViewport(1920, 1080, 540.0f / 960.0f);
+    mapper.SetSizes(960, 540, 1920, 1080, view.x, view.y, view.width, view.height);
+    ASSERT_EQ(view.width, 608);
+    ASSERT_EQ(view.x, 656);
+    SDL_Event down = MouseButton(SDL_MOUSEBUTTONDOWN, 328, 0);  // the picture's top left corner
+    mapper.Handle(down, input);
+    input.BeginFrame();
+    EXPECT_EQ(input.PointerPosition(), glm::vec2(0, 1080));
+    Input touch;
+    SDL_Event finger = Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);  // the middle of the window
+    mapper.Handle(finger, touch);
+    touch.BeginFrame();
+    EXPECT_EQ(touch.PointerPosition(), glm::vec2(304, 540)) << "the middle of the picture";
+}
+
+TEST(FitViewportTest, KeepsTheAspectCentredInAnyDrawable) {
+    struct Case {
+        int w, h;
+        float aspect;
+        Viewport expected;
+    } cases[] = {
+        {1080, 1920, 0.5625f, {0, 0, 1080, 1920}},  // the shape it was made for
+        {1920, 1080, 0.5625f, {656, 0, 608, 1080}},  // landscape: bars left and right
+        {1080, 2400, 0.5625f, {0, 240, 1080, 1920}},  // a tall phone: bars above and below
+        {801, 600, 0.0f, {0, 0, 801, 600}},          // no aspect kept: the whole drawable
+        {0, 0, 0.5625f, {0, 0, 1, 1}},               // a zero-sized drawable never gives a zero picture
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(FitViewport(c.w, c.h, c.aspect), c.expected);
+    }
 }
 
 TEST_F(SdlInputMapping, MouseEventsMadeFromTouchesAndOtherButtonsAreIgnored) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -79,6 +81,24 @@ TEST(OrderedMap, VectorKeysMatchByExactFloatEquality) {
     EXPECT_TRUE(map.TryGet(glm::vec2(1.0f, 2.5f), value));
     EXPECT_EQ(value, 7);
     EXPECT_EQ(map.Count(), 3u);
+}
+
+TEST(OrderedMap, EveryKeyStaysFindableAtItsPositionAcrossRemovalsAndReinsertions) {
+    OrderedMap<int, int> map;
+    for (int i = 0; i < 100; ++i) map.Add(i, i * 10);
+    for (int i = 0; i < 100; i += 3) map.Remove(i);
+    map.Add(0, -1);  // back at the end
+    for (std::size_t i = 0; i < map.Count(); ++i) EXPECT_EQ(map.IndexOf(map.KeyAt(i)), i);
+    EXPECT_EQ(map.KeyAt(map.Count() - 1), 0);
+    EXPECT_FALSE(map.Contains(3));
+    EXPECT_EQ(*map.Find(4), 40);
+
+    OrderedMap<glm::vec2, int> cells;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(cells.Add(glm::vec2(nan, 0.0f), 1));
+    EXPECT_TRUE(cells.Add(glm::vec2(nan, 0.0f), 2)) << "a NaN key equals nothing, so it is never found again";
+    EXPECT_FALSE(cells.Contains(glm::vec2(nan, 0.0f)));
+    EXPECT_EQ(cells.Count(), 2u);
 }
 
 TEST(OrderedMap, EqualityDependsOnOrder) {

@@ -44,6 +44,18 @@ TEST_F(GameStartTest, FirstStartFixesTheFrameRateAndSpawnsOneFreshToolBeforeOpen
     EXPECT_EQ(Saved().size(), 1u);
 }
 
+// The drop that finishes a level leaves Drop locked through the level end; the next level's
+// board must not open with a button that never comes back.
+TEST_F(GameStartTest, EveryLevelOpensWithDropPressable) {
+    SaveProgress(1, {{{0, 0}, 2}});
+    StartGame();
+    EventManager::DropButtonInteractiveState(false);
+    Levels()->DestroyCurrentLevel();
+    RunUntil([this] { return Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas) && !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
+    EXPECT_EQ(LevelManager::CurrentLevel, 2);
+    EXPECT_TRUE(Ui()->dropButton->interactable);
+}
+
 }  // namespace
 }  // namespace ww::test
 

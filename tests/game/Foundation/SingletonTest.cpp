@@ -41,6 +41,22 @@ TEST_F(SingletonTest, FindsThePlacedInstanceAndLogsOnce) {
     EXPECT_EQ(log.Lines().size(), 1u) << "later calls log nothing";
 }
 
+TEST_F(SingletonTest, FindsAPlacedInstanceOnAnInactiveObjectOrDisabled) {
+    for (const bool deactivate : {true, false}) {
+        Engine run;  // each case a fresh run
+        SceneObject* placed = run.CreateObject("Hidden");
+        auto* manager = placed->AddComponent<SampleManager>();
+        if (deactivate) {
+            placed->SetActive(false);
+        } else {
+            manager->SetEnabled(false);
+        }
+        EXPECT_EQ(SampleManager::Instance(), manager) << (deactivate ? "inactive object" : "disabled");
+        EXPECT_EQ(run.Find("(singleton) SampleManager"), nullptr) << "none is made beside it";
+        run.DestroyAllObjects();
+    }
+}
+
 TEST_F(SingletonTest, CreatesAPersistentInstanceWhenNoneIsPlaced) {
     OtherManager* made = OtherManager::Instance();
     ASSERT_NE(made, nullptr);

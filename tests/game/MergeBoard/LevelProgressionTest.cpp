@@ -101,36 +101,99 @@ TEST_F(LevelProgressionTest, EndingLevelOneDropsItsTierAndRebuildsTheRestOnTheNe
     EXPECT_EQ(Tiers(), (std::vector<int>{2, 3, 2})) << "the Deal button sells the new level's tier";
 }
 
-TEST_F(LevelProgressionTest, FromLevelFiveOnEveryLevelEndWipesTheStores) {
-    StartAt(4, {{{0, 0}, 4}, {{1, 0}, 2}});
-    ASSERT_EQ(TutorialManager::TutorialState, 1);
-    GameStores::Preferences().SetInt(PreferenceKeys::SoundOnOffCheck, 1);
-    GoldManager::AddGold(23);
-    LevelManager::MergableLevel = 3;
+// A level change keeps the player's progress on disk as the game holds it, at every level; a
+// restart then resumes exactly there.
+TEST_F(LevelProgressionTest, ALevelEndKeepsEveryProgressOnDisk) {
+    for (const int level : {3, 4, 5, 9}) {
+        SCOPED_TRACE(level);
+        StartAt(level, {{{0, 0}, 9}, {{1, 0}, level}});
+        GameStores::Preferences().SetInt(PreferenceKeys::SoundOnOffCheck, 1);
+        GameStores::Preferences().SetInt(PreferenceKeys::VibroOnOffCheck, 1);
+        GoldManager::AddGold(280);
+        GoldManager::dealPrice = 110;
+        GameStores::Save().Set(SaveKeys::DealPrice, 110);
+        LevelManager::MergableLevel = 6;
+        GameStores::Save().Set(SaveKeys::MergableLevel, 6);
 
-    Levels()->DestroyCurrentLevel();
-    EXPECT_EQ(GameStores::Save().Keys(), (std::vector<std::string>{"CurrentLevel", "TutorialState"}))
-        << "the level and the finished tutorial survive the wipe";
-    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentLevel, -1), 5);
-    EXPECT_FALSE(GameStores::Preferences().HasKey(PreferenceKeys::SoundOnOffCheck));
-    EXPECT_EQ(GoldManager::currentGold, 123) << "the running game keeps what it holds";
-    EXPECT_EQ(LevelManager::MergableLevel, 3);
-    EXPECT_EQ(Saved(), (Layout{{{1, 0}, 2}}));
+        Levels()->DestroyCurrentLevel();
+        RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
+        const Layout kept = level == 9 ? Layout{{{0, 0}, 9}, {{1, 0}, 9}} : Layout{{{0, 0}, 9}};
+        EXPECT_EQ(Saved(), kept);
 
-    RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
-    EXPECT_EQ(StoredLayout(), (MergableSaves{{glm::vec2(1, 0), 2}})) << "the restore writes the layout again";
-
-    // The next starts: the tutorial is known to be finished, so nothing is wiped again and the
-    // level reached stays, however often the game is restarted before the next level end.
-    for (int restart = 0; restart < 2; ++restart) {
-        SCOPED_TRACE(restart);
         Restart();
         StartGame();
         EXPECT_EQ(TutorialManager::TutorialState, 1);
-        EXPECT_EQ(LevelManager::CurrentLevel, 5);
-        EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentLevel, -1), 5);
-        EXPECT_EQ(Tiers(), (std::vector<int>{2})) << "the saved board comes back";
-        EXPECT_EQ(StoredLayout(), (MergableSaves{{glm::vec2(1, 0), 2}}));
+        EXPECT_EQ(LevelManager::CurrentLevel, level + 1);
+        EXPECT_EQ(GoldManager::currentGold, 380);
+        EXPECT_EQ(GoldManager::dealPrice, 110);
+        EXPECT_EQ(LevelManager::MergableLevel, 6);
+        EXPECT_EQ(AudioManager::SoundOnOffCheck(), 1);
+        EXPECT_EQ(AudioManager::VibroOnOffCheck(), 1);
+        EXPECT_EQ(Saved(), kept) << "the board comes back";
+        EXPECT_EQ(Tools().size(), kept.size());
+        LevelManager::ClearProgress();
+        Restart();
+    }
+}
+
+// Past the content's last stage the stages come again in turn, each with its own board, and the
+// Deal button sells the highest tier that still merges.
+TEST_F(LevelProgressionTest, PlayGoesOnPastTheLastStage) {
+    struct Case {
+        int level;
+        const char* stage;
+        int dealTier;
+    };
+    for (const Case c : {Case{8, "Stage8", 8}, Case{9, "Stage9", 8}, Case{10, "Stage10", 8}, Case{11, "Stage1", 8},
+                         Case{15, "Stage5", 8}, Case{20, "Stage10", 8}, Case{23, "Stage3", 8}}) {
+        SCOPED_TRACE(c.level);
+        StartAt(c.level, {});
+        ASSERT_NE(engine().FindObjectOfType<LevelController>(), nullptr);
+        EXPECT_EQ(engine().FindObjectOfType<LevelController>()->sceneObject().Name(), c.stage);
+        ASSERT_NE(engine().FindObjectOfType<GridParent>(), nullptr);
+        EXPECT_EQ(engine().FindObjectOfType<GridParent>()->sceneObject().Name(),
+                  "Grid" + std::string(c.stage).substr(5));
+        EXPECT_EQ(LevelManager::DealTier(), c.dealTier);
+        EXPECT_EQ(Ui()->_chiselText->GetText(), std::to_string(c.dealTier));
+        GoldManager::currentGold = 1000;
+        Ui()->dealButton->Click();
+        EXPECT_EQ(Tiers(), (std::vector<int>{c.dealTier}));
+        EXPECT_EQ(Log().CountAtLevel(LogLevel::Error), 0);
+        LevelManager::ClearProgress();
+        Restart();
+    }
+
+    // Ending level 10 builds level 11 on the first stage, with the loading canvas closed.
+    StartAt(10, {{{0, 0}, 8}, {{1, 0}, 9}});
+    Levels()->DestroyCurrentLevel();
+    RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
+    EXPECT_EQ(LevelManager::CurrentLevel, 11);
+    EXPECT_EQ(engine().FindObjectOfType<LevelController>()->sceneObject().Name(), "Stage1");
+    EXPECT_EQ(Tiers(), (std::vector<int>{9})) << "the tier on sale went, the top tier stays";
+    EXPECT_TRUE(Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas));
+}
+
+TEST_F(LevelProgressionTest, StoredNumbersOutOfRangeAreBroughtBackWithOneLine) {
+    struct Case {
+        const char* key;
+        int stored, level, mergableLevel;
+    };
+    for (const Case c : {Case{"CurrentLevel", 0, 1, 1}, Case{"CurrentLevel", -7, 1, 1},
+                         Case{"CurrentLevel", 2000000000, LevelManager::kMaxLevel, 1}, Case{"MergableLevel", 0, 1, 1},
+                         Case{"MergableLevel", 12, 1, 9}}) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        SaveProgress(1);
+        GameStores::Save().Set(c.key, c.stored);
+        StartGame();
+        EXPECT_EQ(LevelManager::CurrentLevel, c.level);
+        EXPECT_EQ(LevelManager::MergableLevel, c.mergableLevel);
+        EXPECT_EQ(Log().CountContaining(std::string("save.json\": entry \"") + c.key + "\" holds " + std::to_string(c.stored)), 1)
+            << "one line naming the file and the key";
+        EXPECT_NE(engine().FindObjectOfType<GridParent>(), nullptr) << "a board to play on";
+        EXPECT_FALSE(Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas));
+        Log().Clear();
+        LevelManager::ClearProgress();
+        Restart();
     }
 }
 
@@ -147,13 +210,6 @@ TEST_F(LevelProgressionTest, ToolsOfTheFinishedTierDoNotComeBackAfterARestart) {
     EXPECT_EQ(LevelManager::CurrentLevel, 3);
     EXPECT_TRUE(Tools().empty());
     EXPECT_TRUE(Saved().empty());
-}
-
-TEST_F(LevelProgressionTest, BeforeLevelFiveALevelEndKeepsTheStores) {
-    StartAt(3, {{{0, 0}, 3}, {{1, 0}, 2}});
-    Levels()->DestroyCurrentLevel();
-    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::TutorialState, 0), 1);
-    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentLevel, -1), 4);
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ protected:
 TEST_F(MergeConsoleTest, AScriptedFirstRunBuysMergesAndDumpsAgreeingState) {
     BuildScene();
     console->AddLine(R"({"wait":3.5})");
+    Run();
+    // The tutorial hides Deal until the board is back from its first drop; do what that return
+    // does, so that the board is bought on and merged as a first-time player would.
+    Ui()->DealButtonObject()->SetActive(true);
     console->AddLine(R"({"click":"DealButton"})");
     console->AddLine(R"({"frames":2})");
     Run();

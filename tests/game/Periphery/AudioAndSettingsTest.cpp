@@ -127,7 +127,9 @@ TEST_F(AudioAndSettingsTest, AFirstStartClearsTheSettings) {
     EXPECT_FALSE(GameStores::Preferences().HasKey(PreferenceKeys::SoundOnOffCheck));
     EXPECT_EQ(AudioManager::SoundOnOffCheck(), 0);
     EXPECT_FALSE(GameStores::Save().HasKey(SaveKeys::CurrentGold));
-    EXPECT_EQ(GoldManager::currentGold, 999) << "values read at creation stay in memory";
+    EXPECT_EQ(GoldManager::currentGold, 100) << "memory and disk agree on the fresh start";
+    EXPECT_TRUE(Settings()->_soundOn->ActiveSelf()) << "the toggle shows the sound on again";
+    EXPECT_FALSE(Settings()->_soundOff->ActiveSelf());
 }
 
 }  // namespace

@@ -38,6 +38,47 @@ TEST_F(GpuTest, ClosingTheWindowRequestsQuit) {
     EXPECT_EQ(renderer->FramesDrawn(), 0) << "a quit engine runs no more frames";
 }
 
+// Resized to landscape, the portrait picture keeps its shape: the screen is the picture's size,
+// the frame is drawn at that size and reads back whole.
+TEST_F(GpuTest, ALandscapeWindowKeepsThePortraitPictureBetweenBars) {
+    SDL_SetWindowSize(window->Native(), 2 * kHeight, kHeight);
+    SDL_PumpEvents();
+    EXPECT_TRUE(window->PollEvents(*engine));
+    const Viewport view = window->GameViewport();
+    EXPECT_EQ(view.height, window->DrawableHeight());
+    EXPECT_NEAR(static_cast<float>(view.width) / static_cast<float>(view.height), static_cast<float>(kWidth) / kHeight, 0.01f);
+    EXPECT_EQ(view.x, (window->DrawableWidth() - view.width) / 2);
+    EXPECT_EQ(engine->screen().width, view.width);
+    EXPECT_EQ(engine->screen().height, view.height);
+    AddCamera(glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+    engine->RunFrames(1);
+    EXPECT_EQ(renderer->FrameWidth(), view.width);
+    EXPECT_EQ(FramePixel(0, 0), glm::ivec4(0, 255, 0, 255));
+    EXPECT_EQ(FramePixel(view.width - 1, view.height - 1), glm::ivec4(0, 255, 0, 255));
+}
+
+TEST_F(GpuTest, FocusLossAndMinimisingPauseUntilTheWindowIsBack) {
+    const struct {
+        Uint8 away, back;
+        bool invisible;
+    } cases[] = {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, false},
+                 {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, true}};
+    for (const auto& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window->Native());
+        e.window.event = c.away;
+        SDL_PushEvent(&e);
+        window->PollEvents(*engine);
+        EXPECT_TRUE(window->Paused());
+        EXPECT_EQ(window->Invisible(), c.invisible);
+        e.window.event = c.back;
+        SDL_PushEvent(&e);
+        window->PollEvents(*engine);
+        EXPECT_FALSE(window->Paused());
+    }
+}
+
 TEST_F(GpuTest, PaceFrameAppliesTheVSyncSetting) {
     Time time;
     time.vSyncCount = 0;

@@ -1,0 +1,211 @@
+// bench-links: ww_content
+// The merge scene run headless on the null renderer with a fixed frame of 0.02 s, as the game's
+// automation runs it. One iteration is one frame.
+//
+// - MergeLoop: a player keeps about 12 tools on the board, buying with Deal and merging the
+//   first pair of equal tiers it finds (through the real pointer path of the console).
+// - MergeIdle: the same board left alone: the reference the loop is read against.
+// - MergeLoopWithClutter/N: the loop with N extra inactive objects and N active objects of an
+//   unrelated component type in the scene; a frame should not pay for them.
+//
+// The summary table (frame cost, times real time, ratio to the idle frame) goes to standard
+// error, so that --benchmark_format=json on standard output stays valid JSON.
+
+#include "content/Scenes.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/ScriptConsole.h"
+#include "engine/render/Renderer.h"
+#include "game/Foundation/GameStores.h"
+#include "game/Foundation/SaveKeys.h"
+#include "game/MergeBoard/MergeStateDump.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+constexpr int kTools = 12;
+
+class Inert final : public ww::Component {};
+
+struct MergeLoop {
+    explicit MergeLoop(int clutter) {
+        dataDir = std::filesystem::temp_directory_path() / ("ww_bench_merge_loop_" + std::to_string(clutter));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        const ww::AppContext context{.dataDirectory = dataDir, .headless = true};
+        systems = ww::CreateGameSystems(engine, context);
+        systems.Own(engine, ww::Renderer::CreateNull());
+        ww::RegisterScenes(engine, context);
+        ww::RegisterConsoleCommands(console, engine);
+        Restart();
+        for (int i = 0; i < clutter; ++i) {
+            ww::SceneObject* hidden = engine.CreateObject("Clutter");
+            hidden->AddComponent<Inert>();
+            hidden->SetActive(false);
+            engine.CreateObject("Bystander")->AddComponent<Inert>();
+        }
+    }
+    ~MergeLoop() {
+        engine.DestroyAllObjects();
+        std::filesystem::remove_all(dataDir);
+    }
+
+    // A fresh board with plenty of gold and the tutorial done, up to the playable HUD.
+    void Restart() {
+        auto& save = ww::GameStores::Save();
+        save.DeleteFile();
+        save.Set(ww::SaveKeys::CurrentGold, 100000000);
+        save.Set(ww::SaveKeys::TutorialState, 1);
+        engine.LoadScene("merge");
+        for (int i = 0; i < 400 && !Playable(); ++i) engine.Tick(kFrame);
+    }
+
+    [[nodiscard]] bool Playable() {
+        const nlohmann::json state = ww::DumpMergeState(engine);
+        return state["canvases"]["ButtonCanvas"].get<bool>();
+    }
+
+    // Fills the board to 12 tools, for the idle reference.
+    void Fill() {
+        while (Tools() < kTools) {
+            Queue(nlohmann::json{{"click", "DealButton"}});
+            Queue(nlohmann::json{{"wait", 0.3}});
+            while (!console.Finished()) Frame();
+        }
+    }
+
+    [[nodiscard]] int Tools() { return ww::DumpMergeState(engine)["tools"].get<int>(); }
+
+    // One frame, with the player's next move queued when the last one is done. False when the
+    // board has no move left (tier-9 tools do not merge): the caller starts afresh.
+    bool PlayFrame() {
+        if (console.Finished() && !Decide()) return false;
+        Frame();
+        return true;
+    }
+
+    void Frame() {
+        console.BeforeFrame(engine);
+        engine.Tick(kFrame);
+    }
+
+    bool Decide() {
+        const nlohmann::json state = ww::DumpMergeState(engine);
+        if (!state["canvases"]["ButtonCanvas"].get<bool>()) {
+            Queue(nlohmann::json{{"frames", 5}});
+            return true;
+        }
+        std::map<int, nlohmann::json> seen;
+        for (const auto& cell : state["cells"]) {
+            if (cell["tier"].is_null()) continue;
+            const int tier = cell["tier"].get<int>();
+            if (tier >= 9) continue;
+            if (auto it = seen.find(tier); it != seen.end()) {
+                Queue(nlohmann::json{{"drag", {{"from", {{"cell", it->second}}}, {"to", {{"cell", cell["id"]}}}}}});
+                Queue(nlohmann::json{{"wait", 0.8}});
+                return true;
+            }
+            seen.emplace(tier, cell["id"]);
+        }
+        if (state["tools"].get<int>() < kTools) {
+            Queue(nlohmann::json{{"click", "DealButton"}});
+            Queue(nlohmann::json{{"wait", 0.3}});
+            return true;
+        }
+        return false;
+    }
+
+    void Queue(const nlohmann::json& line) { console.AddLine(line.dump()); }
+
+    std::filesystem::path dataDir;
+    ww::Engine engine{ww::EngineConfig{.fixedFrameTime = kFrame, .headless = true}};
+    ww::GameSystems systems;
+    std::ostringstream consoleOut;  // dumps and errors of the console, unread
+    ww::ScriptConsole console{consoleOut};
+};
+
+std::map<std::string, double>& Results() {
+    static std::map<std::string, double> results;  // microseconds per frame
+    return results;
+}
+
+void Record(benchmark::State& state, const std::string& name, double seconds) {
+    const double perFrame = seconds / static_cast<double>(state.iterations());
+    state.counters["xRealTime"] = kFrame / perFrame;
+    Results()[name] = perFrame * 1e6;
+}
+
+void Play(benchmark::State& state, MergeLoop& loop, const std::string& name) {
+    const auto start = std::chrono::steady_clock::now();
+    double paused = 0.0;
+    for (auto _ : state) {
+        if (!loop.PlayFrame()) {
+            state.PauseTiming();
+            const auto before = std::chrono::steady_clock::now();
+            loop.Restart();
+            paused += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+            state.ResumeTiming();
+        }
+    }
+    Record(state, name, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - paused);
+}
+
+void BM_MergeIdle(benchmark::State& state) {
+    MergeLoop loop(0);
+    loop.Fill();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) loop.Frame();
+    Record(state, "idle", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+BENCHMARK(BM_MergeIdle)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_MergeLoop(benchmark::State& state) {
+    MergeLoop loop(0);
+    Play(state, loop, "loop");
+}
+BENCHMARK(BM_MergeLoop)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_MergeLoopWithClutter(benchmark::State& state) {
+    MergeLoop loop(static_cast<int>(state.range(0)));
+    Play(state, loop, "clutter " + std::to_string(state.range(0)));
+}
+BENCHMARK(BM_MergeLoopWithClutter)->Arg(2000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void PrintSummary() {
+    const auto& r = Results();
+    if (!r.count("idle")) return;
+    const double idle = r.at("idle");
+    std::fprintf(stderr, "\nmerge loop, headless, fixed frame %.2f s (target: >= 500x real time)\n", kFrame);
+    std::fprintf(stderr, "%-14s %12s %12s %10s\n", "run", "us/frame", "x real time", "vs idle");
+    for (const auto& [name, us] : r) {
+        std::fprintf(stderr, "%-14s %12.1f %12.0f %10.2f\n", name.c_str(), us, kFrame * 1e6 / us, us / idle);
+    }
+    if (r.count("loop")) {
+        const double x = kFrame * 1e6 / r.at("loop");
+        std::fprintf(stderr, "target %s: %.0fx real time\n", x >= 500.0 ? "met" : "NOT met", x);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ww::SetLogToStderr(false);  // the game's own lines would bury the tables
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintSummary();
+    return 0;
+}

@@ -1,0 +1,86 @@
+#include "game/CarvingStage/StageController.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "game/CarvingStage/CameraController.h"
+#include "game/CarvingStage/ClampElementController.h"
+#include "game/CarvingStage/MergableDrop.h"
+#include "game/CarvingStage/Wood.h"
+#include "game/Foundation/EventManager.h"
+#include "game/MergeBoard/GridParent.h"
+#include "game/MergeBoard/LevelManager.h"
+#include "game/MergeBoard/MergableManager.h"
+#include "game/MergeBoard/UIManager.h"
+#include "game/Periphery/AudioManager.h"
+#include "game/Periphery/TutorialManager.h"
+
+namespace ww {
+
+void StageController::OnUpdate() {
+    if (!onlyOnce) AllShatteredCheck();
+}
+
+void StageController::AllShatteredCheck() {
+    const MergableManager* mergables = MergableManager::Instance();
+    if (mergables && !mergables->LiveMergables().empty()) return;
+    StartRoutine(ReturnToGridCor());
+}
+
+Routine StageController::ReturnToGridCor() {
+    if (onlyOnce) co_return;
+    onlyOnce = true;
+    returning_ = true;
+    co_await WaitForSeconds{0.2f};
+
+    MergableManager* mergables = MergableManager::Instance();
+    if (mergables) mergables->dropState = DropState::GRID;
+    if (AudioManager* audio = AudioManager::Instance()) audio->StopCarveMusic();
+    EventManager::DropButtonInteractiveState(false);
+    EventManager::MakeMergableNull();
+    MergableDrop::canDrop = false;
+    if (Wood* wood = engine().FindObjectOfType<Wood>()) wood->SaveList();
+    co_await WaitForSeconds{0.1f};
+
+    EventManager::BlockTouchState(false);
+    co_await WaitForSeconds{0.3f};
+
+    const ClampElementController* clamps = engine().FindObjectOfType<ClampElementController>();
+    const bool levelDone = clamps && clamps->AllCompletedCheck();
+    if (GridParent* grid = engine().FindObjectOfType<GridParent>(true)) grid->sceneObject().SetActive(true);
+    EventManager::SavedMergablesSpawn(0.01f);
+    if (CameraController* camera = CameraController::Instance()) camera->ShiftCameraUp();
+    if (!levelDone) {
+        EventManager::BlockTouchState(true);
+        EventManager::DropButtonInteractiveState(true);
+    }
+    co_await WaitForSeconds{0.3f};
+    // On a slow frame rate the restore (one tool per 0.01 s, at most one a frame) can outlast
+    // the wait above: the buttons come back only once every saved tool is on its cell.
+    const double restoreUntil = engine().time().time + kRestoreWaitLimit;
+    co_await WaitUntil{[this, restoreUntil] {
+        const MergableManager* m = MergableManager::Instance();
+        return !m || m->LiveMergables().size() >= m->allMergableSaves.Count() || engine().time().time >= restoreUntil;
+    }};
+
+    if (levelDone) {
+        // The finishing drop: the buttons stay hidden, so nothing can start a drop or buy a tool
+        // in the level end.
+        returning_ = false;
+        if (LevelManager* levels = LevelManager::Instance()) levels->StageCompleted();
+        co_return;
+    }
+    EventManager::GreyButtonSetActive();
+    EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, true);
+    if (TutorialManager::TutorialState == 0) {
+        if (UIManager* ui = engine().FindObjectOfType<UIManager>(true)) {
+            if (SceneObject* deal = ui->DealButtonObject()) deal->SetActive(true);
+            if (SceneObject* drop = ui->DropButtonObject()) drop->SetActive(false);
+        }
+        if (TutorialManager* tutorial = TutorialManager::Instance()) {
+            if (SceneObject* hand = tutorial->handDealButton.Get()) hand->SetActive(true);
+        }
+    }
+    returning_ = false;
+}
+
+}  // namespace ww

@@ -1,0 +1,44 @@
+#include "game/CarvingStage/WoodColl.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/CarvingStage/Wood.h"
+#include "game/Foundation/GameStores.h"
+#include "game/Foundation/SaveKeys.h"
+
+namespace ww {
+
+void WoodColl::OnCreate() {
+    SceneObject* root = &sceneObject();
+    while (root->Parent()) root = root->Parent();
+    _wood = root->GetComponent<Wood>();
+    boxCollider = GetComponent<BoxCollider>();
+
+    int index = -1;
+    if (Wood* wood = _wood.Get()) {
+        wood->ClaimCarveState();
+        for (std::size_t i = 0; i < wood->woodColliders.size(); ++i) {
+            if (wood->woodColliders[i].Get() == this) index = static_cast<int>(i);
+        }
+    }
+    key_ = PreferenceKeys::WoodColliderKey(sceneObject().Name(), index);
+    _collSize = GameStores::Preferences().GetFloat(key_, PreferenceKeys::WoodColliderDefaultHeight);
+    if (BoxCollider* box = boxCollider.Get()) box->size.y = _collSize;
+}
+
+std::string WoodColl::Key() const { return key_; }
+
+void WoodColl::HitCollider(float damage) {
+    BoxCollider* box = boxCollider.Get();
+    if (!box) return;
+    const float height = box->size.y - damage;
+    if (height > 0.0f) {
+        box->size.y = height;
+        GameStores::Preferences().SetFloat(key_, height);
+        Wood::StampCarveLevel();
+        return;
+    }
+    engine().Destroy(this);
+}
+
+}  // namespace ww

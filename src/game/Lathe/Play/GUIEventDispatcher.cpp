@@ -1,0 +1,43 @@
+#include "game/Lathe/Play/GUIEventDispatcher.h"
+
+#include "engine/core/Engine.h"
+
+namespace ww {
+
+GUIEventDispatcher& GUIEventDispatcher::Instance() {
+    static GUIEventDispatcher instance;
+    const Engine* engine = Engine::Current();
+    const std::uint64_t serial = engine ? engine->Serial() : 0;
+    if (serial != instance.runSerial_) {
+        instance.runSerial_ = serial;
+        instance.ClearEvent();
+    }
+    return instance;
+}
+
+void GUIEventDispatcher::RemoveEvent(GUIEventID eventId, Token token) {
+    const auto it = allCallbacks.find(eventId);
+    if (it == allCallbacks.end()) return;
+    it->second.Remove(token);
+    if (it->second.Count() == 0) allCallbacks.erase(it);
+}
+
+void GUIEventDispatcher::NotifyEvent(GUIEventID eventId, const std::any& param) {
+    const auto it = allCallbacks.find(eventId);
+    if (it == allCallbacks.end()) return;
+    // A copy: a callback may clear the map or remove its id's entry while this one runs.
+    const Callbacks callbacks = it->second;
+    callbacks.Invoke(param);
+}
+
+void GUIEventDispatcher::ClearEvent() {
+    for (auto& [id, callbacks] : allCallbacks) callbacks.Clear();
+    allCallbacks.clear();
+}
+
+std::size_t GUIEventDispatcher::CallbackCount(GUIEventID eventId) const {
+    const auto it = allCallbacks.find(eventId);
+    return it == allCallbacks.end() ? 0 : it->second.Count();
+}
+
+}  // namespace ww

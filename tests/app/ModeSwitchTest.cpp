@@ -1,0 +1,79 @@
+// Both modes in one application, through the real binary: the HUD buttons switch, each mode
+// keeps its progress, and a start without --scene opens the mode played last.
+
+#include "AppRunner.h"
+
+namespace ww::test {
+namespace {
+
+class ModeSwitchTest : public AppRunnerTest {};
+
+std::vector<nlohmann::json> OccupiedCells(const nlohmann::json& state) {
+    std::vector<nlohmann::json> out;
+    for (const auto& cell : state["cells"]) {
+        if (cell["state"] == "OCCUPIED") out.push_back(cell["id"]);
+    }
+    return out;
+}
+
+// A player past the tutorial goes over to the lathe and back, then buys and merges. Runs with the
+// same seed pick the same cells, which is what lets the second run aim its drag.
+TEST_F(ModeSwitchTest, SwitchBothWaysKeepsProgressAndTheLastModeOpens) {
+    const std::string there = "{\"wait\":4}\n{\"click\":\"LatheModeButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n"
+                              "{\"click\":\"MergeModeButton\"}\n{\"frames\":3}\n{\"click\":\"DealButton\"}\n{\"wait\":1}\n"
+                              "{\"dump\":\"state\"}\n";
+    FinishedTutorialWith({{"CurrentGold", 100}, {"AllMergablesList", nlohmann::json::parse("[[[2.0,1.0],1]]")}});
+    const AppRun look = Run("--seed 3", there);
+    ASSERT_EQ(look.exitCode, 0) << look.stderrText;
+    ASSERT_EQ(look.dumps.size(), 2u);
+    EXPECT_EQ(look.dumps[0]["scene"], "lathe");
+    EXPECT_EQ(look.dumps[1]["gold"], 0) << "the board that was left is the board that came back, and it buys";
+    const auto cells = OccupiedCells(look.dumps[1]);
+    ASSERT_EQ(cells.size(), 2u);
+
+    FinishedTutorialWith({{"CurrentGold", 100}, {"AllMergablesList", nlohmann::json::parse("[[[2.0,1.0],1]]")}});
+    const std::string merge = "{\"drag\":{\"from\":{\"cell\":" + cells[0].dump() + "},\"to\":{\"cell\":" + cells[1].dump() +
+                              "}}}\n{\"wait\":3}\n{\"dump\":\"state\"}\n{\"quit\":true}\n";
+    const AppRun first = Run("--seed 3", there + merge);
+    ASSERT_EQ(first.exitCode, 0) << first.stderrText;
+    ASSERT_EQ(first.dumps.size(), 3u);
+    const auto& merged = first.dumps[2];
+    EXPECT_EQ(merged["mergableLevel"], 2);
+    ASSERT_EQ(merged["saved"].size(), 1u);
+
+    // No --scene: merge was played last. Then over to the lathe, and quit there.
+    const AppRun restart = Run("", "{\"wait\":4}\n{\"dump\":\"state\"}\n{\"click\":\"LatheModeButton\"}\n{\"frames\":2}\n");
+    ASSERT_EQ(restart.exitCode, 0) << restart.stderrText;
+    ASSERT_EQ(restart.dumps.size(), 1u);
+    const auto& again = restart.dumps[0];
+    EXPECT_EQ(again["gold"], 0);
+    EXPECT_EQ(again["dealPrice"], 110);
+    EXPECT_EQ(again["mergableLevel"], 2);
+    EXPECT_EQ(again["saved"], merged["saved"]);
+
+    const AppRun inLathe = Run("", "{\"frames\":2}\n{\"dump\":\"state\"}\n");
+    ASSERT_EQ(inLathe.exitCode, 0) << inLathe.stderrText;
+    ASSERT_EQ(inLathe.dumps.size(), 1u);
+    EXPECT_EQ(inLathe.dumps[0]["scene"], "lathe") << "the lathe was open when the last run ended";
+
+    const AppRun asked = Run("--scene merge", "{\"wait\":4}\n{\"dump\":\"state\"}\n");
+    ASSERT_EQ(asked.dumps.size(), 1u);
+    EXPECT_EQ(asked.dumps[0]["saved"], merged["saved"]) << "--scene still picks the mode, and the board is there";
+}
+
+TEST_F(ModeSwitchTest, ADamagedSettingOpensMergeAndIsKeptAside) {
+    std::ofstream(Data() / "app.json") << "{\"lastMode\": \"attic\"";
+    const AppRun r = Run("", "{\"wait\":4}\n{\"dump\":\"state\"}\n");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(r.dumps[0]["gold"], 100);
+    EXPECT_NE(r.stderrText.find("app.json is damaged"), std::string::npos) << r.stderrText;
+    int aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Data())) {
+        aside += e.path().filename().string().rfind("app.json.corrupt-", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(aside, 1);
+}
+
+}  // namespace
+}  // namespace ww::test

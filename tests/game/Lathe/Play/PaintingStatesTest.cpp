@@ -1,0 +1,103 @@
+// The painting steps read the finger: colour paints every frame the finger is down, decals stamp
+// once per tap, nothing paints before the step has begun or over the HUD, and decal resets bring
+// the colour paint back.
+
+#include "PlayFixture.h"
+
+#include "engine/render/RenderTexture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/Lathe/Play/DecalPaintingState.h"
+
+namespace ww::test {
+namespace {
+
+class PaintingStatesTest : public PlayFixture {
+protected:
+    // Runs a frame and counts the paint passes it made (each ends in one copy back into the
+    // paint; nothing else in this scene copies).
+    int FramePaints() {
+        const auto before = device().Counters().copies;
+        Frames(1);
+        return static_cast<int>(device().Counters().copies - before);
+    }
+    int HoldFor(int frames, glm::vec2 at = {90.0f, 160.0f}) {
+        engine->input().PushDown(at, 1);
+        int n = 0;
+        for (int i = 0; i < frames; ++i) n += FramePaints();
+        engine->input().PushUp(at, 1);
+        n += FramePaints();
+        return n;
+    }
+    void ToColour() {
+        Build();
+        Frames(1);
+        Next();
+    }
+};
+
+TEST_F(PaintingStatesTest, ColourPaintsEveryFrameOnlyOnceTheStepHasBegun) {
+    ToColour();
+    // During the transition a finger paints nothing.
+    EXPECT_EQ(HoldFor(10), 0);
+    WaitForSteps();
+    EXPECT_EQ(painter->subject.Get(), painting);
+    EXPECT_GE(HoldFor(5), 5);
+}
+
+TEST_F(PaintingStatesTest, TheNextLevelPaintsAgain) {
+    // Decal painting's end switched the painter's object off; painting does not depend on it.
+    Build();
+    Frames(1);
+    PlayLevel(std::nullopt);
+    Next();  // the level again
+    Next();  // colour
+    WaitForSteps();
+    ASSERT_EQ(StateName(), "ColorPainting");
+    EXPECT_GE(HoldFor(3), 3);
+}
+
+TEST_F(PaintingStatesTest, DecalsStampOncePerTap) {
+    ToColour();
+    Next();
+    ASSERT_EQ(StateName(), "DecalPainting");
+    EXPECT_EQ(painter->color, glm::vec4(1.0f)) << "decals go on untinted";
+    EXPECT_EQ(HoldFor(8), 1);
+    EXPECT_EQ(HoldFor(1), 1);
+}
+
+TEST_F(PaintingStatesTest, TouchesOverTheHudPaintNothing) {
+    ToColour();
+    WaitForSteps();
+    SceneObject* hud = engine->CreateObject("HUD");
+    hud->AddComponent<Canvas>();
+    SceneObject* button = engine->CreateObject("Button", hud);
+    auto* rect = button->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = glm::vec2(0.5f);
+    rect->sizeDelta = glm::vec2(60.0f);
+    button->AddComponent<Image>();
+    Frames(1);
+    EXPECT_EQ(HoldFor(5, {90.0f, 160.0f}), 0);
+    EXPECT_GT(HoldFor(5, {10.0f, 10.0f}), 0);
+}
+
+TEST_F(PaintingStatesTest, DecalResetsRestoreTheColourPaintEachTime) {
+    ToColour();
+    WaitForSteps();
+    // What colour painting left, as the null device mirrors it.
+    FillRgba8(painting->MainTexture()->ColorTexture()->MirrorPixels(), glm::vec4(1, 0, 0, 1));
+    const std::vector<std::uint8_t> colourPaint = painting->MainTexture()->ColorTexture()->MirrorPixels();
+    Next();
+    for (int round = 0; round < 2; ++round) {
+        FillRgba8(painting->MainTexture()->ColorTexture()->MirrorPixels(), glm::vec4(0, 0, 1, 1));  // stamps
+        Reset();
+        EXPECT_EQ(painting->MainTexture()->ColorTexture()->MirrorPixels(), colourPaint) << "round " << round;
+    }
+    // Colour reset clears everything, decal exit hides the painter.
+    Next();
+    EXPECT_FALSE(painter->sceneObject().ActiveSelf());
+}
+
+}  // namespace
+}  // namespace ww::test

@@ -1,0 +1,240 @@
+#include "game/Periphery/TutorialManager.h"
+
+#include "game/MergeSceneFixture.h"
+
+namespace ww::test {
+namespace {
+
+using Layout = std::vector<std::pair<glm::vec2, int>>;
+
+class TutorialTest : public MergeSceneFixture {
+protected:
+    [[nodiscard]] TutorialManager* Tutorial() { return engine().FindObjectOfType<TutorialManager>(true); }
+    [[nodiscard]] SceneObject* Hand() { return Tutorial()->_hand.Get(); }
+    [[nodiscard]] bool Looping(std::string_view id) { return TweenSystem::Of(engine()).IsTweening(TweenKey(id)); }
+    [[nodiscard]] bool Shown(SceneObject* o) { return o && o->ActiveSelf(); }
+
+    // What the stage's return to the board does while the tutorial is not finished: the board
+    // and its tools come back, Deal and its hand appear, Drop goes.
+    void BoardReturnsFromTheTutorialDrop() {
+        if (MergableDrop::canDrop) {
+            engine().FindObjectOfType<GridParent>(true)->sceneObject().SetActive(true);
+            Mergables()->ClearAll();
+            Grid()->ResetGrids();
+            MergableDrop::canDrop = false;
+            Mergables()->dropState = DropState::GRID;
+            EventManager::SavedMergablesSpawn(0.0f);
+            Settle();
+            EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, true);
+        }
+        Ui()->DealButtonObject()->SetActive(true);
+        Tutorial()->handDealButton->SetActive(true);
+        Ui()->DropButtonObject()->SetActive(false);
+    }
+    // The hand covers this tool on screen (within one frame of its 1 s slide), in front of the
+    // board.
+    void ExpectHandOn(const MergableController* tool) {
+        constexpr float kOneFrameOfSlidePixels = 6.0f;
+        ASSERT_NE(tool, nullptr);
+        const glm::vec2 hand = ScreenOf(Hand()->Position());
+        const glm::vec2 target = ScreenOf(tool->sceneObject().Position());
+        EXPECT_NEAR(hand.x, target.x, kOneFrameOfSlidePixels);
+        EXPECT_NEAR(hand.y, target.y, kOneFrameOfSlidePixels);
+        EXPECT_NEAR(Hand()->Position().z, TutorialManager::kHandZ, 1e-4f);
+    }
+};
+
+TEST_F(TutorialTest, AFinishedTutorialSwitchesItselfOffAndLeavesTheSavedBoard) {
+    const Layout five = {{{0, 0}, 1}, {{2, 0}, 2}, {{1, 2}, 3}, {{0, 4}, 1}, {{2, 3}, 4}};
+    SaveProgress(1, five);
+    StartGame();
+    EXPECT_FALSE(Tutorial()->sceneObject().ActiveSelf());
+    EXPECT_TRUE(Shown(Ui()->DealButtonObject()));
+    ASSERT_EQ(Tools().size(), 5u) << "the five are rebuilt and no fresh tool is added";
+    EXPECT_EQ(Saved(), five);
+}
+
+TEST_F(TutorialTest, ADamagedStateCountsAsFinishedAndNeverWipes) {
+    for (const int stored : {2, -1}) {
+        SCOPED_TRACE(stored);
+        SaveProgress(stored, {{{1, 1}, 3}});
+        GameStores::Save().Set(SaveKeys::CurrentGold, 480);
+        StartGame();
+        EXPECT_FALSE(Tutorial()->sceneObject().ActiveSelf());
+        EXPECT_EQ(GoldManager::currentGold, 480);
+        EXPECT_EQ(Saved(), (Layout{{{1, 1}, 3}}));
+        LevelManager::ClearProgress();
+        Restart();
+    }
+}
+
+// A first start gives the fresh state in memory and on disk, whatever an earlier run left in the
+// stores and whichever manager read them first; a restart in the middle of the tutorial is one.
+TEST_F(TutorialTest, AFirstStartIsFreshInMemoryAndOnDisk) {
+    enum class Before { OldSaves, RestartAfterTwoPurchases };
+    for (const Before before : {Before::OldSaves, Before::RestartAfterTwoPurchases}) {
+        SCOPED_TRACE(static_cast<int>(before));
+        if (before == Before::OldSaves) {
+            GameStores::Save().Set(SaveKeys::CurrentGold, 0);
+            GameStores::Save().Set(SaveKeys::DealPrice, 110);
+            GameStores::Save().Set(SaveKeys::CurrentLevel, 3);
+            GameStores::Save().Set(SaveKeys::MergableLevel, 4);
+            GameStores::Save().Set(SaveKeys::AllMergablesList, MergableSaves{{glm::vec2(0, 0), 3}, {glm::vec2(1, 1), 2}});
+            GameStores::Preferences().SetInt(PreferenceKeys::SoundOnOffCheck, 1);
+        } else {
+            StartGame();
+            BoardReturnsFromTheTutorialDrop();
+            Ui()->dealButton->Click();
+            GoldManager::AddGold(110);  // earned on the stage
+            Ui()->dealButton->Click();
+            ASSERT_EQ(Tools().size(), 3u);
+            ASSERT_EQ(GameStores::Save().GetInt(SaveKeys::DealPrice, -1), 120);
+            Restart();
+        }
+        StartGame();
+        EXPECT_EQ(GoldManager::currentGold, 100);
+        EXPECT_EQ(GoldManager::dealPrice, 100);
+        EXPECT_EQ(LevelManager::CurrentLevel, 1);
+        EXPECT_EQ(LevelManager::MergableLevel, 1);
+        EXPECT_EQ(AudioManager::SoundOnOffCheck(), 0);
+        EXPECT_EQ(Ui()->_goldText->GetText(), "100");
+        EXPECT_EQ(Ui()->_dealText->GetText(), "<sprite=0>100");
+        EXPECT_EQ(Ui()->_chiselText->GetText(), "1");
+        ASSERT_EQ(Tools().size(), 1u);
+        EXPECT_EQ(Tools()[0]->Tier(), 1);
+        EXPECT_EQ(engine().FindObjectOfType<GridParent>()->sceneObject().Name(), "Grid1");
+        EXPECT_FALSE(GameStores::Save().HasKey(SaveKeys::CurrentGold));
+        EXPECT_FALSE(GameStores::Preferences().HasKey(PreferenceKeys::SoundOnOffCheck));
+        EXPECT_EQ(StoredLayout().Count(), 1u);
+
+        // The first purchase writes what the fresh state gives, not the old numbers.
+        BoardReturnsFromTheTutorialDrop();
+        Ui()->dealButton->Click();
+        EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentGold, -1), 0);
+        EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::DealPrice, -1), 110);
+        EXPECT_EQ(StoredLayout().Count(), 2u);
+        LevelManager::ClearProgress();
+        Restart();
+    }
+}
+
+// Drop with its hand, the board back with Deal and its hand, the purchase, the gesture between
+// the two tools, a press and release that restarts it, and the merge that ends it all.
+TEST_F(TutorialTest, TheFirstStageGuidesDropDealAndMerge) {
+    StartGame();
+    TutorialManager* tutorial = Tutorial();
+    EXPECT_TRUE(Shown(tutorial->handDropButton.Get()));
+    EXPECT_FALSE(Shown(Ui()->DealButtonObject())) << "only Drop is offered first";
+    EXPECT_FALSE(Shown(Hand()));
+
+    Ui()->dropButton->Click();
+    EXPECT_FALSE(Shown(tutorial->handDropButton.Get()));
+    Settle();
+    EXPECT_FALSE(Shown(Hand())) << "nothing moves before Deal";
+
+    BoardReturnsFromTheTutorialDrop();
+    Ui()->dealButton->Click();
+    EXPECT_TRUE(tutorial->isDealButtonPressed);
+    EXPECT_FALSE(Shown(tutorial->handDealButton.Get()));
+    Frames(1);
+    const std::vector<MergableController*> tools = Tools();
+    ASSERT_EQ(tools.size(), 2u);
+    EXPECT_TRUE(Shown(Hand()));
+    ExpectHandOn(tools[0]);
+    EXPECT_TRUE(Looping(TutorialManager::kFirstLoopId));
+    Seconds(1.0);
+    ExpectHandOn(tools[1]);
+    Seconds(1.0);
+    ExpectHandOn(tools[0]);  // and back
+
+    Seconds(0.5);
+    const glm::vec2 anywhere = OffBoard();
+    engine().input().PushDown(anywhere);
+    Frames(1);
+    EXPECT_FALSE(Shown(Hand())) << "out of the way while the finger is down";
+    engine().input().PushUp(anywhere);
+    Frames(1);
+    EXPECT_TRUE(Shown(Hand()));
+    EXPECT_FALSE(Looping(TutorialManager::kFirstLoopId));
+    EXPECT_TRUE(Looping(TutorialManager::kRestartLoopId));
+    ExpectHandOn(tools[0]);  // the loop starts again from the first tool
+
+    Settle();
+    DragCell(tools[0]->posID, tools[1]->posID);
+    Seconds(Merger()->MergeDuration() + 0.5);
+    EXPECT_EQ(TutorialManager::TutorialState, 1);
+    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::TutorialState, -1), 1);
+    EXPECT_FALSE(tutorial->sceneObject().ActiveSelf());
+    EXPECT_TRUE(Shown(Ui()->DropButtonObject()));
+    EXPECT_TRUE(Shown(Ui()->DealButtonObject()));
+    EXPECT_FALSE(Looping(TutorialManager::kRestartLoopId)) << "nothing keeps moving a hidden hand";
+    EXPECT_FALSE(Shown(Hand()));
+    ASSERT_EQ(Tools().size(), 1u);
+    EXPECT_EQ(Tools()[0]->Tier(), 2);
+
+    Restart();
+    StartGame();
+    EXPECT_FALSE(Tutorial()->sceneObject().ActiveSelf()) << "once finished, for good";
+    EXPECT_EQ(Tools().size(), 1u);
+}
+
+TEST_F(TutorialTest, TheGestureSlidesBetweenToolsThatCanMerge) {
+    struct Case {
+        const char* name;
+        Layout extra;         // placed next to the fresh tool on (0, 0)
+        int first, second;    // indices into Tools() the hand moves between; -1: none
+    };
+    const Case cases[] = {
+        {"a lone tool: the hand rests on it", {}, 0, -1},
+        {"the first pair of one tier", {{{1, 0}, 2}, {{2, 0}, 1}}, 0, 2},
+        {"no pair: the first two", {{{1, 0}, 2}, {{2, 0}, 3}}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartGame();
+        Mergables()->ClearAll();
+        Grid()->ResetGrids();
+        Place(0, 0, 1);
+        for (const auto& [id, tier] : c.extra) Place(id.x, id.y, tier);
+        Settle();
+        Tutorial()->isDealButtonPressed = true;
+        Frames(1);
+        const std::vector<MergableController*> tools = Tools();
+        EXPECT_TRUE(Shown(Hand()));
+        ExpectHandOn(tools[static_cast<std::size_t>(c.first)]);
+        EXPECT_EQ(Looping(TutorialManager::kFirstLoopId), c.second >= 0);
+        if (c.second >= 0) {
+            Seconds(1.0);
+            ExpectHandOn(tools[static_cast<std::size_t>(c.second)]);
+        }
+        LevelManager::ClearProgress();
+        Restart();
+    }
+
+    // An empty board: nothing is shown, and a press and release change nothing.
+    StartGame();
+    Mergables()->ClearAll();
+    Grid()->ResetGrids();
+    Tutorial()->isDealButtonPressed = true;
+    Frames(1);
+    Tap(OffBoard());
+    EXPECT_FALSE(Shown(Hand()));
+    EXPECT_FALSE(Looping(TutorialManager::kRestartLoopId));
+}
+
+TEST_F(TutorialTest, AMergeBeforeTheGestureStillEndsTheTutorialCleanly) {
+    StartGame();
+    Place(2, 4, 1);
+    Settle();
+    Tap();
+    ASSERT_EQ(Tools().size(), 2u);
+    DragCell(Tools()[1]->posID, Tools()[0]->posID);
+    Seconds(Merger()->MergeDuration() + 0.5);
+    EXPECT_EQ(TutorialManager::TutorialState, 1);
+    EXPECT_TRUE(Shown(Ui()->DealButtonObject())) << "Deal is not left hidden";
+    EXPECT_FALSE(Shown(Tutorial()->handDropButton.Get())) << "the Drop hand is not left pointing";
+    EXPECT_FALSE(Shown(Tutorial()->handDealButton.Get()));
+}
+
+}  // namespace
+}  // namespace ww::test
