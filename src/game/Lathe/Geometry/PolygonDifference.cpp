@@ -218,13 +218,31 @@ struct PolygonDifference::Impl {
     PointIndex subjectIndex;  // the subject's points, to tell the vertices a cut made
     std::vector<char> made;   // per boundary point: not a point of the subject
     std::vector<std::size_t> madeIndices;
+    IntPoint clipLo;                     // the clip's box grown by a step: every contact a cut
+    IntPoint clipHi;                     // makes lies in it
     std::vector<std::size_t> near;       // boundary points in the clip's box
     std::vector<std::size_t> nearEdges;  // boundary edges meeting the clip's box
     std::vector<std::pair<std::size_t, IntPoint>> contacts;  // (edge, point lying inside it)
 
+    [[nodiscard]] bool InClipBox(const IntPoint& q) const {
+        return clipLo.X <= q.X && q.X <= clipHi.X && clipLo.Y <= q.Y && q.Y <= clipHi.Y;
+    }
+    void BoxClip(const IntPolygon& clip) {
+        clipLo = {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+        clipHi = {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+        for (const IntPoint& q : clip) {
+            clipLo = {std::min(clipLo.X, q.X - 1), std::min(clipLo.Y, q.Y - 1)};
+            clipHi = {std::max(clipHi.X, q.X + 1), std::max(clipHi.Y, q.Y + 1)};
+        }
+    }
+    // Only the subject's points near the clip: a point the cut made lies on the clip's boundary.
     void IndexSubject(const IntPolygon& subject) {
-        subjectIndex.Reset(subject.size());
-        for (std::size_t i = 0; i < subject.size(); ++i) subjectIndex.Insert(subject[i], i);
+        std::size_t count = 0;
+        for (const IntPoint& q : subject) count += InClipBox(q) ? 1 : 0;
+        subjectIndex.Reset(count);
+        for (std::size_t i = 0; i < subject.size(); ++i) {
+            if (InClipBox(subject[i])) subjectIndex.Insert(subject[i], i);
+        }
     }
     void InsertContactPoints(const IntPolygon& subject, const IntPolygon& clip);
 
@@ -288,7 +306,7 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
     made.assign(n, 0);
     madeIndices.clear();
     for (std::size_t i = 0; i < n; ++i) {
-        if (subjectIndex.Find(outer[i], subject) != PointIndex::npos) continue;
+        if (!InClipBox(outer[i]) || subjectIndex.Find(outer[i], subject) != PointIndex::npos) continue;
         made[i] = 1;
         madeIndices.push_back(i);
     }
@@ -296,13 +314,9 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
     contacts.clear();
     // Every contact lies on the clip's boundary or within a step of it, so only the vertices
     // in the clip's box (grown by a step) and the edges that meet that box can take part.
-    IntPoint lo{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
-    IntPoint hi{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
-    for (const IntPoint& q : clip) {
-        lo = {std::min(lo.X, q.X - 1), std::min(lo.Y, q.Y - 1)};
-        hi = {std::max(hi.X, q.X + 1), std::max(hi.Y, q.Y + 1)};
-    }
-    const auto inBox = [&](const IntPoint& q) { return lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y; };
+    const IntPoint lo = clipLo;
+    const IntPoint hi = clipHi;
+    const auto inBox = [&](const IntPoint& q) { return InClipBox(q); };
     near.clear();
     nearEdges.clear();
     for (std::size_t i = 0; i < n; ++i) {
@@ -364,9 +378,17 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
 void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
     Wide total = DoubleArea(outer);  // counter-clockwise by now
     kept.clear();
-    index.Reset(outer.size());
+    // Only points near the clip can be contacts the cut made (see InsertContactPoints); the
+    // others go through without a look-up.
+    std::size_t nearCount = 0;
+    for (const IntPoint& q : outer) nearCount += InClipBox(q) ? 1 : 0;
+    index.Reset(nearCount);
     for (std::size_t r = 0; r < outer.size(); ++r) {
         const IntPoint& q = outer[r];
+        if (!InClipBox(q)) {
+            kept.push_back(q);
+            continue;
+        }
         const std::size_t i = FindNear(q, r + 1 == outer.size());
         if (i != PointIndex::npos) {
             const Wide loop = DoubleArea(kept, i);
@@ -416,6 +438,7 @@ bool PolygonDifference::Compute(const IntPolygon& subject, const IntPolygon& cli
         LogError(std::string("PolygonDifference: the clipping library refused the polygons: ") + e.what());
         return false;
     }
+    m.BoxClip(clip);
     m.IndexSubject(subject);
     for (const ClipperLib::PolyNode* node = m.tree.GetFirst(); node; node = node->GetNext()) {
         if (node->IsHole() || node->IsOpen()) continue;

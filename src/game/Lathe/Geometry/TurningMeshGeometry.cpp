@@ -135,7 +135,25 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     mesh.uv0->resize(V);
     mesh.uv1->resize(V);
     mesh.normals->resize(V);
+    // The side's triangles depend only on the rings' sequence of skips: they still hold from
+    // the last rebuild of the same array up to the first ring that differs (a cut changes the
+    // rings of its stretch only), so only the rest is written again.
+    // A mesh cleared or given other indices in between has another size or storage: all of it
+    // is written then.
+    std::size_t sameRings = 0;
+    const bool sameArray = scratch.lastTriangles == mesh.triangles && scratch.lastTriangleData == mesh.triangles->data() &&
+                           scratch.lastTriangleCount == mesh.triangles->size();
+    if (sameArray && scratch.lastSegments == S) {
+        const std::size_t common = std::min(rings.size(), scratch.lastSkips.size());
+        while (sameRings < common && scratch.lastSkips[sameRings] == rings[sameRings].skip) ++sameRings;
+    }
+    scratch.lastTriangles = mesh.triangles;
+    scratch.lastSegments = S;
+    scratch.lastSkips.resize(rings.size());
+    for (std::size_t j = 0; j < rings.size(); ++j) scratch.lastSkips[j] = rings[j].skip;
     mesh.triangles->resize(6 * n * static_cast<std::size_t>(S));
+    scratch.lastTriangleData = mesh.triangles->data();
+    scratch.lastTriangleCount = mesh.triangles->size();
 
     glm::vec3* pos = mesh.positions->data();
     glm::vec2* uv0 = mesh.uv0->data();
@@ -168,7 +186,9 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
             // the same pattern of offsets from its first vertex.
             const std::uint32_t* quad = scratch.quad.data();
             const std::size_t count = scratch.quad.size();
-            for (std::size_t i = 0; i < count; ++i) tri[i] = v + quad[i];
+            if (j >= sameRings) {
+                for (std::size_t i = 0; i < count; ++i) tri[i] = v + quad[i];
+            }
             tri += count;
         }
         v += stride;

@@ -33,6 +33,13 @@ struct TurningMeshScratch {
     std::vector<float> around, along;                // (0, sin, cos) and (1, 0, 0) per angle
     std::vector<float> uvAround, uvAlong, uvRadial;  // (0, v), (1, 0) and (0, 1) per angle
     std::vector<std::uint32_t> quad;                 // the 6 indices of each angle's two triangles
+    // What the last rebuild wrote its side triangles from, so that the next rewrites only
+    // those of the rings that changed. Not owned; compared, never dereferenced.
+    const std::vector<std::uint32_t>* lastTriangles = nullptr;
+    const std::uint32_t* lastTriangleData = nullptr;
+    std::size_t lastTriangleCount = 0;
+    int lastSegments = 0;
+    std::vector<std::int32_t> lastSkips;
 };
 
 struct TurningMeshSettings {
