@@ -10,63 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "GameProcess.h"
-#include "content/Scenes.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/render/Renderer.h"
+#include "MergeGame.h"
 #include "engine/store/AtomicFile.h"
-#include "engine/ui/UI.h"
-#include "game/MergeBoard/GoldManager.h"
-#include "game/MergeBoard/MergableManager.h"
-#include "game/MergeBoard/UIManager.h"
 
 namespace ww::reliability {
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 const std::string kProgress =
     R"({"version": 1, "entries": {"CurrentGold": 5000, "DealPrice": 100, "TutorialState": 1,
         "AllMergablesList": [[[1.0, 2.0], 1]]}})";
 
-// One start of the merge game in this process, on `data`.
-class MergeGame {
-public:
-    explicit MergeGame(const fs::path& data) : engine_(EngineConfig{.fixedFrameTime = kFrame, .headless = true}) {
-        const AppContext context{.dataDirectory = data, .headless = true, .window = nullptr};
-        systems_ = CreateGameSystems(engine_, context);
-        systems_.Own(engine_, Renderer::CreateNull());
-        RegisterScenes(engine_, context);
-        engine_.LoadScene("merge");
-        for (int i = 0; i < 400 && !HudOpen(); ++i) engine_.Tick(0.0f);
-    }
-    ~MergeGame() { engine_.DestroyAllObjects(); }
-
-    [[nodiscard]] bool HudOpen() {
-        const UIManager* ui = engine_.FindObjectOfType<UIManager>(true);
-        return ui && ui->IsCanvasOpen(CanvasTypes::ButtonCanvas) && !ui->IsBoardRestoring();
-    }
-    // Presses Deal as a finger would, and lets the purchase play.
-    void Buy() {
-        const UIManager* ui = engine_.FindObjectOfType<UIManager>(true);
-        ASSERT_NE(ui, nullptr);
-        const auto at = UI::ScreenCenterOf(engine_, *ui->DealButtonObject());
-        ASSERT_TRUE(at.has_value());
-        engine_.input().PushDown(*at);
-        engine_.Tick(0.0f);
-        engine_.input().PushUp(*at);
-        for (int i = 0; i < 30; ++i) engine_.Tick(0.0f);
-    }
-    [[nodiscard]] std::size_t Tools() const {
-        const MergableManager* m = MergableManager::Instance();
-        return m ? m->LiveMergables().size() : 0;
-    }
-
-private:
-    Engine engine_;
-    GameSystems systems_;
-};
 
 struct DiskFault {
     const char* name;
