@@ -8,8 +8,9 @@
 // - MergeLoopWithClutter/N: the loop with N extra inactive objects and N active objects of an
 //   unrelated component type in the scene; a frame should not pay for them.
 //
-// The summary table (frame cost, times real time, ratio to the idle frame) goes to standard
-// error, so that --benchmark_format=json on standard output stays valid JSON.
+// Frame costs are CPU time of the benchmark's thread (the machine may be shared). The summary
+// table (frame cost, times real time, ratio to the idle frame) goes to standard error, so that
+// --benchmark_format=json on standard output stays valid JSON.
 
 #include "content/Scenes.h"
 #include "engine/core/Component.h"
@@ -23,7 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -147,27 +148,34 @@ void Record(benchmark::State& state, const std::string& name, double seconds) {
     Results()[name] = perFrame * 1e6;
 }
 
+// CPU seconds of this thread: the machine is shared, and a frame's cost is its own work.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void Play(benchmark::State& state, MergeLoop& loop, const std::string& name) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     double paused = 0.0;
     for (auto _ : state) {
         if (!loop.PlayFrame()) {
             state.PauseTiming();
-            const auto before = std::chrono::steady_clock::now();
+            const double before = ThreadSeconds();
             loop.Restart();
-            paused += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+            paused += ThreadSeconds() - before;
             state.ResumeTiming();
         }
     }
-    Record(state, name, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - paused);
+    Record(state, name, ThreadSeconds() - start - paused);
 }
 
 void BM_MergeIdle(benchmark::State& state) {
     MergeLoop loop(0);
     loop.Fill();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (auto _ : state) loop.Frame();
-    Record(state, "idle", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    Record(state, "idle", ThreadSeconds() - start);
 }
 BENCHMARK(BM_MergeIdle)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

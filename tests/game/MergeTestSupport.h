@@ -95,8 +95,20 @@ protected:
     std::shared_ptr<RecordingAnalytics> analytics;
 
 private:
+    // A run's subscribers all leave the bus when it ends (their objects are disabled on the way
+    // out); a handler left over would reach into a dead run.
+    static void ExpectEmptyBus(const char* when) {
+        const std::size_t left = EventManager::CanvasSetter.Count() + EventManager::GoldTextAmount.Count() +
+                                 EventManager::DealTextAmount.Count() + EventManager::DropButtonInteractiveState.Count() +
+                                 EventManager::GreyButtonSetActive.Count() + EventManager::MergableDrop.Count() +
+                                 EventManager::BlockTouchState.Count() + EventManager::SpawnMergable.Count() +
+                                 EventManager::SavedMergablesSpawn.Count() + EventManager::GridSpawn.Count() +
+                                 EventManager::MakeMergableNull.Count() + EventManager::SpawnLevel.Count();
+        if (left != 0) ADD_FAILURE() << left << " handlers on the event bus " << when;
+    }
+
     void StartRun() {
-        EventManager::ClearAll();
+        ExpectEmptyBus("before a run");
         engine_ = std::make_unique<Engine>(EngineConfig{.fixedFrameTime = kFrame});
         GameStores::Open(dir_);
         OnRunStarted();
@@ -105,7 +117,7 @@ private:
         if (!engine_) return;
         OnRunEnding();
         engine_.reset();
-        EventManager::ClearAll();
+        ExpectEmptyBus("after a run");
     }
 
     fs::path dir_;

@@ -32,7 +32,7 @@ void AudioSource::Play() {
         return;
     }
     if (voice_) system->Stop(voice_, sceneObject().Name());
-    voice_ = system->Play({.clip = clip.get(), .volume = volume, .loop = loop, .oneShot = false,
+    voice_ = system->Play({.clip = clip, .volume = volume, .loop = loop, .oneShot = false,
                            .source = sceneObject().Name()});
     appliedVolume_ = volume;
 }
@@ -57,7 +57,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
         return;
     }
     std::erase_if(oneShots_, [&](VoiceId v) { return !system->IsPlaying(v); });
-    const VoiceId v = system->Play({.clip = oneShot.get(), .volume = volume * volumeScale, .loop = false,
+    const VoiceId v = system->Play({.clip = oneShot, .volume = volume * volumeScale, .loop = false,
                                     .oneShot = true, .source = sceneObject().Name()});
     if (v) oneShots_.push_back(v);
 }

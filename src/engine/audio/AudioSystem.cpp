@@ -158,7 +158,7 @@ void AudioSystem::BeginFrame(Engine& engine) {
 
 bool AudioSystem::ChannelBusy(int index) const {
     const Channel& c = channels_[static_cast<std::size_t>(index)];
-    if (c.voice == 0) return false;
+    if (c.voice == 0 || c.held.expired()) return false;
     if (deviceOpen_) return Mix_Playing(index) != 0;
     return c.loop || (paused_ ? pausedAt_ : clock_) < c.endsAt;
 }
@@ -208,6 +208,7 @@ VoiceId AudioSystem::Play(const PlayRequest& request) {
     Channel& c = channels_[static_cast<std::size_t>(index)];
     c.voice = nextVoice_++;
     c.clip = clip.Name();
+    c.held = request.clip;
     c.loop = request.loop && clip.SampleCount() > 0;
     c.oneShot = request.oneShot;
     c.endsAt = clock_ + clip.Duration();

@@ -58,7 +58,9 @@ public:
 
     // --- voices (AudioSource uses these; content normally goes through AudioSource) ----------
     struct PlayRequest {
-        const AudioClip* clip = nullptr;
+        // The voice keeps a weak hold on it: when its last owner lets go, the voice falls silent
+        // (the mixer never reads freed samples).
+        std::shared_ptr<const AudioClip> clip;
         float volume = 1.0f;
         bool loop = false;
         bool oneShot = true;           // recorded as OneShot, else as Play
@@ -93,6 +95,7 @@ private:
     struct Channel {
         VoiceId voice = 0;
         std::string clip;
+        std::weak_ptr<const AudioClip> held;  // expired: the clip is gone and the voice silent
         double endsAt = 0.0;         // unscaled seconds; ignored for loops
         bool loop = false;
         bool oneShot = false;

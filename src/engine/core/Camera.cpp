@@ -6,13 +6,17 @@
 
 namespace ww {
 
+Camera* Camera::Main(const Engine& engine) {
+    Camera* main = nullptr;
+    engine.ForEachObjectOfType<Camera>([&](Camera& c) {
+        if (!main && c.isMain && c.IsActiveAndEnabled()) main = &c;
+    });
+    return main;
+}
+
 Camera* Camera::Main() {
-    Engine* engine = Engine::Current();
-    if (!engine) return nullptr;
-    for (Camera* c : engine->FindObjectsOfType<Camera>()) {
-        if (c->isMain && c->IsActiveAndEnabled()) return c;
-    }
-    return nullptr;
+    const Engine* engine = Engine::Current();
+    return engine ? Main(*engine) : nullptr;
 }
 
 float Camera::Aspect() const {

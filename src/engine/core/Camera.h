@@ -13,6 +13,8 @@
 
 namespace ww {
 
+class Engine;
+
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
@@ -24,7 +26,9 @@ public:
     bool isMain = true;        // the camera that Main() returns and that pointer rays use
     int depth = 0;             // cameras draw in increasing depth
 
-    // The first enabled main camera in the loaded scenes, or nullptr.
+    // The first enabled main camera of `engine`'s scene, or nullptr.
+    [[nodiscard]] static Camera* Main(const Engine& engine);
+    // The same for the current engine (Engine::Current()); code that has its engine should pass it.
     [[nodiscard]] static Camera* Main();
 
     [[nodiscard]] float Aspect() const;  // from the engine's screen size

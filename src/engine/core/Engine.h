@@ -94,6 +94,9 @@ public:
     [[nodiscard]] const EngineConfig& config() const { return config_; }
     // Unique per engine created in this process; per-run static state keys on it.
     [[nodiscard]] std::uint64_t Serial() const { return serial_; }
+    // Grows with every change of an object's local transform, layer or parent: while it stands
+    // still, every world pose and layer is as it was (what lets queries skip re-checking them).
+    [[nodiscard]] std::uint64_t TransformChanges() const { return transformChanges_; }
 
     // --- objects ----------------------------------------------------------------------------
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -267,6 +270,7 @@ private:
     Random random_;
     Screen screen_;
     std::uint64_t serial_ = 0;
+    std::uint64_t transformChanges_ = 0;
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Handle<Component>> startQueue_;

@@ -11,7 +11,8 @@
 
 namespace ww {
 
-SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : engine_(&engine), transformChanges_(&engine.transformChanges_), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
     // Children before components, each in reverse order of creation.
@@ -22,6 +23,7 @@ SceneObject::~SceneObject() {
 void SceneObject::SetLayer(int layer) {
     WW_ASSERT(layer >= 0 && layer < 32, "layers run from 0 to 31");
     layer_ = std::clamp(layer, 0, 31);
+    ++*transformChanges_;
 }
 
 void SceneObject::SetLayerRecursively(int layer) {
@@ -100,6 +102,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         const glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
         localScale_ = worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-12f)) * glm::sign(parentScale);
     }
+    ++*transformChanges_;
     engine_->SceneOrderChanged();
     RefreshActivation();
 }
@@ -165,6 +168,7 @@ void SceneObject::SetLocalEulerAngles(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);
     localRotation_ = glm::normalize(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
                                     glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
+    ++*transformChanges_;
 }
 
 glm::mat4 SceneObject::LocalMatrix() const {
@@ -184,6 +188,7 @@ glm::vec3 SceneObject::Position() const {
 
 void SceneObject::SetPosition(const glm::vec3& world) {
     localPosition_ = parent_ ? glm::vec3(parent_->WorldToLocal() * glm::vec4(world, 1.0f)) : world;
+    ++*transformChanges_;
 }
 
 glm::quat SceneObject::Rotation() const {
@@ -192,6 +197,7 @@ glm::quat SceneObject::Rotation() const {
 
 void SceneObject::SetRotation(const glm::quat& world) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : glm::normalize(world);
+    ++*transformChanges_;
 }
 
 glm::vec3 SceneObject::LossyScale() const {

@@ -61,11 +61,20 @@ public:
 
     // --- transform --------------------------------------------------------------------------
     [[nodiscard]] const glm::vec3& LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        ++*transformChanges_;
+    }
     [[nodiscard]] const glm::quat& LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        ++*transformChanges_;
+    }
     [[nodiscard]] const glm::vec3& LocalScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        ++*transformChanges_;
+    }
     // Euler angles in degrees, applied z, then x, then y (yaw outermost).
     [[nodiscard]] glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -121,6 +130,8 @@ private:
     void CollectSubtree(std::vector<SceneObject*>& out);
 
     Engine* engine_;
+    // The engine's count of transform, layer and parent changes (Engine::TransformChanges).
+    std::uint64_t* transformChanges_;
     std::string name_;
     int layer_ = 0;
     bool activeSelf_ = true;

@@ -19,38 +19,73 @@ const BodyEntry* BodyOf(const btCollisionObject* object) {
     return object->getUserIndex() == kBodyObject ? static_cast<const BodyEntry*>(object->getUserPointer()) : nullptr;
 }
 
-struct RayCallback final : btCollisionWorld::RayResultCallback {
-    std::uint32_t mask = 0;
-    bool hitTriggers = true;
-    const ColliderEntry* best = nullptr;
-    btVector3 normal{0, 0, 0};
-
-    bool Accepts(const ColliderEntry& e) const { return ((mask >> e.layer) & 1u) && (hitTriggers || !e.trigger); }
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (const ColliderEntry* e = EntryOf(object)) return Accepts(*e);
-        if (const BodyEntry* b = BodyOf(object)) return (b->layers & mask) != 0;
-        return false;
+// Every collider is a box, so a ray needs no general narrowphase: the broadphase hands over
+// the objects whose bounds the ray crosses, and each box is met exactly (slab test) in its own
+// frame. A ray that starts inside a box does not hit that box.
+class BoxRayCallback final : public btBroadphaseRayCallback {
+public:
+    BoxRayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask, bool hitTriggers)
+        : from_(from), delta_(to - from), mask_(mask), hitTriggers_(hitTriggers) {
+        const btVector3 dir = delta_.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+        }
+        m_lambda_max = dir.dot(delta_);
     }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const btCollisionObject* object = r.m_collisionObject;
-        const ColliderEntry* e = EntryOf(object);
-        if (!e && BodyOf(object) && r.m_localShapeInfo) {
-            const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
-            const int child = r.m_localShapeInfo->m_triangleIndex;
-            if (child >= 0 && child < compound->getNumChildShapes()) {
-                e = static_cast<const ColliderEntry*>(compound->getChildShape(child)->getUserPointer());
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (const ColliderEntry* e = EntryOf(object)) {
+            if (Accepts(*e)) Test(*e, object->getWorldTransform());
+        } else if (const BodyEntry* b = BodyOf(object); b && (b->layers & mask_) != 0) {
+            const btTransform& bodyPose = object->getWorldTransform();
+            for (const ColliderEntry* child : b->solids) {
+                if (Accepts(*child)) Test(*child, bodyPose * Pose(child->rotation, child->position));
             }
         }
-        if (!e || !Accepts(*e) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = object;
-        best = e;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
+        return true;
     }
+
+    const ColliderEntry* best = nullptr;
+    btScalar fraction = 1;  // of the ray, to the best hit
+    btVector3 normal{0, 0, 0};
+
+private:
+    bool Accepts(const ColliderEntry& e) const { return ((mask_ >> e.layer) & 1u) && (hitTriggers_ || !e.trigger); }
+
+    void Test(const ColliderEntry& e, const btTransform& pose) {
+        const btVector3 origin = pose.invXform(from_);
+        const btVector3 delta = pose.getBasis().transpose() * delta_;
+        btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar h = e.halfExtents[i];
+            if (std::abs(delta[i]) < btScalar(1e-12)) {
+                if (std::abs(origin[i]) > h) return;  // parallel to this slab and outside it
+                continue;
+            }
+            btScalar t1 = (-h - origin[i]) / delta[i], t2 = (h - origin[i]) / delta[i];
+            if (t1 > t2) std::swap(t1, t2);
+            if (t1 > enter) {
+                enter = t1;
+                axis = i;
+            }
+            exit = std::min(exit, t2);
+            if (enter > exit) return;
+        }
+        // Not from inside (enter < 0), not beyond the ray's end, and only a nearer hit replaces one.
+        if (axis < 0 || enter < 0 || enter >= fraction) return;
+        btVector3 local(0, 0, 0);
+        local[axis] = delta[axis] > 0 ? btScalar(-1) : btScalar(1);
+        fraction = enter;
+        normal = pose.getBasis() * local;
+        best = &e;
+    }
+
+    btVector3 from_, delta_;
+    std::uint32_t mask_;
+    bool hitTriggers_;
 };
 
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
@@ -109,13 +144,11 @@ bool BulletWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, f
 
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * length);
-    RayCallback callback;
-    callback.mask = layerMask;
-    callback.hitTriggers = triggers == QueryTriggers::Collide;
-    world_->rayTest(from, to, callback);
+    BoxRayCallback callback(from, to, layerMask, triggers == QueryTriggers::Collide);
+    broadphase_->rayTest(from, to, callback);
     if (!callback.best) return false;
 
-    hit.distance = callback.m_closestHitFraction * length;
+    hit.distance = callback.fraction * length;
     hit.point = origin + dir * hit.distance;
     const glm::vec3 n = ToGlm(callback.normal);
     hit.normal = glm::dot(n, n) > 0.0f ? glm::normalize(n) : -dir;

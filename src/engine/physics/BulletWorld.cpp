@@ -273,6 +273,17 @@ void BulletWorld::Sync(bool full) {
     if (matrixDirty_) Refilter();
 }
 
+bool BulletWorld::ColliderFieldsChanged() const {
+    glm::vec3 center, size;
+    for (const auto& e : colliders_) {
+        const Collider& c = *e->collider;
+        if (!e->placed || c.isTrigger != e->trigger) return true;
+        c.LocalBox(center, size);
+        if (center != e->localCenter || size != e->localSize) return true;
+    }
+    return false;
+}
+
 void BulletWorld::SyncCollider(ColliderEntry& e) {
     const Collider& c = *e.collider;
     const SceneObject& o = c.sceneObject();

@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -36,13 +37,24 @@ struct PhysicsSystem::Impl {
         bool announced = false;  // its enter was delivered (or is being delivered)
     };
 
+    explicit Impl(const Engine& e) : engine(e) {}
+
+    const Engine& engine;
     physics_detail::BulletWorld world;
     bool structureDirty = true;  // a collider or body came or went: re-decide who belongs to whom
+    // The engine's transform change count when the world was last brought in line with it.
+    std::uint64_t syncedChanges = ~std::uint64_t{0};
     std::map<ContactKey, Contact> contacts;
 
     void Sync() {
         world.Sync(structureDirty);
         structureDirty = false;
+        syncedChanges = engine.TransformChanges();
+    }
+    // Before a query: a burst of queries with nothing moved between them syncs once. Colliders'
+    // own fields (size, centre, trigger flag) are written directly, so only they are looked at.
+    void SyncForQuery() {
+        if (structureDirty || syncedChanges != engine.TransformChanges() || world.ColliderFieldsChanged()) Sync();
     }
 
     void UpdateContacts();
@@ -144,7 +156,7 @@ void PhysicsSystem::Impl::DeliverTo(const Handle<Collider>& self, const Handle<C
 
 // --- life -----------------------------------------------------------------------------------
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(&engine), impl_(std::make_unique<Impl>()) {
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(&engine), impl_(std::make_unique<Impl>(engine)) {
     WW_ASSERT(Of(engine) == nullptr, "an engine has one PhysicsSystem; a second one would simulate nothing");
     engine.AddSystem(this);
     for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) {
@@ -237,16 +249,23 @@ void PhysicsSystem::SyncTransforms() {
 
 bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
                             QueryTriggers triggers) {
-    impl_->Sync();
+    impl_->SyncForQuery();
     return impl_->world.Raycast(ray.origin, ray.direction, maxDistance, layerMask, triggers, hit);
 }
 
-Camera* PhysicsSystem::MainCamera() const {
-    for (Camera* camera : engine_->FindObjectsOfType<Camera>()) {
-        if (camera->isMain && camera->IsActiveAndEnabled()) return camera;
+int PhysicsSystem::Raycasts(std::span<const Ray> rays, std::span<RaycastHit> hits, float maxDistance,
+                            std::uint32_t layerMask, QueryTriggers triggers) {
+    WW_ASSERT(hits.size() >= rays.size(), "Raycasts needs a hit for every ray");
+    impl_->SyncForQuery();
+    int count = 0;
+    const std::size_t n = std::min(rays.size(), hits.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (impl_->world.Raycast(rays[i].origin, rays[i].direction, maxDistance, layerMask, triggers, hits[i])) ++count;
     }
-    return nullptr;
+    return count;
 }
+
+Camera* PhysicsSystem::MainCamera() const { return Camera::Main(*engine_); }
 
 bool PhysicsSystem::RaycastFromScreen(glm::vec2 screenPixels, RaycastHit& hit, float maxDistance,
                                       std::uint32_t layerMask, QueryTriggers triggers) {
@@ -278,6 +297,7 @@ void PhysicsSystem::FixedStep(Engine& engine, float stepSeconds) {
     impl_->structureDirty = false;
     impl_->world.Step(stepSeconds);
     impl_->world.Sync(false);  // triggers riding on bodies follow the poses just written
+    impl_->syncedChanges = engine.TransformChanges();
     impl_->UpdateContacts();
 }
 

@@ -17,12 +17,15 @@
 // Every frame (after input): when the primary pointer goes down, the main camera's ray through
 // it (default layers, triggers included) gives the components of the object hit OnPress.
 //
-// Scene queries first bring the world in line with every transform changed since the last step.
+// Scene queries first bring the world in line with every transform changed since the last step
+// (nothing to do when the engine counted no transform change since the last sync and no
+// collider's fields changed).
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 
 #include <memory>
+#include <span>
 
 namespace ww {
 
@@ -49,6 +52,11 @@ public:
 
     // See Physics::Raycast; the main camera is this engine's.
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Physics::kInfinity,
+                 std::uint32_t layerMask = Physics::kDefaultRaycastLayers,
+                 QueryTriggers triggers = QueryTriggers::Collide);
+    // A burst of rays against one state of the world, synced once for all of them: hits[i] is
+    // rays[i]'s (empty where it misses). Returns how many hit.
+    int Raycasts(std::span<const Ray> rays, std::span<RaycastHit> hits, float maxDistance = Physics::kInfinity,
                  std::uint32_t layerMask = Physics::kDefaultRaycastLayers,
                  QueryTriggers triggers = QueryTriggers::Collide);
     bool RaycastFromScreen(glm::vec2 screenPixels, RaycastHit& hit, float maxDistance = Physics::kInfinity,

@@ -93,21 +93,18 @@ std::string Font::FindFile(const std::string& pattern) {
 }
 
 std::shared_ptr<Font> Font::Default() {
-    static std::once_flag once;
-    static std::shared_ptr<Font> font;
-    std::call_once(once, [] {
+    // Found once (a thread-safe static); every text without a font of its own asks each frame.
+    static const std::shared_ptr<Font> font = [] {
         for (const char* pattern : {"DejaVu Sans:bold", "sans-serif:bold", "sans-serif", ""}) {
             const std::string path = FindFile(pattern);
             if (path.empty()) continue;
             std::optional<std::vector<std::uint8_t>> bytes = ReadFile(path);
             if (!bytes) continue;
-            if (std::shared_ptr<Font> f = Create(std::move(*bytes), path)) {
-                font = std::move(f);
-                return;
-            }
+            if (std::shared_ptr<Font> f = Create(std::move(*bytes), path)) return f;
         }
         LogError("Font: no usable font found through fontconfig (install fonts-dejavu-core); texts stay empty");
-    });
+        return std::shared_ptr<Font>();
+    }();
     return font;
 }
 

@@ -15,6 +15,8 @@ void Text::SetText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
     spans_ = ParseRichText(text_);
+    ++textVersion_;
+    hasSprites_ = std::any_of(spans_.begin(), spans_.end(), [](const RichSpan& s) { return s.kind == RichSpan::Kind::Sprite; });
 }
 
 Font* Text::ResolvedFont() const {
@@ -53,22 +55,39 @@ Text::FittedLayout Text::Fit(const Font& f, glm::vec2 rectSize) const {
     return out;
 }
 
+Text::FitKey Text::KeyFor(const Font& f, glm::vec2 rectSize) const {
+    return FitKey{.font = &f, .textVersion = textVersion_, .rectSize = rectSize, .fontSize = fontSize,
+                  .minFontSize = minFontSize, .lineSpacing = lineSpacing, .color = color,
+                  .horizontal = horizontalAlign, .vertical = verticalAlign, .wordWrap = wordWrap, .bestFit = bestFit};
+}
+
+const Text::FittedLayout& Text::CachedFit(const Font& f, glm::vec2 rectSize) const {
+    const FitKey key = KeyFor(f, rectSize);
+    if (hasSprites_ || !(key == fitKey_)) {
+        fitted_ = Fit(f, rectSize);
+        fitKey_ = hasSprites_ ? FitKey{} : key;
+    }
+    return fitted_;
+}
+
 float Text::FittedFontSize(glm::vec2 rectSize) const {
     const Font* f = ResolvedFont();
     if (!bestFit || !f || fontSize <= 0.0f) return fontSize;
-    return Fit(*f, rectSize).size;
+    return CachedFit(*f, rectSize).size;
 }
 
 TextLayoutResult Text::Layout(glm::vec2 rectSize) const {
     const Font* f = ResolvedFont();
     if (!f) return {};
-    return Fit(*f, rectSize).layout;
+    return CachedFit(*f, rectSize).layout;
 }
 
 void Text::Populate(UIPainter& painter) {
     Font* f = ResolvedFont();
     if (!f || spans_.empty() || color.a <= 0.0f || fontSize <= 0.0f) return;
-    const auto [size, layout] = Fit(*f, painter.Size());
+    const FittedLayout& fitted = CachedFit(*f, painter.Size());
+    const float size = fitted.size;
+    const TextLayoutResult& layout = fitted.layout;
     if (layout.items.empty()) return;
 
     // Rasterise at the size the text has on screen without animated scales, so that a pulsing
@@ -107,13 +126,17 @@ void Text::Populate(UIPainter& painter) {
 
     std::vector<UIVertex> verts;
     auto emit = [&](const std::vector<Quad>& quads, glm::vec2 offset, const glm::vec4* overrideColor) {
-        // Quads of one page go out together; consecutive pages merge in the draw list.
-        for (const Quad& q : quads) {
+        // Quads of one page go out together, as one run: the draw list would merge them anyway.
+        for (std::size_t i = 0; i < quads.size();) {
             verts.clear();
-            glm::vec4 c = q.color;
-            if (overrideColor) c = {overrideColor->r, overrideColor->g, overrideColor->b, overrideColor->a * q.color.a};
-            AppendQuad(verts, q.min + offset, q.max + offset, q.uv, c);
-            painter.Triangles(q.texture, verts);
+            const std::shared_ptr<Texture>& page = quads[i].texture;
+            for (; i < quads.size() && quads[i].texture == page; ++i) {
+                const Quad& q = quads[i];
+                glm::vec4 c = q.color;
+                if (overrideColor) c = {overrideColor->r, overrideColor->g, overrideColor->b, overrideColor->a * q.color.a};
+                AppendQuad(verts, q.min + offset, q.max + offset, q.uv, c);
+            }
+            painter.Triangles(page, verts);
         }
     };
     if (shadowOffset != glm::vec2(0.0f) && shadowColor.a > 0.0f) {

@@ -9,6 +9,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextLayout.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -61,9 +62,29 @@ private:
     };
     [[nodiscard]] FittedLayout Fit(const Font& font, glm::vec2 rectSize) const;
 
+    // Fit's answer for the settings it was made with: most texts do not change from frame to
+    // frame, and laying one out is most of what drawing it costs.
+    struct FitKey {
+        const Font* font = nullptr;
+        std::uint64_t textVersion = 0;
+        glm::vec2 rectSize{-1.0f};
+        float fontSize = 0.0f, minFontSize = 0.0f, lineSpacing = 0.0f;
+        glm::vec4 color{0.0f};
+        HorizontalAlign horizontal{};
+        VerticalAlign vertical{};
+        bool wordWrap = false, bestFit = false;
+        friend bool operator==(const FitKey&, const FitKey&) = default;
+    };
+    [[nodiscard]] FitKey KeyFor(const Font& font, glm::vec2 rectSize) const;
+    [[nodiscard]] const FittedLayout& CachedFit(const Font& font, glm::vec2 rectSize) const;
+
     std::string text_;
     std::vector<RichSpan> spans_;
+    std::uint64_t textVersion_ = 0;  // bumped by SetText
+    bool hasSprites_ = false;        // sprite sizes come from the atlas: never cached
     mutable std::unordered_set<int> warnedSprites_;
+    mutable FitKey fitKey_;
+    mutable FittedLayout fitted_{0.0f, {}};
 };
 
 }  // namespace ww

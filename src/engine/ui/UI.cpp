@@ -64,14 +64,7 @@ std::optional<glm::vec2> ScreenCenterOf(Engine& engine, const SceneObject& objec
         if (!e) return std::nullopt;
         return glm::vec2(e->toScreen * glm::vec3(e->size * 0.5f, 1.0f));
     }
-    // Camera::Main() looks at the current engine; the caller's engine is the one asked about.
-    Camera* camera = nullptr;
-    for (Camera* c : engine.FindObjectsOfType<Camera>()) {
-        if (c->isMain && c->IsActiveAndEnabled()) {
-            camera = c;
-            break;
-        }
-    }
+    const Camera* camera = Camera::Main(engine);
     if (!camera) return std::nullopt;
     const glm::vec3 p = camera->WorldToScreenPoint(object.Position());
     if (!(p.z > 0.0f) || !std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;

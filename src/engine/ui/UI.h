@@ -31,7 +31,7 @@ struct RaycastHit {
 [[nodiscard]] Button* ButtonAt(Engine& engine, glm::vec2 pixel);
 
 // Where an object is on screen, in pixels (origin bottom left): for a UI object the centre of
-// its rectangle; for any other object its world position seen through Camera::Main(). Nothing
+// its rectangle; for any other object its world position seen through the engine's main camera. Nothing
 // when the object is inactive, its canvas is hidden, there is no main camera, or it lies behind
 // the camera.
 [[nodiscard]] std::optional<glm::vec2> ScreenCenterOf(Engine& engine, const SceneObject& object);

@@ -56,6 +56,7 @@ void UIPainter::Triangles(const std::shared_ptr<Texture>& texture, const std::ve
     std::vector<ScreenVertex>& out = list_.Target(texture, clip_);
     const glm::vec2 cx(toScreen_[0]), cy(toScreen_[1]), t(toScreen_[2]);
     const bool plain = tint_.IsIdentity();
+    if (out.capacity() < out.size() + vertices.size()) out.reserve(std::max(2 * out.capacity(), out.size() + vertices.size()));
     for (const UIVertex& v : vertices) {
         out.push_back({cx * v.position.x + cy * v.position.y + t, v.uv, plain ? v.color : tint_.Apply(v.color)});
     }

@@ -63,14 +63,19 @@ void UISystem::PointerUp(Engine& engine, glm::vec2 pixel) {
 std::vector<ScreenBatch> UISystem::BuildBatches(Engine& engine, float seconds) {
     UIDrawList list;
     std::unordered_set<Font*> fonts;
+    const std::uint32_t graphics = engine.TypeListFor<Graphic>();
+    const std::uint32_t texts = engine.TypeListFor<Text>();
     for (Canvas* canvas : UITree::CanvasesInDrawOrder(engine)) {
         UITree::Walk(*canvas, true, seconds, [&](const UIElement& e) {
-            for (Graphic* g : e.object->GetComponents<Graphic>()) {
-                if (!g->Enabled()) continue;
+            const auto& components = e.object->Components();
+            for (std::size_t i = 0; i < components.size(); ++i) {
+                Component* c = components[i].get();
+                if (c->IsPendingDestroy() || !c->InTypeList(graphics) || !c->Enabled()) continue;
+                auto* g = static_cast<Graphic*>(c);
                 UIPainter painter(list, e.toScreen, e.size, e.tint, e.clip, e.canvasScale);
                 g->Populate(painter);
-                if (auto* text = dynamic_cast<Text*>(g)) {
-                    if (Font* f = text->ResolvedFont()) fonts.insert(f);
+                if (c->InTypeList(texts)) {
+                    if (Font* f = static_cast<Text*>(c)->ResolvedFont()) fonts.insert(f);
                 }
             }
         });

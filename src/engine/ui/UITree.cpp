@@ -102,7 +102,8 @@ glm::vec4 ClipForChildren(const UIElement& e) {
 void WalkChildren(const UIElement& parent, bool visual, float seconds, const std::function<void(const UIElement&)>& visit) {
     UIElement forChildren = parent;
     forChildren.clip = ClipForChildren(parent);
-    for (SceneObject* child : parent.object->Children()) {
+    for (std::size_t i = 0; i < parent.object->ChildCount(); ++i) {
+        SceneObject* child = parent.object->Child(i);
         if (!child->ActiveSelf() || child->IsPendingDestroy()) continue;
         const UIElement e = ChildElement(forChildren, *child, visual, seconds);
         visit(e);
@@ -114,10 +115,9 @@ void WalkChildren(const UIElement& parent, bool visual, float seconds, const std
 
 std::vector<Canvas*> CanvasesInDrawOrder(Engine& engine) {
     std::vector<Canvas*> out;
-    for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
-        if (!c->IsActiveAndEnabled() || HasCanvasAbove(c->sceneObject())) continue;
-        out.push_back(c);
-    }
+    engine.ForEachObjectOfType<Canvas>([&](Canvas& c) {
+        if (c.IsActiveAndEnabled() && !HasCanvasAbove(c.sceneObject())) out.push_back(&c);
+    });
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The merge scene's static event bus. Components add their handlers when enabled and remove
 // them when disabled, so each event holds exactly the handlers of the enabled subscribers.
-// Raising an event with no handler does nothing.
+// Raising an event with no handler does nothing. Nothing ever needs emptying by hand: a run's
+// end disables every subscriber, which takes its handlers off.
 
 #include "engine/core/Action.h"
 #include "game/Foundation/Enums.h"
@@ -25,22 +26,6 @@ struct EventManager {
     static inline Action<> GridSpawn;
     static inline Action<> MakeMergableNull;
     static inline Action<> SpawnLevel;
-
-    // Drops every handler; a fresh run (and each test) starts from an empty bus.
-    static void ClearAll() {
-        CanvasSetter.Clear();
-        GoldTextAmount.Clear();
-        DealTextAmount.Clear();
-        DropButtonInteractiveState.Clear();
-        GreyButtonSetActive.Clear();
-        MergableDrop.Clear();
-        BlockTouchState.Clear();
-        SpawnMergable.Clear();
-        SavedMergablesSpawn.Clear();
-        GridSpawn.Clear();
-        MakeMergableNull.Clear();
-        SpawnLevel.Clear();
-    }
 };
 
 }  // namespace ww

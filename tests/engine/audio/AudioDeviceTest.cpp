@@ -54,8 +54,8 @@ protected:
 };
 
 TEST_F(AudioDeviceTest, OneShotsOverlapOnSeparateMixerChannels) {
-    const VoiceId a = audio->Play({.clip = tone.get(), .volume = 0.5f});
-    const VoiceId b = audio->Play({.clip = tone.get(), .volume = 0.25f});
+    const VoiceId a = audio->Play({.clip = tone, .volume = 0.5f});
+    const VoiceId b = audio->Play({.clip = tone, .volume = 0.25f});
     EXPECT_TRUE(audio->IsPlaying(a));
     EXPECT_TRUE(audio->IsPlaying(b));
     EXPECT_EQ(Mix_Playing(-1), 2);
@@ -63,7 +63,7 @@ TEST_F(AudioDeviceTest, OneShotsOverlapOnSeparateMixerChannels) {
 }
 
 TEST_F(AudioDeviceTest, PauseHoldsTheMixerChannelsAndResumeLetsThemGo) {
-    const VoiceId loop = audio->Play({.clip = tone.get(), .loop = true, .oneShot = false});
+    const VoiceId loop = audio->Play({.clip = tone, .loop = true, .oneShot = false});
     audio->SetPaused(true);
     EXPECT_EQ(Mix_Paused(-1), 1);
     EXPECT_TRUE(audio->IsPlaying(loop)) << "paused, not stopped";
@@ -73,7 +73,7 @@ TEST_F(AudioDeviceTest, PauseHoldsTheMixerChannelsAndResumeLetsThemGo) {
 }
 
 TEST_F(AudioDeviceTest, LoopHoldsItsChannelUntilStopped) {
-    const VoiceId loop = audio->Play({.clip = tone.get(), .loop = true, .oneShot = false});
+    const VoiceId loop = audio->Play({.clip = tone, .loop = true, .oneShot = false});
     EXPECT_TRUE(audio->IsPlaying(loop));
     audio->Stop(loop);
     EXPECT_FALSE(audio->IsPlaying(loop));
@@ -83,7 +83,7 @@ TEST_F(AudioDeviceTest, LoopHoldsItsChannelUntilStopped) {
 
 TEST_F(AudioDeviceTest, ReleasingAClipWhilePlayingSilencesItSafely) {
     auto brief = Synth::MakeClip("Brief", Synth::Tone({.duration = 2.0f}));
-    const VoiceId v = audio->Play({.clip = brief.get()});
+    const VoiceId v = audio->Play({.clip = brief});
     ASSERT_TRUE(audio->IsPlaying(v));
     brief.reset();  // the mixer must not go on reading the freed samples
     EXPECT_FALSE(audio->IsPlaying(v));
@@ -91,11 +91,11 @@ TEST_F(AudioDeviceTest, ReleasingAClipWhilePlayingSilencesItSafely) {
 }
 
 TEST_F(AudioDeviceTest, ClipsFollowTheDeviceWhenItIsOpenedAgain) {
-    audio->Play({.clip = tone.get()});
+    audio->Play({.clip = tone});
     audio.reset();
     audio.emplace(AudioConfig{.headless = false, .channels = 4, .haptics = false});
     ASSERT_TRUE(audio->HasDevice());
-    const VoiceId v = audio->Play({.clip = tone.get()});
+    const VoiceId v = audio->Play({.clip = tone});
     EXPECT_TRUE(audio->IsPlaying(v));
 }
 
@@ -105,7 +105,7 @@ TEST(AudioDeviceMissing, WarnsOnceAndRunsSilentWithTheRecord) {
     LogCapture log;
     AudioSystem audio(AudioConfig{.headless = false, .haptics = false});
     auto clip = Synth::MakeClip("Pop", Synth::Pop());
-    const VoiceId v = audio.Play({.clip = clip.get(), .volume = 0.1f});
+    const VoiceId v = audio.Play({.clip = clip, .volume = 0.1f});
     SetLogToStderr(true);
 
     EXPECT_FALSE(audio.HasDevice());

@@ -113,6 +113,20 @@ TEST_F(AudioSourceTest, PlayWithoutLoopEndsWithTheClipAndRestartsOnPlay) {
     EXPECT_FALSE(source->IsPlaying());
 }
 
+TEST_F(AudioSourceTest, AVoiceEndsWhenTheLastOwnerOfItsClipLetsGo) {
+    auto brief = ClipOf("Brief", 0.5f);
+    source->PlayOneShot(brief);
+    source->clip = brief;
+    source->loop = true;
+    source->Play();
+    EXPECT_EQ(audio.PlayingVoiceCount(), 2);
+    source->clip.reset();
+    EXPECT_EQ(audio.PlayingVoiceCount(), 2) << "still owned here";
+    brief.reset();
+    EXPECT_EQ(audio.PlayingVoiceCount(), 0) << "the voices hold it weakly, the loop too";
+    EXPECT_FALSE(source->IsPlaying());
+}
+
 TEST_F(AudioSourceTest, APauseHoldsAVoiceWhereItIsForAsLongAsItLasts) {
     source->clip = carve;  // 0.5 s
     source->Play();

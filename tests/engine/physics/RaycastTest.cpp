@@ -1,6 +1,8 @@
 #include "PhysicsScene.h"
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 namespace ww::test {
 namespace {
@@ -135,6 +137,49 @@ TEST_F(RaycastTest, SeesObjectsMovedOrRotatedThisFrame) {
 
     parent->SetPosition({0, 0, 50});
     EXPECT_FALSE(physics.Raycast(kAlongX, hit));
+}
+
+TEST_F(RaycastTest, RotatedBoxesAndBodyPartsAreMetOnTheirFaces) {
+    SceneObject* turned = Box("Turned", {5, 0, 0}, {2, 2, 2});
+    turned->SetRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(kAlongX, hit)) << "a corner points at the ray";
+    EXPECT_NEAR(hit.distance, 5.0f - std::sqrt(2.0f), 1e-4f);
+    EXPECT_NEAR(std::abs(hit.normal.x), std::sqrt(0.5f), 1e-4f);
+
+    // A collider on a child of a body is part of the body's shape, placed in its frame.
+    Rigidbody* body = Body("Cart", {0, 10, 0});
+    body->isKinematic = true;
+    SceneObject* arm = engine.CreateObject("Arm", &body->sceneObject());
+    arm->SetLocalPosition({3, 0, 0});
+    arm->AddComponent<BoxCollider>()->size = {1, 4, 1};
+    ASSERT_TRUE(physics.Raycast(Ray{{3, 20, 0}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.collider, arm->GetComponent<BoxCollider>());
+    EXPECT_EQ(hit.collider->AttachedRigidbody(), body);
+    EXPECT_NEAR(hit.distance, 8.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+}
+
+TEST_F(RaycastTest, ABurstGivesEachRayItsOwnHitAndSeesWhatMovedBeforeIt) {
+    SceneObject* wall = Box("Wall", {3, 0, 0});
+    Box("Post", {0, 0, 6});
+    const std::vector<Ray> rays = {kAlongX, Ray{{0, 0, 0}, {0, 0, 1}}, Ray{{0, 0, 0}, {0, 1, 0}}};
+    std::vector<RaycastHit> hits(rays.size());
+    EXPECT_EQ(physics.Raycasts(rays, hits), 2);
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+        RaycastHit one;
+        const bool hitOne = physics.Raycast(rays[i], one);
+        EXPECT_EQ(hits[i].collider, one.collider) << "ray " << i;
+        EXPECT_EQ(hitOne, one.collider != nullptr);
+        EXPECT_NEAR(hits[i].distance, one.distance, 1e-6f);
+    }
+    EXPECT_EQ(hits[2].collider, nullptr) << "a miss leaves its hit empty";
+
+    wall->SetPosition({0, 5, 0});  // moved between two bursts, no step between them
+    EXPECT_EQ(physics.Raycasts(rays, hits), 2);
+    EXPECT_EQ(hits[0].collider, nullptr);
+    EXPECT_EQ(hits[2].collider, wall->GetComponent<BoxCollider>());
+    EXPECT_NEAR(hits[2].distance, 4.5f, 1e-4f);
 }
 
 TEST_F(RaycastTest, DisabledDeactivatedAndDestroyedCollidersAreNotHit) {

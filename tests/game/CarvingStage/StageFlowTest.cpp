@@ -24,6 +24,12 @@ protected:
     void CountReturns() {
         token_ = EventManager::SavedMergablesSpawn.Add([this](float) { ++returns; });
     }
+    // The bus is static: the counter leaves it with the run it counts in.
+    void OnRunEnding() override {
+        EventManager::SavedMergablesSpawn.Remove(token_);
+        token_ = {};
+        MergeSceneFixture::OnRunEnding();
+    }
 
 private:
     Action<float>::Token token_{};

@@ -2,6 +2,8 @@
 
 #include "game/MergeSceneFixture.h"
 
+#include <functional>
+
 namespace ww::test {
 namespace {
 
@@ -69,18 +71,29 @@ protected:
         std::string what;
         double at;
     };
+    // The bus is static: the test's own listeners leave it with the test.
+    void OnRunEnding() override {
+        for (auto& remove : removers_) remove();
+        removers_.clear();
+        MergeSceneFixture::OnRunEnding();
+    }
+    template <class Event, class Fn>
+    void Listen(Event& event, Fn fn) {
+        const auto token = event.Add(std::move(fn));
+        removers_.push_back([&event, token] { event.Remove(token); });
+    }
     void Record() {
         auto note = [this](std::string what) { raised.push_back({std::move(what), engine().time().time}); };
-        EventManager::SpawnLevel.Add([note] { note("SpawnLevel"); });
-        EventManager::GridSpawn.Add([note] { note("GridSpawn"); });
-        EventManager::GreyButtonSetActive.Add([note] { note("GreyButtonSetActive"); });
-        EventManager::SavedMergablesSpawn.Add(
-            [note](float interval) { note("SavedMergablesSpawn(" + std::to_string(interval) + ")"); });
-        EventManager::SpawnMergable.Add([note](bool determined, int tier, GridElement* cell, bool deal) {
+        Listen(EventManager::SpawnLevel, [note] { note("SpawnLevel"); });
+        Listen(EventManager::GridSpawn, [note] { note("GridSpawn"); });
+        Listen(EventManager::GreyButtonSetActive, [note] { note("GreyButtonSetActive"); });
+        Listen(EventManager::SavedMergablesSpawn,
+               [note](float interval) { note("SavedMergablesSpawn(" + std::to_string(interval) + ")"); });
+        Listen(EventManager::SpawnMergable, [note](bool determined, int tier, GridElement* cell, bool deal) {
             note("SpawnMergable(" + std::to_string(determined) + "," + std::to_string(tier) + "," +
                  (cell ? "cell" : "none") + "," + std::to_string(deal) + ")");
         });
-        EventManager::CanvasSetter.Add([note](CanvasTypes type, bool open) {
+        Listen(EventManager::CanvasSetter, [note](CanvasTypes type, bool open) {
             note("CanvasSetter(" + std::string(ToString(type)) + "," + std::to_string(open) + ")");
         });
     }
@@ -90,6 +103,9 @@ protected:
         return out;
     }
     std::vector<Raised> raised;
+
+private:
+    std::vector<std::function<void()>> removers_;
 };
 
 TEST_F(InitialisationEventsTest, TheRoutineRaisesItsEventsInOrderWithItsWaits) {

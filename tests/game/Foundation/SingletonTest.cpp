@@ -140,6 +140,16 @@ TEST_F(SingletonTest, ReenabledSubscriberHearsEachEventOnce) {
     EXPECT_EQ(EventManager::GridSpawn.Count(), 0u) << "a destroyed subscriber leaves the bus";
 }
 
+TEST_F(SingletonTest, TheEndOfARunLeavesTheBusEmpty) {
+    {
+        Engine run;
+        run.CreateObject("s")->AddComponent<Subscriber>();
+        run.CreateObject("kept")->AddComponent<Subscriber>()->sceneObject().MarkPersistent();
+        EXPECT_EQ(EventManager::GridSpawn.Count(), 2u);
+    }
+    EXPECT_EQ(EventManager::GridSpawn.Count(), 0u) << "the next run starts from an empty bus";
+}
+
 // The lookup lock is a monitor: the thread holding it may take it again. A plain mutex made a
 // manager created on demand deadlock as soon as its own hooks asked for Instance().
 TEST_F(SingletonTest, AnInstanceCreatedOnDemandMayAskForItselfWhileItIsCreated) {
