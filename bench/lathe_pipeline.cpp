@@ -14,6 +14,7 @@
 #include "game/Lathe/Geometry/ChiselSweep.h"
 #include "game/Lathe/Geometry/MathExtension.h"
 #include "game/Lathe/Geometry/PolygonDifference.h"
+#include "game/Lathe/Geometry/ProfileCut.h"
 #include "game/Lathe/Geometry/SinCosTable.h"
 #include "game/Lathe/Geometry/TurningMeshGeometry.h"
 #include "game/Lathe/Geometry/TurningProfile.h"
@@ -114,7 +115,7 @@ struct Pipeline {
         settings.cosValues = SinCosTable::CosValues();
         profile.SetLocalCutsEnabled(localCuts);
         profile.AddPostShapeChangeAction([this] { BuildTurningMesh(profile.Edge(), settings, scratch, piece); });
-        profile.AddPostShapeChangeAction([this] { BuildProjectionMesh(profile.Edge(), {0.0f, 0.0f}, silhouette); });
+        profile.AddPostShapeChangeAction([this] { BuildProjectionMesh(profile.Edge(), 0.0f, silhouette); });
         profile.SetPolygon(base);
         profile.Start({0.0f, 0.0f});
         BuildChiselSweep(ChiselHead(), begin, end, sweep, bound);
@@ -248,7 +249,7 @@ void BM_Meshes(benchmark::State& state) {
     const long long before = g_allocations.load();
     for (auto _ : state) {
         BuildTurningMesh(p.profile.Edge(), p.settings, p.scratch, p.piece);
-        BuildProjectionMesh(p.profile.Edge(), {0.0f, 0.0f}, p.silhouette);
+        BuildProjectionMesh(p.profile.Edge(), 0.0f, p.silhouette);
         benchmark::DoNotOptimize(p.piece.positions.data());
         benchmark::ClobberMemory();
     }
@@ -318,17 +319,20 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf(
+    // The summary goes to stderr, so that --benchmark_format=json on stdout stays valid JSON.
+    std::fprintf(stderr,
         "\nSummary: real time in microseconds per frame (the fastest repetition), S = %d.\n"
         "pipeline = sweep, box test, difference, edges and both meshes; whole = the same with the difference on\n"
-        "the whole profile; local/clipper/boost = the difference alone (our profile difference, Clipper on the\n"
+        "the whole profile; local/clipper/boost = the difference alone (our profile cut, Clipper on the\n"
         "whole, Boost.Geometry on the whole); meshes = both rebuilds alone; memcpy = the rebuilt meshes' bytes\n"
-        "copied once.\n",
+        "copied once (the in-run reference of the pipeline); the local path is the reference of the whole.\n",
         kSegments);
-    std::printf("%-7s %6s %9s %9s %8s %8s %8s %8s %8s %9s %9s %9s %9s\n", "shape", "points", "pipeline", "whole",
-                "local", "clipper", "boost", "meshes", "memcpy", "pipe/mcp", "whole/mcp", "boost/loc", "boost/clp");
-    bool targetChecked = false;
-    bool targetMet = true;
+    std::fprintf(stderr, "%-7s %6s %9s %9s %8s %8s %8s %8s %8s %9s %9s %9s\n", "shape", "points", "pipeline", "whole",
+                 "local", "clipper", "boost", "meshes", "memcpy", "pipe/mcp", "clp/local", "boost/clp");
+    bool pipelineChecked = false;
+    bool pipelineMet = true;
+    bool wholeChecked = false;
+    bool wholeMet = true;
     for (auto& [key, t] : reporter.times) {
         const auto get = [&](const char* name) { return t.count(name) ? t[name] : NAN; };
         const double pipeline = get("BM_Pipeline");
@@ -338,17 +342,33 @@ int main(int argc, char** argv) {
         const double boost = get("BM_DiffBoost");
         const double meshes = get("BM_Meshes");
         const double copy = get("BM_Memcpy");
-        std::printf("%-7s %6d %9.2f %9.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2fx %8.2fx %8.2fx %8.2fx\n",
-                    key.first ? "jagged" : "turned", key.second, pipeline, whole, local, clipper, boost, meshes, copy,
-                    pipeline / copy, whole / copy, boost / local, boost / clipper);
+        std::fprintf(stderr, "%-7s %6d %9.2f %9.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2fx %8.2fx %8.2fx\n",
+                     key.first ? "jagged" : "turned", key.second, pipeline, whole, local, clipper, boost, meshes, copy,
+                     pipeline / copy, clipper / local, boost / clipper);
         if (key.second == 300 && !std::isnan(pipeline) && !std::isnan(copy)) {
-            targetChecked = true;
-            targetMet = targetMet && pipeline <= 4.0 * copy && pipeline <= 2000.0;
+            pipelineChecked = true;
+            pipelineMet = pipelineMet && pipeline <= 2.0 * copy;
+        }
+        if (!std::isnan(clipper) && !std::isnan(local)) {
+            if (key.first == kTurned && key.second >= 100) {
+                wholeChecked = true;
+                wholeMet = wholeMet && clipper <= 3.0 * local;
+            }
+            if (key.first == kJagged && key.second == 1000) {
+                wholeChecked = true;
+                wholeMet = wholeMet && clipper <= 500.0;
+            }
         }
     }
-    if (targetChecked) {
-        std::printf("Target at 300 surface points, both shapes (pipeline <= 4x memcpy and <= 2 ms): %s\n",
-                    targetMet ? "met" : "MISSED");
+    if (pipelineChecked) {
+        std::fprintf(stderr, "Target at 300 surface points, both shapes (pipeline <= 2x memcpy): %s\n",
+                     pipelineMet ? "met" : "MISSED");
+    }
+    if (wholeChecked) {
+        std::fprintf(stderr,
+                     "Target for the whole-profile cut (<= 3x the local path on turned profiles of 100+ points, "
+                     "<= 0.5 ms at 1000 jagged points): %s\n",
+                     wholeMet ? "met" : "MISSED");
     }
     return 0;
 }

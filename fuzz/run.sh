@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes one target for a while: fuzz/run.sh <target> <seconds> [extra libFuzzer flags...]
-#   targets: save_store preference_store console_line (and player_data once the lathe's player
-#   file is in the tree). Builds build/fuzz with clang (libFuzzer + ASan + UBSan), then fuzzes
+#   targets: save_store preference_store console_line player_data. Builds build/fuzz with clang (libFuzzer + ASan + UBSan), then fuzzes
 #   on a working copy of the seed corpus in build/fuzz/corpus-<target>, so the seeds in
 #   fuzz/corpus/ change only when you copy a finding there yourself. Findings (crash-*, leak-*,
 #   timeout-*) land in build/fuzz/findings-<target>/; copy one into fuzz/corpus/<target>/ and

@@ -1,84 +1,13 @@
 // Runs the real binary headless with a script on standard input and reads what it prints.
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "AppRun.h"
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::vector<nlohmann::json> dumps;  // every stdout line that is JSON
-    std::string stderrText;
-};
-
-class AppTest : public ::testing::Test {
-protected:
-    AppTest() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("woodwright-app-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        FreshDataDirectory();
-    }
-    ~AppTest() override { std::filesystem::remove_all(dir_); }
-
-    RunResult Run(const std::string& args, const std::string& script) {
-        const auto scriptPath = dir_ / "script.jsonl";
-        const auto errPath = dir_ / "stderr.txt";
-        std::ofstream(scriptPath) << script;
-        const std::string cmd = std::string(WOODWRIGHT_BINARY) + " --headless --data-dir '" + (dir_ / "data").string() +
-                                "' " + args + " --script - < '" + scriptPath.string() + "' 2> '" + errPath.string() + "'";
-        RunResult result;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return result;
-        std::string out;
-        std::array<char, 4096> buffer{};
-        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-        const int status = ::pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) {
-            auto j = nlohmann::json::parse(line, nullptr, false);
-            if (!j.is_discarded()) result.dumps.push_back(std::move(j));
-        }
-        std::ifstream err(errPath);
-        result.stderrText.assign(std::istreambuf_iterator<char>(err), {});
-        return result;
-    }
-
-    // An empty data directory: the next run is a first start.
-    void FreshDataDirectory() {
-        std::filesystem::remove_all(dir_ / "data");
-        std::filesystem::create_directories(dir_ / "data");
-    }
-
-    // A data directory as a player who finished the tutorial left it: these save entries only.
-    void FinishedTutorialWith(const nlohmann::json& entries) {
-        FreshDataDirectory();
-        nlohmann::json save = {{"version", 1}, {"entries", entries}};
-        save["entries"]["TutorialState"] = 1;
-        std::ofstream(dir_ / "data" / "save.json") << save.dump();
-    }
-
-    std::filesystem::path dir_;
-};
-
-bool HasObject(const nlohmann::json& objects, const std::string& name) {
-    for (const auto& o : objects) {
-        if (o["name"] == name || HasObject(o["children"], name)) return true;
-    }
-    return false;
-}
+using namespace app_test;
 
 TEST_F(AppTest, AnswersASceneDump) {
     const RunResult r = Run("--frames 60", "{\"dump\":\"scene\"}\n");
@@ -107,13 +36,6 @@ TEST_F(AppTest, DemoButtonPlaysItsSoundOnClick) {
     EXPECT_TRUE(HasObject(r.dumps[1]["objects"], "Cube"));
 }
 
-std::vector<nlohmann::json> OccupiedCells(const nlohmann::json& state) {
-    std::vector<nlohmann::json> out;
-    for (const auto& cell : state["cells"]) {
-        if (cell["state"] == "OCCUPIED") out.push_back(cell);
-    }
-    return out;
-}
 
 // After the tutorial, with 210 gold and an empty board: the HUD opens, two tools are bought, the
 // two tier-1 tools merge, and a restart rebuilds the board from what was saved. Runs with the same
@@ -188,6 +110,112 @@ TEST_F(AppTest, UnknownSceneIsRefusedClearly) {
     const RunResult r = Run("--scene attic --frames 1", "");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.stderrText.find("unknown scene 'attic'"), std::string::npos) << r.stderrText;
+}
+
+// --- the lathe ---------------------------------------------------------------------------------
+
+// Moves the chisel through the real drag: each drag grabs above the piece and moves the finger by
+// one short step, slow enough for the chisel to keep up, so the chisel travels exactly that step.
+std::string LatheChiselPath(const std::vector<std::array<float, 2>>& waypoints) {
+    std::string script;
+    std::array<float, 2> at = {0.0f, -1.05f};  // the chisel's start point
+    for (const auto& to : waypoints) {
+        const float dx = to[0] - at[0];
+        const float dy = to[1] - at[1];
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / 0.12f)));
+        for (int i = 0; i < steps; ++i) {
+            const float sx = dx / static_cast<float>(steps);
+            const float sy = dy / static_cast<float>(steps);
+            script += "{\"drag\":{\"from\":{\"lathe\":[0,1.4]},\"to\":{\"lathe\":[" + std::to_string(sx) + "," +
+                      std::to_string(1.4f + sy) + "]}}}\n";
+        }
+        at = to;
+    }
+    return script;
+}
+
+// Level 1's barrel (radius 0.34 at the ends, 0.64 in the middle) under a round head of radius
+// 0.07, entered from below near the left end.
+std::vector<std::array<float, 2>> BarrelCut() {
+    std::vector<std::array<float, 2>> path = {{-1.35f, -1.15f}, {-1.35f, -0.42f}, {-1.75f, -0.41f}};
+    for (int i = 0; i <= 35; ++i) {
+        const float x = -1.75f + 0.1f * static_cast<float>(i);
+        const float t = std::clamp(1.0f - std::abs(x) / 1.5f, 0.0f, 1.0f);
+        const float r = 0.34f + 0.30f * t * t * (3.0f - 2.0f * t);
+        path.push_back({x, -r - 0.075f});
+    }
+    path.push_back({1.75f, -1.15f});
+    return path;
+}
+
+TEST_F(AppTest, LatheLevelCutPaintedStampedPassedAndKeptAcrossARestart) {
+    std::string script = "{\"frames\":30}\n{\"dump\":\"state\"}\n";
+    script += LatheChiselPath(BarrelCut());
+    script += "{\"frames\":5}\n{\"dump\":\"state\"}\n{\"click\":\"NextButton\"}\n{\"wait\":1.5}\n";
+    script += "{\"drag\":{\"from\":{\"lathe\":[-1.0,0.55]},\"to\":{\"lathe\":[1.0,0.7]}}}\n";  // paint
+    script += "{\"frames\":5}\n{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n";
+    script += "{\"click\":{\"lathe\":[0.2,0.55]}}\n{\"frames\":5}\n{\"dump\":\"state\"}\n";  // a stamp
+    script += "{\"click\":\"NextButton\"}\n{\"wait\":3.5}\n{\"dump\":\"state\"}\n";
+    const RunResult r = Run("--scene lathe", script);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_EQ(r.dumps.size(), 4u) << r.stderrText;
+
+    const nlohmann::json& start = r.dumps[0];
+    EXPECT_EQ(start["scene"], "lathe");
+    EXPECT_EQ(start["state"], "Turning");
+    EXPECT_EQ(start["levelIndex"], 1);
+    EXPECT_EQ(start["moneyScore"], 0);
+    EXPECT_EQ(start["chisel"], "Round Chisel");
+    EXPECT_EQ(start["accuracy"], nullptr);
+    EXPECT_EQ(start["passed"], nullptr);
+    ASSERT_EQ(start["edge"].size(), 2u);
+
+    // The cut left the barrel: fat in the middle, slim at the ends.
+    const nlohmann::json& edge = r.dumps[1]["edge"];
+    ASSERT_GT(edge.size(), 20u);
+    float middle = 0.0f, end = 1.0f;
+    for (const auto& p : edge) {
+        if (std::abs(p[0].get<float>()) < 0.05f) middle = p[1].get<float>();
+        if (p[0].get<float>() > 1.45f) end = std::min(end, p[1].get<float>());
+    }
+    EXPECT_NEAR(middle, 0.64f, 0.03f);
+    EXPECT_NEAR(end, 0.34f, 0.03f);
+    EXPECT_EQ(r.dumps[2]["state"], "DecalPainting");
+
+    const nlohmann::json& verdict = r.dumps[3];
+    EXPECT_EQ(verdict["state"], "Evaluating");
+    ASSERT_TRUE(verdict["passed"].is_boolean()) << verdict.dump();
+    EXPECT_TRUE(verdict["passed"].get<bool>()) << verdict["accuracy"];
+    const int reward = verdict["moneyScore"].get<int>();
+    EXPECT_EQ(reward, static_cast<int>(std::nearbyint(verdict["accuracy"].get<float>() * 500.0f)));
+    EXPECT_EQ(verdict["levelIndex"], 2);
+
+    std::ifstream file(dir_ / "data" / "player_data.txt", std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(stored, "{\"levelIndex\":2,\"moneyScore\":" + std::to_string(reward) + "}");
+
+    // A restart opens level 2 with the money earned.
+    const RunResult again = Run("--scene lathe", "{\"frames\":2}\n{\"dump\":\"state\"}\n");
+    ASSERT_EQ(again.dumps.size(), 1u) << again.stderrText;
+    EXPECT_EQ(again.dumps[0]["levelIndex"], 2);
+    EXPECT_EQ(again.dumps[0]["moneyScore"], reward);
+    EXPECT_EQ(again.dumps[0]["state"], "Turning");
+}
+
+TEST_F(AppTest, LatheBotPlaysLevelsAndSaysHowItWent) {
+    const std::string cmd = std::string(WOODWRIGHT_BINARY) + " --headless --scene lathe --bot --levels 2 --data-dir '" +
+                            (dir_ / "data").string() + "' 2>/dev/null";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("level 1 (Barrel): accuracy"), std::string::npos) << out;
+    EXPECT_NE(out.find("level 2 (Bud Vase): accuracy"), std::string::npos) << out;
+    EXPECT_EQ(out.find("failed"), std::string::npos) << out;
+    EXPECT_NE(out.find("lathe bot: 2 levels played, 2 passed"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ void main() {
     float band = abs(fract(rings) - 0.5) * 2.0;
     float late = smoothstep(0.55, 0.95, band);
     float fibre = noise(vec2(p.x * 2.0, (q.x + q.y) * 40.0));
-    vec3 wood = mix(_WoodColor.rgb, _RingColor.rgb, late * 0.6) * (0.95 + 0.08 * fibre);
+    vec3 wood = mix(_WoodColor.rgb, _RingColor.rgb, late * 0.45) * (0.96 + 0.06 * fibre);
     vec4 paint = texture(_PaintTex, v_uv);
     vec3 albedo = mix(wood, paint.rgb, paint.a);
 
@@ -102,7 +102,7 @@ void main() {
     float ndl = max(dot(n, l), 0.0);
     // Turned wood reads warm and bright: a generous ambient keeps the side away from the light
     // from going muddy.
-    vec3 ambient = toLinear(ww_AmbientColor) * (1.9 + 0.4 * n.y);
+    vec3 ambient = toLinear(ww_AmbientColor) * (1.15 + 0.25 * n.y);
     vec3 light = toLinear(ww_LightColor);
     vec3 v = normalize(ww_CameraPosition - v_worldPos);
     vec3 h = normalize(l + v);
@@ -110,7 +110,7 @@ void main() {
     float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(_Shininess, 48.0, paint.a)) * gloss : 0.0;
     // A soft rim keeps the turned edge readable against any background.
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
-    vec3 lit = toLinear(albedo) * (ambient + light * ndl + vec3(rim)) + light * spec;
+    vec3 lit = toLinear(albedo) * (ambient + light * ndl * 0.9 + vec3(rim)) + light * spec;
     fragColor = vec4(toDisplay(lit), 1.0);
 }
 )";
@@ -122,8 +122,8 @@ void RegisterWoodShader() {
         def.passes.push_back(ShaderPass{kWoodVertex, kWoodFragment});
         // Unpainted by default: without a paint texture the wood shows.
         def.defaults.SetTexture("_PaintTex", Texture::Solid(1, 1, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)));
-        def.defaults.SetColor("_WoodColor", Hex(0xF0CF9C));
-        def.defaults.SetColor("_RingColor", Hex(0xC08A52));
+        def.defaults.SetColor("_WoodColor", Hex(0xE9C894));
+        def.defaults.SetColor("_RingColor", Hex(0xB9875A));
         def.defaults.SetFloat("_GrainScale", 1.0f);
         def.defaults.SetFloat("_Specular", 0.12f);
         def.defaults.SetFloat("_Shininess", 16.0f);
@@ -429,26 +429,32 @@ std::shared_ptr<Texture> DrawChiselIcon(const std::string& head, int size) {
         canvas.FillConvex(poly, SpriteCanvas::Linear(poly[0] + side * fs * 0.1f, Mix(fill, glm::vec4(1.0f), 0.3f), poly[0] - side * fs * 0.1f, fill));
     };
     // Handle, ferrule, shank.
-    canvas.FillCapsule(T(0.02f, 0.0f), T(0.42f, 0.0f), 0.2f * fs + 2.0f * ink, SpriteCanvas::Solid(palette::kInk));
-    canvas.FillCapsule(T(0.02f, 0.0f), T(0.42f, 0.0f), 0.2f * fs,
+    canvas.FillCapsule(T(0.0f, 0.0f), T(0.34f, 0.0f), 0.19f * fs + 2.0f * ink, SpriteCanvas::Solid(palette::kInk));
+    canvas.FillCapsule(T(0.0f, 0.0f), T(0.34f, 0.0f), 0.19f * fs,
                        SpriteCanvas::Linear(T(0.2f, 0.1f), Hex(0xE7A868), T(0.2f, -0.1f), Hex(0xA8642F)));
-    inked({T(0.4f, -0.085f), T(0.5f, -0.085f), T(0.5f, 0.085f), T(0.4f, 0.085f)}, palette::kBrass);
-    const float w = 0.075f;
+    inked({T(0.34f, -0.085f), T(0.44f, -0.085f), T(0.44f, 0.085f), T(0.34f, 0.085f)}, palette::kBrass);
+    const float w = 0.1f;
     const glm::vec4 steel = palette::kSteel;
+    // A slim shank, then the head: its cutting end is what tells the chisels apart.
+    inked({T(0.44f, -0.045f), T(0.56f, -0.045f), T(0.56f, 0.045f), T(0.44f, 0.045f)}, steel);
+    const PaintFn shine = SpriteCanvas::Linear(T(0.7f, w), Mix(steel, glm::vec4(1.0f), 0.45f), T(0.7f, -w), Shade(steel, 0.85f));
+    auto head2 = [&](const std::vector<glm::vec2>& poly) {
+        canvas.FillConvex(poly, SpriteCanvas::Solid(palette::kInk), ink);
+        canvas.FillConvex(poly, shine);
+    };
     if (head == "Round") {
-        inked({T(0.5f, -w), T(0.8f, -w), T(0.8f, w), T(0.5f, w)}, steel);
-        canvas.FillCircle(T(0.8f, 0.0f), w * fs + ink, SpriteCanvas::Solid(palette::kInk));
-        canvas.FillCircle(T(0.8f, 0.0f), w * fs, SpriteCanvas::Solid(Mix(steel, glm::vec4(1.0f), 0.2f)));
-        canvas.FillConvex(std::vector<glm::vec2>{T(0.5f, -w), T(0.8f, -w), T(0.8f, w), T(0.5f, w)}, SpriteCanvas::Linear(T(0.6f, w), Mix(steel, glm::vec4(1.0f), 0.3f), T(0.6f, -w), steel));
+        canvas.FillCircle(T(0.78f, 0.0f), w * fs + ink, SpriteCanvas::Solid(palette::kInk));
+        head2({T(0.55f, -w), T(0.78f, -w), T(0.78f, w), T(0.55f, w)});
+        canvas.FillCircle(T(0.78f, 0.0f), w * fs, shine);
     } else if (head == "Square") {
-        inked({T(0.5f, -w - 0.02f), T(0.86f, -w - 0.02f), T(0.86f, w + 0.02f), T(0.5f, w + 0.02f)}, steel);
+        head2({T(0.55f, -w), T(0.88f, -w), T(0.88f, w), T(0.55f, w)});
     } else if (head == "V") {
-        inked({T(0.5f, -w - 0.02f), T(0.76f, -w - 0.02f), T(0.9f, 0.0f), T(0.76f, w + 0.02f), T(0.5f, w + 0.02f)}, steel);
+        head2({T(0.55f, -w), T(0.72f, -w), T(0.92f, 0.0f), T(0.72f, w), T(0.55f, w)});
     } else {  // skew: the edge cut at an angle
-        inked({T(0.5f, -w - 0.02f), T(0.92f, -w - 0.02f), T(0.76f, w + 0.02f), T(0.5f, w + 0.02f)}, steel);
+        head2({T(0.55f, -w), T(0.94f, -w), T(0.74f, w), T(0.55f, w)});
     }
     // The honed edge glints.
-    canvas.FillCircle(T(0.7f, 0.03f), 0.025f * fs, SpriteCanvas::Solid(WithAlpha(glm::vec4(1.0f), 0.85f)));
+    canvas.FillCircle(T(0.68f, 0.045f), 0.022f * fs, SpriteCanvas::Solid(WithAlpha(glm::vec4(1.0f), 0.85f)));
     return canvas.ToTexture();
 }
 
@@ -608,15 +614,19 @@ void DressChisel(SceneObject& chisel, const LatheArt& art, std::span<const glm::
     if (area < 0.0f) std::reverse(outline.begin(), outline.end());
     meshes::AddBevelledPlate(steel, outline, {.thickness = 0.12f * w, .edgeThickness = 0.03f * w, .defaultBevel = 0.12f * w,
                                               .faceColor = glm::vec4(1.0f), .bevelColor = Hex(0xF4F8FC), .rimColor = Hex(0xB8C0CA)});
+    // A turning chisel is long: a stout shank, then a handle as long again, held below the rest.
     const float shankTop = lo.y + 0.2f * (hi.y - lo.y);
-    meshes::AddBox(steel, {cx, shankTop - 1.1f * w, 0.0f}, {0.32f * w, 1.1f * w, 0.05f * w}, glm::vec4(0.9f, 0.92f, 0.95f, 1.0f));
+    const float shank = 4.0f * w;
+    meshes::AddBox(steel, {cx, shankTop - 0.5f * shank, 0.0f}, {0.3f * w, 0.5f * shank, 0.08f * w}, glm::vec4(0.9f, 0.92f, 0.95f, 1.0f));
     MeshData handle;
-    const float top = shankTop - 2.1f * w;
+    const float top = shankTop - shank;
+    const float r = 0.42f * w;
+    const float length = 7.0f * w;
     meshes::AddLathe(handle,
-                     std::vector<ProfilePoint>{{0.0f, top - 3.0f * w, Hex(0x8A5430)}, {0.3f * w, top - 3.0f * w, Hex(0x8A5430)},
-                                               {0.42f * w, top - 2.6f * w, Hex(0xC98A55)}, {0.36f * w, top - 0.6f * w, Hex(0xC98A55)},
-                                               {0.3f * w, top - 0.35f * w, palette::kBrass}, {0.3f * w, top, palette::kBrass},
-                                               {0.0f, top, palette::kBrass}},
+                     std::vector<ProfilePoint>{{0.0f, top - length, Hex(0x8A5430)}, {0.8f * r, top - length, Hex(0x8A5430)},
+                                               {1.05f * r, top - 0.9f * length, Hex(0xC98A55)}, {r, top - 0.35f * length, Hex(0xC98A55)},
+                                               {0.78f * r, top - 0.12f * length, Hex(0xC98A55)}, {0.8f * r, top - 0.1f * length, palette::kBrass},
+                                               {0.8f * r, top, palette::kBrass}, {0.0f, top, palette::kBrass}},
                      {.segments = 20, .grain = 0.12f});
     handle.Transform(glm::translate(glm::mat4(1.0f), glm::vec3(cx, 0.0f, 0.0f)));
     Engine& engine = chisel.engine();

@@ -97,7 +97,7 @@ void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
         if (SceneObject* s = l.stars.Get()) s->SetActive(false);
     });
     on(GUIEventID::EnterTurning, [set](StepLooks& l) {
-        set(l.hint, "Turn the wood to the dotted shape");
+        set(l.hint, "Cut the wood to the shape");
         set(l.nextCaption, "DONE");
     });
     on(GUIEventID::ExitTurning, [set](StepLooks& l) { set(l.hint, ""); });
@@ -125,7 +125,7 @@ void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
         }
         if (SceneObject* s = l.stars.Get()) s->SetActive(true);
     });
-    on(GUIEventID::LetTryAgain, [set](StepLooks& l) { set(l.resultTitle, "SO CLOSE!"); });
+    on(GUIEventID::LetTryAgain, [set](StepLooks& l) { set(l.resultTitle, "NOT QUITE!"); });
     on(GUIEventID::UpdateMoney, [](StepLooks& l) {
         if (Animator* a = l.coin.Get()) a->SetTrigger("Bump");
     });
@@ -159,7 +159,7 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     Rect(*moneyTextObject)->Stretch(112.0f, 4.0f, 22.0f, 0.0f);
     Text* moneyText = Label(*moneyTextObject, "$0", 60.0f, palette::kInk);
 
-    SceneObject* level = Pill(*canvas, "LevelPill", {1.0f, 1.0f}, {-60.0f, -52.0f}, {300.0f, 104.0f}, {1.0f, 1.0f}, a);
+    SceneObject* level = Pill(*canvas, "LevelPill", {0.5f, 1.0f}, {40.0f, -52.0f}, {290.0f, 104.0f}, {0.5f, 1.0f}, a);
     looks->level = Label(*Stretched(*level, "LevelText", 10.0f), "LEVEL 1", 50.0f, palette::kInk);
 
     SceneObject* hint = Placed(*canvas, "Hint", {0.5f, 1.0f}, {0.0f, -232.0f}, {980.0f, 96.0f});
@@ -230,9 +230,11 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     SceneObject* mark = Placed(*barBack, "PassMark", {passAt, 0.5f}, {0.0f, 0.0f}, {8.0f, 94.0f});
     mark->AddComponent<Image>()->color = Hex(0xFFF6E6, 0.9f);
     mark->GetComponent<Image>()->raycastTarget = false;
-    SceneObject* reward = Placed(*card, "RewardText", {0.5f, 0.0f}, {30.0f, 30.0f}, {520.0f, 86.0f}, {0.5f, 0.0f});
+    // The coin, then the reward reading on from it.
+    SceneObject* reward = Placed(*card, "RewardText", {0.5f, 0.0f}, {-52.0f, 30.0f}, {420.0f, 86.0f}, {0.0f, 0.0f});
     panel->rewardMoneyText = Label(*reward, "+ $0", 64.0f, palette::kGoldDeep, 0.0f);
-    Picture(*Placed(*card, "RewardCoin", {0.5f, 0.0f}, {-230.0f, 34.0f}, {84.0f, 84.0f}, {0.5f, 0.0f}), a.coin)->raycastTarget = false;
+    panel->rewardMoneyText->horizontalAlign = HorizontalAlign::Left;
+    Picture(*Placed(*card, "RewardCoin", {0.5f, 0.0f}, {-104.0f, 32.0f}, {84.0f, 84.0f}, {0.5f, 0.0f}), a.coin)->raycastTarget = false;
     card->SetActive(false);
     parts.panel = panel;
 

@@ -58,10 +58,13 @@ public:
     [[nodiscard]] bool Finished() const override { return finished_; }
 
     void PrintSummary(double simulatedSeconds, double wallSeconds) override {
-        char line[200];
+        char line[260];
         const double factor = wallSeconds > 0.0 ? simulatedSeconds / wallSeconds : 0.0;
-        std::snprintf(line, sizeof line, "%d of %d levels played: %.1f s simulated in %.2f s wall (%.0fx real time)",
-                      played_, levels_, simulatedSeconds, wallSeconds, factor);
+        std::snprintf(line, sizeof line,
+                      "%d of %d levels played, level %d ready with %d gold and a deal of %d: %.1f s simulated in "
+                      "%.2f s wall (%.0fx real time)",
+                      played_, levels_, LevelManager::CurrentLevel.Get(), GoldManager::currentGold.Get(),
+                      GoldManager::dealPrice.Get(), simulatedSeconds, wallSeconds, factor);
         out_ << line << '\n' << std::flush;
     }
 
@@ -104,12 +107,18 @@ private:
         }
         if (ui->IsCanvasOpen(CanvasTypes::NextLevelCanvas)) {
             EndLevel(now);
-            if (!finished_) Do({{"click", "ContinueButton"}}, now, kAfterClick);
+            Do({{"click", "ContinueButton"}}, now, kAfterClick);
             return;
         }
         // The stage is playing, a level is being set up, or the level end is on its way.
         if (ui->IsCanvasOpen(CanvasTypes::LoadingCanvas) || !ui->IsCanvasOpen(CanvasTypes::ButtonCanvas)) return;
         if (ui->IsBoardRestoring()) return;
+        // The last level was continued and the next one stands ready: what a player who stops
+        // here leaves on the device is the progress of every level played.
+        if (played_ >= levels_) {
+            finished_ = true;
+            return;
+        }
 
         if (const auto pair = MergeablePair()) {
             // Dragging needs the run's first press; any tap gives it.
@@ -140,14 +149,13 @@ private:
 
     void EndLevel(double now) {
         char line[160];
-        std::snprintf(line, sizeof line, "level %d: %d drops, %lld gold earned, %.1f s", LevelManager::CurrentLevel.Get(),
-                      drops_, earned_, now - levelStart_);
+        std::snprintf(line, sizeof line, "level %d: %d drop%s, %lld gold earned, %.1f s", LevelManager::CurrentLevel.Get(),
+                      drops_, drops_ == 1 ? "" : "s", earned_, now - levelStart_);
         out_ << line << '\n' << std::flush;
         ++played_;
         drops_ = 0;
         earned_ = 0;
         levelStart_ = -1.0;
-        if (played_ >= levels_) finished_ = true;
     }
 
     static std::string PressableButtons() {

@@ -63,6 +63,10 @@ constexpr float kClampHeight = 0.25f;
 // The three columns of the board (world x of their blades' tips): a corner, the middle, a corner.
 constexpr float kColumnPitch = 1.5f;
 constexpr float kSpinSeconds = 2.4f;
+// Where the target-mesh camera (at the board camera's place, lens shifted by 0.3 view sizes at
+// the stage and 0.96 at the board) shows the target above the stage and just off the screen
+// over the board: 0.87 half-heights above its axis at 6 units' depth.
+constexpr glm::vec3 kTargetPreviewPosition{0.0f, 0.6f + 0.87f * 6.0f * 0.5095f, -6.5f};
 
 MeshRenderer* Draw(SceneObject& object, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
     auto* renderer = object.AddComponent<MeshRenderer>();
@@ -454,7 +458,7 @@ LevelStage MakeStage(int level, std::shared_ptr<const MergeArt> art) {
 
             SceneObject* curl = Child(*skins, "CurvedSkin" + id, {x, 0.0f, 0.0f});
             curl->SetLayer(S::kLooseLayer);
-            Draw(*curl, ToMesh(ShellData(kCurveSkinRadius, w * 0.94f, Hex(0x6B4A2E)), "Curl"), look->skin);
+            Draw(*curl, ToMesh(ShellData(kCurveSkinRadius, w * 0.94f, Hex(0xA07850)), "Curl"), look->skin);
             auto* curlSpin = curl->AddComponent<BarkRotate>();
             curlSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
             curlSpin->rotationDuration = kSpinSeconds;
@@ -492,8 +496,21 @@ LevelStage MakeStage(int level, std::shared_ptr<const MergeArt> art) {
         clampController->fakeMeshRenderer = Draw(*vase, art->trophy, art->metal);
         controller->_fakeMesh = trophy->AddComponent<Animator>(reveal);
 
-        // Marks the stage's target outline until the level is done.
-        controller->_fakeSprite = Child(root, "TargetOutline", axis + glm::vec3(0.0f, 0.0f, -1.3f));
+        // The target: a small log carved as this one should end up, shown by the target-mesh
+        // camera above the stage (its lens shift slides it off the screen over the board).
+        SceneObject* target = Child(root, "TargetOutline", kTargetPreviewPosition);
+        SceneObject* mini = Child(*target, "TargetLog");
+        mini->SetLocalScale(glm::vec3(0.34f));
+        auto* miniRenderer = mini->AddComponent<SkinnedMeshRenderer>();
+        miniRenderer->mesh = coreRenderer->mesh;
+        miniRenderer->material = look->core;
+        miniRenderer->PropertyOverrides().SetColor("_Color", tint);
+        for (int i = tuning.endPieces; i < n - tuning.endPieces; ++i) miniRenderer->SetBlendShapeWeight(i, 100.0f);
+        auto* miniSpin = mini->AddComponent<BarkRotate>();
+        miniSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
+        miniSpin->rotationDuration = 2.0f * kSpinSeconds;
+        target->SetLayerRecursively(L::kTargetMeshLayer);
+        controller->_fakeSprite = target;
 
         // Confetti from above the board, in three colours.
         const glm::vec4 colors[3][2] = {{palette::kCoral, palette::kButter},
@@ -670,16 +687,16 @@ void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& raySt
                                effect->ease = Ease::OutSine;
                                SceneObject* holder = Child(coin, "Holder", {0.0f, 0.0f, -0.8f});
                                SceneObject* disc = Child(*holder, "Disc");
-                               disc->SetLocalScale(glm::vec3(0.9f));
+                               disc->SetLocalScale(glm::vec3(0.6f));
                                Draw(*disc, coinLook->coinMesh, coinLook->coin);
                                disc->AddComponent<Rotate>();
-                               SceneObject* label = Child(*holder, "Amount", {0.0f, 0.62f, -0.1f});
+                               SceneObject* label = Child(*holder, "Amount", {0.0f, 0.5f, -0.1f});
                                label->SetLocalRotation(L::kFaceCamera);
                                auto* text = label->AddComponent<GlyphText>();
                                text->glyphs = coinLook->glyphs;
                                text->quad = coinLook->quad;
-                               text->advance = 0.34f;
-                               text->size = 0.5f;
+                               text->advance = 0.3f;
+                               text->size = 0.45f;
                                effect->_text = text;
                                effect->_holder = holder;
                                holder->SetActive(false);

@@ -105,7 +105,7 @@ SceneObject* BuildButtonHand(SceneObject& canvas, const SceneObject& button, con
 
 SceneObject* BuildGestureHand(SceneObject& parent, const MergeArt& art) {
     SceneObject* hand = Child(parent, "Hand", {0.0f, 0.0f, -5.0f});
-    constexpr float kSize = 1.1f;  // scene units
+    constexpr float kSize = 0.72f;  // scene units; near the camera it looks half again as large
     // The quad is centred on its object; shift it so that the fingertip lands on the origin
     // (x mirrored: the picture faces a camera that looks along +z).
     const glm::vec2 tipFromCentre = (kFingertip - glm::vec2(0.5f)) * kSize;

@@ -1,5 +1,6 @@
 #include "engine/store/SaveStore.h"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/core/JsonReader.h"
@@ -76,6 +77,7 @@ void SaveStore::Load(std::filesystem::path file) {
     entries_ = nlohmann::json::object();
     writesBlocked_ = false;
     reportedKeys_.clear();
+    readerReportedKeys_.clear();
     damagedCopy_.reset();
     pendingWrite_ = false;
     pendingDelete_ = false;
@@ -125,10 +127,10 @@ void SaveStore::DropOversizedUnknownEntries() {
     }
     for (const std::string& key : dropped) {
         const std::size_t size = key.size() + WrittenSize(entries_[key]);
-        entries_.erase(key);
-        LogError("Store file " + Quoted(path_) + ": dropped the entry \"" + TextPreview(key, 60) + "\" (" +
-                 std::to_string(size) + " bytes under a key the game does not use, more than the " +
-                 std::to_string(kMaxUnknownEntryBytes) + " kept for such keys)" + KeepDamagedCopy());
+        ReportOnce(key,
+                   "is dropped (" + std::to_string(size) + " bytes under a key the game does not use, more than the " +
+                       std::to_string(kMaxUnknownEntryBytes) + " kept for such keys)",
+                   std::nullopt);
     }
 }
 
@@ -151,9 +153,17 @@ bool SaveStore::DeleteFile() {
     return false;
 }
 
-bool SaveStore::Write() {
+bool SaveStore::Write() const {
     if (!WritesToDisk()) return false;
     return AtomicFile(path_).Write(Render());
+}
+
+void SaveStore::Persist() const {
+    if (transactionDepth_ > 0) {
+        pendingWrite_ = true;
+    } else {
+        Write();
+    }
 }
 
 bool SaveStore::Commit() {
@@ -184,24 +194,37 @@ std::string SaveStore::Render() const {
     return text;
 }
 
-void SaveStore::ReportOnce(const std::string& key, const std::string& message) const {
+void SaveStore::ReportOnce(const std::string& key, const std::string& message,
+                           std::optional<nlohmann::json> repaired) const {
     if (!reportedKeys_.insert(key).second) return;
     LogError("Store file " + Quoted(path_) + ": entry \"" + TextPreview(key, 60) + "\" " + message + KeepDamagedCopy());
+    if (repaired) {
+        entries_[key] = std::move(*repaired);
+    } else {
+        entries_.erase(key);
+    }
+    // The mended entry is still reported as set only once: it is not a new value of the key.
+    Persist();
 }
 
 void SaveStore::ReportWrongType(const std::string& key, const nlohmann::json& found,
                                 const std::string& expected) const {
-    ReportOnce(key, "should hold " + expected + " but holds " + Preview(found) + "; using the default");
+    ReportOnce(key, "should hold " + expected + " but holds " + Preview(found) + "; using the default", std::nullopt);
 }
 
 void SaveStore::ReportOutOfRange(const std::string& key, const std::string& found, const Range& range,
-                                 const std::string& used) const {
-    const auto bound = [](double d) { return nlohmann::json(d).dump(); };
-    ReportOnce(key, "holds " + found + ", outside " + bound(range.min) + " to " + bound(range.max) + "; using " + used);
+                                 const std::string& used, nlohmann::json repaired) const {
+    const auto bound = [](double d) {
+        return d == std::floor(d) && std::fabs(d) < 1e15 ? std::to_string(static_cast<long long>(d)) : nlohmann::json(d).dump();
+    };
+    ReportOnce(key, "holds " + found + ", outside " + bound(range.min) + " to " + bound(range.max) + "; using " + used,
+               std::move(repaired));
 }
 
 void SaveStore::ReportDamagedEntry(std::string_view key, std::string_view problem) const {
-    ReportOnce(std::string(key), std::string(problem));
+    if (reportedKeys_.contains(std::string(key)) || !readerReportedKeys_.insert(std::string(key)).second) return;
+    LogError("Store file " + Quoted(path_) + ": entry \"" + TextPreview(key, 60) + "\" " + std::string(problem) +
+             KeepDamagedCopy());
 }
 
 std::string SaveStore::KeepDamagedCopy() const {

@@ -144,14 +144,20 @@ private:
         double max;
     };
 
-    bool Write();
+    bool Write() const;
     bool Commit();
+    // Writes now, or when the open Transaction ends.
+    void Persist() const;
     void DropOversizedUnknownEntries();
     [[nodiscard]] std::string Render() const;
     void ReportWrongType(const std::string& key, const nlohmann::json& found, const std::string& expected) const;
     void ReportOutOfRange(const std::string& key, const std::string& found, const Range& range,
-                          const std::string& used) const;
-    void ReportOnce(const std::string& key, const std::string& message) const;
+                          const std::string& used, nlohmann::json repaired) const;
+    // Logs the damage of `key` once, keeps a copy of the file as it was, and mends the entry:
+    // it then holds `repaired` (the value every read has been using), or is removed when that
+    // is nullopt (reads fall back to their defaults, as they already did), and the mended file
+    // is written, so that the next start does not meet the same damage again.
+    void ReportOnce(const std::string& key, const std::string& message, std::optional<nlohmann::json> repaired) const;
     // Where the copy of the damaged file is (kept on the first call of each load), for the
     // error line; empty when there is no file to copy.
     [[nodiscard]] std::string KeepDamagedCopy() const;
@@ -159,14 +165,18 @@ private:
     [[nodiscard]] T Clamped(const std::string& key, T value, const T& defaultValue) const;
 
     std::filesystem::path path_;
-    nlohmann::json entries_ = nlohmann::json::object();  // raw values, decoded on each read
+    // Raw values, decoded on each read; mutable because a read that finds a damaged entry mends it.
+    mutable nlohmann::json entries_ = nlohmann::json::object();
     bool writesBlocked_ = false;
     mutable std::set<std::string> reportedKeys_;  // keys whose damage was already logged
+    // Keys whose readers reported damage (ReportDamagedEntry) this load; the reader's own
+    // rewrite of the mended value does not make the same damage news again.
+    mutable std::set<std::string> readerReportedKeys_;
     mutable std::optional<std::string> damagedCopy_;  // set once a copy was kept (or tried) this load
     std::set<std::string, std::less<>> knownKeys_;
     std::map<std::string, Range, std::less<>> ranges_;
     int transactionDepth_ = 0;
-    bool pendingWrite_ = false;   // a Set or delete under a Transaction has not reached the disk
+    mutable bool pendingWrite_ = false;  // a change made under a Transaction has not reached the disk
     bool pendingDelete_ = false;  // ... and the file was deleted first
 };
 
@@ -203,15 +213,17 @@ T SaveStore::Clamped(const std::string& key, T value, const T& defaultValue) con
     if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>) {
         const T fixed = clamp(value, defaultValue);
         if (fixed != value || (std::is_floating_point_v<T> && std::isnan(static_cast<double>(value)))) {
-            ReportOutOfRange(key, text(value), r, text(fixed));
+            ReportOutOfRange(key, text(value), r, text(fixed), StoreCodec<T>::Encode(fixed));
         }
         return fixed;
     } else if constexpr (std::is_same_v<T, std::vector<float>>) {
+        std::string found;
         for (float& f : value) {
             const float fixed = clamp(f, static_cast<float>(r.min));
-            if (fixed != f || std::isnan(f)) ReportOutOfRange(key, text(f), r, text(fixed));
+            if ((fixed != f || std::isnan(f)) && found.empty()) found = text(f);
             f = fixed;
         }
+        if (!found.empty()) ReportOutOfRange(key, "the value " + found, r, "the nearest end", StoreCodec<T>::Encode(value));
         return value;
     } else {
         (void)defaultValue;

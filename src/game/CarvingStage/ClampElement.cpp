@@ -114,7 +114,7 @@ void ClampElement::CutThrough(CarvePiece& piece) {
         }
     }
     isCompleted = true;
-    if (Wood* wood = RootOf(sceneObject()).GetComponentInChildren<Wood>(true)) wood->SaveList();
+    if (Wood* wood = RootOf(sceneObject()).GetComponentInChildren<Wood>(true)) wood->CutThrough(SectionIndex());
     if (isCorner) {
         piece.sceneObject().SetActive(false);
         SetLocalHeight(kCornerCutHeight);

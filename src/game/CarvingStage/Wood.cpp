@@ -16,8 +16,8 @@
 namespace ww {
 namespace {
 
-// Height a collider segment loses with each carve piece entry.
-constexpr float kSegmentDamage = 0.1f;
+// Height a collider segment loses when its section is cut through.
+constexpr float kSegmentDamage = 1.0f;
 
 }  // namespace
 
@@ -107,11 +107,13 @@ void Wood::SaveList() {
     StampCarveLevel();
 }
 
-void Wood::Carve(int keyIndex, MergableDrop* mergable) {
-    Hit(keyIndex, kCarveDamage, mergable);
+void Wood::Carve(int keyIndex, MergableDrop* mergable) { Hit(keyIndex, kCarveDamage, mergable); }
+
+void Wood::CutThrough(int keyIndex) {
     if (keyIndex >= 0 && keyIndex < static_cast<int>(woodColliders.size())) {
         if (WoodColl* segment = woodColliders[static_cast<std::size_t>(keyIndex)].Get()) segment->HitCollider(kSegmentDamage);
     }
+    SaveList();
 }
 
 void Wood::Report(nlohmann::json& out) const {

@@ -45,9 +45,13 @@ public:
     void Hit(int keyIndex, float damage, MergableDrop* mergable);
     // Stores blendWeightList under "BlendWeightList".
     void SaveList();
-    // One carve piece entry of section keyIndex: the log's section deepens and its collider
-    // segment lowers.
+    // One carve piece entry of section keyIndex: the log's section deepens (in memory; the
+    // first one knocks the bark off and stores that).
     void Carve(int keyIndex, MergableDrop* mergable);
+    // Section keyIndex is cut through: its collider segment lowers and the weights are stored.
+    // Stores are written here and at the return to the board, not on every entry: an entry
+    // comes every few physics steps per tool, and a file write per entry would cost frames.
+    void CutThrough(int keyIndex);
 
     // Makes the stored carve state this level's: a state saved in another level (or with no
     // level) is cleared first. Idempotent; the log and its segments call it before reading.

@@ -61,6 +61,8 @@ inline constexpr int MaxCurrentLevel = 100000;
 // A board holds a few dozen cells; a stored layout with more entries than this was not
 // written by the game.
 inline constexpr int MaxLayoutEntries = 1024;
+// A carve weight runs from 0 (uncut) to the log's deepest cut (Wood::kMaxWeight).
+inline constexpr float MaxBlendWeight = 101.0f;
 }  // namespace SaveKeys
 
 // Preference store (PreferenceStore).
@@ -90,6 +92,8 @@ inline void ApplyStoreRules(SaveStore& save, PreferenceStore& preferences) {
     save.SetRange(SaveKeys::DealPrice, SaveKeys::MinDealPrice, SaveKeys::MaxDealPrice);
     save.SetRange(SaveKeys::MergableLevel, 1, SaveKeys::MaxMergableLevel);
     save.SetRange(SaveKeys::CurrentLevel, 1, SaveKeys::MaxCurrentLevel);
+    save.SetRange(SaveKeys::BlendWeightList, 0, SaveKeys::MaxBlendWeight);
+    save.SetRange(SaveKeys::CarveLevel, 0, SaveKeys::MaxCurrentLevel);
     // No range for "TutorialState": any value but 0 counts as finished, so a damaged one never
     // takes the player for a newcomer and wipes their progress.
     // The wood collider keys are made from object names; only the two settings are fixed.

@@ -34,8 +34,11 @@ void MergableManager::OnStart() {
                       std::to_string(SaveKeys::MinTier) + " to " + std::to_string(SaveKeys::MaxTier) + ")";
         }
     }
-    if (!problem.empty()) GameStores::Save().ReportDamagedEntry(SaveKeys::AllMergablesList, problem);
     allMergableSaves = std::move(kept);
+    if (!problem.empty()) {
+        GameStores::Save().ReportDamagedEntry(SaveKeys::AllMergablesList, problem);
+        WriteSaves();  // the next start meets the mended layout
+    }
 }
 
 void MergableManager::WriteSaves() { GameStores::Save().Set(SaveKeys::AllMergablesList, allMergableSaves); }

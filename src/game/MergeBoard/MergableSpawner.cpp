@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/Foundation/EventManager.h"
+#include "game/Foundation/GameStores.h"
+#include "game/Foundation/SaveKeys.h"
 #include "game/MergeBoard/GridManager.h"
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableController.h"
@@ -77,6 +79,23 @@ void MergableSpawner::SpawnMergables(bool isMergableDetermined, int desiredMerga
 
 void MergableSpawner::SavedMergablesSpawn(float spawnTimeInterval) { StartRoutine(SavedMergablesSpawnCor(spawnTimeInterval)); }
 
+void MergableSpawner::DropUnplaceableSaves(MergableManager& manager, const GridRegistry& cells) {
+    // Every level's board has the same cells, so a saved tool on a cell that is not there came
+    // from a damaged file: it can never be placed, and kept it would be met again at every start.
+    // Reported once, dropped from the layout in one write.
+    std::vector<glm::vec2> unplaceable;
+    for (const auto& [id, tier] : manager.allMergableSaves) {
+        if (cells.Find(id) == nullptr) unplaceable.push_back(id);
+    }
+    if (unplaceable.empty()) return;
+    const glm::vec2 first = unplaceable.front();
+    GameStores::Save().ReportDamagedEntry(
+        SaveKeys::AllMergablesList, "holds " + std::to_string(unplaceable.size()) + " tools on cells this board does not have (the first at (" +
+                                        std::to_string(first.x) + ", " + std::to_string(first.y) + ")); leaving them out");
+    const auto action = GameStores::Action();
+    for (const glm::vec2& id : unplaceable) manager.RemoveFromMergableList(id);
+}
+
 Routine MergableSpawner::SavedMergablesSpawnCor(float spawnTimeInterval) {
     // Counted from the first step to the end however the routine ends (finished, stopped, or its
     // object destroyed).
@@ -93,21 +112,15 @@ Routine MergableSpawner::SavedMergablesSpawnCor(float spawnTimeInterval) {
     MergableManager* manager = MergableManager::Instance();
     GridManager* grid = GridManager::Instance();
     if (!manager || !grid) co_return;
-    const MergableSaves saves = manager->allMergableSaves;
     const GridRegistry cells = grid->allGrids;
+    DropUnplaceableSaves(*manager, cells);
+    const MergableSaves saves = manager->allMergableSaves;
 
     for (std::size_t i = 0; i < saves.Count(); ++i) {
         const auto& [id, tier] = saves.EntryAt(i);
-        const Handle<GridElement>* found = cells.Find(id);
-        GridElement* cell = found ? found->Get() : nullptr;
-        if (found && !cell) co_return;  // the board it was rebuilding is gone (the level was torn down)
-        if (!cell) {
-            LogError("MergableSpawner: the saved tool of tier " + std::to_string(tier) + " at (" +
-                     std::to_string(id.x) + ", " + std::to_string(id.y) +
-                     ") names no cell of this board; it cannot be placed");
-        } else {
-            SpawnMergables(true, tier, cell, false);
-        }
+        GridElement* cell = cells.Find(id)->Get();
+        if (!cell) co_return;  // the board it was rebuilding is gone (the level was torn down)
+        SpawnMergables(true, tier, cell, false);
         if (spawnTimeInterval > 0.0f) {
             co_await WaitForSeconds{spawnTimeInterval};
         } else {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "game/MergeBoard/GridParent.h"
 #include "game/MergeBoard/MergableData.h"
 
 #include <memory>
@@ -10,6 +11,7 @@
 namespace ww {
 
 class GridElement;
+class MergableManager;
 
 class MergableSpawner : public Component {
 public:
@@ -31,6 +33,7 @@ public:
 
 private:
     Routine SavedMergablesSpawnCor(float spawnTimeInterval);
+    static void DropUnplaceableSaves(MergableManager& manager, const GridRegistry& cells);
 
     int _restoresRunning = 0;
 };

@@ -1,5 +1,6 @@
 #include "game/Periphery/TutorialManager.h"
 
+#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"
@@ -11,6 +12,7 @@
 #include "game/MergeBoard/MergableManager.h"
 #include "game/MergeBoard/UIManager.h"
 
+#include <cmath>
 #include <map>
 
 namespace ww {
@@ -18,6 +20,17 @@ namespace {
 
 void Show(const Handle<SceneObject>& object, bool shown) {
     if (SceneObject* o = object.Get()) o->SetActive(shown);
+}
+
+// Where the hand's fingertip goes to cover `tool` on screen: on the camera's line of sight
+// through the tool, at the hand's depth (straight in front would drift off it in perspective).
+glm::vec3 HandPointOver(const MergableController& tool) {
+    const glm::vec3 at = tool.sceneObject().Position();
+    const Camera* camera = Camera::Main();
+    if (!camera) return glm::vec3(at.x, at.y, TutorialManager::kHandZ);
+    const Ray ray = camera->ScreenPointToRay(glm::vec2(camera->WorldToScreenPoint(at)));
+    if (std::abs(ray.direction.z) < 1e-6f) return glm::vec3(at.x, at.y, TutorialManager::kHandZ);
+    return ray.GetPoint((TutorialManager::kHandZ - ray.origin.z) / ray.direction.z);
 }
 
 bool Resting(const MergableController& tool) {
@@ -93,12 +106,10 @@ void TutorialManager::StartGesture(std::string_view id) {
         hand->SetActive(false);  // pointing at nothing would only puzzle
         return;
     }
-    const glm::vec3 from = tools[0]->sceneObject().Position();
-    hand->SetPosition(glm::vec3(from.x, from.y, kHandZ));
+    hand->SetPosition(HandPointOver(*tools[0]));
     hand->SetActive(true);
     if (tools.size() < 2) return;
-    const glm::vec3 to = tools[1]->sceneObject().Position();
-    Tweens::Move(hand, glm::vec3(to.x, to.y, kHandZ), 1.0f,
+    Tweens::Move(hand, HandPointOver(*tools[1]), 1.0f,
                  {.ease = Ease::Linear, .loops = -1, .loopType = LoopType::Yoyo, .id = id});
 }
 

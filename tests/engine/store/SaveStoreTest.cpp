@@ -252,27 +252,30 @@ TEST_F(SaveStoreWrongEntry, ReadsTheDefaultWithOneErrorNamingFileAndKey) {
     EXPECT_EQ(store.GetInt("MergableLevel", 1), 3);
 }
 
-TEST_F(SaveStoreWrongEntry, KeepsTheFileAndEveryOtherEntryAndHealsOnTheNextSet) {
+TEST_F(SaveStoreWrongEntry, KeepsACopyAsItWasAndMendsTheFileKeepingEveryOtherEntry) {
     const std::string before = ReadBytes(path_);
     {
         SaveStore store(path_);
         EXPECT_EQ(store.GetInt("CurrentGold", 100), 100);
-        EXPECT_EQ(ReadBytes(path_), before) << "left in place, not moved aside";
         const auto kept = FilesStartingWith(Dir(), "save.json.damaged-");
-        ASSERT_EQ(kept.size(), 1u) << "a copy as it was is kept before the bad value is ever replaced";
+        ASSERT_EQ(kept.size(), 1u) << "a copy as it was is kept before the bad value is replaced";
         EXPECT_EQ(ReadBytes(Dir() / kept[0]), before);
+        EXPECT_TRUE(fs::exists(path_)) << "the file stays in use, it is not moved aside";
         EXPECT_EQ(store.GetInt("DealPrice", 100), 100);
         EXPECT_EQ(FilesStartingWith(Dir(), "save.json.damaged-").size(), 1u) << "one copy per load";
-
-        store.Set("CurrentGold", 80);
-        EXPECT_EQ(store.GetInt("CurrentGold", 100), 80);
     }
     Log().Clear();
-    const SaveStore reloaded(path_);
-    EXPECT_EQ(reloaded.GetInt("CurrentGold", 100), 80);
-    EXPECT_EQ(reloaded.GetInt("MergableLevel", 1), 3);
-    EXPECT_TRUE(reloaded.HasKey("BarkSave")) << "other bad entries are not dropped either";
-    EXPECT_EQ(Errors(), 0);
+    {
+        const SaveStore reloaded(path_);
+        EXPECT_FALSE(reloaded.HasKey("CurrentGold")) << "the mended file no longer holds the bad value";
+        EXPECT_EQ(reloaded.GetInt("CurrentGold", 100), 100);
+        EXPECT_EQ(reloaded.GetInt("MergableLevel", 1), 3);
+        EXPECT_TRUE(reloaded.HasKey("BarkSave")) << "entries nobody read are not judged, nor dropped";
+        EXPECT_EQ(Errors(), 0) << "the next start does not meet the same damage";
+    }
+    SaveStore store(path_);
+    store.Set("CurrentGold", 80);
+    EXPECT_EQ(SaveStore(path_).GetInt("CurrentGold", 100), 80);
 }
 
 TEST_F(SaveStoreTest, AStoreWithoutAFileWorksInMemory) {

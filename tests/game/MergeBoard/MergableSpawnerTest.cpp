@@ -112,14 +112,16 @@ TEST_F(MergableSpawnerTest, RestoreBuildsTheSavedLayoutOneToolPerFrameInOrder) {
     EXPECT_EQ(Saved(), layout) << "the restore adds nothing and keeps the order";
 }
 
-TEST_F(MergableSpawnerTest, ASavedIdWithoutACellIsSkippedWithAnError) {
+TEST_F(MergableSpawnerTest, ASavedIdWithoutACellIsLeftOutOfTheLayoutWithOneError) {
     Mergables()->allMergableSaves.Add({9, 9}, 2);
     Mergables()->allMergableSaves.Add({1, 1}, 2);
+    Mergables()->allMergableSaves.Add({8, 9}, 3);
     EventManager::SavedMergablesSpawn(0.0f);
     Frames(3);
     ASSERT_EQ(Tools().size(), 1u);
     EXPECT_EQ(ToolOn(1, 1)->Tier(), 2);
-    EXPECT_EQ(Log().CountContaining("names no cell of this board"), 1);
+    EXPECT_EQ(Log().CountContaining("2 tools on cells this board does not have"), 1);
+    EXPECT_EQ(Mergables()->allMergableSaves.Count(), 1u) << "met again at every start, were they kept";
 }
 
 TEST_F(MergableSpawnerTest, OutlinesFollowTheDraggedToolsTier) {

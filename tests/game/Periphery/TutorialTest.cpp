@@ -31,16 +31,16 @@ protected:
         Tutorial()->handDealButton->SetActive(true);
         Ui()->DropButtonObject()->SetActive(false);
     }
-    // The hand sits on this tool (x and y, within one frame of its 1 s slide; the hand stays in
-    // front of the board).
+    // The hand covers this tool on screen (within one frame of its 1 s slide), in front of the
+    // board.
     void ExpectHandOn(const MergableController* tool) {
-        constexpr float kOneFrameOfSlide = 0.07f;
+        constexpr float kOneFrameOfSlidePixels = 6.0f;
         ASSERT_NE(tool, nullptr);
-        const glm::vec3 at = Hand()->Position();
-        const glm::vec3 tp = tool->sceneObject().Position();
-        EXPECT_NEAR(at.x, tp.x, kOneFrameOfSlide);
-        EXPECT_NEAR(at.y, tp.y, kOneFrameOfSlide);
-        EXPECT_FLOAT_EQ(at.z, TutorialManager::kHandZ);
+        const glm::vec2 hand = ScreenOf(Hand()->Position());
+        const glm::vec2 target = ScreenOf(tool->sceneObject().Position());
+        EXPECT_NEAR(hand.x, target.x, kOneFrameOfSlidePixels);
+        EXPECT_NEAR(hand.y, target.y, kOneFrameOfSlidePixels);
+        EXPECT_NEAR(Hand()->Position().z, TutorialManager::kHandZ, 1e-4f);
     }
 };
 

@@ -188,6 +188,7 @@ struct PolygonDifference::Impl {
     PointIndex index;
     PointIndex subjectIndex;  // the subject's points, to tell the vertices a cut made
     std::vector<char> made;   // per boundary point: not a point of the subject
+    std::vector<std::size_t> madeIndices;
     std::vector<std::pair<std::size_t, IntPoint>> contacts;  // (edge, point lying inside it)
 
     void IndexSubject(const IntPolygon& subject) {
@@ -202,6 +203,19 @@ struct PolygonDifference::Impl {
     }
     void SpliceTouchingHoles(const ClipperLib::PolyNode& node);
     void SplitAtContacts(PolygonList& result);
+    // An earlier kept point at q or a step from it (not q's predecessor), or npos.
+    [[nodiscard]] std::size_t FindNear(const IntPoint& q) const {
+        std::size_t best = PointIndex::npos;
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const std::size_t i = index.Find({q.X + dx, q.Y + dy}, kept);
+                if (i == PointIndex::npos || i + 1 == kept.size()) continue;
+                if (dx == 0 && dy == 0) return i;  // the same point first
+                best = std::min(best, i);
+            }
+        }
+        return best;
+    }
 };
 
 // A hole that touches its boundary is a notch whose mouth closed to a point when the
@@ -235,19 +249,27 @@ void PolygonDifference::Impl::SpliceTouchingHoles(const ClipperLib::PolyNode& no
 void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject) {
     const std::size_t n = outer.size();
     made.assign(n, 0);
-    bool any = false;
+    madeIndices.clear();
     for (std::size_t i = 0; i < n; ++i) {
-        made[i] = subjectIndex.Find(outer[i], subject) == PointIndex::npos ? 1 : 0;
-        any |= made[i] != 0;
+        if (subjectIndex.Find(outer[i], subject) != PointIndex::npos) continue;
+        made[i] = 1;
+        madeIndices.push_back(i);
     }
-    if (!any) return;
+    if (madeIndices.empty()) return;
     contacts.clear();
-    for (std::size_t j = 0; j < n; ++j) {
+    const auto test = [&](std::size_t j, std::size_t i) {
         const std::size_t k = (j + 1) % n;
-        const bool madeEdge = made[j] || made[k];
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i == j || i == k || !(madeEdge || made[i])) continue;
-            if (OnSegment(outer[j], outer[k], outer[i])) contacts.emplace_back(j, outer[i]);
+        if (i != j && i != k && OnSegment(outer[j], outer[k], outer[i])) contacts.emplace_back(j, outer[i]);
+    };
+    // A made vertex against every edge, and every vertex against the edges at a made vertex
+    // (the edge ending there and the one starting there): linear in the boundary per made vertex.
+    for (const std::size_t i : madeIndices) {
+        for (std::size_t j = 0; j < n; ++j) test(j, i);
+        const std::size_t before = (i + n - 1) % n;
+        for (std::size_t q = 0; q < n; ++q) {
+            if (made[q]) continue;  // made against made was tested above
+            test(before, q);
+            test(i, q);
         }
     }
     if (contacts.empty()) return;
@@ -266,16 +288,17 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject) {
 }
 
 // The library may return two pieces that touch at one point as a single boundary visiting that
-// point twice. Each visit pair splits the boundary into two loops; when both run
+// point twice, or passing it twice a step apart (two crossings that rounded to neighbouring
+// steps instead of one). Each such pair splits the boundary into two loops; when both run
 // counter-clockwise (both hold material) they are separate pieces, and each goes out on its own,
-// so that the profile's keep test sees them apart. A loop that runs clockwise is a notch
-// pinched shut at that point and stays where it is.
+// so that the profile's keep test sees them apart: a neck no wider than a step holds nothing
+// together. A loop that runs clockwise is a notch pinched shut there and stays where it is.
 void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
     Wide total = DoubleArea(outer);  // counter-clockwise by now
     kept.clear();
     index.Reset(outer.size());
     for (const IntPoint& q : outer) {
-        const std::size_t i = index.Find(q, kept);
+        const std::size_t i = FindNear(q);
         if (i != PointIndex::npos) {
             const Wide loop = DoubleArea(kept, i);
             if (loop > 0 && total - loop > 0) {
@@ -284,6 +307,10 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
                 if (!NormalizeBoundary(piece)) result.RemoveLast();
                 kept.resize(i + 1);
                 total -= loop;
+                if (kept.back() == q) continue;
+                // A neck of one step: the boundary goes on from the contact to q.
+                index.Insert(q, kept.size());
+                kept.push_back(q);
                 continue;
             }
         }

@@ -74,6 +74,22 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     std::vector<EdgeVertexProp>& rings = scratch.rings;
     BuildTurningRings(e, rings);
     ArcLengthU(e, scratch.u);
+    // The two triangles of angle k, as offsets from a ring's first vertex to this ring and the
+    // one before (unsigned wrap-around gives the negative offsets).
+    const auto stride32 = static_cast<std::uint32_t>(S) + 1;
+    scratch.quad.resize(6 * static_cast<std::size_t>(S));
+    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(S); ++k) {
+        std::uint32_t* q = scratch.quad.data() + 6 * k;
+        q[0] = k;
+        q[1] = k + 1;
+        q[2] = k - stride32;
+        q[3] = k - stride32;
+        q[4] = k + 1;
+        q[5] = k - stride32 + 1;
+    }
+    // v of every angle, the same on every ring.
+    scratch.v.resize(static_cast<std::size_t>(S) + 1);
+    for (int k = 0; k <= S; ++k) scratch.v[static_cast<std::size_t>(k)] = (static_cast<float>(k) / static_cast<float>(S)) * 0.8f;
     const float* sinK = s.sinValues.data();
     const float* cosK = s.cosValues.data();
     const std::size_t P = rings.size();
@@ -91,7 +107,6 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     glm::vec3* nrm = mesh.normals->data();
     std::uint32_t* tri = mesh.triangles->data();
     const float x0 = s.originX;
-    const float fS = static_cast<float>(S);
     const auto stride = static_cast<std::uint32_t>(ringSize);
 
     // Side: one ring of S + 1 vertices per EdgeVertexProp, angle k at (x, r sin_k, r cos_k).
@@ -108,25 +123,30 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
         // |(nx, ny sin, ny cos)| is |(nx, ny)| at every angle, so the ring is normalised once.
         const float length = glm::length(ring.baseNormal);
         const glm::vec2 unit = length > 0.00001f ? ring.baseNormal / length : glm::vec2(0.0f);
-        for (int k = 0; k <= S; ++k) {
-            const std::uint32_t at_k = v + static_cast<std::uint32_t>(k);
-            pos[at_k] = {px, r * sinK[k], r * cosK[k]};
-            nrm[at_k] = {unit.x, unit.y * sinK[k], unit.y * cosK[k]};
-            uv0[at_k] = {u, (static_cast<float>(k) / fS) * 0.8f};
-            uv1[at_k] = uvRadial;
-        }
+        // One attribute at a time, each a plain stream; ivdep tells the compiler that the mesh's
+        // arrays never overlap the sine table, so it may write several vertices per step (the
+        // rebuild is most of a lathe frame: twice as fast this way, bench_lathe_pipeline).
+        glm::vec3* ringPos = pos + v;
+        glm::vec3* ringNrm = nrm + v;
+        glm::vec2* ringUv0 = uv0 + v;
+        glm::vec2* ringUv1 = uv1 + v;
+        const float* angleV = scratch.v.data();
+#pragma GCC ivdep
+        for (int k = 0; k <= S; ++k) ringPos[k] = {px, r * sinK[k], r * cosK[k]};
+#pragma GCC ivdep
+        for (int k = 0; k <= S; ++k) ringNrm[k] = {unit.x, unit.y * sinK[k], unit.y * cosK[k]};
+#pragma GCC ivdep
+        for (int k = 0; k <= S; ++k) ringUv0[k] = {u, angleV[k]};
+#pragma GCC ivdep
+        for (int k = 0; k <= S; ++k) ringUv1[k] = uvRadial;
         if (j > 0 && ring.skip == 0) {
-            // Angle k of this ring joined to angle k of the ring before.
-            for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(S); ++k) {
-                const std::uint32_t a = v + k;
-                tri[0] = a;
-                tri[1] = a + 1;
-                tri[2] = a - stride;
-                tri[3] = a - stride;
-                tri[4] = a + 1;
-                tri[5] = a - stride + 1;
-                tri += 6;
-            }
+            // Angle k of this ring joined to angle k of the ring before: the ring's quads are
+            // the same pattern of offsets from its first vertex.
+            const std::uint32_t* quad = scratch.quad.data();
+            const std::size_t count = scratch.quad.size();
+#pragma GCC ivdep
+            for (std::size_t i = 0; i < count; ++i) tri[i] = v + quad[i];
+            tri += count;
         }
         v += stride;
     }

@@ -30,6 +30,8 @@ void BuildTurningRings(std::span<const glm::vec2> edge, std::vector<EdgeVertexPr
 struct TurningMeshScratch {
     std::vector<EdgeVertexProp> rings;
     std::vector<float> u;  // the side's texture u of every edge point
+    std::vector<float> v;  // the side's texture v of every angle
+    std::vector<std::uint32_t> quad;  // the 6 indices of each angle's two triangles, from a ring's start
 };
 
 struct TurningMeshSettings {

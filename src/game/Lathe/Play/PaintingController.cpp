@@ -9,6 +9,9 @@
 #include "engine/render/RenderTexture.h"
 #include "game/Lathe/Geometry/TurningController.h"
 #include "game/Lathe/Geometry/TurningMeshBuilder.h"
+#include "game/Lathe/Play/PaintFootprint.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Mesh.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +39,10 @@ bool Copy(const RenderTexture& source, RenderTexture& destination) {
     return true;
 }
 
+bool IsBrushPass(const Material& material) {
+    return material.HasProperty("_MVMatrix") && material.HasProperty("_PMatrix") && material.HasProperty("_BrushUVClamp");
+}
+
 }  // namespace
 
 std::shared_ptr<RenderTexture> PaintingController::MakePaintTexture() const {
@@ -52,6 +59,8 @@ void PaintingController::OnCreate() {
     }
     mainTexture = MakePaintTexture();
     targetTexture1 = MakePaintTexture();
+    footprint_ = Mesh::Create("Paint footprint");
+    footprint_->MarkDynamic();
     ResetState();
 }
 
@@ -93,8 +102,19 @@ bool PaintingController::RenderUVSpace(const Material& uvSpaceMaterial, int pass
     Mesh* paintMesh = PaintMesh();
     if (!paintMesh || !HasRenderer()) return false;
     // DrawMesh remembers the active target and restores it; the material is used in place, so a
-    // pass allocates nothing.
-    if (!Graphics::DrawMesh(*paintMesh, uvSpaceMaterial, pass, targetTexture1.get())) return false;
+    // pass allocates nothing once the footprint's arrays have grown.
+    if (IsBrushPass(uvSpaceMaterial)) {
+        // Two pixels of slack around the brush: the shader makes the exact cut.
+        const Screen& screen = engine().screen();
+        const glm::vec2 margin(2.0f / static_cast<float>(std::max(screen.width, 1)), 2.0f / static_cast<float>(std::max(screen.height, 1)));
+        if (!BuildPaintFootprint(*paintMesh, uvSpaceMaterial.GetMatrix("_MVMatrix"), uvSpaceMaterial.GetMatrix("_PMatrix"),
+                                 uvSpaceMaterial.GetVector("_BrushUVClamp"), margin, *footprint_, clipScratch_)) {
+            return true;  // the brush is beside the piece: the paint stays as it is
+        }
+        if (!Graphics::DrawMesh(*footprint_, uvSpaceMaterial, pass, targetTexture1.get())) return false;
+    } else if (!Graphics::DrawMesh(*paintMesh, uvSpaceMaterial, pass, targetTexture1.get())) {
+        return false;
+    }
     return Copy(*targetTexture1, *mainTexture);
 }
 

@@ -4,6 +4,11 @@
 // unwrapped into texture space into a second texture of the same size (the pass reads the
 // current paint while it writes), which is then copied back on the GPU, so the current paint is
 // always `mainTexture`. A cleared texture is white and fully transparent: the wood shows.
+//
+// The two textures hold the same paint between passes, so a brush pass (a material that carries
+// the brush and the matrices, as the Painter's does) draws only the part of the mesh under the
+// brush (PaintFootprint): the copy back then carries the new paint there and the same paint
+// everywhere else. Any other pass unwraps the whole mesh.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -11,6 +16,7 @@
 #include <glm/vec4.hpp>
 
 #include <memory>
+#include <vector>
 
 namespace ww {
 
@@ -61,6 +67,8 @@ private:
     std::shared_ptr<RenderTexture> mainTexture;
     std::shared_ptr<RenderTexture> targetTexture1;
     std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Mesh> footprint_;          // the pieces of `mesh` under the brush, refilled per pass
+    std::vector<glm::vec4> clipScratch_;       // per-vertex clip positions of a footprint
 };
 
 }  // namespace ww

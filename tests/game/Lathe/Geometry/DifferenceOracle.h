@@ -91,17 +91,21 @@ struct Expected {
 inline bool SpansX0(const Ring& ring, double x0) {
     const std::size_t n = ring.size();
     if (n < 3) return false;
+    // Intersections on the axis come back a rounding error off it.
+    const auto onAxis = [](const Point& q) { return std::fabs(q.y()) < 1e-6; };
     // The ring's top-left corner on the axis, as the profile's polygon[0].
     std::size_t a = n;
     for (std::size_t i = 0; i < n; ++i) {
-        if (ring[i].y() != 0.0) continue;
+        if (!onAxis(ring[i])) continue;
         if (a == n || ring[i].x() < ring[a].x()) a = i;
     }
     if (a == n) return false;
-    const Point& first = ring[(a + 1) % n];       // polygon[1]
-    const Point& lastOnAxis = ring[(a + n - 1) % n];  // polygon[m - 1]
-    const Point& last = ring[(a + n - 2) % n];    // polygon[m - 2]
-    if (lastOnAxis.y() != 0.0) return false;
+    const Point& first = ring[(a + 1) % n];  // polygon[1]
+    // polygon[m - 1]: the far end of the axis edge, past any point the difference put on it.
+    std::size_t b = (a + n - 1) % n;
+    if (!onAxis(ring[b])) return false;
+    while (b != a && onAxis(ring[(b + n - 1) % n])) b = (b + n - 1) % n;
+    const Point& last = ring[(b + n - 1) % n];  // polygon[m - 2]
     const double left = first.x() - x0;
     const double right = last.x() - x0;
     return (left <= 0 && right >= 0 && left < right) || (left >= 0 && right <= 0 && left > right);

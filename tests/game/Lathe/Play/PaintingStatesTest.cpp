@@ -46,6 +46,18 @@ TEST_F(PaintingStatesTest, ColourPaintsEveryFrameOnlyOnceTheStepHasBegun) {
     EXPECT_GE(HoldFor(5), 5);
 }
 
+TEST_F(PaintingStatesTest, TheNextLevelPaintsAgain) {
+    // Decal painting's end switched the painter's object off; painting does not depend on it.
+    Build();
+    Frames(1);
+    PlayLevel(std::nullopt);
+    Next();  // the level again
+    Next();  // colour
+    WaitForSteps();
+    ASSERT_EQ(StateName(), "ColorPainting");
+    EXPECT_GE(HoldFor(3), 3);
+}
+
 TEST_F(PaintingStatesTest, DecalsStampOncePerTap) {
     ToColour();
     Next();

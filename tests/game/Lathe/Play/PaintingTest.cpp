@@ -70,24 +70,45 @@ TEST_F(PaintingTest, PieceShowsItsPaintAndStartsCleared) {
     EXPECT_TRUE(painting->MainTexture()->ColorTexture()->WrapRepeat());
 }
 
-TEST_F(PaintingTest, OnePassIsOneDrawIntoThePassTargetAndOneCopyBack) {
+TEST_F(PaintingTest, BrushPassDrawsThePieceUnderTheBrushIntoThePassTargetAndCopiesItBack) {
     const std::int64_t copies = device().Counters().copies;
     painter->color = {0.2f, 0.4f, 0.6f, 1.0f};
-    piece->SetPosition({1.0f, 2.0f, 0.0f});
-    ASSERT_TRUE(painter->PaintAt({90.0f, 160.0f}));
+    piece->SetPosition({0.2f, 0.1f, 0.0f});
+    const glm::vec3 onScreen = camera->WorldToScreenPoint(piece->Position() + glm::vec3(0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(painter->PaintAt(glm::vec2(onScreen)));
     const auto draws = PaintDraws();
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0]->target, painting->TargetTexture().get());
-    EXPECT_EQ(draws[0]->mesh, painting->PaintMesh());
     EXPECT_EQ(draws[0]->mvp, glm::mat4(1.0f)) << "drawn unwrapped, with the identity";
-    EXPECT_EQ(device().Counters().copies, copies + 1);
+    EXPECT_GT(draws[0]->triangles, 0);
+    EXPECT_LT(draws[0]->triangles, painting->PaintMesh()->TriangleCount() * 2) << "only the part under the brush";
+    EXPECT_EQ(device().Counters().copies, copies + 1) << "one copy back into the paint";
 
     const Material& m = *painter->uvSpaceMaterial;
     EXPECT_EQ(m.GetColor("_BrushColor"), painter->color);
     EXPECT_EQ(m.GetMatrix("_MVMatrix"), camera->ViewMatrix() * piece->LocalToWorld());
     EXPECT_EQ(m.GetMatrix("_PMatrix"), camera->ProjectionMatrix());
     EXPECT_EQ(m.GetTexture("_MainTex"), painting->MainTexture()->ColorTexture());
-    EXPECT_EQ(m.GetVector("_BrushUVRect"), glm::vec4(65.0f / 180.0f, 135.0f / 320.0f, 50.0f / 180.0f, 50.0f / 320.0f));
+    const BrushRect b = ComputeBrushRect(glm::vec2(onScreen), {180.0f, 320.0f}, painter->brushSize);
+    EXPECT_EQ(m.GetVector("_BrushUVRect"), b.rect);
+    EXPECT_EQ(m.GetVector("_BrushUVClamp"), b.clamp);
+}
+
+TEST_F(PaintingTest, BrushBesideThePieceDrawsNothing) {
+    const std::int64_t copies = device().Counters().copies;
+    EXPECT_TRUE(painter->PaintAt({2.0f, 2.0f}));
+    EXPECT_TRUE(PaintDraws().empty());
+    EXPECT_EQ(device().Counters().copies, copies);
+}
+
+TEST_F(PaintingTest, AnyOtherMaterialUnwrapsTheWholePieceAndCopiesTheWholeTexture) {
+    const std::int64_t copies = device().Counters().copies;
+    auto plain = Material::Create("Unlit");
+    ASSERT_TRUE(painting->RenderUVSpace(*plain));
+    bool whole = false;
+    for (const DrawRecord& r : device().Records()) whole = whole || (r.mesh == painting->PaintMesh() && r.target == painting->TargetTexture().get());
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(device().Counters().copies, copies + 1);
 }
 
 TEST_F(PaintingTest, WithoutSubjectOrCameraNothingIsDrawn) {

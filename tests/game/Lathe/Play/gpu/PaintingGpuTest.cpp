@@ -3,6 +3,7 @@
 
 #include "engine/render/gpu/GpuFixture.h"
 
+#include "engine/render/GLDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -125,6 +126,17 @@ protected:
     Painter* painter = nullptr;
 };
 
+TEST_F(PaintingGpuTest, PaintShaderCompilesForDesktopAndPhones) {
+    auto* gl = dynamic_cast<GLDevice*>(&renderer->Device());
+    ASSERT_NE(gl, nullptr);
+    const auto def = ShaderLibrary::Find(kUVSpacePaintShader);
+    ASSERT_NE(def, nullptr);
+    for (bool gles : {true, false}) {
+        std::string log;
+        EXPECT_TRUE(gl->TestCompile(def->passes[0], gles, &log)) << (gles ? "GLES 3.0: " : "GL 3.3: ") << log;
+    }
+}
+
 TEST_F(PaintingGpuTest, ClearedPaintIsTransparentWhiteEverywhere) {
     const std::vector<std::uint8_t> px = painting->MainTexture()->ReadPixels();
     ASSERT_EQ(px.size(), static_cast<std::size_t>(kTexels) * kTexels * 4u);
@@ -170,6 +182,21 @@ TEST_P(BrushOnPiece, PaintLandsOnTheTexelsUnderTheBrushAndNowhereElse) {
         }
     }
     EXPECT_GT(painted, 20) << "the brush covers a patch of the surface";
+
+    // And every texel whose surface point is seen well inside the brush has its paint.
+    int missing = 0;
+    for (int y = 0; y < kTexels; ++y) {
+        for (int x = 0; x < kTexels; ++x) {
+            const std::optional<SurfacePoint> p = WithUv((glm::vec2(x, y) + 0.5f) / static_cast<float>(kTexels));
+            if (!p) continue;
+            const glm::vec3 s = camera->WorldToScreenPoint(p->position);
+            const float inset = 2.0f;
+            if (std::abs(s.x - pixel.x) > half - inset || std::abs(s.y - pixel.y) > half - inset) continue;
+            if (glm::dot(p->normal, glm::normalize(eye - p->position)) < 0.05f) continue;
+            if (Texel(px, x, y) != glm::ivec4(255, 0, 0, 255)) ++missing;
+        }
+    }
+    EXPECT_EQ(missing, 0) << "texels under the brush left unpainted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, BrushOnPiece,

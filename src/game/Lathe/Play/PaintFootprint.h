@@ -1,0 +1,29 @@
+#pragma once
+// The part of the piece a brush can reach, in texture space. A paint pass only changes texels
+// whose surface point lies under the brush square on screen, so instead of unwrapping the whole
+// mesh (every texel of the paint, every pass) it draws just the pieces of the triangles whose
+// screen image falls inside the square: each triangle near the brush is clipped against the
+// square on screen, and the clipped corners are carried back onto the triangle with
+// perspective-correct weights. Attributes are affine over a triangle in texture space, so the
+// pieces rasterise to exactly the values the whole triangle would have there.
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <vector>
+
+namespace ww {
+
+class Mesh;
+
+// Refills `out` (positions, normals, first texture coordinates, triangles; capacities kept) with
+// the pieces of `mesh` that project into `rect` (x min, y min, x max, y max in 0..1 of the
+// screen, through `mvp` = projection x model-view) grown by `margin` on each side. Triangles
+// turned away from the eye at all three corners are left out; a triangle reaching behind the
+// eye is kept whole. `clip` is scratch (one clip position per vertex). False when nothing lies
+// under the brush.
+bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection, const glm::vec4& rect,
+                         glm::vec2 margin, Mesh& out, std::vector<glm::vec4>& clip);
+
+}  // namespace ww

@@ -1,0 +1,128 @@
+#pragma once
+// Runs the real binary headless, with a script on standard input or the built-in player, on a
+// private data directory, and reads what it prints.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace app_test {
+
+struct RunResult {
+    int exitCode = -1;
+    std::vector<nlohmann::json> dumps;  // every stdout line that is JSON
+    std::vector<std::string> lines;     // every other stdout line (the bot's)
+    std::string stderrText;
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    AppTest() {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("woodwright-app-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        FreshDataDirectory();
+    }
+    ~AppTest() override { std::filesystem::remove_all(dir_); }
+
+    RunResult Run(const std::string& args, const std::string& script) {
+        const auto scriptPath = dir_ / "script.jsonl";
+        std::ofstream(scriptPath) << script;
+        return Launch(args + " --script - < '" + scriptPath.string() + "'");
+    }
+    // The built-in player, headless, for `levels` levels.
+    RunResult RunBot(int levels, const std::string& args = "--fixed-dt 0.02") {
+        return Launch("--bot --levels " + std::to_string(levels) + " " + args);
+    }
+
+    RunResult Launch(const std::string& args) {
+        const auto errPath = dir_ / "stderr.txt";
+        const std::string cmd = std::string(WOODWRIGHT_BINARY) + " --headless --data-dir '" + (dir_ / "data").string() +
+                                "' " + args + " 2> '" + errPath.string() + "'";
+        RunResult result;
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        if (!pipe) return result;
+        std::string out;
+        std::array<char, 4096> buffer{};
+        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+        const int status = ::pclose(pipe);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (!j.is_discarded()) {
+                result.dumps.push_back(std::move(j));
+            } else if (!line.empty()) {
+                result.lines.push_back(line);
+            }
+        }
+        std::ifstream err(errPath);
+        result.stderrText.assign(std::istreambuf_iterator<char>(err), {});
+        return result;
+    }
+
+    // An empty data directory: the next run is a first start.
+    void FreshDataDirectory() {
+        std::filesystem::remove_all(dir_ / "data");
+        std::filesystem::create_directories(dir_ / "data");
+    }
+
+    // A data directory as a player who finished the tutorial left it: these save entries only.
+    void FinishedTutorialWith(const nlohmann::json& entries) {
+        FreshDataDirectory();
+        nlohmann::json save = {{"version", 1}, {"entries", entries}};
+        save["entries"]["TutorialState"] = 1;
+        std::ofstream(dir_ / "data" / "save.json") << save.dump();
+    }
+
+    // The data directory's save store entries, as the game left them.
+    [[nodiscard]] nlohmann::json SavedEntries(const char* file = "save.json") const {
+        std::ifstream in(dir_ / "data" / file);
+        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        return j.is_object() && j.contains("entries") ? j["entries"] : nlohmann::json::object();
+    }
+
+    std::filesystem::path dir_;
+};
+
+inline bool HasObject(const nlohmann::json& objects, const std::string& name) {
+    for (const auto& o : objects) {
+        if (o["name"] == name || HasObject(o["children"], name)) return true;
+    }
+    return false;
+}
+
+// The first object of that name in a scene dump (depth first), or null.
+inline const nlohmann::json* FindObject(const nlohmann::json& objects, const std::string& name) {
+    for (const auto& o : objects) {
+        if (o["name"] == name) return &o;
+        if (const nlohmann::json* found = FindObject(o["children"], name)) return found;
+    }
+    return nullptr;
+}
+
+inline bool ShownIn(const nlohmann::json& scene, const std::string& name) {
+    const nlohmann::json* o = FindObject(scene["objects"], name);
+    return o && (*o)["activeInHierarchy"].get<bool>();
+}
+
+inline std::vector<nlohmann::json> OccupiedCells(const nlohmann::json& state) {
+    std::vector<nlohmann::json> out;
+    for (const auto& cell : state["cells"]) {
+        if (cell["state"] == "OCCUPIED") out.push_back(cell);
+    }
+    return out;
+}
+
+}  // namespace app_test

@@ -1,0 +1,91 @@
+// The part of a mesh under the brush: clipped exactly to the brush square on screen, in
+// perspective, and nothing turned away from the eye.
+
+#include "engine/render/Mesh.h"
+#include "game/Lathe/Play/PaintFootprint.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+namespace ww {
+namespace {
+
+// A 2 x 2 square facing +z at the origin (uv 0..1 across it), seen from z = 4.
+class FootprintTest : public ::testing::Test {
+protected:
+    FootprintTest() {
+        square.SetPositions({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+        square.SetNormals({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
+        square.SetUV0({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        square.SetTriangles({0, 1, 2, 0, 2, 3});
+    }
+    glm::mat4 view = glm::lookAt(glm::vec3(0, 0, 4), glm::vec3(0.0f), glm::vec3(0, 1, 0));
+    glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.3f, 100.0f);
+    Mesh square;
+    Mesh out;
+    std::vector<glm::vec4> clip;
+
+    glm::vec2 Screen(const glm::vec3& p) const {
+        const glm::vec4 c = projection * view * glm::vec4(p, 1.0f);
+        return glm::vec2(c) / c.w * 0.5f + 0.5f;
+    }
+    float UvArea() const {
+        float area = 0.0f;
+        const auto& t = out.Triangles();
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+            const glm::vec2 a = out.UV0()[t[i]], b = out.UV0()[t[i + 1]], c = out.UV0()[t[i + 2]];
+            area += 0.5f * std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+        }
+        return area;
+    }
+};
+
+TEST_F(FootprintTest, PiecesCoverExactlyTheSurfaceUnderTheSquare) {
+    // The square's corners (0.5, 0.5) and (0.8, 0.9) of the mesh, on screen.
+    const glm::vec2 lo = Screen({0.0f, 0.0f, 0.0f}), hi = Screen({0.6f, 0.8f, 0.0f});
+    ASSERT_TRUE(BuildPaintFootprint(square, view, projection, {lo.x, lo.y, hi.x, hi.y}, glm::vec2(0.0f), out, clip));
+    EXPECT_NEAR(UvArea(), 0.3f * 0.4f, 1e-4f);
+    for (std::size_t i = 0; i < out.Positions().size(); ++i) {
+        const glm::vec2 s = Screen(out.Positions()[i]);
+        EXPECT_GE(s.x, lo.x - 1e-5f);
+        EXPECT_LE(s.x, hi.x + 1e-5f);
+        EXPECT_GE(s.y, lo.y - 1e-5f);
+        EXPECT_LE(s.y, hi.y + 1e-5f);
+        // Attributes stay those of the surface at that point.
+        EXPECT_NEAR(out.UV0()[i].x, out.Positions()[i].x * 0.5f + 0.5f, 1e-5f);
+        EXPECT_NEAR(out.UV0()[i].y, out.Positions()[i].y * 0.5f + 0.5f, 1e-5f);
+    }
+}
+
+TEST_F(FootprintTest, PerspectiveIsUndoneOnATiltedSurface) {
+    // Tilted away: equal steps on screen are unequal steps on the surface.
+    const glm::mat4 tilted = view * glm::rotate(glm::mat4(1.0f), glm::radians(60.0f), glm::vec3(1, 0, 0));
+    const glm::vec4 c0 = projection * tilted * glm::vec4(0.0f, 0.2f, 0.0f, 1.0f);
+    const glm::vec4 c1 = projection * tilted * glm::vec4(0.0f, 0.9f, 0.0f, 1.0f);
+    const float y0 = c0.y / c0.w * 0.5f + 0.5f, y1 = c1.y / c1.w * 0.5f + 0.5f;
+    ASSERT_TRUE(BuildPaintFootprint(square, tilted, projection, {0.0f, y0, 1.0f, y1}, glm::vec2(0.0f), out, clip));
+    float vmin = 1.0f, vmax = 0.0f;
+    for (const glm::vec2& uv : out.UV0()) {
+        vmin = std::min(vmin, uv.y);
+        vmax = std::max(vmax, uv.y);
+    }
+    EXPECT_NEAR(vmin, 0.6f, 1e-4f);
+    EXPECT_NEAR(vmax, 0.95f, 1e-4f);
+}
+
+TEST_F(FootprintTest, NothingBesideTheSquareOrTurnedAway) {
+    EXPECT_FALSE(BuildPaintFootprint(square, view, projection, {0.9f, 0.9f, 1.0f, 1.0f}, glm::vec2(0.0f), out, clip));
+    EXPECT_TRUE(out.Triangles().empty());
+    const glm::mat4 behind = view * glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), glm::vec3(0, 1, 0));
+    EXPECT_FALSE(BuildPaintFootprint(square, behind, projection, {0.0f, 0.0f, 1.0f, 1.0f}, glm::vec2(0.0f), out, clip));
+}
+
+TEST_F(FootprintTest, ATriangleReachingBehindTheEyeIsKeptWhole) {
+    const glm::mat4 close = glm::lookAt(glm::vec3(0, 0, 0.5f), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0)) *
+                            glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0));
+    ASSERT_TRUE(BuildPaintFootprint(square, close, projection, {0.4f, 0.4f, 0.6f, 0.6f}, glm::vec2(0.0f), out, clip));
+    EXPECT_GE(out.TriangleCount(), 1);
+}
+
+}  // namespace
+}  // namespace ww
