@@ -34,7 +34,7 @@ struct ModeButtonPlace {
 
 ModeButtonPlace PlaceFor(const std::string& mode) {
     if (mode == kMergeMode) return {"LatheModeButton", {"ButtonCanvas"}};
-    return {"MergeModeButton", {"LatheHudCanvas", "HudCanvas", "LatheHud", "ButtonCanvas"}};
+    return {"MergeModeButton", {"LatheCanvas"}};
 }
 
 // A turned spindle on its axis: beads and a cove, the lathe's picture.
