@@ -332,7 +332,8 @@ StageTuning StageTuningFor(int level) {
     const int l = std::clamp(level, 1, 10);
     t.endPieces = 1 + (l - 1) / 2;
     t.sections = 2 * t.endPieces + 3;
-    t.minScale = 0.955f - 0.005f * static_cast<float>(l - 1);
+    // Five entries cut a level-1 piece; every level after asks three more.
+    t.minScale = 0.955f - 0.03f * static_cast<float>(l - 1);
     const int entries = static_cast<int>(std::ceil((1.0f - t.minScale) / ClampElement::kThinningPerEntry - 1e-3f));
     const float retreat = ClampElement::kThinningPerEntry * (S::kPiecePivotHeight + kPieceRadius);
     t.restGap = 0.9f;
@@ -548,9 +549,11 @@ ToolStageParts ToolStageTuning(int tier) {
     const int t = std::clamp(tier, 1, 10);
     ToolStageParts parts;
     parts.rayMask = 1u << S::kClampLayer;
-    parts.fallSpeed = 0.5f * static_cast<float>(t);
+    // Faster with the tier, but never so fast that one step outruns a piece's retreat from the
+    // clamp (see the header): even a tier-9 tool at level 1 meets the piece anew after each thinning.
+    parts.fallSpeed = 0.5f * (1.0f + 0.35f * static_cast<float>(t - 1));
     parts.health = 3.6f + 0.25f * static_cast<float>(t);
-    parts.goldAmount = std::round(10.0f * std::pow(1.45f, static_cast<float>(t - 1)));
+    parts.goldAmount = std::round(10.0f * std::pow(1.35f, static_cast<float>(t - 1)));
     return parts;
 }
 

@@ -137,6 +137,10 @@ TEST_F(StageTemplatesTest, EveryLevelsSectionsLineUpAndLevelsGrowHarder) {
         engine().Destroy(root);
     }
     EXPECT_GT(lastSections, StageTuningFor(1).sections);
+    // No tool outruns a piece: one step of the fastest tier at level 1 is shorter than the
+    // distance a piece's lower face retreats when it thins.
+    const float retreat = ClampElement::kThinningPerEntry * (stage_layout::kPiecePivotHeight + 1.08f);
+    for (int tier = 1; tier <= 9; ++tier) EXPECT_LT(ToolStageTuning(tier).fallSpeed * 0.02f, retreat) << tier;
     EXPECT_LT(lastMinScale, StageTuningFor(1).minScale);
 }
 
