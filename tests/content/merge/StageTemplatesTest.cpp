@@ -114,7 +114,9 @@ TEST_F(StageTemplatesTest, EveryLevelsSectionsLineUpAndLevelsGrowHarder) {
         core.SetBlendShapeWeight(tuning.endPieces + 1, 100.0f);
         float narrowest = 10.0f;
         for (const glm::vec3& p : core.DrawnMesh()->Positions()) {
-            if (std::abs(p.x) < 0.05f) narrowest = std::min(narrowest, glm::length(glm::vec2(p.y, p.z)) + (glm::length(glm::vec2(p.y, p.z)) < 0.5f ? 10.0f : 0.0f));
+            if (std::abs(p.x) < 0.05f)
+                narrowest = std::min(narrowest, glm::length(glm::vec2(p.y, p.z)) +
+                                                    (glm::length(glm::vec2(p.y, p.z)) < 0.5f ? 10.0f : 0.0f));
         }
         EXPECT_LT(narrowest, 0.7f) << "the middle section is carved in";
         // No surface of the log reaches across sections (it would hide the grooves under it).
