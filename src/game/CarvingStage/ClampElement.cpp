@@ -48,17 +48,25 @@ void ClampElement::OnCreate() {
     _firstPos = self.Position();
 }
 
-void ClampElement::OnEnable() { EventManager::MakeMergableNull.Add(this, &ClampElement::MakeMergableNull); }
+void ClampElement::OnEnable() {
+    EventManager::MakeMergableNull.Add(this, &ClampElement::MakeMergableNull);
+}
 
-void ClampElement::OnDisable() { EventManager::MakeMergableNull.Remove(this, &ClampElement::MakeMergableNull); }
+void ClampElement::OnDisable() {
+    EventManager::MakeMergableNull.Remove(this, &ClampElement::MakeMergableNull);
+}
 
-int ClampElement::SectionIndex() const { return sceneObject().SiblingIndex(); }
+int ClampElement::SectionIndex() const {
+    return sceneObject().SiblingIndex();
+}
 
 void ClampElement::EnableCollider(bool b) {
     if (Collider* collider = GetComponent<Collider>()) collider->SetEnabled(b);
 }
 
-void ClampElement::MakeMergableNull() { mergable.Reset(); }
+void ClampElement::MakeMergableNull() {
+    mergable.Reset();
+}
 
 void ClampElement::AssignMergable(MergableDrop* tool, const glm::vec3& destination) {
     if (!tool) return;
@@ -79,7 +87,9 @@ void ClampElement::AssignMergable(MergableDrop* tool, const glm::vec3& destinati
     if (!RemembersTool()) mergable = tool;
 }
 
-void ClampElement::PutBackWithinReach() { sceneObject().SetPosition(_firstPos); }
+void ClampElement::PutBackWithinReach() {
+    sceneObject().SetPosition(_firstPos);
+}
 
 void ClampElement::SetLocalHeight(float y) {
     glm::vec3 p = sceneObject().LocalPosition();

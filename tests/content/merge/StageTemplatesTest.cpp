@@ -114,7 +114,9 @@ TEST_F(StageTemplatesTest, EveryLevelsSectionsLineUpAndLevelsGrowHarder) {
         core.SetBlendShapeWeight(tuning.endPieces + 1, 100.0f);
         float narrowest = 10.0f;
         for (const glm::vec3& p : core.DrawnMesh()->Positions()) {
-            if (std::abs(p.x) < 0.05f) narrowest = std::min(narrowest, glm::length(glm::vec2(p.y, p.z)) + (glm::length(glm::vec2(p.y, p.z)) < 0.5f ? 10.0f : 0.0f));
+            if (std::abs(p.x) < 0.05f)
+                narrowest = std::min(narrowest, glm::length(glm::vec2(p.y, p.z)) +
+                                                    (glm::length(glm::vec2(p.y, p.z)) < 0.5f ? 10.0f : 0.0f));
         }
         EXPECT_LT(narrowest, 0.7f) << "the middle section is carved in";
         // No surface of the log reaches across sections (it would hide the grooves under it).
@@ -137,6 +139,10 @@ TEST_F(StageTemplatesTest, EveryLevelsSectionsLineUpAndLevelsGrowHarder) {
         engine().Destroy(root);
     }
     EXPECT_GT(lastSections, StageTuningFor(1).sections);
+    // No tool outruns a piece: one step of the fastest tier at level 1 is shorter than the
+    // distance a piece's lower face retreats when it thins.
+    const float retreat = ClampElement::kThinningPerEntry * (stage_layout::kPiecePivotHeight + 1.08f);
+    for (int tier = 1; tier <= 9; ++tier) EXPECT_LT(ToolStageTuning(tier).fallSpeed * 0.02f, retreat) << tier;
     EXPECT_LT(lastMinScale, StageTuningFor(1).minScale);
 }
 

@@ -56,10 +56,10 @@ TEST_F(ClampTest, ACutAfterTheRememberedToolIsGoneShattersNoOne) {
 TEST_F(ClampTest, ACornerCutDetachesTheEndPiecesOnItsSide) {
     struct Case {
         const char* side;
-        int corner;            // the corner clamp's section
+        int corner;             // the corner clamp's section
         std::vector<int> ends;  // the end pieces beyond it
         float slideTo;
-        float toolX;           // a tool beyond the corner; its mirror stays
+        float toolX;  // a tool beyond the corner; its mirror stays
     };
     // Five sections at x = 2, 1, 0, -1, -2; the controller of the pieces is at x = 0.
     for (const Case& c : {Case{"right", 1, {0}, 10.0f, 2.0f}, Case{"left", 3, {4}, -10.0f, -2.0f}}) {
