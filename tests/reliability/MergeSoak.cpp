@@ -8,8 +8,8 @@
 //
 //   build/asan/tests/reliability/soak_merge --drops 10000 [--levels N] [--data-dir DIR]
 //
-// Exit status 0 when the drops (or levels) were played and the counts came back at every level
-// start after the warm-up; 1 otherwise.
+// Exit status 0 when the drops (or levels) were played and every level start matched the earlier
+// one alike; 1 otherwise (also when the bot gets stuck first).
 
 #include "content/Bot.h"
 #include "content/Scenes.h"
@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     SetLogToStderr(false);  // the bot's lines and the figures below are the output
 
     int failures = 0;
+    bool reached = false;
     {
         Engine engine(EngineConfig{.fixedFrameTime = 1.0f / 60.0f, .seed = 12345u, .headless = true});
         const AppContext context{.dataDirectory = dataDir, .headless = true, .window = nullptr};
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         botOut.flush();
+        reached = counter.drops >= targetDrops || counter.levels >= levels;
         std::printf("%d drops over %d levels; %d level starts compared with an earlier one alike, %d differed; "
                     "%ld KiB resident at the end (%ld KiB since level 2)\n",
                     counter.drops, counter.levels, compared, failures, ResidentKiB(), ResidentKiB() - firstKiB);
@@ -156,5 +158,6 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     if (std::string(pattern).find('X') == std::string::npos) std::filesystem::remove_all(pattern, ec);
-    return failures == 0 ? 0 : 1;
+    if (!reached) std::printf("stopped before %d drops: the bot could not go on\n", targetDrops);
+    return failures == 0 && reached ? 0 : 1;
 }
