@@ -5,6 +5,8 @@
 
 #include "physics_scene.h"
 
+#include "bench_summary.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -24,4 +26,9 @@ BENCHMARK(BM_PhysicsStep)->Arg(15)->Arg(60)->Arg(240)->Unit(benchmark::kMicrosec
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return ww::bench::RunWithSummary(argc, argv, "one physics step, read against 15 bodies",
+                                     {{"BM_PhysicsStep/15", ""},
+                                      {"BM_PhysicsStep/60", "BM_PhysicsStep/15"},
+                                      {"BM_PhysicsStep/240", "BM_PhysicsStep/15"}});
+}

@@ -7,6 +7,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/GpuDevice.h"
 
+#include "bench_summary.h"
+
 #include <benchmark/benchmark.h>
 #include <glm/gtc/constants.hpp>
 
@@ -92,4 +94,8 @@ BENCHMARK(BM_DynamicMeshUploadOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return ww::bench::RunWithSummary(argc, argv, "dynamic mesh: rebuild and upload read against the upload alone",
+                                     {{"BM_DynamicMeshUploadOnly", ""},
+                                      {"BM_DynamicMeshRebuildAndUpload", "BM_DynamicMeshUploadOnly"}});
+}

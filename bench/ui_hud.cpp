@@ -11,6 +11,8 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
 
+#include "bench_summary.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -63,4 +65,8 @@ BENCHMARK(BM_HudRaycast)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return ww::bench::RunWithSummary(argc, argv, "HUD frame: the pointer hit test read against building the HUD's geometry",
+                                     {{"BM_HudBuildBatches", ""},
+                                      {"BM_HudRaycast", "BM_HudBuildBatches"}});
+}

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ScriptConsole.h"
 #include "content/AppIcon.h"
+#include "content/assets/ArtJobs.h"
 #include "content/Bot.h"
 #include "content/ModeSwitch.h"
 #include "content/Scenes.h"
@@ -60,6 +61,8 @@ private:
 }  // namespace
 
 int RunApp(const AppOptions& options) {
+    // The merge scene's pictures and sounds cook on worker threads while the window opens.
+    if (!options.scene || *options.scene == "merge") PrepareMergeArt();
     const bool deterministic = options.headless || options.fixedDt > 0.0f;
     EngineConfig config;
     config.headless = options.headless;

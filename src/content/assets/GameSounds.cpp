@@ -1,5 +1,7 @@
 #include "content/assets/GameSounds.h"
 
+#include "content/assets/ArtJobs.h"
+
 #include "engine/audio/AudioClip.h"
 
 #include <cmath>
@@ -92,7 +94,7 @@ SampleBuffer Unlock() {
 
 }  // namespace
 
-SampleBuffer GameSoundSamples(Audio sound) {
+SampleBuffer MakeGameSoundSamples(Audio sound) {
     switch (sound) {
         case Audio::Background: return BackgroundLoop();
         case Audio::MergableShatter: return Synth::Shatter();
@@ -110,7 +112,12 @@ SampleBuffer GameSoundSamples(Audio sound) {
     return Synth::Click();
 }
 
-std::shared_ptr<AudioClip> GameSoundClip(Audio sound) { return Synth::MakeClip(ToString(sound), GameSoundSamples(sound)); }
+SampleBuffer GameSoundSamples(Audio sound) { return MakeGameSoundSamples(sound); }
+
+std::shared_ptr<AudioClip> GameSoundClip(Audio sound) {
+    std::optional<SampleBuffer> samples = TakePreparedSound(sound);
+    return Synth::MakeClip(ToString(sound), samples ? std::move(*samples) : GameSoundSamples(sound));
+}
 
 std::map<Audio, std::shared_ptr<AudioClip>> BuildGameSounds() {
     std::map<Audio, std::shared_ptr<AudioClip>> clips;

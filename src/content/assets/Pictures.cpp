@@ -1,5 +1,7 @@
 #include "content/assets/Pictures.h"
 
+#include "content/assets/ArtJobs.h"
+
 #include "content/assets/Palette.h"
 #include "content/assets/SpriteCanvas.h"
 #include "content/assets/ToolShapes.h"
@@ -79,7 +81,7 @@ std::vector<glm::vec2> BoxPoly(const ToolBox& b) {
 
 }  // namespace
 
-std::shared_ptr<Texture> DrawToolPicture(int tier, int size) {
+std::vector<std::uint8_t> ToolPicturePixels(int tier, int size) {
     size = std::max(size, 8);
     const ToolShape& shape = ToolShapeForTier(tier);
     const float fs = static_cast<float>(size);
@@ -177,7 +179,14 @@ std::shared_ptr<Texture> DrawToolPicture(int tier, int size) {
                                                      palette::Shade(g.color, 0.75f)));
         canvas.FillCircle(c + glm::vec2(-0.32f, 0.32f) * r, 0.28f * r, SpriteCanvas::Solid(WithAlpha(kWhite, 0.85f)));
     }
-    return canvas.ToTexture();
+    return canvas.ToRGBA8();
+}
+
+std::shared_ptr<Texture> DrawToolPicture(int tier, int size) {
+    std::optional<std::vector<std::uint8_t>> pixels = TakePreparedToolPicture(tier, size);
+    if (!pixels) pixels = ToolPicturePixels(tier, size);
+    const int side = std::max(size, 8);
+    return Texture::FromPixels(side, side, std::move(*pixels), true);
 }
 
 std::shared_ptr<Texture> DrawTierBadge(int tier, int size) {

@@ -5,6 +5,9 @@
 
 #include "engine/ui/Sprite.h"
 
+#include <cstdint>
+#include <vector>
+
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -17,6 +20,8 @@ class Texture;
 // The tool of `tier` drawn diagonally (blade to the upper right) on a transparent square, with a
 // dark outline and a soft shadow like a sticker.
 [[nodiscard]] std::shared_ptr<Texture> DrawToolPicture(int tier, int size);
+// Its pixels (RGBA8, rows as the texture takes them), the pure part, safe on any thread.
+[[nodiscard]] std::vector<std::uint8_t> ToolPicturePixels(int tier, int size);
 // A round badge in the tier's colour with its number.
 [[nodiscard]] std::shared_ptr<Texture> DrawTierBadge(int tier, int size);
 

@@ -172,8 +172,14 @@ void SceneObject::SetLocalEulerAngles(const glm::vec3& degrees) {
 }
 
 glm::mat4 SceneObject::LocalMatrix() const {
-    return glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-           glm::scale(glm::mat4(1.0f), localScale_);
+    // Translation x rotation x scale, written out: the rotation's columns scaled, the position
+    // as the last column (what the three full products give, at a fraction of their cost).
+    glm::mat4 m = glm::mat4_cast(localRotation_);
+    m[0] *= localScale_.x;
+    m[1] *= localScale_.y;
+    m[2] *= localScale_.z;
+    m[3] = glm::vec4(localPosition_, 1.0f);
+    return m;
 }
 
 glm::mat4 SceneObject::LocalToWorld() const {

@@ -32,6 +32,7 @@ public:
             m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
         }
         m_lambda_max = dir.dot(delta_);
+        length_ = m_lambda_max;
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
@@ -81,9 +82,12 @@ private:
         fraction = enter;
         normal = pose.getBasis() * local;
         best = &e;
+        // Nothing beyond this hit can win: the broadphase's walk of its next tree stops there.
+        m_lambda_max = fraction * length_;
     }
 
     btVector3 from_, delta_;
+    btScalar length_ = 0;
     std::uint32_t mask_;
     bool hitTriggers_;
 };
