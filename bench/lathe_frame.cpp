@@ -5,7 +5,9 @@
 // meshes are rebuilt (the revolved piece and its silhouette), and one paint pass goes to the
 // device. Beside it, in the same run: a memcpy of the bytes those two rebuilds write, the floor
 // of any rebuild. The chisel weaves along the piece so that every frame cuts and the profile
-// keeps a few hundred surface points. A summary table goes to standard error.
+// keeps a few hundred surface points. The two halves also run apart: the turning frame without
+// paint (all the turning step does) and the paint pass alone on the cut piece (all a painting
+// step does per frame). A summary table goes to standard error.
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -88,8 +90,9 @@ public:
         SetLogToStderr(true);
     }
 
-    // One frame: the finger moves a step along its weave, the game does the rest.
-    void Frame() {
+    // One frame: the finger moves a step along its weave, the game does the rest; then one paint
+    // pass when asked for.
+    void Frame(bool paint = true) {
         ++t_;
         const float phase = static_cast<float>(t_) * 0.01f;
         const glm::vec2 world{1.3f * std::sin(phase), -0.55f - 0.12f * std::sin(7.3f * phase + 0.002f * t_)};
@@ -100,8 +103,9 @@ public:
         finger_ += glm::vec2(step.x, step.y) * pixelsPerUnit * 0.2f;
         engine_.input().PushMove(finger_);
         engine_.Tick(1.0f / 60.0f);
-        painter_->PaintAt({270.0f, 480.0f});
+        if (paint) Paint();
     }
+    void Paint() { painter_->PaintAt({270.0f, 480.0f}); }
 
     // What the two rebuilds write each frame.
     [[nodiscard]] std::size_t RebuiltBytes() const {
@@ -151,6 +155,20 @@ void BM_LatheFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LatheFrame)->Unit(benchmark::kMicrosecond);
 
+// The parts apart: a turning frame without paint (what the turning step runs), and one paint pass
+// on the cut piece alone (what the painting steps run).
+void BM_TurningFrame(benchmark::State& state) {
+    LatheFrame lathe;
+    for (auto _ : state) lathe.Frame(false);
+}
+BENCHMARK(BM_TurningFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintPass(benchmark::State& state) {
+    LatheFrame lathe;
+    for (auto _ : state) lathe.Paint();
+}
+BENCHMARK(BM_PaintPass)->Unit(benchmark::kMicrosecond);
+
 void BM_MemcpyRebuiltBytes(benchmark::State& state) {
     const std::size_t bytes = g_bytes > 0.0 ? static_cast<std::size_t>(g_bytes) : std::size_t{1} << 20;
     std::vector<unsigned char> from(bytes, 1), to(bytes);
@@ -187,15 +205,19 @@ int main(int argc, char** argv) {
     ww::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double frame = ww::g_microseconds.count("BM_LatheFrame") ? ww::g_microseconds["BM_LatheFrame"] : NAN;
-    const double copy =
-        ww::g_microseconds.count("BM_MemcpyRebuiltBytes") ? ww::g_microseconds["BM_MemcpyRebuiltBytes"] : NAN;
+    const auto get = [](const char* name) {
+        return ww::g_microseconds.count(name) ? ww::g_microseconds[name] : NAN;
+    };
+    const double frame = get("BM_LatheFrame");
+    const double turning = get("BM_TurningFrame");
+    const double paint = get("BM_PaintPass");
+    const double copy = get("BM_MemcpyRebuiltBytes");
     std::fprintf(stderr,
                  "\nSummary: one lathe frame (drag, cut, both mesh rebuilds, one paint pass on the null device)\n"
                  "against a memcpy of the bytes the two rebuilds write, real time, fastest repetition.\n");
-    std::fprintf(stderr, "%14s %12s %10s %10s %10s\n", "surface pts", "rebuilt KiB", "frame us", "memcpy us",
-                 "frame/mcp");
-    std::fprintf(stderr, "%14.0f %12.1f %10.2f %10.2f %9.2fx\n", ww::g_points, ww::g_bytes / 1024.0, frame, copy,
-                 frame / copy);
+    std::fprintf(stderr, "%12s %12s %10s %11s %9s %10s %10s %12s\n", "surface pts", "rebuilt KiB", "frame us",
+                 "turning us", "paint us", "memcpy us", "frame/mcp", "turning/mcp");
+    std::fprintf(stderr, "%12.0f %12.1f %10.2f %11.2f %9.2f %10.2f %9.2fx %11.2fx\n", ww::g_points, ww::g_bytes / 1024.0,
+                 frame, turning, paint, copy, frame / copy, turning / copy);
     return 0;
 }

@@ -5,8 +5,10 @@
 // 10, 100, 300 and 1000 surface points with 50 segments around the circumference. Beside it,
 // in the same run and on the same polygons: the difference alone through our Clipper wrapper,
 // the same difference through Boost.Geometry, the two mesh rebuilds alone, and a memcpy of the
-// rebuilt meshes' bytes (the bandwidth floor of any rebuild). A summary with the ratios is
-// printed after the runs.
+// rebuilt meshes' bytes (the bandwidth floor of any rebuild). A summary with the ratios and the
+// two targets (pipeline at 300 points <= 2x the memcpy; the whole-profile difference <= 3x the
+// local path on turned profiles and <= 0.5 ms at 1000 jagged points) is printed on stderr after
+// the runs, so that --benchmark_format=json keeps stdout valid JSON.
 //
 // Allocation counts per frame are reported as counters: the whole pipeline allocates exactly
 // what the clipping library allocates inside the difference; everything of ours reuses storage.
@@ -33,7 +35,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -286,11 +290,18 @@ BENCHMARK(BM_DiffBoost)->Apply(Sizes);
 BENCHMARK(BM_Meshes)->Apply(Sizes);
 BENCHMARK(BM_Memcpy)->Apply(Sizes);
 
-// Prints the usual console output and keeps each run's time for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
+// Passes every report on to the reporter the command line chose (console, or JSON with
+// --benchmark_format=json) and keeps each run's time for the summary.
+class SummaryReporter : public benchmark::BenchmarkReporter {
 public:
+    explicit SummaryReporter(std::unique_ptr<benchmark::BenchmarkReporter> shown) : shown_(std::move(shown)) {
+        shown_->SetOutputStream(&std::cout);
+        shown_->SetErrorStream(&std::cerr);
+    }
+    bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
+    void Finalize() override { shown_->Finalize(); }
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        shown_->ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             const std::string name = run.run_name.function_name;
@@ -308,14 +319,20 @@ public:
         }
     }
     std::map<std::pair<int, int>, std::map<std::string, double>> times;
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> shown_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool json = false;
+    for (int i = 1; i < argc; ++i) json |= std::string(argv[i]) == "--benchmark_format=json";
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
+    SummaryReporter reporter(json ? std::unique_ptr<benchmark::BenchmarkReporter>(new benchmark::JSONReporter)
+                                  : std::unique_ptr<benchmark::BenchmarkReporter>(new benchmark::ConsoleReporter));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -19,12 +19,12 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/store/SaveStore.h"
 #include "game/CarvingStage/CarvePiece.h"
 #include "game/CarvingStage/ClampElement.h"
 #include "game/CarvingStage/MergableDrop.h"
 #include "game/CarvingStage/StageController.h"
 #include "game/Foundation/EventManager.h"
-#include "engine/store/SaveStore.h"
 #include "game/Foundation/GameStores.h"
 #include "game/Foundation/SaveKeys.h"
 #include "game/MergeBoard/GridManager.h"
@@ -175,9 +175,7 @@ void BM_SaveWrite(benchmark::State& state) {
 BENCHMARK(BM_SaveWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_CarvePhysicsStep(benchmark::State& state) {
-    Run(state, "physics", [](CarvingScene& s) {
-        ww::PhysicsSystem::Of(s.engine)->FixedStep(s.engine, kFrame);
-    });
+    Run(state, "physics", [](CarvingScene& s) { ww::PhysicsSystem::Of(s.engine)->FixedStep(s.engine, kFrame); });
 }
 BENCHMARK(BM_CarvePhysicsStep)->Unit(benchmark::kMicrosecond);
 

@@ -24,7 +24,11 @@
 #include "game/Lathe/Play/TurningState.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ww {
 
@@ -93,6 +97,27 @@ std::shared_ptr<Material> Restyled(const Material& source, const char* shader) {
     return material;
 }
 
+// The lathe reads across the screen, so the camera keeps the width it shows on a 9:16 screen: a
+// taller, narrower phone opens the view up and down instead of cutting the centres off.
+class WidthFitCamera : public Component {
+public:
+    float widestAspect = 9.0f / 16.0f;
+
+    void OnCreate() override { Fit(); }
+    void OnUpdate() override { Fit(); }
+    std::string TypeName() const override { return "WidthFitCamera"; }
+
+private:
+    void Fit() {
+        Camera* camera = sceneObject().GetComponent<Camera>();
+        if (camera == nullptr) return;
+        const float aspect = camera->Aspect();
+        if (!(aspect > 0.0f)) return;
+        const float halfTan = std::tan(glm::radians(L::kCameraFieldOfView) * 0.5f) * std::max(widestAspect / aspect, 1.0f);
+        camera->fieldOfView = glm::degrees(2.0f * std::atan(halfTan));
+    }
+};
+
 SceneObject* Display(Engine& engine, const char* name, const std::shared_ptr<Material>& material) {
     SceneObject* o = engine.CreateObject(name);
     o->AddComponent<MeshRenderer>()->material = material;
@@ -111,6 +136,7 @@ void BuildLatheScene(Engine& engine, const AppContext& context) {
     camera->nearClip = 0.5f;
     camera->farClip = 120.0f;
     camera->clearColor = D::BackgroundColors().front();
+    cameraObject->AddComponent<WidthFitCamera>();
 
     SceneObject* sun = engine.CreateObject("Sun");
     sun->SetRotation(glm::quatLookAt(glm::normalize(glm::vec3(-0.35f, -0.6f, -0.72f)), glm::vec3(0.0f, 1.0f, 0.0f)));
@@ -186,6 +212,7 @@ void BuildLatheScene(Engine& engine, const AppContext& context) {
     system->targetProjGo = targetProj;
     system->targetGo = target;
     system->painterGo = painterObject;
+    system->turningSpinDegreesPerSecond = 290.0f;
 }
 
 nlohmann::json DumpLatheState(Engine& engine) {

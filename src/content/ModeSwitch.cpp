@@ -34,7 +34,7 @@ struct ModeButtonPlace {
 
 ModeButtonPlace PlaceFor(const std::string& mode) {
     if (mode == kMergeMode) return {"LatheModeButton", {"ButtonCanvas"}};
-    return {"MergeModeButton", {"LatheHudCanvas", "HudCanvas", "LatheHud", "ButtonCanvas"}};
+    return {"MergeModeButton", {"LatheCanvas"}};
 }
 
 // A turned spindle on its axis: beads and a cove, the lathe's picture.
@@ -56,18 +56,17 @@ Sprite DrawLatheIcon(int size) {
     return Sprite::Whole(canvas.ToTexture());
 }
 
-// Two tiles coming together: the merge board's picture.
+// Two board tiles, one over the other, with the tier badge of the merge: the board's picture.
 Sprite DrawMergeIcon(int size) {
     const float fs = static_cast<float>(size);
     SpriteCanvas canvas(size, size);
-    const auto paint = SpriteCanvas::Solid(palette::kCream);
-    canvas.FillRoundedRect({0.14f * fs, 0.14f * fs}, {0.5f * fs, 0.5f * fs}, 0.07f * fs, paint);
-    canvas.FillRoundedRect({0.5f * fs, 0.5f * fs}, {0.86f * fs, 0.86f * fs}, 0.07f * fs, paint);
-    const auto ink = SpriteCanvas::Solid(palette::kSkyBlueDark);
-    canvas.FillCapsule({0.32f * fs, 0.24f * fs}, {0.32f * fs, 0.40f * fs}, 0.05f * fs, ink);
-    canvas.FillCapsule({0.24f * fs, 0.32f * fs}, {0.40f * fs, 0.32f * fs}, 0.05f * fs, ink);
-    canvas.FillCapsule({0.68f * fs, 0.60f * fs}, {0.68f * fs, 0.76f * fs}, 0.05f * fs, ink);
-    canvas.FillCapsule({0.60f * fs, 0.68f * fs}, {0.76f * fs, 0.68f * fs}, 0.05f * fs, ink);
+    const auto cream = SpriteCanvas::Solid(palette::kCream);
+    const auto edge = SpriteCanvas::Solid(palette::kSkyBlueDark);
+    canvas.FillRoundedRect({0.06f * fs, 0.06f * fs}, {0.60f * fs, 0.60f * fs}, 0.12f * fs, cream);
+    canvas.FillRoundedRect({0.36f * fs, 0.36f * fs}, {0.94f * fs, 0.94f * fs}, 0.13f * fs, edge);
+    canvas.FillRoundedRect({0.42f * fs, 0.42f * fs}, {0.88f * fs, 0.88f * fs}, 0.09f * fs, cream);
+    canvas.FillCapsule({0.65f * fs, 0.54f * fs}, {0.65f * fs, 0.76f * fs}, 0.08f * fs, edge);
+    canvas.FillCapsule({0.54f * fs, 0.65f * fs}, {0.76f * fs, 0.65f * fs}, 0.08f * fs, edge);
     return Sprite::Whole(canvas.ToTexture());
 }
 

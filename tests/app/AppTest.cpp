@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -134,14 +137,14 @@ std::string LatheChiselPath(const std::vector<std::array<float, 2>>& waypoints) 
     return script;
 }
 
-// Level 1's barrel (radius 0.34 at the ends, 0.64 in the middle) under a round head of radius
+// Level 1's barrel (radius 0.28 at the ends, 0.66 in the middle) under a round head of radius
 // 0.07, entered from below near the left end.
 std::vector<std::array<float, 2>> BarrelCut() {
     std::vector<std::array<float, 2>> path = {{-1.35f, -1.15f}, {-1.35f, -0.42f}, {-1.75f, -0.41f}};
     for (int i = 0; i <= 35; ++i) {
         const float x = -1.75f + 0.1f * static_cast<float>(i);
         const float t = std::clamp(1.0f - std::abs(x) / 1.5f, 0.0f, 1.0f);
-        const float r = 0.34f + 0.30f * t * t * (3.0f - 2.0f * t);
+        const float r = 0.28f + 0.38f * t * t * (3.0f - 2.0f * t);
         path.push_back({x, -r - 0.075f});
     }
     path.push_back({1.75f, -1.15f});
@@ -178,8 +181,8 @@ TEST_F(AppTest, LatheLevelCutPaintedStampedPassedAndKeptAcrossARestart) {
         if (std::abs(p[0].get<float>()) < 0.05f) middle = p[1].get<float>();
         if (p[0].get<float>() > 1.45f) end = std::min(end, p[1].get<float>());
     }
-    EXPECT_NEAR(middle, 0.64f, 0.03f);
-    EXPECT_NEAR(end, 0.34f, 0.03f);
+    EXPECT_NEAR(middle, 0.66f, 0.03f);
+    EXPECT_NEAR(end, 0.28f, 0.03f);
     EXPECT_EQ(r.dumps[2]["state"], "DecalPainting");
 
     const nlohmann::json& verdict = r.dumps[3];
@@ -203,19 +206,13 @@ TEST_F(AppTest, LatheLevelCutPaintedStampedPassedAndKeptAcrossARestart) {
 }
 
 TEST_F(AppTest, LatheBotPlaysLevelsAndSaysHowItWent) {
-    const std::string cmd = std::string(WOODWRIGHT_BINARY) + " --headless --scene lathe --bot --levels 2 --data-dir '" +
-                            (dir_ / "data").string() + "' 2>/dev/null";
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-    EXPECT_NE(out.find("level 1 (Barrel): accuracy"), std::string::npos) << out;
-    EXPECT_NE(out.find("level 2 (Bud Vase): accuracy"), std::string::npos) << out;
-    EXPECT_EQ(out.find("failed"), std::string::npos) << out;
-    EXPECT_NE(out.find("lathe bot: 2 levels played, 2 passed"), std::string::npos) << out;
+    const RunResult r = RunBot(2, "--scene lathe");
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_EQ(r.lines.size(), 3u) << r.stderrText;
+    EXPECT_EQ(r.lines[0].rfind("level 1 (Barrel): accuracy ", 0), 0u) << r.lines[0];
+    EXPECT_EQ(r.lines[1].rfind("level 2 (Bud Vase): accuracy ", 0), 0u) << r.lines[1];
+    for (int i = 0; i < 2; ++i) EXPECT_NE(r.lines[i].find(", passed, money "), std::string::npos) << r.lines[i];
+    EXPECT_EQ(r.lines[2].rfind("lathe bot: 2 levels played, 2 passed, ", 0), 0u) << r.lines[2];
 }
 
 }  // namespace

@@ -16,28 +16,44 @@ std::vector<nlohmann::json> OccupiedCells(const nlohmann::json& state) {
     return out;
 }
 
-// A player past the tutorial goes over to the lathe and back, then buys and merges. Runs with the
-// same seed pick the same cells, which is what lets the second run aim its drag.
+// The chisel (it starts below the blank) moved straight up into the wood by short drags, slow
+// enough for it to keep up: one cut.
+std::string CutOnce() {
+    std::string script;
+    for (int i = 0; i < 4; ++i) script += "{\"drag\":{\"from\":{\"lathe\":[0,1.4]},\"to\":{\"lathe\":[0,1.52]}}}\n";
+    return script + "{\"frames\":5}\n";
+}
+
+// A player past the tutorial goes over to the lathe and cuts, back to the board and buys, to the
+// lathe again (the cut is there), and back. Runs with the same seed pick the same cells, which is
+// what lets the second run aim its drag.
 TEST_F(ModeSwitchTest, SwitchBothWaysKeepsProgressAndTheLastModeOpens) {
-    const std::string there = "{\"wait\":4}\n{\"click\":\"LatheModeButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n"
-                              "{\"click\":\"MergeModeButton\"}\n{\"frames\":3}\n{\"click\":\"DealButton\"}\n{\"wait\":1}\n"
-                              "{\"dump\":\"state\"}\n";
+    const std::string there = "{\"wait\":4}\n{\"click\":\"LatheModeButton\"}\n{\"wait\":1}\n{\"dump\":\"state\"}\n" + CutOnce() +
+                              "{\"dump\":\"state\"}\n{\"click\":\"MergeModeButton\"}\n{\"frames\":3}\n"
+                              "{\"click\":\"DealButton\"}\n{\"wait\":1}\n{\"dump\":\"state\"}\n"
+                              "{\"click\":\"LatheModeButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n"
+                              "{\"click\":\"MergeModeButton\"}\n{\"frames\":3}\n";
     FinishedTutorialWith({{"CurrentGold", 100}, {"AllMergablesList", nlohmann::json::parse("[[[2.0,1.0],1]]")}});
     const AppRun look = Run("--seed 3", there);
     ASSERT_EQ(look.exitCode, 0) << look.stderrText;
-    ASSERT_EQ(look.dumps.size(), 2u);
+    ASSERT_EQ(look.dumps.size(), 4u) << look.stderrText;
     EXPECT_EQ(look.dumps[0]["scene"], "lathe");
-    EXPECT_EQ(look.dumps[1]["gold"], 0) << "the board that was left is the board that came back, and it buys";
-    const auto cells = OccupiedCells(look.dumps[1]);
+    ASSERT_EQ(look.dumps[0]["edge"].size(), 2u) << "an uncut blank";
+    const auto& cut = look.dumps[1]["edge"];
+    EXPECT_GT(cut.size(), 2u) << "the chisel took wood away";
+    EXPECT_EQ(look.dumps[2]["gold"], 0) << "the board that was left is the board that came back, and it buys";
+    const auto cells = OccupiedCells(look.dumps[2]);
     ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(look.dumps[3]["scene"], "lathe");
+    EXPECT_EQ(look.dumps[3]["edge"], cut) << "the piece as it was left";
 
     FinishedTutorialWith({{"CurrentGold", 100}, {"AllMergablesList", nlohmann::json::parse("[[[2.0,1.0],1]]")}});
     const std::string merge = "{\"drag\":{\"from\":{\"cell\":" + cells[0].dump() + "},\"to\":{\"cell\":" + cells[1].dump() +
                               "}}}\n{\"wait\":3}\n{\"dump\":\"state\"}\n{\"quit\":true}\n";
     const AppRun first = Run("--seed 3", there + merge);
     ASSERT_EQ(first.exitCode, 0) << first.stderrText;
-    ASSERT_EQ(first.dumps.size(), 3u);
-    const auto& merged = first.dumps[2];
+    ASSERT_EQ(first.dumps.size(), 5u);
+    const auto& merged = first.dumps[4];
     EXPECT_EQ(merged["mergableLevel"], 2);
     ASSERT_EQ(merged["saved"].size(), 1u);
 

@@ -40,6 +40,7 @@
 #include "game/Periphery/AudioManager.h"
 #include "game/Periphery/SettingButtonHolder.h"
 
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -118,6 +119,8 @@ protected:
     // A fixed-size UI object's rectangle on screen in pixels: x0, y0, x1, y1.
     [[nodiscard]] glm::vec4 ScreenRect(const SceneObject& object) {
         const auto center = UI::ScreenCenterOf(engine(), object);
+        EXPECT_TRUE(center.has_value()) << object.Name() << " is not on screen";
+        if (!center) return glm::vec4(std::numeric_limits<float>::quiet_NaN());
         const Screen& s = engine().screen();
         const float scale = Canvas::ScaleFor({static_cast<float>(s.width), static_cast<float>(s.height)}, {1080.0f, 1920.0f}, 0.5f);
         const glm::vec2 half = 0.5f * scale * object.GetComponent<RectTransform>()->sizeDelta;
@@ -231,6 +234,7 @@ TEST_F(MergeSceneTest, TheHudIsWiredToEveryCanvasAndPicture) {
 }
 
 TEST_F(MergeSceneTest, TheBoardFitsBetweenTheTopBarAndTheButtons) {
+    SaveProgress({});  // past the tutorial, which keeps Deal hidden until its second step
     Start();
     const Screen& screen = engine().screen();
     const glm::vec4 deal = ScreenRect(*Ui()->DealButtonObject());

@@ -180,14 +180,18 @@ glm::mat4 At(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
 
 MeshData HeadstockData() {
     // In units of the blank's radius; x = 0 is where the spur meets the blank, the body reaches left.
+    // The housing stands far enough out that a portrait screen shows only the spindle and drive
+    // plate reaching in from the edge, as the tail centre's quill does on the other side, instead
+    // of a sliver of the housing.
     MeshData d;
-    AddBlock(d, {-2.6f, 0.15f, 0.0f}, {3.0f, 3.7f}, 2.8f, 0.6f, kMachine, kMachineDark);
-    AddBlock(d, {-2.6f, 2.3f, 0.0f}, {2.6f, 0.7f}, 2.3f, 0.3f, kMachineLight, kMachine);  // pulley cover
-    AddBlock(d, {-2.3f, -0.3f, 1.42f}, {1.1f, 0.9f}, 0.06f, 0.2f, kBlack, kBlack);        // the switch plate
+    constexpr float h = -3.5f;  // the housing's centre
+    AddBlock(d, {h, 0.15f, 0.0f}, {3.0f, 3.7f}, 2.8f, 0.6f, kMachine, kMachineDark);
+    AddBlock(d, {h, 2.3f, 0.0f}, {2.6f, 0.7f}, 2.3f, 0.3f, kMachineLight, kMachine);  // pulley cover
+    AddBlock(d, {h + 0.3f, -0.3f, 1.42f}, {1.1f, 0.9f}, 0.06f, 0.2f, kBlack, kBlack);  // the switch plate
     AddTurned(d, {{0.0f, 0.0f, palette::kCoral}, {0.22f, 0.0f, palette::kCoral}, {0.22f, 0.18f, palette::kCoral}, {0.0f, 0.18f, palette::kCoral}},
-              At({-2.0f, -0.3f, 1.5f}) * glm::rotate(glm::mat4(1.0f), -kPi / 2.0f, glm::vec3(0, 1, 0)), 20);
+              At({h + 0.6f, -0.3f, 1.5f}) * glm::rotate(glm::mat4(1.0f), -kPi / 2.0f, glm::vec3(0, 1, 0)), 20);
     // Spindle, drive plate and the spur that bites into the blank's end.
-    AddTurned(d, {{0.0f, -1.1f, kBright}, {0.34f, -1.1f, kBright}, {0.34f, -0.55f, kBright}, {0.62f, -0.55f, kCastIron},
+    AddTurned(d, {{0.0f, h + 1.4f, kBright}, {0.34f, h + 1.4f, kBright}, {0.34f, -0.55f, kBright}, {0.62f, -0.55f, kCastIron},
                   {0.62f, -0.38f, kCastIron}, {0.3f, -0.34f, kBright}, {0.22f, -0.05f, kBright}, {0.06f, 0.0f, kBright},
                   {0.0f, 0.0f, kBright}},
               glm::mat4(1.0f));

@@ -58,6 +58,7 @@ public:
             phaseFrames_ = 0;
             step_ = 0;
             path_.clear();
+            toolPicked_ = false;
         }
         if (!pending_.empty()) {  // a press or release queued for this frame
             engine.input().Push(pending_.front());
@@ -182,6 +183,13 @@ private:
 
     void Paint(Engine& engine, PlaySystem& system, bool decals) {
         if (!system.AcceptsSteps()) return;
+        // A different colour and sticker each level, picked from the bar like a player would.
+        if (!toolPicked_) {
+            const int tool = decals ? played_ % 3 : (played_ * 3) % 8;
+            toolPicked_ = Press(engine, ("Tool" + std::to_string(tool)).c_str());
+            if (!toolPicked_ && phaseFrames_ > 120) toolPicked_ = true;  // no bar: paint with what is set
+            return;
+        }
         const SceneObject* piece = system.targetGo.Get();
         if (piece == nullptr) return;
         const float half = 0.5f * lathe_data::kBlankLength * piece->LocalScale().x;
@@ -257,6 +265,7 @@ private:
     int step_ = 0;
     std::vector<glm::vec2> path_;
     std::size_t cursor_ = 0;
+    bool toolPicked_ = false;
     glm::vec2 grab_{0.0f};
     glm::vec2 grabWorld_{0.0f};
     glm::vec2 chiselStart_{0.0f};

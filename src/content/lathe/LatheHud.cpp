@@ -33,10 +33,16 @@ namespace {
 using namespace ui_build;
 using palette::Hex;
 
-constexpr float kTrayWidth = 1020.0f;
+constexpr float kTrayMargin = 30.0f;
+constexpr float kTrayWidth = 1080.0f - 2.0f * kTrayMargin;  // on the reference canvas
+constexpr float kNarrowestTrayWidth = 940.0f - 2.0f * kTrayMargin;
 constexpr float kTrayHeight = 196.0f;
 constexpr float kTrayBottom = 36.0f;
 constexpr float kControlsBottom = kTrayBottom + kTrayHeight + 28.0f;
+// The top bar, left to right: money, level, and the other mode's button in the right corner.
+constexpr float kMoneyLeft = 60.0f;
+constexpr float kMoneyWidth = 340.0f;
+constexpr float kTopGap = 30.0f;
 
 // A tool bar: a tray along the bottom holding one round button per table entry; the button
 // group sits on the tray's "Buttons" child, whose children are the buttons (frame image, icon as
@@ -44,16 +50,23 @@ constexpr float kControlsBottom = kTrayBottom + kTrayHeight + 28.0f;
 template <class Group>
 Group* ToolBar(SceneObject& canvas, const char* name, int count, const LatheArt& art, const Sprite& face,
                SceneObject*& barOut) {
+    // The tray spans the screen less a margin, so a tall phone's narrower canvas does not cut its
+    // ends off; the buttons share its width evenly.
     SceneObject* bar = Placed(canvas, name, {0.5f, 0.0f}, {0.0f, kTrayBottom}, {kTrayWidth, kTrayHeight}, {0.5f, 0.0f});
+    RectTransform* trayRect = Rect(*bar);
+    trayRect->anchorMin = {0.0f, 0.0f};
+    trayRect->anchorMax = {1.0f, 0.0f};
+    trayRect->sizeDelta.x = -2.0f * kTrayMargin;
     bar->SetActive(false);
     Sliced(*bar, art.toolbar, 1.2f);
     SceneObject* buttons = Stretched(*bar, "Buttons");
     const int n = std::max(count, 1);
-    const float pitch = (kTrayWidth - 40.0f) / static_cast<float>(n);
+    // Sized for the narrowest canvas a phone gives (about 9:21), so neighbours never touch.
+    const float pitch = (kNarrowestTrayWidth - 40.0f) / static_cast<float>(n);
     const float size = std::min(pitch - 10.0f, 168.0f);
     for (int i = 0; i < count; ++i) {
-        const float x = 20.0f + pitch * (static_cast<float>(i) + 0.5f) - 0.5f * kTrayWidth;
-        SceneObject* button = Placed(*buttons, "Tool" + std::to_string(i), {0.5f, 0.5f}, {x, 4.0f}, {size, size});
+        const float at = (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+        SceneObject* button = Placed(*buttons, "Tool" + std::to_string(i), {at, 0.5f}, {0.0f, 4.0f}, {size, size});
         Picture(*button, face, kToolButtonDimmed);
         SceneObject* icon = Stretched(*button, "Icon", 0.16f * size);
         Picture(*icon, Sprite{})->raycastTarget = false;
@@ -151,7 +164,7 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     auto looks = std::make_shared<StepLooks>();
 
     // --- top: money, level, hint ---------------------------------------------------------------
-    SceneObject* money = Pill(*canvas, "MoneyPill", {0.0f, 1.0f}, {60.0f, -48.0f}, {340.0f, 112.0f}, {0.0f, 1.0f}, a);
+    SceneObject* money = Pill(*canvas, "MoneyPill", {0.0f, 1.0f}, {kMoneyLeft, -48.0f}, {kMoneyWidth, 112.0f}, {0.0f, 1.0f}, a);
     SceneObject* coin = Placed(*money, "Coin", {0.0f, 0.5f}, {-34.0f, 0.0f}, {136.0f, 136.0f}, {0.0f, 0.5f});
     Picture(*coin, a.coin)->raycastTarget = false;
     looks->coin = coin->AddComponent<Animator>(PunchOnTrigger("Bump", 1.25f, 0.95f, 0.3f));
@@ -159,7 +172,11 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     Rect(*moneyTextObject)->Stretch(112.0f, 4.0f, 22.0f, 0.0f);
     Text* moneyText = Label(*moneyTextObject, "$0", 60.0f, palette::kInk);
 
-    SceneObject* level = Pill(*canvas, "LevelPill", {0.5f, 1.0f}, {40.0f, -52.0f}, {290.0f, 104.0f}, {0.5f, 1.0f}, a);
+    // The level follows the money from the left rather than from the centre: on a tall phone the
+    // canvas narrows and a centred pill would run into the money, while the corner on the right
+    // stays free for the mode button.
+    SceneObject* level = Pill(*canvas, "LevelPill", {0.0f, 1.0f}, {kMoneyLeft + kMoneyWidth + kTopGap, -52.0f},
+                              {290.0f, 104.0f}, {0.0f, 1.0f}, a);
     looks->level = Label(*Stretched(*level, "LevelText", 10.0f), "LEVEL 1", 50.0f, palette::kInk);
 
     SceneObject* hint = Placed(*canvas, "Hint", {0.5f, 1.0f}, {0.0f, -232.0f}, {980.0f, 96.0f});

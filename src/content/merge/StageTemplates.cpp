@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -24,6 +25,7 @@
 #include "game/CarvingStage/ClampElementController.h"
 #include "game/CarvingStage/CoinEffect.h"
 #include "game/CarvingStage/GlyphText.h"
+#include "game/CarvingStage/Laser.h"
 #include "game/CarvingStage/LevelController.h"
 #include "game/CarvingStage/MergableDrop.h"
 #include "game/CarvingStage/MergablePieces.h"
@@ -65,8 +67,8 @@ constexpr float kColumnPitch = 1.5f;
 constexpr float kSpinSeconds = 2.4f;
 // Where the target-mesh camera (at the board camera's place, lens shifted by 0.3 view sizes at
 // the stage and 0.96 at the board) shows the target above the stage and just off the screen
-// over the board: 0.87 half-heights above its axis at 6 units' depth.
-constexpr glm::vec3 kTargetPreviewPosition{0.0f, 0.6f + 0.87f * 6.0f * 0.5095f, -6.5f};
+// over the board: 0.97 half-heights above its axis at 6 units' depth.
+constexpr glm::vec3 kTargetPreviewPosition{0.0f, 0.6f + 0.97f * 6.0f * 0.5095f, -6.5f};
 
 MeshRenderer* Draw(SceneObject& object, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
     auto* renderer = object.AddComponent<MeshRenderer>();
@@ -99,7 +101,8 @@ MeshData BandData(float inner, float outer, float width, const glm::vec4& face, 
     const std::vector<ProfilePoint> profile = {
         {inner, -h, edge}, {outer, -h, face}, {outer, h, edge}, {inner, h, edge}};
     MeshData band;
-    meshes::AddLathe(band, profile, {.segments = 32, .creaseAngle = 30.0f, .capBottom = false, .capTop = false, .grain = grain});
+    meshes::AddLathe(band, profile,
+                     {.segments = 32, .creaseAngle = 30.0f, .capBottom = false, .capTop = false, .grain = grain});
     band.Transform(kAlongX);
     return band;
 }
@@ -151,9 +154,11 @@ std::shared_ptr<Mesh> CoreMesh(const std::vector<float>& bounds) {
                                          {0.78f * kCoreRadius, -half, palette::kHeartwoodRing},
                                          {0.82f * kCoreRadius, -half, palette::kHeartwood}};
     const int ringsPerSection = 8;
+    // The lathe runs along +y, which lies along world x: rings go from the last section's far
+    // end (the lowest x) up.
     for (std::size_t s = bounds.size() - 1; s > 0; --s) {
-        const float from = -bounds[s];
-        const float to = -bounds[s - 1];
+        const float from = bounds[s];
+        const float to = bounds[s - 1];
         for (int k = 0; k < ringsPerSection; ++k) {
             const float y = from + (to - from) * static_cast<float>(k) / static_cast<float>(ringsPerSection);
             profile.push_back({kCoreRadius, y, k % 2 == 0 ? palette::kHeartwood : palette::kHeartwoodRing});
@@ -163,8 +168,8 @@ std::shared_ptr<Mesh> CoreMesh(const std::vector<float>& bounds) {
     profile.push_back({0.82f * kCoreRadius, half, palette::kHeartwoodRing});
     profile.push_back({0.0f, half, palette::kHeartwood});
     MeshData core;
-    meshes::AddLathe(core, profile, {.segments = 32, .creaseAngle = 50.0f, .capBottom = false, .capTop = false, .grain = 0.22f});
-    // The lathe runs along +y; laid along x its +y end lands at -x. Mirror so that x = -y.
+    meshes::AddLathe(core, profile,
+                     {.segments = 32, .creaseAngle = 50.0f, .capBottom = false, .capTop = false, .grain = 0.22f});
     core.Transform(kAlongX);
     std::shared_ptr<Mesh> mesh = ToMesh(core, "Log core");
 
@@ -182,7 +187,7 @@ std::shared_ptr<Mesh> CoreMesh(const std::vector<float>& bounds) {
                 const float r = glm::length(radial);
                 if (r < 0.5f * kCoreRadius) continue;
                 const float t = (p.x - lo) / std::max(hi - lo, 1e-4f);
-                const float depth = kCarveDepth * std::pow(std::sin(glm::pi<float>() * t), 0.5f);
+                const float depth = kCarveDepth * std::sin(glm::pi<float>() * t);
                 const glm::vec2 in = -radial / r * depth;
                 deltas[v] = glm::vec3(0.0f, in.x, in.y);
             }
@@ -297,8 +302,8 @@ std::shared_ptr<const StageArt> StageArtOf(const std::shared_ptr<const MergeArt>
     }
     MeshData coin;
     const std::vector<ProfilePoint> disc = {{0.0f, -0.06f, palette::kGoldDeep}, {0.42f, -0.06f, palette::kGoldDeep},
-                                            {0.45f, 0.0f, palette::kGold},       {0.42f, 0.06f, palette::kGold},
-                                            {0.3f, 0.07f, palette::kGold},       {0.0f, 0.07f, palette::kGold}};
+                                            {0.45f, 0.0f, palette::kGold},      {0.42f, 0.06f, palette::kGold},
+                                            {0.3f, 0.07f, palette::kGold},      {0.0f, 0.07f, palette::kGold}};
     meshes::AddLathe(coin, disc, {.segments = 28, .creaseAngle = 35.0f, .capBottom = false, .capTop = false});
     // Face the camera (its axis along z).
     coin.Transform(glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)));
@@ -329,7 +334,8 @@ StageTuning StageTuningFor(int level) {
     const int l = std::clamp(level, 1, 10);
     t.endPieces = 1 + (l - 1) / 2;
     t.sections = 2 * t.endPieces + 3;
-    t.minScale = 0.955f - 0.005f * static_cast<float>(l - 1);
+    // Five entries cut a level-1 piece; every level after asks three more.
+    t.minScale = 0.955f - 0.03f * static_cast<float>(l - 1);
     const int entries = static_cast<int>(std::ceil((1.0f - t.minScale) / ClampElement::kThinningPerEntry - 1e-3f));
     const float retreat = ClampElement::kThinningPerEntry * (S::kPiecePivotHeight + kPieceRadius);
     t.restGap = 0.9f;
@@ -349,195 +355,211 @@ void ConfigureStagePhysics(Engine& engine) {
 
 LevelStage MakeStage(int level, std::shared_ptr<const MergeArt> art) {
     std::shared_ptr<const StageArt> look = StageArtOf(art);
-    Template stage{.name = "Stage" + std::to_string(level), .build = [level, art, look](SceneObject& root) {
-        const StageTuning tuning = StageTuningFor(level);
-        const std::vector<float> bounds = SectionBounds(tuning);
-        const int n = tuning.sections;
-        const glm::vec3 axis = L::kLogPosition;
-        auto* controller = root.AddComponent<LevelController>();
-        auto* wood = root.AddComponent<Wood>();
-        wood->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
-        wood->rotationDuration = kSpinSeconds;
+    Template stage{
+        .name = "Stage" + std::to_string(level), .build = [level, art, look](SceneObject& root) {
+            const StageTuning tuning = StageTuningFor(level);
+            const std::vector<float> bounds = SectionBounds(tuning);
+            const int n = tuning.sections;
+            const glm::vec3 axis = L::kLogPosition;
+            auto* controller = root.AddComponent<LevelController>();
+            auto* wood = root.AddComponent<Wood>();
+            wood->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
+            wood->rotationDuration = kSpinSeconds;
 
-        // Each level's log is another wood.
-        const glm::vec4 woods[] = {{1.0f, 1.0f, 1.0f, 1.0f}, {1.06f, 0.94f, 0.88f, 1.0f}, {0.94f, 0.9f, 0.86f, 1.0f},
-                                   {1.1f, 1.02f, 0.92f, 1.0f}, {0.98f, 0.9f, 0.95f, 1.0f}};
-        const glm::vec4 tint = woods[static_cast<std::size_t>((level - 1) % 5)];
+            // Each level's log is another wood.
+            const glm::vec4 woods[] = {{1.0f, 1.0f, 1.0f, 1.0f},
+                                       {1.06f, 0.94f, 0.88f, 1.0f},
+                                       {0.94f, 0.9f, 0.86f, 1.0f},
+                                       {1.1f, 1.02f, 0.92f, 1.0f},
+                                       {0.98f, 0.9f, 0.95f, 1.0f}};
+            const glm::vec4 tint = woods[static_cast<std::size_t>((level - 1) % 5)];
 
-        SceneObject* log = Child(root, "Log", axis);
-        SceneObject* core = Child(*log, "Core");
-        auto* coreRenderer = core->AddComponent<SkinnedMeshRenderer>();
-        coreRenderer->mesh = CoreMesh(bounds);
-        coreRenderer->material = look->core;
-        coreRenderer->PropertyOverrides().SetColor("_Color", tint);
-        wood->skinnedMeshRenderer = coreRenderer;
-        wood->woodTransform = core;
+            SceneObject* log = Child(root, "Log", axis);
+            SceneObject* core = Child(*log, "Core");
+            auto* coreRenderer = core->AddComponent<SkinnedMeshRenderer>();
+            coreRenderer->mesh = CoreMesh(bounds);
+            coreRenderer->material = look->core;
+            coreRenderer->PropertyOverrides().SetColor("_Color", tint);
+            wood->skinnedMeshRenderer = coreRenderer;
+            wood->woodTransform = core;
 
-        SceneObject* segments = Child(*log, "Segments");
-        SceneObject* pieces = Child(root, "CarvePieces", axis + glm::vec3(0.0f, S::kPiecePivotHeight, 0.0f));
-        auto* pieceController = pieces->AddComponent<CarvePieceController>();
-        const float clampRest = axis.y - kPieceRadius - tuning.restGap - kClampHeight;
-        SceneObject* clamps = Child(root, "Clamps", glm::vec3(0.0f, clampRest, axis.z));
-        auto* clampController = clamps->AddComponent<ClampElementController>();
-        clampController->fakeTexture = look->carvedPattern;
-        SceneObject* skins = Child(root, "Skins", axis);
-        auto* peels = skins->AddComponent<PeelController>();
+            SceneObject* segments = Child(*log, "Segments");
+            SceneObject* pieces = Child(root, "CarvePieces", axis + glm::vec3(0.0f, S::kPiecePivotHeight, 0.0f));
+            auto* pieceController = pieces->AddComponent<CarvePieceController>();
+            const float clampRest = axis.y - kPieceRadius - tuning.restGap - kClampHeight;
+            SceneObject* clamps = Child(root, "Clamps", glm::vec3(0.0f, clampRest, axis.z));
+            auto* clampController = clamps->AddComponent<ClampElementController>();
+            clampController->fakeTexture = look->carvedPattern;
+            SceneObject* skins = Child(root, "Skins", axis);
+            auto* peels = skins->AddComponent<PeelController>();
 
-        for (int i = 0; i < n; ++i) {
-            const float hi = bounds[static_cast<std::size_t>(i)];
-            const float lo = bounds[static_cast<std::size_t>(i) + 1];
-            const float x = 0.5f * (hi + lo);
-            const float w = hi - lo;
-            const bool end = i < tuning.endPieces || i >= n - tuning.endPieces;
-            const bool corner = i == tuning.endPieces || i == n - 1 - tuning.endPieces;
-            const std::string id = std::to_string(i);
+            for (int i = 0; i < n; ++i) {
+                const float hi = bounds[static_cast<std::size_t>(i)];
+                const float lo = bounds[static_cast<std::size_t>(i) + 1];
+                const float x = 0.5f * (hi + lo);
+                const float w = hi - lo;
+                const bool end = i < tuning.endPieces || i >= n - tuning.endPieces;
+                const bool corner = i == tuning.endPieces || i == n - 1 - tuning.endPieces;
+                const std::string id = std::to_string(i);
 
-            // Bark piece, knocked off by the first cut of its section; it turns with the log.
-            SceneObject* bark = Child(*core, "Bark" + id, {x, 0.0f, 0.0f});
-            Draw(*bark, ToMesh(BandData(kPieceRadius, kBarkRadius, w * 0.995f, Hex(0x9A6B43), Hex(0x6B4428), 0.45f), "Bark"),
-                 look->bark);
-            wood->barks.emplace_back(bark);
-            wood->barkSave.Set(i, false);
+                // Bark piece, knocked off by the first cut of its section; it turns with the log.
+                SceneObject* bark = Child(*core, "Bark" + id, {x, 0.0f, 0.0f});
+                Draw(*bark,
+                     ToMesh(BandData(kPieceRadius, kBarkRadius, w * 0.995f, Hex(0x9A6B43), Hex(0x6B4428), 0.45f),
+                            "Bark"),
+                     look->bark);
+                wood->barks.emplace_back(bark);
+                wood->barkSave.Set(i, false);
 
-            SceneObject* segment = Child(*segments, "WoodSegment", {x, 0.0f, 0.0f});
-            segment->SetLayer(S::kLooseLayer);
-            auto* box = segment->AddComponent<BoxCollider>();
-            box->size = glm::vec3(w, PreferenceKeys::WoodColliderDefaultHeight, 2.0f * kCoreRadius);
-            wood->woodColliders.emplace_back(segment->AddComponent<WoodColl>());
+                SceneObject* segment = Child(*segments, "WoodSegment", {x, 0.0f, 0.0f});
+                segment->SetLayer(S::kLooseLayer);
+                auto* box = segment->AddComponent<BoxCollider>();
+                box->size = glm::vec3(w, PreferenceKeys::WoodColliderDefaultHeight, 2.0f * kCoreRadius);
+                wood->woodColliders.emplace_back(segment->AddComponent<WoodColl>());
 
-            // The carve piece scales about a point above the log (see the header).
-            SceneObject* pieceObject = Child(*pieces, "Piece" + id, {x, 0.0f, 0.0f});
-            pieceObject->SetLayer(S::kPieceLayer);
-            auto* piece = pieceObject->AddComponent<CarvePiece>();
-            piece->minScale = tuning.minScale;
-            piece->isCorner = end;
-            piece->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
-            piece->rotationDuration = kSpinSeconds;
-            auto* pieceBox = pieceObject->AddComponent<BoxCollider>();
-            pieceBox->isTrigger = true;
-            pieceBox->center = glm::vec3(0.0f, -S::kPiecePivotHeight, 0.0f);
-            pieceBox->size = glm::vec3(w * 0.96f, 2.0f * kPieceRadius, 2.0f * kPieceRadius);
-            SceneObject* spin = Child(*pieceObject, "Look", {0.0f, -S::kPiecePivotHeight, 0.0f});
-            spin->AddComponent<OnLogAxis>();
-            MeshRenderer* pieceRenderer =
-                Draw(*spin, ToMesh(BandData(0.9f * kCoreRadius, kPieceRadius, w * 0.99f, Hex(0xF0D2A0), Hex(0xD9B27A), 0.25f), "Piece"),
-                     look->piece);
-            pieceRenderer->PropertyOverrides().SetColor("_Color", tint);
-            pieceController->pieces.emplace_back(piece);
+                // The carve piece scales about a point above the log (see the header).
+                SceneObject* pieceObject = Child(*pieces, "Piece" + id, {x, 0.0f, 0.0f});
+                pieceObject->SetLayer(S::kPieceLayer);
+                auto* piece = pieceObject->AddComponent<CarvePiece>();
+                piece->minScale = tuning.minScale;
+                piece->isCorner = end;
+                piece->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
+                piece->rotationDuration = kSpinSeconds;
+                auto* pieceBox = pieceObject->AddComponent<BoxCollider>();
+                pieceBox->isTrigger = true;
+                pieceBox->center = glm::vec3(0.0f, -S::kPiecePivotHeight, 0.0f);
+                pieceBox->size = glm::vec3(w * 0.96f, 2.0f * kPieceRadius, 2.0f * kPieceRadius);
+                SceneObject* spin = Child(*pieceObject, "Look", {0.0f, -S::kPiecePivotHeight, 0.0f});
+                spin->AddComponent<OnLogAxis>();
+                MeshRenderer* pieceRenderer = Draw(
+                    *spin,
+                    ToMesh(BandData(0.9f * kCoreRadius, kPieceRadius, w * 0.99f, Hex(0xF0D2A0), Hex(0xD9B27A), 0.25f),
+                           "Piece"),
+                    look->piece);
+                pieceRenderer->PropertyOverrides().SetColor("_Color", tint);
+                pieceController->pieces.emplace_back(piece);
 
-            // The clamp under the section: its collider's lower face is its origin, where the
-            // pushing blade's tip is.
-            SceneObject* clampObject = Child(*clamps, "Clamp" + id, {x, 0.0f, 0.0f});
-            clampObject->SetLayer(S::kClampLayer);
-            auto* clamp = clampObject->AddComponent<ClampElement>();
-            clamp->isCorner = corner;
-            clamp->maxClampY = tuning.maxClampY;
-            auto* clampBox = clampObject->AddComponent<BoxCollider>();
-            clampBox->isTrigger = true;
-            clampBox->center = glm::vec3(0.0f, 0.5f * kClampHeight, 0.0f);
-            clampBox->size = glm::vec3(w * 0.9f, kClampHeight, 1.6f);
-            clampBox->SetEnabled(false);
-            SceneObject* jaw = Child(*clampObject, "Jaw", {0.0f, 0.5f * kClampHeight, 0.0f});
-            jaw->SetLocalScale(glm::vec3(std::max(0.12f, w * 0.82f), kClampHeight, 0.7f));
-            Draw(*jaw, look->cube, look->clamp)->PropertyOverrides().SetColor("_Color", corner ? Hex(0xFFB84D) : Hex(0xC4CCD6));
-            SceneObject* pad = Child(*clampObject, "Pad", {0.0f, kClampHeight + 0.04f, 0.0f});
-            pad->SetLocalScale(glm::vec3(std::max(0.1f, w * 0.7f), 0.08f, 0.5f));
-            Draw(*pad, look->cube, look->pad)->PropertyOverrides().SetColor("_Color", Hex(0x5A4636));
-            clampController->clampElements.emplace_back(clamp);
+                // The clamp under the section: its collider's lower face is its origin, where the
+                // pushing blade's tip is.
+                SceneObject* clampObject = Child(*clamps, "Clamp" + id, {x, 0.0f, 0.0f});
+                clampObject->SetLayer(S::kClampLayer);
+                auto* clamp = clampObject->AddComponent<ClampElement>();
+                clamp->isCorner = corner;
+                clamp->maxClampY = tuning.maxClampY;
+                auto* clampBox = clampObject->AddComponent<BoxCollider>();
+                clampBox->isTrigger = true;
+                clampBox->center = glm::vec3(0.0f, 0.5f * kClampHeight, 0.0f);
+                clampBox->size = glm::vec3(w * 0.9f, kClampHeight, 1.6f);
+                clampBox->SetEnabled(false);
+                SceneObject* jaw = Child(*clampObject, "Jaw", {0.0f, 0.5f * kClampHeight, 0.0f});
+                jaw->SetLocalScale(glm::vec3(std::max(0.12f, w * 0.82f), kClampHeight, 0.7f));
+                Draw(*jaw, look->cube, look->clamp)
+                    ->PropertyOverrides()
+                    .SetColor("_Color", corner ? Hex(0xFFB84D) : Hex(0xC4CCD6));
+                SceneObject* pad = Child(*clampObject, "Pad", {0.0f, kClampHeight + 0.04f, 0.0f});
+                pad->SetLocalScale(glm::vec3(std::max(0.1f, w * 0.7f), 0.08f, 0.5f));
+                Draw(*pad, look->cube, look->pad)->PropertyOverrides().SetColor("_Color", Hex(0x5A4636));
+                clampController->clampElements.emplace_back(clamp);
 
-            // Two skins of bark over the section: a flat one that lifts off, a curl that falls.
-            SceneObject* flat = Child(*skins, "FlatSkin" + id, {x, 0.0f, 0.0f});
-            Draw(*flat, ToMesh(BandData(kBarkRadius, kFlatSkinRadius, w * 0.98f, Hex(0x8C6239), Hex(0x5E3D24), 0.5f), "Skin"),
-                 look->skin);
-            flat->AddComponent<PeelLook>();
-            auto* flatSpin = flat->AddComponent<BarkRotate>();
-            flatSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
-            flatSpin->rotationDuration = kSpinSeconds;
-            peels->peelElements.emplace_back(flat->AddComponent<PeelElement>());
-            if (i == 0) controller->_rotate = flatSpin;
+                // Two skins of bark over the section: a flat one that lifts off, a curl that falls.
+                SceneObject* flat = Child(*skins, "FlatSkin" + id, {x, 0.0f, 0.0f});
+                Draw(*flat,
+                     ToMesh(BandData(kBarkRadius, kFlatSkinRadius, w * 0.98f, Hex(0x8C6239), Hex(0x5E3D24), 0.5f),
+                            "Skin"),
+                     look->skin);
+                flat->AddComponent<PeelLook>();
+                auto* flatSpin = flat->AddComponent<BarkRotate>();
+                flatSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
+                flatSpin->rotationDuration = kSpinSeconds;
+                peels->peelElements.emplace_back(flat->AddComponent<PeelElement>());
+                if (i == 0) controller->_rotate = flatSpin;
 
-            SceneObject* curl = Child(*skins, "CurvedSkin" + id, {x, 0.0f, 0.0f});
-            curl->SetLayer(S::kLooseLayer);
-            Draw(*curl, ToMesh(ShellData(kCurveSkinRadius, w * 0.94f, Hex(0xA07850)), "Curl"), look->skin);
-            auto* curlSpin = curl->AddComponent<BarkRotate>();
-            curlSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
-            curlSpin->rotationDuration = kSpinSeconds;
-            auto* curlBody = curl->AddComponent<Rigidbody>();
-            curlBody->isKinematic = true;
-            curlBody->useGravity = false;
-            curlBody->mass = 4.0f;
-            curlBody->angularDrag = 0.5f;
-            peels->peelCurveElements.emplace_back(curl->AddComponent<PeelElement>());
-        }
+                SceneObject* curl = Child(*skins, "CurvedSkin" + id, {x, 0.0f, 0.0f});
+                curl->SetLayer(S::kLooseLayer);
+                Draw(*curl, ToMesh(ShellData(kCurveSkinRadius, w * 0.94f, Hex(0xA07850)), "Curl"), look->skin);
+                auto* curlSpin = curl->AddComponent<BarkRotate>();
+                curlSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
+                curlSpin->rotationDuration = kSpinSeconds;
+                auto* curlBody = curl->AddComponent<Rigidbody>();
+                curlBody->isKinematic = true;
+                curlBody->useGravity = false;
+                curlBody->mass = 4.0f;
+                curlBody->angularDrag = 0.5f;
+                peels->peelCurveElements.emplace_back(curl->AddComponent<PeelElement>());
+            }
 
-        // The finished piece: pops up over the board when the level is done; each completed
-        // section shows its carved pattern on it.
-        auto reveal = std::make_shared<AnimatorController>();
-        reveal->AddTrigger("Trigger");
-        reveal->AddState({.name = "Hidden"});
-        reveal->AddState({.name = "Reveal",
-                          .transforms = {{.property = TransformProperty::LocalScale,
-                                          .curve = Vec3Curve({{0.0f, glm::vec3(0.0f)}, {0.35f, glm::vec3(1.25f)}, {0.6f, glm::vec3(1.0f)}},
-                                                             Interpolation::Smooth)},
-                                         {.property = TransformProperty::LocalEulerAngles,
-                                          .curve = Vec3Curve({{0.0f, glm::vec3(0.0f, -180.0f, 0.0f)}, {0.6f, glm::vec3(0.0f)}},
-                                                             Interpolation::Smooth)}}});
-        reveal->AddState({.name = "Shown",
-                          .loop = true,
-                          .transforms = {{.property = TransformProperty::LocalEulerAngles,
-                                          .curve = Vec3Curve({{0.0f, glm::vec3(0.0f)}, {6.0f, glm::vec3(0.0f, 360.0f, 0.0f)}})}}});
-        reveal->AddTransition({.from = std::string(AnimatorController::kAnyState), .to = "Reveal",
-                               .conditions = {AnimatorCondition::Trigger("Trigger")}});
-        reveal->AddTransition({.from = "Reveal", .to = "Shown", .exitTime = 1.0f});
-        SceneObject* trophy = Child(root, "FinishedPiece", {0.0f, 2.3f, -4.0f});
-        trophy->SetLocalScale(glm::vec3(0.0f));
-        SceneObject* vase = Child(*trophy, "Vase", {0.0f, -1.1f, 0.0f});
-        vase->SetLocalScale(glm::vec3(1.45f));
-        clampController->fakeMeshRenderer = Draw(*vase, art->trophy, art->metal);
-        controller->_fakeMesh = trophy->AddComponent<Animator>(reveal);
+            // The finished piece: pops up over the board when the level is done; each completed
+            // section shows its carved pattern on it.
+            auto reveal = std::make_shared<AnimatorController>();
+            reveal->AddTrigger("Trigger");
+            reveal->AddState({.name = "Hidden"});
+            reveal->AddState(
+                {.name = "Reveal",
+                 .transforms = {
+                     {.property = TransformProperty::LocalScale,
+                      .curve = Vec3Curve({{0.0f, glm::vec3(0.0f)}, {0.35f, glm::vec3(1.25f)}, {0.6f, glm::vec3(1.0f)}},
+                                         Interpolation::Smooth)},
+                     {.property = TransformProperty::LocalEulerAngles,
+                      .curve = Vec3Curve({{0.0f, glm::vec3(0.0f, -180.0f, 0.0f)}, {0.6f, glm::vec3(0.0f)}},
+                                         Interpolation::Smooth)}}});
+            reveal->AddState({.name = "Shown",
+                              .loop = true,
+                              .transforms = {{.property = TransformProperty::LocalEulerAngles,
+                                              .curve = Vec3Curve(
+                                                  {{0.0f, glm::vec3(0.0f)}, {6.0f, glm::vec3(0.0f, 360.0f, 0.0f)}})}}});
+            reveal->AddTransition({.from = std::string(AnimatorController::kAnyState),
+                                   .to = "Reveal",
+                                   .conditions = {AnimatorCondition::Trigger("Trigger")}});
+            reveal->AddTransition({.from = "Reveal", .to = "Shown", .exitTime = 1.0f});
+            SceneObject* trophy = Child(root, "FinishedPiece", {0.0f, 2.3f, -4.0f});
+            trophy->SetLocalScale(glm::vec3(0.0f));
+            SceneObject* vase = Child(*trophy, "Vase", {0.0f, -1.1f, 0.0f});
+            vase->SetLocalScale(glm::vec3(1.45f));
+            clampController->fakeMeshRenderer = Draw(*vase, art->trophy, art->metal);
+            controller->_fakeMesh = trophy->AddComponent<Animator>(reveal);
 
-        // The target: a small log carved as this one should end up, shown by the target-mesh
-        // camera above the stage (its lens shift slides it off the screen over the board).
-        SceneObject* target = Child(root, "TargetOutline", kTargetPreviewPosition);
-        SceneObject* mini = Child(*target, "TargetLog");
-        mini->SetLocalScale(glm::vec3(0.34f));
-        auto* miniRenderer = mini->AddComponent<SkinnedMeshRenderer>();
-        miniRenderer->mesh = coreRenderer->mesh;
-        miniRenderer->material = look->core;
-        miniRenderer->PropertyOverrides().SetColor("_Color", tint);
-        for (int i = tuning.endPieces; i < n - tuning.endPieces; ++i) miniRenderer->SetBlendShapeWeight(i, 100.0f);
-        auto* miniSpin = mini->AddComponent<BarkRotate>();
-        miniSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
-        miniSpin->rotationDuration = 2.0f * kSpinSeconds;
-        target->SetLayerRecursively(L::kTargetMeshLayer);
-        controller->_fakeSprite = target;
+            // The target: a small log carved as this one should end up, shown by the target-mesh
+            // camera above the stage (its lens shift slides it off the screen over the board).
+            SceneObject* target = Child(root, "TargetOutline", kTargetPreviewPosition);
+            SceneObject* mini = Child(*target, "TargetLog");
+            mini->SetLocalScale(glm::vec3(0.34f));
+            auto* miniRenderer = mini->AddComponent<SkinnedMeshRenderer>();
+            miniRenderer->mesh = coreRenderer->mesh;
+            miniRenderer->material = look->core;
+            miniRenderer->PropertyOverrides().SetColor("_Color", tint);
+            for (int i = tuning.endPieces; i < n - tuning.endPieces; ++i) miniRenderer->SetBlendShapeWeight(i, 100.0f);
+            auto* miniSpin = mini->AddComponent<BarkRotate>();
+            miniSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
+            miniSpin->rotationDuration = 2.0f * kSpinSeconds;
+            target->SetLayerRecursively(L::kTargetMeshLayer);
+            controller->_fakeSprite = target;
 
-        // Confetti from above the board, in three colours.
-        const glm::vec4 colors[3][2] = {{palette::kCoral, palette::kButter},
-                                        {palette::kMint, palette::kSkyBlue},
-                                        {palette::kLilac, palette::Hex(0xFFB3E0)}};
-        for (int i = 0; i < 3; ++i) {
-            SceneObject* confetti = Child(root, "Confetti" + std::to_string(i),
-                                          {(1.0f - static_cast<float>(i)) * 2.6f, 7.6f, -4.5f});
-            auto* fx = confetti->AddComponent<ParticleEffect>();
-            fx->duration = 2.0f;
-            fx->burstCount = 45;
-            fx->rateOverTime = 18.0f;
-            fx->shape = EmitShape::Sphere;
-            fx->shapeRadius = 1.6f;
-            fx->startSpeed = {0.5f, 2.5f};
-            fx->startSize = {0.14f, 0.26f};
-            fx->startLifetime = {2.5f, 3.6f};
-            fx->gravity = 2.2f;
-            fx->drag = 0.6f;
-            fx->sizeOverLife = {1.0f, 0.8f};
-            fx->startColor = colors[i][0];
-            fx->endColor = glm::vec4(glm::vec3(colors[i][1]), 0.0f);
-            fx->texture = i == 1 ? art->sparkle : nullptr;
-            confetti->SetActive(false);
-            controller->_confettis.emplace_back(confetti);
-        }
-    }};
+            // Confetti from above the board, in three colours.
+            const glm::vec4 colors[3][2] = {{palette::kCoral, palette::kButter},
+                                            {palette::kMint, palette::kSkyBlue},
+                                            {palette::kLilac, palette::Hex(0xFFB3E0)}};
+            for (int i = 0; i < 3; ++i) {
+                SceneObject* confetti =
+                    Child(root, "Confetti" + std::to_string(i), {(1.0f - static_cast<float>(i)) * 2.6f, 7.6f, -4.5f});
+                auto* fx = confetti->AddComponent<ParticleEffect>();
+                fx->duration = 2.0f;
+                fx->burstCount = 45;
+                fx->rateOverTime = 18.0f;
+                fx->shape = EmitShape::Sphere;
+                fx->shapeRadius = 1.6f;
+                fx->startSpeed = {0.5f, 2.5f};
+                fx->startSize = {0.14f, 0.26f};
+                fx->startLifetime = {2.5f, 3.6f};
+                fx->gravity = 2.2f;
+                fx->drag = 0.6f;
+                fx->sizeOverLife = {1.0f, 0.8f};
+                fx->startColor = colors[i][0];
+                fx->endColor = glm::vec4(glm::vec3(colors[i][1]), 0.0f);
+                fx->texture = i == 1 ? art->sparkle : nullptr;
+                confetti->SetActive(false);
+                controller->_confettis.emplace_back(confetti);
+            }
+        }};
     return LevelStage{std::move(stage), glm::vec3(0.0f)};
 }
 
@@ -545,9 +567,11 @@ ToolStageParts ToolStageTuning(int tier) {
     const int t = std::clamp(tier, 1, 10);
     ToolStageParts parts;
     parts.rayMask = 1u << S::kClampLayer;
-    parts.fallSpeed = 0.5f * static_cast<float>(t);
+    // Faster with the tier, but never so fast that one step outruns a piece's retreat from the
+    // clamp (see the header): even a tier-9 tool at level 1 meets the piece anew after each thinning.
+    parts.fallSpeed = 0.5f * (1.0f + 0.35f * static_cast<float>(t - 1));
     parts.health = 3.6f + 0.25f * static_cast<float>(t);
-    parts.goldAmount = std::round(10.0f * std::pow(1.45f, static_cast<float>(t - 1)));
+    parts.goldAmount = std::round(10.0f * std::pow(1.35f, static_cast<float>(t - 1)));
     return parts;
 }
 
@@ -657,6 +681,11 @@ void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& raySt
     sparks->endColor = glm::vec4(1.0f, 0.55f, 0.15f, 0.0f);
     sparks->texture = art->sparkle;
     drop->_sparkParticle = sparks;
+
+    // The aiming line of a held tool looks straight up for a clamp.
+    if (SceneObject* laserObject = controller->laser.Get()) {
+        if (laserObject->GetComponent<LineRenderer>()) laserObject->AddComponent<Laser>()->_layerMask = tuning.rayMask;
+    }
 
     // The breakable model: shards of blade and handle that burst apart when the tool breaks.
     SceneObject* holder = Child(tool, "Pieces", {0.0f, 0.0f, -0.06f});

@@ -30,7 +30,7 @@ inline constexpr int kPieceLayer = 9;   // carve pieces and bark pieces
 inline constexpr int kClampLayer = 10;  // what a tool's ray looks for
 inline constexpr int kLooseLayer = 11;  // falling skins, log segments: they meet nothing
 // How far above the log's axis a carve piece scales about.
-inline constexpr float kPiecePivotHeight = 3.0f;
+inline constexpr float kPiecePivotHeight = 4.0f;
 }  // namespace stage_layout
 
 // Per level: how many sections the log has, how thin a piece must get and where clamps stop.

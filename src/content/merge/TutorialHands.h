@@ -11,7 +11,7 @@ class SceneObject;
 struct MergeArt;
 
 // A hand on `canvas` pressing `button` (a placed child of the same canvas) a little off its
-// centre, where it hides no caption, tapping in a loop with a ripple under the fingertip.
+// centre, where its captions stay readable, tapping in a loop with a glow under the fingertip.
 SceneObject* BuildButtonHand(SceneObject& canvas, const SceneObject& button, const MergeArt& art, const char* name);
 
 // The merge gesture's hand below `parent`: a picture facing the camera whose object origin is

@@ -234,6 +234,8 @@ void GLDevice::OnBeginFrame() {
     }
     frameDrawn_ = false;
     frameResolved_ = false;
+    overlayResolved_ = false;
+    frameInWindow_ = false;
 }
 
 void GLDevice::BindCurrentTarget() { BindTarget(Target()); }
@@ -244,7 +246,7 @@ void GLDevice::BindTarget(RenderTexture* target) {
         glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
         glViewport(0, 0, target->Width(), target->Height());
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, overlayResolved_ ? overlayFbo_ : frameFbo_);
         glViewport(0, 0, allocatedWidth_, allocatedHeight_);
     }
 }
@@ -288,8 +290,13 @@ void GLDevice::EndFrame() {
     const Viewport view = window_->GameViewport();
     const bool fillsWindow = view.x == 0 && view.y == 0 && view.width == dw && view.height == dh;
     const bool oneToOne = view.width == allocatedWidth_ && view.height == allocatedHeight_;
-    const bool multisampled = frameFbo_ != resolveFbo_;
-    Invalidate(frameFbo_, false, true);  // depth is never read after the frame
+    if (frameInWindow_) {  // resolved and finished in the window already (see DoDrawOverlay)
+        frameDrawn_ = true;
+        BindCurrentTarget();
+        return;
+    }
+    const bool multisampled = frameFbo_ != resolveFbo_ && !overlayResolved_;
+    if (!overlayResolved_) Invalidate(frameFbo_, false, true);  // depth is never read after the frame
     if (!fillsWindow) {
         // The bars beside (or above and below) the picture.
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -303,6 +310,7 @@ void GLDevice::EndFrame() {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         frameResolved_ = false;
+        frameInWindow_ = false;
     } else {
         if (multisampled) {
             // A multisampled resolve cannot move or scale the picture: resolve first, then place it.
@@ -324,7 +332,16 @@ void GLDevice::EndFrame() {
 
 std::vector<std::uint8_t> GLDevice::ReadFrame() {
     if (!resolveFbo_ || !frameDrawn_) return {};
-    if (!frameResolved_) {
+    if (frameInWindow_) {
+        // Finished in the window's back buffer, which holds it until the next swap.
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(allocatedWidth_) * static_cast<std::size_t>(allocatedHeight_) * 4u);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(gles_ ? GL_BACK : GL_BACK_LEFT);
+        glReadPixels(0, 0, allocatedWidth_, allocatedHeight_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        BindCurrentTarget();
+        return px;
+    }
+    if (!frameResolved_ && frameFbo_ != resolveFbo_) {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
@@ -700,6 +717,25 @@ void GLDevice::DoDrawOverlay(const std::vector<ScreenBatch>& batches) {
     for (const ScreenBatch& b : batches) total += b.vertices.size();
     if (total == 0) return;
     RenderTexture* previous = Target();
+    if (frameFbo_ != resolveFbo_ && !overlayResolved_) {
+        // The 2D layer is flat, axis-aligned and anti-aliased by its own pictures: multisampling
+        // it buys nothing and multiplies its blending. The 3D part is resolved first, straight
+        // into the window when the picture fills it, and the layer is drawn over the result.
+        const int dw = window_->DrawableWidth(), dh = window_->DrawableHeight();
+        const Viewport view = window_->GameViewport();
+        const bool straight = view.x == 0 && view.y == 0 && view.width == dw && view.height == dh &&
+                              dw == allocatedWidth_ && dh == allocatedHeight_;
+        overlayFbo_ = straight ? 0 : resolveFbo_;
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, overlayFbo_);
+        glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, allocatedWidth_, allocatedHeight_,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        Invalidate(frameFbo_, true, true);
+        overlayResolved_ = true;
+        frameResolved_ = !straight;
+        frameInWindow_ = straight;
+    }
     SetTarget(nullptr);
     glBindVertexArray(overlayVao_);
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);

@@ -1,10 +1,11 @@
 #pragma once
-// The OpenGL 3.3 core (GLES 3.0) backend. The frame is drawn into an off-screen, multisampled
-// buffer (when the driver has MSAA) the size of the game's picture. At the end of the frame it
-// is resolved straight into the window when the picture fills it; letterboxed, it is resolved
-// into a plain texture first and placed centred between bars. A read-back (screenshots) resolves
-// into that texture when the frame went straight to the window, so it never depends on whether
-// the window is visible. Attachments whose contents are no longer needed are invalidated (depth
+// The OpenGL 3.3 core (GLES 3.0) backend. The 3D part of the frame is drawn into an off-screen,
+// multisampled buffer (when the driver has MSAA) the size of the game's picture, then resolved
+// once: straight into the window when the picture fills it, else into a plain texture that is
+// placed centred between bars. The 2D layer is drawn after the resolve, single-sampled (its
+// pictures carry their own anti-aliasing). A read-back (screenshots) reads the window's back
+// buffer, which holds the frame until the next swap, or the frame texture; a frame without a 2D
+// layer keeps its samples until the next frame begins and is resolved into the texture on demand. Attachments whose contents are no longer needed are invalidated (depth
 // after every frame, everything before the next), which spares tiled phone GPUs their stores
 // and loads.
 
@@ -93,6 +94,9 @@ private:
     std::vector<std::uint8_t> scratch_;
     bool frameDrawn_ = false;
     bool frameResolved_ = false;  // the frame texture holds the last frame
+    bool overlayResolved_ = false;  // the 3D part is resolved and the 2D layer drawn over it
+    GLuint overlayFbo_ = 0;         // where the 2D layer goes once resolved: the window (0) or the frame texture
+    bool frameInWindow_ = false;    // the finished frame is only in the window's back buffer
     bool canInvalidate_ = false;
 };
 

@@ -57,7 +57,9 @@ void TweenSystem::Release(Engine& engine) {
     }
 }
 
-TweenSystem::TweenSystem(Engine& engine) : boundEngine_(&engine) { engine.AddSystem(this); }
+TweenSystem::TweenSystem(Engine& engine) : boundEngine_(&engine) {
+    engine.AddSystem(this);
+}
 
 TweenSystem::~TweenSystem() {
     if (boundEngine_) boundEngine_->RemoveSystem(this);
@@ -149,21 +151,19 @@ int TweenSystem::KillAll(bool complete) {
 
 bool TweenSystem::IsTweening(const TweenKey& id) const {
     if (id.Empty()) return false;
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const auto& t) {
-        return !t->IsNested() && t->settings.id == id && t->IsActive();
-    });
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](const auto& t) { return !t->IsNested() && t->settings.id == id && t->IsActive(); });
 }
 
 bool TweenSystem::IsTweening(const SceneObject* target) const {
     if (!target) return false;
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const auto& t) {
-        return !t->IsNested() && t->TouchesTarget(target) && t->IsActive();
-    });
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](const auto& t) { return !t->IsNested() && t->TouchesTarget(target) && t->IsActive(); });
 }
 
 int TweenSystem::ActiveCount() const {
-    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(),
-                                          [](const auto& t) { return !t->IsNested() && t->IsActive(); }));
+    return static_cast<int>(
+        std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->IsNested() && t->IsActive(); }));
 }
 
 void TweenSystem::Compact() {

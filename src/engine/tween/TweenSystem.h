@@ -75,7 +75,7 @@ private:
     int KillWhere(const std::function<bool(const Tween&)>& match, bool complete);
     void Compact();
 
-    Engine* boundEngine_ = nullptr;                // set by the binding constructor only
+    Engine* boundEngine_ = nullptr;               // set by the binding constructor only
     std::vector<std::shared_ptr<Tween>> tweens_;  // creation order; the only owner of top-level tweens
     int busy_ = 0;                                // > 0 while tweens or their callbacks run
     bool updating_ = false;

@@ -7,11 +7,13 @@
 namespace ww {
 
 void BarkRotate::OnStart() {
-    Tweens::RotateLocal(&sceneObject(), rotationVector, rotationDuration, RotateMode::Beyond360,
-                        {.ease = Ease::Linear, .loops = -1, .loopType = LoopType::Restart,
-                         .tag = TweenKey::Of(&sceneObject())});
+    Tweens::RotateLocal(
+        &sceneObject(), rotationVector, rotationDuration, RotateMode::Beyond360,
+        {.ease = Ease::Linear, .loops = -1, .loopType = LoopType::Restart, .tag = TweenKey::Of(&sceneObject())});
 }
 
-void BarkRotate::StopTween() { TweenSystem::Of(engine()).KillByTag(TweenKey::Of(&sceneObject())); }
+void BarkRotate::StopTween() {
+    TweenSystem::Of(engine()).KillByTag(TweenKey::Of(&sceneObject()));
+}
 
 }  // namespace ww

@@ -11,14 +11,18 @@ void CameraController::OnCreate() {
     if (const Camera* main = _mainCamera.Get()) _mainCameraFirstY = main->sceneObject().Position().y;
 }
 
-void CameraController::ShiftCameraDown() { StartRoutine(ShiftCameraDownCor()); }
+void CameraController::ShiftCameraDown() {
+    StartRoutine(ShiftCameraDownCor());
+}
 
 Routine CameraController::ShiftCameraDownCor() {
     co_await WaitForSeconds{0.15f};
     Move(-4.0f, 0.96f, 0.3f);
 }
 
-void CameraController::ShiftCameraUp() { Move(_mainCameraFirstY, 0.3f, 0.96f); }
+void CameraController::ShiftCameraUp() {
+    Move(_mainCameraFirstY, 0.3f, 0.96f);
+}
 
 void CameraController::Move(float height, float lensFrom, float lensTo) {
     Camera* main = _mainCamera.Get();

@@ -12,10 +12,10 @@ class CarvePieceController;
 
 class CarvePiece : public Component {
 public:
-    float minScale = 0.955f;  // editor value: cut through at or below this local y scale
-    bool isCorner = false;    // editor value: an end piece of the log
-    bool isCompleted = false;  // read by CarvePieceController::AllCompletedCheck only
-    Handle<CarvePieceController> _controller;  // on the parent; found on creation
+    float minScale = 0.955f;                       // editor value: cut through at or below this local y scale
+    bool isCorner = false;                         // editor value: an end piece of the log
+    bool isCompleted = false;                      // read by CarvePieceController::AllCompletedCheck only
+    Handle<CarvePieceController> _controller;      // on the parent; found on creation
     glm::vec3 rotationVector{360.0f, 0.0f, 0.0f};  // editor value, Euler degrees per cycle
     float rotationDuration = 2.0f;                 // editor value, seconds
 

@@ -48,17 +48,25 @@ void ClampElement::OnCreate() {
     _firstPos = self.Position();
 }
 
-void ClampElement::OnEnable() { EventManager::MakeMergableNull.Add(this, &ClampElement::MakeMergableNull); }
+void ClampElement::OnEnable() {
+    EventManager::MakeMergableNull.Add(this, &ClampElement::MakeMergableNull);
+}
 
-void ClampElement::OnDisable() { EventManager::MakeMergableNull.Remove(this, &ClampElement::MakeMergableNull); }
+void ClampElement::OnDisable() {
+    EventManager::MakeMergableNull.Remove(this, &ClampElement::MakeMergableNull);
+}
 
-int ClampElement::SectionIndex() const { return sceneObject().SiblingIndex(); }
+int ClampElement::SectionIndex() const {
+    return sceneObject().SiblingIndex();
+}
 
 void ClampElement::EnableCollider(bool b) {
     if (Collider* collider = GetComponent<Collider>()) collider->SetEnabled(b);
 }
 
-void ClampElement::MakeMergableNull() { mergable.Reset(); }
+void ClampElement::MakeMergableNull() {
+    mergable.Reset();
+}
 
 void ClampElement::AssignMergable(MergableDrop* tool, const glm::vec3& destination) {
     if (!tool) return;
@@ -70,13 +78,18 @@ void ClampElement::AssignMergable(MergableDrop* tool, const glm::vec3& destinati
     if (h > maxClampY) {
         tool->ShatterMergable(true);
         PutBackWithinReach();
-    } else {
+    } else if (destination.y > sceneObject().Position().y) {
+        // A push only raises the clamp: a tool still below it rises until it meets it, and of
+        // several tools under one clamp the highest pushes, instead of the clamp jumping from
+        // tip to tip (and in and out of its piece) every step.
         sceneObject().SetPosition(glm::vec3(_firstPos.x, destination.y, _firstPos.z));
     }
     if (!RemembersTool()) mergable = tool;
 }
 
-void ClampElement::PutBackWithinReach() { sceneObject().SetPosition(_firstPos); }
+void ClampElement::PutBackWithinReach() {
+    sceneObject().SetPosition(_firstPos);
+}
 
 void ClampElement::SetLocalHeight(float y) {
     glm::vec3 p = sceneObject().LocalPosition();

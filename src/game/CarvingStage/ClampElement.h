@@ -26,7 +26,7 @@ class ClampElement : public Component {
 public:
     // A piece loses this much local y and z scale each time it enters the clamp's trigger.
     static constexpr float kThinningPerEntry = 0.01f;
-    static constexpr float kCornerCutHeight = 18.0f;     // local height of a cut corner clamp
+    static constexpr float kCornerCutHeight = 18.0f;      // local height of a cut corner clamp
     static constexpr float kDetachedClampHeight = 15.0f;  // world height of a detached end's clamp
     static constexpr float kDetachedPieceX = 10.0f;       // world |x| a detached end piece slides to
     static constexpr float kDetachSeconds = 2.0f;
@@ -52,7 +52,8 @@ public:
 
     // Switches the clamp's collider on or off.
     void EnableCollider(bool b);
-    // A stuck tool's push, every physics step, with its ray origin.
+    // A stuck tool's push, every physics step, with its ray origin: the clamp rises to that
+    // height (it is never pulled down by a tool below it).
     void AssignMergable(MergableDrop* tool, const glm::vec3& destination);
     void MakeMergableNull();
     void LevelCompletedCheck();

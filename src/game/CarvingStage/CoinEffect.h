@@ -19,11 +19,11 @@ public:
     static constexpr float kSinkSeconds = 0.4f;
     static constexpr float kFlySeconds = 0.5f;
 
-    Handle<Animator> _coin;                  // the HUD coin icon's controller (trigger "Scale"); found on creation
-    Handle<GlyphText> _text;                 // editor value; may be empty
-    Handle<SceneObject> _holder;             // editor value: what moves
+    Handle<Animator> _coin;                    // the HUD coin icon's controller (trigger "Scale"); found on creation
+    Handle<GlyphText> _text;                   // editor value; may be empty
+    Handle<SceneObject> _holder;               // editor value: what moves
     Handle<SceneObject> _coinCanvasTransform;  // the HUD coin icon; found on creation
-    Ease ease = Ease::OutSine;               // editor value: ease of the sinking move
+    Ease ease = Ease::OutSine;                 // editor value: ease of the sinking move
 
     void OnCreate() override;
     void CoinMotion(float mergablePower);

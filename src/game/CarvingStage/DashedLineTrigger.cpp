@@ -7,7 +7,9 @@
 
 namespace ww {
 
-void DashedLineTrigger::OnCreate() { _renderer = GetComponent<MeshRenderer>(); }
+void DashedLineTrigger::OnCreate() {
+    _renderer = GetComponent<MeshRenderer>();
+}
 
 void DashedLineTrigger::OnTriggerEnter(Collider& other) {
     if (!other.sceneObject().GetComponent<CarvePiece>()) return;

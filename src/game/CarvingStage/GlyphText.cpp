@@ -29,6 +29,8 @@ void GlyphText::SetText(std::string text) {
     }
 }
 
-void GlyphText::Report(nlohmann::json& out) const { out["text"] = text_; }
+void GlyphText::Report(nlohmann::json& out) const {
+    out["text"] = text_;
+}
 
 }  // namespace ww

@@ -12,7 +12,7 @@ class LineRenderer;
 
 class Laser : public Component {
 public:
-    static constexpr float kEdgeX = 4.15f;      // beyond this |x| the end is pulled inward
+    static constexpr float kEdgeX = 4.15f;  // beyond this |x| the end is pulled inward
     static constexpr float kEdgeInset = 0.2f;
     static constexpr float kMissLength = 25.0f;  // length of a line that meets nothing
 

@@ -10,7 +10,9 @@
 
 namespace ww {
 
-void LevelController::OnEnable() { isSpawned = true; }
+void LevelController::OnEnable() {
+    isSpawned = true;
+}
 
 void LevelController::StageCompleted() {
     if (completing_) return;

@@ -60,7 +60,9 @@ void MergableDrop::OnEnable() {
     if (canDrop && !_released) MergableDropState();
 }
 
-void MergableDrop::OnDisable() { EventManager::MergableDrop.Remove(this, &MergableDrop::MergableDropState); }
+void MergableDrop::OnDisable() {
+    EventManager::MergableDrop.Remove(this, &MergableDrop::MergableDropState);
+}
 
 void MergableDrop::MergableDropState() {
     _released = true;
@@ -150,7 +152,8 @@ void MergableDrop::Payout() {
     if (AudioManager* audio = AudioManager::Instance()) audio->Play(AudioManager::AudioEnums::Coin, 0.2f);
     if (_coin) {
         if (SceneObject* copy = engine().Instantiate(_coin, RayOrigin(), _coin.rotation)) {
-            if (CoinEffect* coin = copy->GetComponentInChildren<CoinEffect>(true)) coin->CoinMotion(static_cast<float>(paid));
+            if (CoinEffect* coin = copy->GetComponentInChildren<CoinEffect>(true))
+                coin->CoinMotion(static_cast<float>(paid));
         }
     }
     GoldManager::AddGold(paid);
@@ -175,7 +178,8 @@ Routine MergableDrop::ShatterCor(bool sparkParticle) {
     RemoveEffect(_smokeParticle);
     RemoveEffect(_bladeFractureParticle);
     if (sparkParticle) {
-        if (AudioManager* audio = AudioManager::Instance()) audio->Play(AudioManager::AudioEnums::MergableShatter, 0.3f);
+        if (AudioManager* audio = AudioManager::Instance())
+            audio->Play(AudioManager::AudioEnums::MergableShatter, 0.3f);
         if (ParticleEffect* sparks = _sparkParticle.Get()) {
             sparks->sceneObject().SetActive(true);
             sparks->sceneObject().SetPosition(origin);

@@ -4,7 +4,9 @@
 
 namespace ww {
 
-void Rotate::OnStart() { angle = sceneObject().LocalEulerAngles(); }
+void Rotate::OnStart() {
+    angle = sceneObject().LocalEulerAngles();
+}
 
 void Rotate::OnUpdate() {
     angle.y += engine().time().deltaTime * kDegreesPerSecond;

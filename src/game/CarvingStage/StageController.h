@@ -17,6 +17,8 @@ public:
     static constexpr float kRestoreWaitLimit = 5.0f;
 
     void OnUpdate() override;
+    // A return cut short (the scene unloads) is not under way any more.
+    void OnDisable() override { returning_ = false; }
 
     // Starts the return to the board when no tool is left in the registry.
     void AllShatteredCheck();

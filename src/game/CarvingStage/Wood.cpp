@@ -21,7 +21,9 @@ constexpr float kSegmentDamage = 1.0f;
 
 }  // namespace
 
-void Wood::OnCreate() { ClaimCarveState(); }
+void Wood::OnCreate() {
+    ClaimCarveState();
+}
 
 void Wood::ClaimCarveState() {
     if (claimed_) return;
@@ -44,7 +46,8 @@ void Wood::ClaimCarveState() {
 void Wood::StampCarveLevel() {
     // A wipe of the store (a first start) may have taken the stamp since the claim.
     const int level = LevelManager::CurrentLevel;
-    if (GameStores::Save().GetInt(SaveKeys::CarveLevel, 0) != level) GameStores::Save().Set(SaveKeys::CarveLevel, level);
+    if (GameStores::Save().GetInt(SaveKeys::CarveLevel, 0) != level)
+        GameStores::Save().Set(SaveKeys::CarveLevel, level);
 }
 
 void Wood::OnStart() {
@@ -52,9 +55,9 @@ void Wood::OnStart() {
         SceneObject* root = &sceneObject();
         while (root->Parent()) root = root->Parent();
         // Tagged with the level's root: the level-end sequence stops the log with the rest.
-        Tweens::RotateLocal(spinning, rotationVector, rotationDuration, RotateMode::Beyond360,
-                            {.ease = Ease::Linear, .loops = -1, .loopType = LoopType::Restart,
-                             .tag = TweenKey::Of(root)});
+        Tweens::RotateLocal(
+            spinning, rotationVector, rotationDuration, RotateMode::Beyond360,
+            {.ease = Ease::Linear, .loops = -1, .loopType = LoopType::Restart, .tag = TweenKey::Of(root)});
     }
     Save();
 }
@@ -99,7 +102,8 @@ void Wood::Hit(int keyIndex, float damage, MergableDrop* mergable) {
         }
     }
     const float reached = mesh ? mesh->GetBlendShapeWeight(keyIndex) : w;
-    if (mergable && k < _desiredBlendWeight.size() && reached >= _desiredBlendWeight[k]) mergable->ShatterMergable(false);
+    if (mergable && k < _desiredBlendWeight.size() && reached >= _desiredBlendWeight[k])
+        mergable->ShatterMergable(false);
 }
 
 void Wood::SaveList() {
@@ -107,11 +111,14 @@ void Wood::SaveList() {
     StampCarveLevel();
 }
 
-void Wood::Carve(int keyIndex, MergableDrop* mergable) { Hit(keyIndex, kCarveDamage, mergable); }
+void Wood::Carve(int keyIndex, MergableDrop* mergable) {
+    Hit(keyIndex, kCarveDamage, mergable);
+}
 
 void Wood::CutThrough(int keyIndex) {
     if (keyIndex >= 0 && keyIndex < static_cast<int>(woodColliders.size())) {
-        if (WoodColl* segment = woodColliders[static_cast<std::size_t>(keyIndex)].Get()) segment->HitCollider(kSegmentDamage);
+        if (WoodColl* segment = woodColliders[static_cast<std::size_t>(keyIndex)].Get())
+            segment->HitCollider(kSegmentDamage);
     }
     SaveList();
 }

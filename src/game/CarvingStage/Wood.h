@@ -28,15 +28,15 @@ public:
     // Damage of one carve piece entry (see Carve).
     static constexpr float kCarveDamage = 0.32f;
 
-    Handle<SkinnedMeshRenderer> skinnedMeshRenderer;  // editor value
-    Handle<SceneObject> woodTransform;                // editor value: the part that spins
-    glm::vec3 rotationVector{360.0f, 0.0f, 0.0f};     // editor value, Euler degrees per cycle
-    float rotationDuration = 3.0f;                    // editor value, seconds
+    Handle<SkinnedMeshRenderer> skinnedMeshRenderer;                           // editor value
+    Handle<SceneObject> woodTransform;                                         // editor value: the part that spins
+    glm::vec3 rotationVector{360.0f, 0.0f, 0.0f};                              // editor value, Euler degrees per cycle
+    float rotationDuration = 3.0f;                                             // editor value, seconds
     std::vector<float> blendWeightList = std::vector<float>(kSections, 0.0f);  // editor value: defaults
     std::vector<float> _desiredBlendWeight = std::vector<float>(kSections, 1000.0f);  // editor value
-    std::vector<Handle<WoodColl>> woodColliders;      // editor value
-    std::vector<Handle<SceneObject>> barks;           // editor value: bark i covers section i
-    OrderedMap<int, bool> barkSave;                   // editor value: defaults (an entry per bark)
+    std::vector<Handle<WoodColl>> woodColliders;                                      // editor value
+    std::vector<Handle<SceneObject>> barks;  // editor value: bark i covers section i
+    OrderedMap<int, bool> barkSave;          // editor value: defaults (an entry per bark)
 
     void OnCreate() override;
     void OnStart() override;

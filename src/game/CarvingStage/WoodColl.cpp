@@ -26,7 +26,9 @@ void WoodColl::OnCreate() {
     if (BoxCollider* box = boxCollider.Get()) box->size.y = _collSize;
 }
 
-std::string WoodColl::Key() const { return key_; }
+std::string WoodColl::Key() const {
+    return key_;
+}
 
 void WoodColl::HitCollider(float damage) {
     BoxCollider* box = boxCollider.Get();

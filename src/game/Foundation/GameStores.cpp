@@ -51,9 +51,13 @@ StoresState& State() {
 
 void GameStores::Open(const std::filesystem::path& dataDirectory) {
     StoresState& s = Raw();
-    s.directory = dataDirectory;
     const Engine* engine = Engine::Current();
-    s.engineSerial = engine ? engine->Serial() : 0;
+    const std::uint64_t serial = engine ? engine->Serial() : 0;
+    // The scene set-up and the scene each open the stores; reading the files twice in one run
+    // would report a damaged or unreadable file twice.
+    if (s.loaded && s.directory == dataDirectory && s.engineSerial == serial) return;
+    s.directory = dataDirectory;
+    s.engineSerial = serial;
     Reload(s);
 }
 

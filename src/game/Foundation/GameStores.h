@@ -18,7 +18,8 @@ namespace ww {
 
 class GameStores {
 public:
-    // Uses `dataDirectory` from now on and reads both files from it. Empty: memory only.
+    // Uses `dataDirectory` from now on and reads both files from it. Empty: memory only. Opening
+    // the directory already open in this run keeps the stores as they are.
     static void Open(const std::filesystem::path& dataDirectory);
 
     [[nodiscard]] static SaveStore& Save();

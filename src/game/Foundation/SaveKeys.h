@@ -50,7 +50,7 @@ inline constexpr int MinGold = 0;
 inline constexpr int MaxGold = std::numeric_limits<int>::max();
 inline constexpr int MinDealPrice = 100;
 inline constexpr int MaxDealPrice = std::numeric_limits<int>::max();
-// Tiers 1 to 9 come from play; the Deal button sells tier 10 from level 10 on.
+// Tiers 1 to 9 come from play; 10 stays readable (the tool table has it, and older saves may).
 inline constexpr int MinTier = 1;
 inline constexpr int MaxTier = 10;
 // The highest tier a merge unlocks is 9.

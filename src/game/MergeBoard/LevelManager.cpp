@@ -69,7 +69,7 @@ void LevelManager::DestroyCurrentLevel() { StartRoutine(DestroyCurrentLevelCor()
 
 Routine LevelManager::DestroyCurrentLevelCor() {
     {
-        // The pruned layout, the wipe and the new level number reach the disk as one change.
+        // The pruned layout and the new level number reach the disk as one change.
         const auto levelEnd = GameStores::Action();
         RemoveMinLevel();
         VexoAnalytics::LevelComplete(CurrentLevel, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Level",

@@ -25,7 +25,9 @@ void Show(const Handle<SceneObject>& object, bool shown) {
 // Where the hand's fingertip goes to cover `tool` on screen: on the camera's line of sight
 // through the tool, at the hand's depth (straight in front would drift off it in perspective).
 glm::vec3 HandPointOver(const MergableController& tool) {
-    const glm::vec3 at = tool.sceneObject().Position();
+    // The cell, not the tool: a tool just released may still be sliding onto it.
+    const GridElement* cell = tool.currentGridElement.Get();
+    const glm::vec3 at = cell ? cell->sceneObject().Position() : tool.sceneObject().Position();
     const Camera* camera = Camera::Main();
     if (!camera) return glm::vec3(at.x, at.y, TutorialManager::kHandZ);
     const Ray ray = camera->ScreenPointToRay(glm::vec2(camera->WorldToScreenPoint(at)));
@@ -45,7 +47,16 @@ void TutorialManager::OnCreate() {
     // Wiped at creation rather than on the first frame: the start-up routine, the layout and
     // the HUD all read the stores on their first frame, in an order the engine chooses, and must
     // all see the fresh state. Managers that already read at creation are reset by the wipe.
-    if (TutorialState == 0) LevelManager::ClearProgress();
+    if (TutorialState != 0) return;
+    // The level reached stays: a save without a tutorial state but with a level is what the
+    // level ends of earlier versions left (they wiped all else), and the player keeps that level.
+    const int reached = GameStores::Save().GetInt(SaveKeys::CurrentLevel, 1);
+    LevelManager::ClearProgress();
+    if (reached > LevelManager::CurrentLevel.Initial()) {
+        LevelManager::CurrentLevel = reached;
+        GameStores::Save().Set(SaveKeys::CurrentLevel, reached);
+        if (UIManager* ui = _UIManager.Get()) ui->ChangeChiselImage();
+    }
 }
 
 void TutorialManager::OnStart() {

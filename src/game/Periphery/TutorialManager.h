@@ -5,7 +5,8 @@
 // twin until the player merges. The first merge ends the tutorial for good ("TutorialState" 1).
 //
 // A first start (no finished tutorial on the device) begins from the fresh state, in memory and
-// on disk alike: the stores are wiped before any other manager's first frame can use them.
+// on disk alike: the stores are wiped before any other manager's first frame can use them. Only
+// a level number already reached is kept (and stored again).
 
 #include "engine/core/Routine.h"
 #include "game/Foundation/PerRun.h"

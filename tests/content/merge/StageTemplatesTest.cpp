@@ -109,6 +109,29 @@ TEST_F(StageTemplatesTest, EveryLevelsSectionsLineUpAndLevelsGrowHarder) {
                 EXPECT_EQ(moved, 0.0f) << "shape " << s;
             }
         }
+        // Carved all the way, a section's surface comes in by the carve depth.
+        SkinnedMeshRenderer& core = *wood->skinnedMeshRenderer.Get();
+        core.SetBlendShapeWeight(tuning.endPieces + 1, 100.0f);
+        float narrowest = 10.0f;
+        for (const glm::vec3& p : core.DrawnMesh()->Positions()) {
+            if (std::abs(p.x) < 0.05f)
+                narrowest = std::min(narrowest, glm::length(glm::vec2(p.y, p.z)) +
+                                                    (glm::length(glm::vec2(p.y, p.z)) < 0.5f ? 10.0f : 0.0f));
+        }
+        EXPECT_LT(narrowest, 0.7f) << "the middle section is carved in";
+        // No surface of the log reaches across sections (it would hide the grooves under it).
+        const Mesh& drawn = *core.DrawnMesh();
+        float longest = 0.0f;
+        for (std::size_t t = 0; t + 2 < drawn.Triangles().size(); t += 3) {
+            float lo = 1e9f, hi = -1e9f;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const float x = drawn.Positions()[drawn.Triangles()[t + k]].x;
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+            longest = std::max(longest, hi - lo);
+        }
+        EXPECT_LT(longest, 0.5f);
         EXPECT_GE(tuning.sections, lastSections);
         EXPECT_LE(tuning.minScale, lastMinScale);
         lastSections = tuning.sections;
@@ -116,6 +139,10 @@ TEST_F(StageTemplatesTest, EveryLevelsSectionsLineUpAndLevelsGrowHarder) {
         engine().Destroy(root);
     }
     EXPECT_GT(lastSections, StageTuningFor(1).sections);
+    // No tool outruns a piece: one step of the fastest tier at level 1 is shorter than the
+    // distance a piece's lower face retreats when it thins.
+    const float retreat = ClampElement::kThinningPerEntry * (stage_layout::kPiecePivotHeight + 1.08f);
+    for (int tier = 1; tier <= 9; ++tier) EXPECT_LT(ToolStageTuning(tier).fallSpeed * 0.02f, retreat) << tier;
     EXPECT_LT(lastMinScale, StageTuningFor(1).minScale);
 }
 
@@ -157,6 +184,15 @@ TEST_F(StageTemplatesTest, ADropUnderEachColumnFinishesLevelOne) {
         gold = GoldManager::currentGold.Get();
     }
     EXPECT_TRUE(clamps->AllCompletedCheck());
+    // The cut sections are carved into the log.
+    SkinnedMeshRenderer* core = engine().FindObjectOfType<Wood>()->skinnedMeshRenderer.Get();
+    EXPECT_GT(core->GetBlendShapeWeight(2), 50.0f);
+    float narrowest = 10.0f;
+    for (const glm::vec3& p : core->DrawnMesh()->Positions()) {
+        const float r = glm::length(glm::vec2(p.y, p.z));
+        if (std::abs(p.x) < 0.1f && r > 0.3f) narrowest = std::min(narrowest, r);
+    }
+    EXPECT_LT(narrowest, 0.8f);
     ASSERT_TRUE(runUntil([&] { return Ui()->IsCanvasOpen(CanvasTypes::NextLevelCanvas); }, 4.0));
     EXPECT_FALSE(Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas));
 }

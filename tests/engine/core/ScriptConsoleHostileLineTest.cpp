@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct HostileLine {
     std::string line;
     const char* says;
 };
+
+void PrintTo(const HostileLine& c, std::ostream* os) { *os << c.name; }
 
 class ScriptConsoleHostileLine : public ::testing::TestWithParam<HostileLine> {};
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,8 @@ struct Hostile {
     std::string bytes;
     const char* key;  // the entry the error line names, or "" for damage outside any entry
 };
+
+void PrintTo(const Hostile& c, std::ostream* os) { *os << c.name; }
 
 class HostileFile : public StoreTest, public ::testing::WithParamInterface<Hostile> {};
 

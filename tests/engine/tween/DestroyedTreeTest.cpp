@@ -21,8 +21,7 @@ TEST_F(DestroyedTree, EndlessSpinsSlidesAndSequencesBelowADestroyedRootGoWithIt)
     Tweens::MoveX(piece, 10.0f, 2.0f, {.onComplete = count});
     Tweens::Sequence(piece).AppendInterval(0.5f).AppendCallback(count);
     // A value tween with no target of its own, keyed by the stage's identity.
-    Tweens::Value(nullptr, 0.0f, 1.0f, 1.0f, [&calls](float) { ++calls; },
-                  {.loops = -1, .tag = TweenKey::Of(stage)});
+    Tweens::Value(nullptr, 0.0f, 1.0f, 1.0f, [&calls](float) { ++calls; }, {.loops = -1, .tag = TweenKey::Of(stage)});
     auto survivor = Tweens::MoveX(elsewhere, 1.0f, 5.0f);
     Frames(2);
     const int before = calls;

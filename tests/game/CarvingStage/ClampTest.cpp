@@ -56,10 +56,10 @@ TEST_F(ClampTest, ACutAfterTheRememberedToolIsGoneShattersNoOne) {
 TEST_F(ClampTest, ACornerCutDetachesTheEndPiecesOnItsSide) {
     struct Case {
         const char* side;
-        int corner;            // the corner clamp's section
+        int corner;             // the corner clamp's section
         std::vector<int> ends;  // the end pieces beyond it
         float slideTo;
-        float toolX;           // a tool beyond the corner; its mirror stays
+        float toolX;  // a tool beyond the corner; its mirror stays
     };
     // Five sections at x = 2, 1, 0, -1, -2; the controller of the pieces is at x = 0.
     for (const Case& c : {Case{"right", 1, {0}, 10.0f, 2.0f}, Case{"left", 3, {4}, -10.0f, -2.0f}}) {
@@ -126,6 +126,8 @@ TEST_F(ClampTest, AClampPushedPastItsLimitShattersTheToolAndGoesBackWithinReach)
         ClampElement& clamp = *stage.clampList[0];
         const glm::vec3 start = clamp.sceneObject().Position();
         MergableDrop* tool = MakeTool({.position = {0.0f, -3.5f, 0.0f}});
+        clamp.AssignMergable(tool, glm::vec3(0.0f, -3.4f, 0.0f));
+        EXPECT_EQ(clamp.sceneObject().Position(), start) << "a tool below the clamp does not pull it down";
         clamp.AssignMergable(tool, glm::vec3(0.3f, -2.5f, 0.0f));
         EXPECT_FLOAT_EQ(clamp.sceneObject().Position().y, -2.5f);
         EXPECT_FLOAT_EQ(clamp.sceneObject().Position().x, start.x) << "only the height follows the tool";

@@ -89,7 +89,8 @@ TEST_F(DroppedToolTest, PayoutsPayAndShowWholeGoldAndCarryTheFraction) {
         MakeCatcher({0.0f, 1.2f, 0.0f});
         MergableDrop* tool = MakeTool({.health = 10.0f, .goldAmount = c.amount});
         tool->_coin = Template{.name = "Coin", .build = [](SceneObject& coin) {
-                                   coin.AddComponent<CoinEffect>()->_holder = coin.engine().CreateObject("Holder", &coin);
+                                   coin.AddComponent<CoinEffect>()->_holder =
+                                       coin.engine().CreateObject("Holder", &coin);
                                }};
         UntilStuck(*tool);
         Seconds(0.05);  // payouts are due at whole seconds of stuck time: look a little after

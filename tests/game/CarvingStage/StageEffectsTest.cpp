@@ -6,9 +6,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "game/CarvingStage/BarkRotate.h"
 #include "game/CarvingStage/BladeFracturesController.h"
 #include "game/CarvingStage/CameraController.h"
 #include "game/CarvingStage/Laser.h"
+#include "game/CarvingStage/LevelController.h"
+#include "game/CarvingStage/Wood.h"
+#include "game/Foundation/EventManager.h"
 #include "game/MergeBoard/UIManager.h"
 
 namespace ww::test {
@@ -126,6 +130,59 @@ TEST_F(StageEffectsTest, CameraMovesStartFromWhereTheCameraIs) {
     Seconds(1.0);
     EXPECT_NEAR(eye->Position().y, -4.0f, 1e-4f);
     EXPECT_NEAR(target->lensShift.y, 0.3f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace ww::test
+
+namespace ww::test {
+namespace {
+
+// The level end runs once: it stops the spins tagged with the level (the log's) and the bark's,
+// shows the confetti and the finished piece, and opens the next-level panel 2.7 s later.
+TEST_F(StageEffectsTest, TheLevelEndRunsOnceAndStopsTheStagesSpins) {
+    auto reveal = std::make_shared<AnimatorController>();
+    reveal->AddTrigger("Trigger");
+    reveal->AddState({.name = "Hidden"});
+    int panels = 0;
+    const auto token = EventManager::CanvasSetter.Add([&panels](CanvasTypes type, bool open) {
+        if (type == CanvasTypes::NextLevelCanvas && open) ++panels;
+    });
+    Template tpl{.name = "Stage", .build = [&](SceneObject& root) {
+                     Engine& e = root.engine();
+                     auto* level = root.AddComponent<LevelController>();
+                     SceneObject* confetti = e.CreateObject("Confetti", &root);
+                     confetti->SetActive(false);
+                     level->_confettis.emplace_back(confetti);
+                     level->_fakeMesh = e.CreateObject("Fake", &root)->AddComponent<Animator>(reveal);
+                     level->_fakeSprite = e.CreateObject("Target", &root);
+                     level->_rotate = e.CreateObject("Bark", &root)->AddComponent<BarkRotate>();
+                     auto* wood = root.AddComponent<Wood>();
+                     wood->woodTransform = e.CreateObject("Log", &root);
+                 }};
+    SceneObject* stage = engine().Instantiate(tpl, glm::vec3(0.0f));
+    auto* level = stage->GetComponent<LevelController>();
+    Step(2);
+    TweenSystem& tweens = TweenSystem::Of(engine());
+    EXPECT_TRUE(tweens.IsTweening(stage->Find("Log")));
+    EXPECT_TRUE(tweens.IsTweening(stage->Find("Bark")));
+
+    level->StageCompleted();
+    level->StageCompleted();
+    EXPECT_FALSE(stage->Find("Target")->ActiveSelf());
+    EXPECT_FALSE(tweens.IsTweening(stage->Find("Bark")));
+    Seconds(0.25);
+    EXPECT_FALSE(tweens.IsTweening(stage->Find("Log"))) << "the log stops with the level";
+    EXPECT_TRUE(stage->Find("Confetti")->ActiveSelf());
+    EXPECT_EQ(Sounds(AudioManager::AudioEnums::LevelEnd), 1);
+    Seconds(2.4);
+    EXPECT_EQ(panels, 0);
+    Seconds(0.2);
+    EXPECT_EQ(panels, 1);
+    Seconds(3.0);
+    EXPECT_EQ(panels, 1) << "once per level";
+    EXPECT_EQ(Sounds(AudioManager::AudioEnums::LevelEnd), 1);
+    EventManager::CanvasSetter.Remove(token);
 }
 
 }  // namespace

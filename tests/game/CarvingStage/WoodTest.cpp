@@ -34,7 +34,9 @@ protected:
         Step();  // the log restores on its first frame
         return root->GetComponent<Wood>();
     }
-    [[nodiscard]] static float Weight(const Wood& wood, int i) { return wood.skinnedMeshRenderer->GetBlendShapeWeight(i); }
+    [[nodiscard]] static float Weight(const Wood& wood, int i) {
+        return wood.skinnedMeshRenderer->GetBlendShapeWeight(i);
+    }
 };
 
 TEST_F(WoodTest, HitsAddWeightUpToAHundredAndOneAndNeverBelowZero) {

@@ -37,7 +37,7 @@ protected:
         constexpr float kOneFrameOfSlidePixels = 6.0f;
         ASSERT_NE(tool, nullptr);
         const glm::vec2 hand = ScreenOf(Hand()->Position());
-        const glm::vec2 target = ScreenOf(tool->sceneObject().Position());
+        const glm::vec2 target = ScreenOf(tool->currentGridElement->sceneObject().Position());
         EXPECT_NEAR(hand.x, target.x, kOneFrameOfSlidePixels);
         EXPECT_NEAR(hand.y, target.y, kOneFrameOfSlidePixels);
         EXPECT_NEAR(Hand()->Position().z, TutorialManager::kHandZ, 1e-4f);
@@ -92,17 +92,20 @@ TEST_F(TutorialTest, AFirstStartIsFreshInMemoryAndOnDisk) {
             Restart();
         }
         StartGame();
+        // The level reached is kept, in memory and on disk; everything else is fresh.
+        const int level = before == Before::OldSaves ? 3 : 1;
+        EXPECT_EQ(LevelManager::CurrentLevel, level);
+        EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentLevel, 1), level);
         EXPECT_EQ(GoldManager::currentGold, 100);
         EXPECT_EQ(GoldManager::dealPrice, 100);
-        EXPECT_EQ(LevelManager::CurrentLevel, 1);
         EXPECT_EQ(LevelManager::MergableLevel, 1);
         EXPECT_EQ(AudioManager::SoundOnOffCheck(), 0);
         EXPECT_EQ(Ui()->_goldText->GetText(), "100");
         EXPECT_EQ(Ui()->_dealText->GetText(), "<sprite=0>100");
-        EXPECT_EQ(Ui()->_chiselText->GetText(), "1");
+        EXPECT_EQ(Ui()->_chiselText->GetText(), std::to_string(level));
         ASSERT_EQ(Tools().size(), 1u);
-        EXPECT_EQ(Tools()[0]->Tier(), 1);
-        EXPECT_EQ(engine().FindObjectOfType<GridParent>()->sceneObject().Name(), "Grid1");
+        EXPECT_EQ(Tools()[0]->Tier(), level);
+        EXPECT_EQ(engine().FindObjectOfType<GridParent>()->sceneObject().Name(), "Grid" + std::to_string(level));
         EXPECT_FALSE(GameStores::Save().HasKey(SaveKeys::CurrentGold));
         EXPECT_FALSE(GameStores::Preferences().HasKey(PreferenceKeys::SoundOnOffCheck));
         EXPECT_EQ(StoredLayout().Count(), 1u);
@@ -158,6 +161,15 @@ TEST_F(TutorialTest, TheFirstStageGuidesDropDealAndMerge) {
     EXPECT_FALSE(Looping(TutorialManager::kFirstLoopId));
     EXPECT_TRUE(Looping(TutorialManager::kRestartLoopId));
     ExpectHandOn(tools[0]);  // the loop starts again from the first tool
+
+    // A tool moved to another cell: the loop restarts from where it now rests, at once, while
+    // the tool still slides there.
+    Settle();
+    const glm::vec2 free = Cell(0, 0)->mergableController ? glm::vec2(2, 4) : glm::vec2(0, 0);
+    ASSERT_EQ(Cell(free.x, free.y)->mergableController.Get(), nullptr);
+    DragCell(tools[0]->posID, free);
+    ExpectHandOn(tools[0]);
+    EXPECT_EQ(tools[0]->currentGridElement.Get(), Cell(free.x, free.y));
 
     Settle();
     DragCell(tools[0]->posID, tools[1]->posID);

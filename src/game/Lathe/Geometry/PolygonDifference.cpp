@@ -5,6 +5,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 #include <exception>
@@ -139,6 +140,34 @@ bool OnSegment(const IntPoint& a, const IntPoint& b, const IntPoint& q) {
            std::min(a.Y, b.Y) <= q.Y && q.Y <= std::max(a.Y, b.Y) && q != a && q != b;
 }
 
+// q within one step of the inside of segment a-b (not at its ends).
+bool WithinAStepOfSegment(const IntPoint& a, const IntPoint& b, const IntPoint& q) {
+    if (q == a || q == b) return false;
+    const Wide dx = b.X - a.X;
+    const Wide dy = b.Y - a.Y;
+    const Wide length2 = dx * dx + dy * dy;
+    if (length2 == 0) return false;
+    const Wide along = (q.X - a.X) * dx + (q.Y - a.Y) * dy;
+    if (along <= 0 || along >= length2) return false;
+    const Wide cross = Cross(a, b, q);
+    return cross * cross <= length2;  // distance^2 = cross^2 / length^2 <= 1
+}
+
+// q strictly inside polygon p (even-odd crossings; a point on the boundary is not inside).
+bool StrictlyInside(const IntPolygon& p, const IntPoint& q) {
+    bool inside = false;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        if (OnSegment(p[j], p[i], q) || p[i] == q) return false;
+        if ((p[i].Y > q.Y) != (p[j].Y > q.Y)) {
+            const Wide lhs = static_cast<Wide>(q.X - p[i].X) * (p[j].Y - p[i].Y);
+            const Wide rhs = static_cast<Wide>(p[j].X - p[i].X) * (q.Y - p[i].Y);
+            // q.X < p[i].X + (p[j].X - p[i].X) * (q.Y - p[i].Y) / (p[j].Y - p[i].Y)
+            if ((p[j].Y > p[i].Y) ? lhs < rhs : lhs > rhs) inside = !inside;
+        }
+    }
+    return inside;
+}
+
 // Where a hole meets its outer boundary: the index in `outer` and in `hole` of one shared
 // point, inserting it into the edge it lies on when it is a vertex of only one of them.
 bool FindContact(IntPolygon& outer, IntPolygon& hole, std::size_t& at, std::size_t& holeAt) {
@@ -189,13 +218,33 @@ struct PolygonDifference::Impl {
     PointIndex subjectIndex;  // the subject's points, to tell the vertices a cut made
     std::vector<char> made;   // per boundary point: not a point of the subject
     std::vector<std::size_t> madeIndices;
+    IntPoint clipLo;                     // the clip's box grown by a step: every contact a cut
+    IntPoint clipHi;                     // makes lies in it
+    std::vector<std::size_t> near;       // boundary points in the clip's box
+    std::vector<std::size_t> nearEdges;  // boundary edges meeting the clip's box
     std::vector<std::pair<std::size_t, IntPoint>> contacts;  // (edge, point lying inside it)
 
-    void IndexSubject(const IntPolygon& subject) {
-        subjectIndex.Reset(subject.size());
-        for (std::size_t i = 0; i < subject.size(); ++i) subjectIndex.Insert(subject[i], i);
+    [[nodiscard]] bool InClipBox(const IntPoint& q) const {
+        return clipLo.X <= q.X && q.X <= clipHi.X && clipLo.Y <= q.Y && q.Y <= clipHi.Y;
     }
-    void InsertContactPoints(const IntPolygon& subject);
+    void BoxClip(const IntPolygon& clip) {
+        clipLo = {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+        clipHi = {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+        for (const IntPoint& q : clip) {
+            clipLo = {std::min(clipLo.X, q.X - 1), std::min(clipLo.Y, q.Y - 1)};
+            clipHi = {std::max(clipHi.X, q.X + 1), std::max(clipHi.Y, q.Y + 1)};
+        }
+    }
+    // Only the subject's points near the clip: a point the cut made lies on the clip's boundary.
+    void IndexSubject(const IntPolygon& subject) {
+        std::size_t count = 0;
+        for (const IntPoint& q : subject) count += InClipBox(q) ? 1 : 0;
+        subjectIndex.Reset(count);
+        for (std::size_t i = 0; i < subject.size(); ++i) {
+            if (InClipBox(subject[i])) subjectIndex.Insert(subject[i], i);
+        }
+    }
+    void InsertContactPoints(const IntPolygon& subject, const IntPolygon& clip);
 
     void TakeContour(const ClipperLib::Path& contour, IntPolygon& out) const {
         out.resize(contour.size());
@@ -203,13 +252,15 @@ struct PolygonDifference::Impl {
     }
     void SpliceTouchingHoles(const ClipperLib::PolyNode& node);
     void SplitAtContacts(PolygonList& result);
-    // An earlier kept point at q or a step from it (not q's predecessor), or npos.
-    [[nodiscard]] std::size_t FindNear(const IntPoint& q) const {
+    // An earlier kept point at q or a step from it, or npos; never one of q's neighbours on the
+    // boundary (its predecessor, and for the boundary's last point the first one, which follows
+    // it across the closing edge).
+    [[nodiscard]] std::size_t FindNear(const IntPoint& q, bool last) const {
         std::size_t best = PointIndex::npos;
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
             for (std::int64_t dy = -1; dy <= 1; ++dy) {
                 const std::size_t i = index.Find({q.X + dx, q.Y + dy}, kept);
-                if (i == PointIndex::npos || i + 1 == kept.size()) continue;
+                if (i == PointIndex::npos || i + 1 == kept.size() || (last && i == 0 && (dx != 0 || dy != 0))) continue;
                 if (dx == 0 && dy == 0) return i;  // the same point first
                 best = std::min(best, i);
             }
@@ -246,27 +297,58 @@ void PolygonDifference::Impl::SpliceTouchingHoles(const ClipperLib::PolyNode& no
 // floor). Such a point is made a vertex of that edge too, so that the split below sees the
 // boundary visit it twice. Only a vertex the cut made, or an edge with such a vertex at one end,
 // can take part in a new contact; the subject's own vertices and edges cannot meet each other.
-void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject) {
+//
+// One more case of the same kind: a vertex of the subject that the clip covers by less than a
+// step survives the rounding of the crossings beside it, and the boundary then passes the clip's
+// edge a fraction of a step from it. The clip reached that point, so it is a contact as well.
+void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, const IntPolygon& clip) {
     const std::size_t n = outer.size();
     made.assign(n, 0);
     madeIndices.clear();
     for (std::size_t i = 0; i < n; ++i) {
-        if (subjectIndex.Find(outer[i], subject) != PointIndex::npos) continue;
+        if (!InClipBox(outer[i]) || subjectIndex.Find(outer[i], subject) != PointIndex::npos) continue;
         made[i] = 1;
         madeIndices.push_back(i);
     }
     if (madeIndices.empty()) return;
     contacts.clear();
+    // Every contact lies on the clip's boundary or within a step of it, so only the vertices
+    // in the clip's box (grown by a step) and the edges that meet that box can take part.
+    const IntPoint lo = clipLo;
+    const IntPoint hi = clipHi;
+    const auto inBox = [&](const IntPoint& q) { return InClipBox(q); };
+    near.clear();
+    nearEdges.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& a = outer[i];
+        const IntPoint& b = outer[(i + 1) % n];
+        if (inBox(a)) near.push_back(i);
+        if (std::max(a.X, b.X) >= lo.X && std::min(a.X, b.X) <= hi.X && std::max(a.Y, b.Y) >= lo.Y &&
+            std::min(a.Y, b.Y) <= hi.Y) {
+            nearEdges.push_back(i);
+        }
+    }
     const auto test = [&](std::size_t j, std::size_t i) {
         const std::size_t k = (j + 1) % n;
-        if (i != j && i != k && OnSegment(outer[j], outer[k], outer[i])) contacts.emplace_back(j, outer[i]);
+        if (i == j || i == k) return;
+        const IntPoint& a = outer[j];
+        const IntPoint& b = outer[k];
+        const IntPoint& q = outer[i];
+        // Outside the edge's box grown by a step: neither on it nor a step from it.
+        if (q.X < std::min(a.X, b.X) - 1 || q.X > std::max(a.X, b.X) + 1 || q.Y < std::min(a.Y, b.Y) - 1 ||
+            q.Y > std::max(a.Y, b.Y) + 1) {
+            return;
+        }
+        const bool touches = OnSegment(a, b, q) || (!made[i] && made[j] && made[k] && WithinAStepOfSegment(a, b, q) &&
+                                                    StrictlyInside(clip, q));
+        if (touches) contacts.emplace_back(j, q);
     };
-    // A made vertex against every edge, and every vertex against the edges at a made vertex
-    // (the edge ending there and the one starting there): linear in the boundary per made vertex.
+    // A made vertex against every edge near the clip, and every vertex near the clip against
+    // the edges at a made vertex (the edge ending there and the one starting there).
     for (const std::size_t i : madeIndices) {
-        for (std::size_t j = 0; j < n; ++j) test(j, i);
+        for (const std::size_t j : nearEdges) test(j, i);
         const std::size_t before = (i + n - 1) % n;
-        for (std::size_t q = 0; q < n; ++q) {
+        for (const std::size_t q : near) {
             if (made[q]) continue;  // made against made was tested above
             test(before, q);
             test(i, q);
@@ -296,9 +378,18 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject) {
 void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
     Wide total = DoubleArea(outer);  // counter-clockwise by now
     kept.clear();
-    index.Reset(outer.size());
-    for (const IntPoint& q : outer) {
-        const std::size_t i = FindNear(q);
+    // Only points near the clip can be contacts the cut made (see InsertContactPoints); the
+    // others go through without a look-up.
+    std::size_t nearCount = 0;
+    for (const IntPoint& q : outer) nearCount += InClipBox(q) ? 1 : 0;
+    index.Reset(nearCount);
+    for (std::size_t r = 0; r < outer.size(); ++r) {
+        const IntPoint& q = outer[r];
+        if (!InClipBox(q)) {
+            kept.push_back(q);
+            continue;
+        }
+        const std::size_t i = FindNear(q, r + 1 == outer.size());
         if (i != PointIndex::npos) {
             const Wide loop = DoubleArea(kept, i);
             if (loop > 0 && total - loop > 0) {
@@ -347,6 +438,7 @@ bool PolygonDifference::Compute(const IntPolygon& subject, const IntPolygon& cli
         LogError(std::string("PolygonDifference: the clipping library refused the polygons: ") + e.what());
         return false;
     }
+    m.BoxClip(clip);
     m.IndexSubject(subject);
     for (const ClipperLib::PolyNode* node = m.tree.GetFirst(); node; node = node->GetNext()) {
         if (node->IsHole() || node->IsOpen()) continue;
@@ -354,7 +446,7 @@ bool PolygonDifference::Compute(const IntPolygon& subject, const IntPolygon& cli
         if (m.outer.size() < 3) continue;
         if (DoubleArea(m.outer) < 0) std::reverse(m.outer.begin(), m.outer.end());
         if (!node->Childs.empty()) m.SpliceTouchingHoles(*node);
-        m.InsertContactPoints(subject);
+        m.InsertContactPoints(subject, clip);
         m.SplitAtContacts(result);
     }
     return true;

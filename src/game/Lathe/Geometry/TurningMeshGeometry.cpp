@@ -4,6 +4,9 @@
 #include "game/Lathe/Geometry/MathExtension.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
 
 #include <cmath>
 #include <string>
@@ -46,6 +49,54 @@ void ArcLengthU(std::span<const glm::vec2> e, std::vector<float>& u) {
     for (float& value : u) value = value * scale + 0.1f;
 }
 
+// out[i] = a[i] * x + b[i] * y. Every side attribute of a ring is one such stream over short
+// per-angle patterns (see RingPatterns), which the compiler writes several floats at a time:
+// the vertex-by-vertex form of the same formulas ran at half the speed (bench_lathe_pipeline).
+void Blend(std::span<float> out, std::span<const float> a, float x, std::span<const float> b, float y) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = a[i] * x + b[i] * y;
+}
+
+// The floats of `count` vertices from `first` on.
+template <class Vec>
+std::span<float> Floats(Vec* first, std::size_t count) {
+    static_assert(sizeof(Vec) == Vec::length() * sizeof(float), "vertex attributes are packed floats");
+    return {&first->x, count * static_cast<std::size_t>(Vec::length())};
+}
+
+// The per-angle patterns a ring's attributes are blended from, for S + 1 angles. Each product
+// in Blend is then with 1 or 0, or the one product the plain formula forms, so the result is
+// exactly that of the formula: position = around * r + along * x, normal = around * ny +
+// along * nx, uv0 = uvAlong * u + uvAround, uv1 = uvRadial * (r / h).
+void RingPatterns(int S, const float* sinK, const float* cosK, TurningMeshScratch& scratch) {
+    const auto count = static_cast<std::size_t>(S) + 1;
+    scratch.around.resize(3 * count);
+    scratch.along.resize(3 * count);
+    scratch.uvAround.resize(2 * count);
+    scratch.uvAlong.resize(2 * count);
+    scratch.uvRadial.resize(2 * count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const float v = (static_cast<float>(k) / static_cast<float>(S)) * 0.8f;
+        std::copy_n(glm::value_ptr(glm::vec3(0.0f, sinK[k], cosK[k])), 3, &scratch.around[3 * k]);
+        std::copy_n(glm::value_ptr(glm::vec3(1.0f, 0.0f, 0.0f)), 3, &scratch.along[3 * k]);
+        std::copy_n(glm::value_ptr(glm::vec2(0.0f, v)), 2, &scratch.uvAround[2 * k]);
+        std::copy_n(glm::value_ptr(glm::vec2(1.0f, 0.0f)), 2, &scratch.uvAlong[2 * k]);
+        std::copy_n(glm::value_ptr(glm::vec2(0.0f, 1.0f)), 2, &scratch.uvRadial[2 * k]);
+    }
+    // The two triangles of angle k, as offsets from a ring's first vertex to this ring and the
+    // one before (unsigned wrap-around gives the negative offsets).
+    const auto stride = static_cast<std::uint32_t>(count);
+    scratch.quad.resize(6 * static_cast<std::size_t>(S));
+    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(S); ++k) {
+        std::uint32_t* q = scratch.quad.data() + 6 * k;
+        q[0] = k;
+        q[1] = k + 1;
+        q[2] = k - stride;
+        q[3] = k - stride;
+        q[4] = k + 1;
+        q[5] = k - stride + 1;
+    }
+}
+
 }  // namespace
 
 void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s, TurningMeshScratch& scratch,
@@ -74,24 +125,9 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     std::vector<EdgeVertexProp>& rings = scratch.rings;
     BuildTurningRings(e, rings);
     ArcLengthU(e, scratch.u);
-    // The two triangles of angle k, as offsets from a ring's first vertex to this ring and the
-    // one before (unsigned wrap-around gives the negative offsets).
-    const auto stride32 = static_cast<std::uint32_t>(S) + 1;
-    scratch.quad.resize(6 * static_cast<std::size_t>(S));
-    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(S); ++k) {
-        std::uint32_t* q = scratch.quad.data() + 6 * k;
-        q[0] = k;
-        q[1] = k + 1;
-        q[2] = k - stride32;
-        q[3] = k - stride32;
-        q[4] = k + 1;
-        q[5] = k - stride32 + 1;
-    }
-    // v of every angle, the same on every ring.
-    scratch.v.resize(static_cast<std::size_t>(S) + 1);
-    for (int k = 0; k <= S; ++k) scratch.v[static_cast<std::size_t>(k)] = (static_cast<float>(k) / static_cast<float>(S)) * 0.8f;
     const float* sinK = s.sinValues.data();
     const float* cosK = s.cosValues.data();
+    RingPatterns(S, sinK, cosK, scratch);
     const std::size_t P = rings.size();
     const std::size_t ringSize = static_cast<std::size_t>(S) + 1;
     const std::size_t V = P * ringSize + 2 * static_cast<std::size_t>(S) + 4;
@@ -99,7 +135,25 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     mesh.uv0->resize(V);
     mesh.uv1->resize(V);
     mesh.normals->resize(V);
+    // The side's triangles depend only on the rings' sequence of skips: they still hold from
+    // the last rebuild of the same array up to the first ring that differs (a cut changes the
+    // rings of its stretch only), so only the rest is written again.
+    // A mesh cleared or given other indices in between has another size or storage: all of it
+    // is written then.
+    std::size_t sameRings = 0;
+    const bool sameArray = scratch.lastTriangles == mesh.triangles && scratch.lastTriangleData == mesh.triangles->data() &&
+                           scratch.lastTriangleCount == mesh.triangles->size();
+    if (sameArray && scratch.lastSegments == S) {
+        const std::size_t common = std::min(rings.size(), scratch.lastSkips.size());
+        while (sameRings < common && scratch.lastSkips[sameRings] == rings[sameRings].skip) ++sameRings;
+    }
+    scratch.lastTriangles = mesh.triangles;
+    scratch.lastSegments = S;
+    scratch.lastSkips.resize(rings.size());
+    for (std::size_t j = 0; j < rings.size(); ++j) scratch.lastSkips[j] = rings[j].skip;
     mesh.triangles->resize(6 * n * static_cast<std::size_t>(S));
+    scratch.lastTriangleData = mesh.triangles->data();
+    scratch.lastTriangleCount = mesh.triangles->size();
 
     glm::vec3* pos = mesh.positions->data();
     glm::vec2* uv0 = mesh.uv0->data();
@@ -119,33 +173,22 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
         const float r = p.y;
         const float px = p.x - x0;
         const float u = scratch.u[at];
-        const glm::vec2 uvRadial{0.0f, r / s.height};
+        const float radial = r / s.height;
         // |(nx, ny sin, ny cos)| is |(nx, ny)| at every angle, so the ring is normalised once.
         const float length = glm::length(ring.baseNormal);
         const glm::vec2 unit = length > 0.00001f ? ring.baseNormal / length : glm::vec2(0.0f);
-        // One attribute at a time, each a plain stream; ivdep tells the compiler that the mesh's
-        // arrays never overlap the sine table, so it may write several vertices per step (the
-        // rebuild is most of a lathe frame: twice as fast this way, bench_lathe_pipeline).
-        glm::vec3* ringPos = pos + v;
-        glm::vec3* ringNrm = nrm + v;
-        glm::vec2* ringUv0 = uv0 + v;
-        glm::vec2* ringUv1 = uv1 + v;
-        const float* angleV = scratch.v.data();
-#pragma GCC ivdep
-        for (int k = 0; k <= S; ++k) ringPos[k] = {px, r * sinK[k], r * cosK[k]};
-#pragma GCC ivdep
-        for (int k = 0; k <= S; ++k) ringNrm[k] = {unit.x, unit.y * sinK[k], unit.y * cosK[k]};
-#pragma GCC ivdep
-        for (int k = 0; k <= S; ++k) ringUv0[k] = {u, angleV[k]};
-#pragma GCC ivdep
-        for (int k = 0; k <= S; ++k) ringUv1[k] = uvRadial;
+        Blend(Floats(pos + v, ringSize), scratch.around, r, scratch.along, px);
+        Blend(Floats(nrm + v, ringSize), scratch.around, unit.y, scratch.along, unit.x);
+        Blend(Floats(uv0 + v, ringSize), scratch.uvAlong, u, scratch.uvAround, 1.0f);
+        Blend(Floats(uv1 + v, ringSize), scratch.uvRadial, radial, scratch.uvRadial, 0.0f);
         if (j > 0 && ring.skip == 0) {
             // Angle k of this ring joined to angle k of the ring before: the ring's quads are
             // the same pattern of offsets from its first vertex.
             const std::uint32_t* quad = scratch.quad.data();
             const std::size_t count = scratch.quad.size();
-#pragma GCC ivdep
-            for (std::size_t i = 0; i < count; ++i) tri[i] = v + quad[i];
+            if (j >= sameRings) {
+                for (std::size_t i = 0; i < count; ++i) tri[i] = v + quad[i];
+            }
             tri += count;
         }
         v += stride;

@@ -29,9 +29,17 @@ void BuildTurningRings(std::span<const glm::vec2> edge, std::vector<EdgeVertexPr
 // once it has grown.
 struct TurningMeshScratch {
     std::vector<EdgeVertexProp> rings;
-    std::vector<float> u;  // the side's texture u of every edge point
-    std::vector<float> v;  // the side's texture v of every angle
-    std::vector<std::uint32_t> quad;  // the 6 indices of each angle's two triangles, from a ring's start
+    std::vector<float> u;                            // the side's texture u of every edge point
+    std::vector<float> around, along;                // (0, sin, cos) and (1, 0, 0) per angle
+    std::vector<float> uvAround, uvAlong, uvRadial;  // (0, v), (1, 0) and (0, 1) per angle
+    std::vector<std::uint32_t> quad;                 // the 6 indices of each angle's two triangles
+    // What the last rebuild wrote its side triangles from, so that the next rewrites only
+    // those of the rings that changed. Not owned; compared, never dereferenced.
+    const std::vector<std::uint32_t>* lastTriangles = nullptr;
+    const std::uint32_t* lastTriangleData = nullptr;
+    std::size_t lastTriangleCount = 0;
+    int lastSegments = 0;
+    std::vector<std::int32_t> lastSkips;
 };
 
 struct TurningMeshSettings {

@@ -14,6 +14,8 @@ public:
     bool Fit();
 
     void OnCreate() override { Fit(); }
+    // Again every frame: the window can be resized and the camera's view widened.
+    void OnLateUpdate() override { Fit(); }
     std::string TypeName() const override { return "BackgroundFitCamera"; }
 };
 

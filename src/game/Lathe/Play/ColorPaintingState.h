@@ -4,13 +4,13 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/Lathe/Play/Painter.h"
 #include "game/Lathe/Play/PlayState.h"
 
 #include <glm/vec4.hpp>
 
 namespace ww {
 
-class Painter;
 class PaintingController;
 class SceneObject;
 

@@ -3,13 +3,13 @@
 // kept so that a reset takes the stamps off again.
 
 #include "engine/core/Object.h"
+#include "game/Lathe/Play/Painter.h"
 #include "game/Lathe/Play/PlayState.h"
 
 #include <memory>
 
 namespace ww {
 
-class Painter;
 class PaintingController;
 class RenderTexture;
 class SceneObject;

@@ -41,7 +41,7 @@ int ClipAgainst(const Polygon& in, int n, int axis, float bound, float sign, Pol
 }  // namespace
 
 bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection, const glm::vec4& rect,
-                         glm::vec2 margin, Mesh& out, std::vector<glm::vec4>& clip) {
+                         glm::vec2 margin, Mesh& out, std::vector<glm::vec4>& clip, float uvPadding) {
     auto& positions = out.EditPositions();
     auto& normals = out.EditNormals();
     auto& uv = out.EditUV0();
@@ -67,10 +67,79 @@ bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm
     const glm::vec2 hi = glm::vec2(rect.z, rect.w) + margin;
     if (hi.x <= lo.x || hi.y <= lo.y) return false;
 
-    auto emit = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, const glm::vec3& w) {
-        positions.push_back(p[a] * w.x + p[b] * w.y + p[c] * w.z);
-        normals.push_back(hasNormals ? n[a] * w.x + n[b] * w.y + n[c] * w.z : glm::vec3(0.0f, 0.0f, 1.0f));
-        uv.push_back(t[a] * w.x + t[b] * w.y + t[c] * w.z);
+    // Emits one convex piece of triangle (a, b, c), its corners given as weights on the corners.
+    // With padding, the piece grows by `uvPadding` in texture space first, its attributes carried
+    // on by the triangle's own affine map, so the texels just outside an edge of the layout (which
+    // filtering reads) take the same paint as the surface beside them; where the piece reaches
+    // over an edge of the texture, a copy shifted by a whole texture covers what repeat wrapping
+    // reads there.
+    auto emitPiece = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::array<glm::vec3, 8>& w, int count) {
+        const glm::vec2 ta = t[a], tb = t[b], tc = t[c];
+        const float det = (tb.x - ta.x) * (tc.y - ta.y) - (tc.x - ta.x) * (tb.y - ta.y);
+        std::array<glm::vec2, 8> at{};
+        for (int i = 0; i < count; ++i) {
+            const glm::vec3& k = w[static_cast<std::size_t>(i)];
+            at[static_cast<std::size_t>(i)] = ta * k.x + tb * k.y + tc * k.z;
+        }
+        if (uvPadding > 0.0f && std::abs(det) > 1e-12f) {
+            float area = 0.0f;
+            for (int i = 0; i < count; ++i) {
+                const glm::vec2 p0 = at[static_cast<std::size_t>(i)], p1 = at[static_cast<std::size_t>((i + 1) % count)];
+                area += p0.x * p1.y - p1.x * p0.y;
+            }
+            if (std::abs(area) > 1e-14f) {
+                const float turn = area > 0.0f ? 1.0f : -1.0f;  // outward is to the right of a counter-clockwise edge
+                std::array<glm::vec2, 8> grown{};
+                for (int i = 0; i < count; ++i) {
+                    const glm::vec2 prev = at[static_cast<std::size_t>((i + count - 1) % count)];
+                    const glm::vec2 here = at[static_cast<std::size_t>(i)];
+                    const glm::vec2 next = at[static_cast<std::size_t>((i + 1) % count)];
+                    auto outward = [turn](glm::vec2 from, glm::vec2 to) {
+                        const glm::vec2 d = to - from;
+                        const float len = glm::length(d);
+                        return len > 1e-12f ? glm::vec2(d.y, -d.x) * (turn / len) : glm::vec2(0.0f);
+                    };
+                    const glm::vec2 n1 = outward(prev, here), n2 = outward(here, next);
+                    const float miter = std::min(1.0f / std::max(1.0f + glm::dot(n1, n2), 1e-3f), 4.0f);
+                    grown[static_cast<std::size_t>(i)] = here + (n1 + n2) * (uvPadding * miter);
+                }
+                for (int i = 0; i < count; ++i) {
+                    const glm::vec2 q = grown[static_cast<std::size_t>(i)] - ta;
+                    const float l1 = (q.x * (tc.y - ta.y) - (tc.x - ta.x) * q.y) / det;
+                    const float l2 = ((tb.x - ta.x) * q.y - q.x * (tb.y - ta.y)) / det;
+                    w[static_cast<std::size_t>(i)] = {1.0f - l1 - l2, l1, l2};
+                    at[static_cast<std::size_t>(i)] = grown[static_cast<std::size_t>(i)];
+                }
+            }
+        }
+        glm::vec2 lo2(1e30f), hi2(-1e30f);
+        for (int i = 0; i < count; ++i) {
+            lo2 = glm::min(lo2, at[static_cast<std::size_t>(i)]);
+            hi2 = glm::max(hi2, at[static_cast<std::size_t>(i)]);
+        }
+        auto copy = [&](glm::vec2 shift) {
+            const auto base = static_cast<std::uint32_t>(positions.size());
+            for (int i = 0; i < count; ++i) {
+                const glm::vec3& k = w[static_cast<std::size_t>(i)];
+                positions.push_back(p[a] * k.x + p[b] * k.y + p[c] * k.z);
+                normals.push_back(hasNormals ? n[a] * k.x + n[b] * k.y + n[c] * k.z : glm::vec3(0.0f, 0.0f, 1.0f));
+                uv.push_back(at[static_cast<std::size_t>(i)] + shift);
+            }
+            for (int i = 1; i + 1 < count; ++i) {
+                triangles.insert(triangles.end(), {base, base + static_cast<std::uint32_t>(i), base + static_cast<std::uint32_t>(i + 1)});
+            }
+        };
+        copy(glm::vec2(0.0f));
+        if (uvPadding <= 0.0f) return;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (dx == 0 && dy == 0) continue;
+                // A shift of +1 serves a piece that reaches below 0, -1 one that reaches above 1.
+                const bool xOk = dx == 0 || (dx > 0 ? lo2.x < 0.0f : hi2.x > 1.0f);
+                const bool yOk = dy == 0 || (dy > 0 ? lo2.y < 0.0f : hi2.y > 1.0f);
+                if (xOk && yOk) copy(glm::vec2(static_cast<float>(dx), static_cast<float>(dy)));
+            }
+        }
     };
     // Seen from the eye: a corner whose normal points clearly away (the shader decides exactly).
     auto turnedAway = [&](std::uint32_t v) {
@@ -84,11 +153,10 @@ bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm
         const std::uint32_t v[3] = {tri[k], tri[k + 1], tri[k + 2]};
         if (v[0] >= p.size() || v[1] >= p.size() || v[2] >= p.size()) continue;
         const glm::vec4 c[3] = {clip[v[0]], clip[v[1]], clip[v[2]]};
-        const auto base = static_cast<std::uint32_t>(positions.size());
+        std::array<glm::vec3, 8> weights{glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)};
         if (c[0].w <= 1e-5f || c[1].w <= 1e-5f || c[2].w <= 1e-5f) {
             // Reaching behind the eye: no screen image to clip; the shader sorts it out.
-            for (int i = 0; i < 3; ++i) emit(v[0], v[1], v[2], glm::vec3(i == 0, i == 1, i == 2));
-            triangles.insert(triangles.end(), {base, base + 1, base + 2});
+            emitPiece(v[0], v[1], v[2], weights, 3);
             continue;
         }
         Polygon poly{};
@@ -115,10 +183,9 @@ bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm
             const glm::vec3 s = poly[static_cast<std::size_t>(i)].weights;
             glm::vec3 w(s.x / c[0].w, s.y / c[1].w, s.z / c[2].w);
             const float sum = w.x + w.y + w.z;
-            w = sum > 0.0f ? w / sum : glm::vec3(1.0f / 3.0f);
-            emit(v[0], v[1], v[2], w);
+            weights[static_cast<std::size_t>(i)] = sum > 0.0f ? w / sum : glm::vec3(1.0f / 3.0f);
         }
-        for (int i = 1; i + 1 < count; ++i) triangles.insert(triangles.end(), {base, base + static_cast<std::uint32_t>(i), base + static_cast<std::uint32_t>(i + 1)});
+        emitPiece(v[0], v[1], v[2], weights, count);
     }
     return !triangles.empty();
 }

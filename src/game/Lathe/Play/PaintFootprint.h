@@ -23,7 +23,12 @@ class Mesh;
 // turned away from the eye at all three corners are left out; a triangle reaching behind the
 // eye is kept whole. `clip` is scratch (one clip position per vertex). False when nothing lies
 // under the brush.
+//
+// With `uvPadding` (texture units, about a texel) every piece grows by that much in texture
+// space, its surface continued across its edges, and pieces reaching over an edge of the texture
+// get a copy on the far side: texture filtering with repeat wrapping then reads the same paint
+// on both sides of every edge of the layout, and no seam shows.
 bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection, const glm::vec4& rect,
-                         glm::vec2 margin, Mesh& out, std::vector<glm::vec4>& clip);
+                         glm::vec2 margin, Mesh& out, std::vector<glm::vec4>& clip, float uvPadding = 0.0f);
 
 }  // namespace ww

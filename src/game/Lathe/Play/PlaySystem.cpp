@@ -130,8 +130,10 @@ void PlaySystem::StartLevel() {
         pattern->SetPosition(target->Position());
         pattern->SetRotation(target->Rotation());
     }
-    ChangeTo(std::make_unique<TurningState>(*this, target, cache->chiselSpawnTransform.Get(), targetProjGo.Get(),
-                                            patternProjGo_1.Get(), patternProjGo_2.Get()));
+    auto turningState = std::make_unique<TurningState>(*this, target, cache->chiselSpawnTransform.Get(), targetProjGo.Get(),
+                                                       patternProjGo_1.Get(), patternProjGo_2.Get());
+    turningState->spinDegreesPerSecond = turningSpinDegreesPerSecond;
+    ChangeTo(std::move(turningState));
 }
 
 void PlaySystem::ResetState() {

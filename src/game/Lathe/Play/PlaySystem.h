@@ -29,6 +29,8 @@ public:
     Handle<SceneObject> painterGo;
     // Editor value: seconds after a change of step during which next and reset are ignored.
     float stepGuardSeconds = 0.4f;
+    // Editor value: how fast the piece spins on the lathe while it is turned (degrees per second).
+    float turningSpinDegreesPerSecond = 0.0f;
 
     // The scene's play system: the registered one, else the one in the scene, else a new one.
     [[nodiscard]] static PlaySystem* Instance();

@@ -1,12 +1,15 @@
 #include "game/Lathe/Play/TurningState.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/Lathe/Geometry/PatternShape.h"
 #include "game/Lathe/Geometry/TurningChisel.h"
 #include "game/Lathe/Geometry/TurningController.h"
 #include "game/Lathe/Play/GUIEventDispatcher.h"
 #include "game/Lathe/Play/PlaySystem.h"
+
+#include <glm/gtc/quaternion.hpp>
 
 namespace ww {
 
@@ -63,6 +66,14 @@ void TurningState::ReplaceChisel(const Template& chiselTemplate) {
     Engine& engine = system->engine();
     if (old != nullptr) engine.Destroy(old);
     chiselGo = engine.Instantiate(chiselTemplate, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void TurningState::Update() {
+    if (spinDegreesPerSecond == 0.0f) return;
+    if (SceneObject* target = targetGo.Get()) {
+        const float angle = glm::radians(spinDegreesPerSecond * system->engine().time().deltaTime);
+        target->SetLocalRotation(target->LocalRotation() * glm::angleAxis(angle, glm::vec3(1.0f, 0.0f, 0.0f)));
+    }
 }
 
 void TurningState::Reset() {

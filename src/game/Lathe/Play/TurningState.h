@@ -19,9 +19,12 @@ public:
     TurningState(PlaySystem& owner, SceneObject* targetGo, SceneObject* chiselSpawnTransform, SceneObject* targetProjGo,
                  SceneObject* patternProjGo_1, SceneObject* patternProjGo_2);
 
+    float spinDegreesPerSecond = 0.0f;  // the play system's editor value
+
     void Enter() override;
     void Exit() override;
-    void Update() override {}
+    // Spins the piece on the lathe (the look of turning; the profile does not depend on it).
+    void Update() override;
     void Reset() override;
     [[nodiscard]] std::string_view Name() const override { return "Turning"; }
 

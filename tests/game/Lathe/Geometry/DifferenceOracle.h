@@ -84,11 +84,24 @@ inline double Perimeter(const IntPolygon& p) {
 // several pieces pass, any of them may be the one kept; none passing leaves nothing. Nothing at
 // all for a degenerate sweep.
 struct Expected {
-    std::vector<double> areas;  // empty: nothing may stay
-    double tolerance = 0;       // the rounding a clipper on a whole-step grid may make
+    std::vector<double> areas;    // empty: nothing may stay
+    bool nothingAllowed = false;  // a keep decision that rounding may turn either way
+    double tolerance = 0;         // the rounding a clipper on a whole-step grid may make
 };
 
-inline bool SpansX0(const Ring& ring, double x0) {
+// Whether `q` lies within a step of the line through `a` and `b`: a vertex the difference may
+// keep or merge away, depending on how it rounds the crossings beside it.
+inline bool NearlyCollinear(const Point& a, const Point& q, const Point& b) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double length = std::hypot(dx, dy);
+    if (length == 0) return true;
+    return std::fabs(dx * (q.y() - a.y()) - dy * (q.x() - a.x())) / length <= 1.0;
+}
+
+// `decisive`: false when dropping a nearly collinear end vertex of the surface would give the
+// other answer.
+inline bool SpansX0(const Ring& ring, double x0, bool* decisive = nullptr) {
     const std::size_t n = ring.size();
     if (n < 3) return false;
     // Intersections on the axis come back a rounding error off it.
@@ -106,9 +119,20 @@ inline bool SpansX0(const Ring& ring, double x0) {
     if (!onAxis(ring[b])) return false;
     while (b != a && onAxis(ring[(b + n - 1) % n])) b = (b + n - 1) % n;
     const Point& last = ring[(b + n - 1) % n];  // polygon[m - 2]
-    const double left = first.x() - x0;
-    const double right = last.x() - x0;
-    return (left <= 0 && right >= 0 && left < right) || (left >= 0 && right <= 0 && left > right);
+    const auto spans = [&](const Point& l, const Point& r) {
+        const double left = l.x() - x0;
+        const double right = r.x() - x0;
+        return (left <= 0 && right >= 0 && left < right) || (left >= 0 && right <= 0 && left > right);
+    };
+    const bool answer = spans(first, last);
+    if (decisive) {
+        const Point& beforeLast = ring[(b + n - 2) % n];
+        const Point& afterFirst = ring[(a + 2) % n];
+        const bool dropLast = NearlyCollinear(beforeLast, last, ring[b]) && spans(first, beforeLast) != answer;
+        const bool dropFirst = NearlyCollinear(ring[a], first, afterFirst) && spans(afterFirst, last) != answer;
+        *decisive = !dropLast && !dropFirst;
+    }
+    return answer;
 }
 
 inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntPolygon& sweep, std::int64_t x0) {
@@ -124,7 +148,10 @@ inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntP
     // of each new boundary share that error.
     expected.tolerance = 2.0 * Perimeter(sweep) + 64.0;
     for (const Polygon& piece : result) {
-        if (!SpansX0(piece.outer(), static_cast<double>(x0))) continue;
+        bool decisive = true;
+        const bool spans = SpansX0(piece.outer(), static_cast<double>(x0), &decisive);
+        if (!decisive) expected.nothingAllowed = true;
+        if (!spans && decisive) continue;
         double area = std::fabs(bg::area(Polygon{piece.outer(), {}}));
         bg::model::linestring<Point> outline(piece.outer().begin(), piece.outer().end());
         outline.push_back(piece.outer().front());

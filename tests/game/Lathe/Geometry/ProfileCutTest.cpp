@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <random>
 
@@ -71,6 +72,23 @@ TEST_F(ProfileCutTest, TakesTheLocalPathOnlyWhereItIsExact) {
         ExpectSameAsWholePolygon(blank, c.clip);
         EXPECT_EQ(local.LastWasLocal(), c.local);
     }
+}
+
+TEST_F(ProfileCutTest, CoordinatesNoConversionGivesAreLeftToTheLibrarysRangeCheck) {
+    // Far beyond anything MathExtension produces: the strip's margin arithmetic must not run on
+    // them (it would overflow), and the library refuses them with an error.
+    constexpr std::int64_t big = std::numeric_limits<std::int64_t>::max();
+    const IntPolygon hostile{{-big, -4500}, {big, -4500}, {big, -3000}, {std::numeric_limits<std::int64_t>::min(), -3000}};
+    LogCapture log;
+    SetLogToStderr(false);
+    EXPECT_FALSE(local.Compute(blank, hostile, localResult));
+    SetLogToStderr(true);
+    EXPECT_FALSE(local.LastWasLocal());
+    EXPECT_TRUE(localResult.Empty());
+    EXPECT_EQ(log.CountContaining("refused"), 1);
+    // And the next real cut works.
+    ExpectSameAsWholePolygon(blank, Rect(-0.1f, -1.1f, 0.1f, -0.9f));
+    EXPECT_TRUE(local.LastWasLocal());
 }
 
 TEST_F(ProfileCutTest, UndercutBesideTheStripOpensItToThatEnd) {

@@ -169,6 +169,25 @@ TEST_F(LatheSceneTest, StandingStillOrMovingInTheAirCutsNothing) {
     EXPECT_EQ(controller->Edge().size(), 2u);
 }
 
+TEST_F(LatheSceneTest, ChiselEnteringThroughAnEndFaceCutsIt) {
+    // Halfway up the left end face, far from the surface's box: the end face itself is cut.
+    BuildTarget();
+    BuildChisel({-0.8f, -0.5f, 0.0f});
+    Frame();
+    const int before = changes;
+    chiselObject->SetPosition({-0.35f, -0.5f, 0.0f});
+    Frame();
+    EXPECT_EQ(changes, before + 1);
+    const IntPolygon& p = *controller->Polygon();
+    // The end face now has a slot 0.2 high reaching 0.25 into the piece (x up to -0.25).
+    EXPECT_GT(p.size(), 4u);
+    std::int64_t deepest = p[0].X;
+    for (const IntPoint& q : p) {
+        if (q.Y > -4096 && q.Y < 0) deepest = std::max(deepest, q.X);
+    }
+    EXPECT_NEAR(static_cast<double>(deepest), -0.25 * 4096.0, 2.0);
+}
+
 TEST_F(LatheSceneTest, ChangePositionJumpsWithoutCutting) {
     BuildTarget();
     TurningChisel* chisel = BuildChisel({-0.3f, -1.5f, 0.0f});

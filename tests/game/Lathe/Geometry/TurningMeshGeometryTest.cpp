@@ -161,6 +161,26 @@ TEST_F(TurningMeshTest, TextureRunsAlongTheSurfaceNotAlongTheAxis) {
     }
 }
 
+TEST_F(TurningMeshTest, RebuildAfterAChangeMatchesAFreshBuild) {
+    // A rebuild keeps the triangles of the rings that did not change; whatever came before, it
+    // must equal a build from nothing.
+    const std::vector<glm::vec2> smooth{{-0.5f, 1.0f}, {-0.2f, 0.95f}, {0.1f, 0.9f}, {0.5f, 1.0f}};
+    const std::vector<glm::vec2> stepped{{-0.5f, 1.0f}, {-0.2f, 0.95f}, {0.0f, 0.95f}, {0.0f, 0.5f},
+                                         {0.5f, 0.5f}, {0.5f, 0.8f}};
+    const std::vector<glm::vec2> shorter{{-0.5f, 1.0f}, {-0.2f, 0.95f}, {0.5f, 1.0f}};
+    const std::vector<std::vector<glm::vec2>> sequence{smooth, stepped, stepped, shorter, smooth, stepped};
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        SCOPED_TRACE("rebuild " + std::to_string(i));
+        if (i == 4) mesh.Clear();  // emptied from outside in between
+        Build(sequence[i]);
+        TurningMeshScratch freshScratch;
+        LatheMeshArrays fresh;
+        BuildTurningMesh(sequence[i], settings, freshScratch, fresh);
+        EXPECT_EQ(mesh.triangles, fresh.triangles);
+        EXPECT_EQ(mesh.positions, fresh.positions);
+    }
+}
+
 struct CornerCase {
     const char* name;
     glm::vec2 arriving;

@@ -158,7 +158,7 @@ private:
 void ExpectAreaOfTheOracle(const std::optional<oracle::Expected>& expected, const TurningProfile& profile) {
     if (!expected) return;
     const double area = profile.Polygon() ? static_cast<double>(DoubleArea(*profile.Polygon())) / 2.0 : 0.0;
-    bool matches = expected->areas.empty() ? area <= expected->tolerance : false;
+    bool matches = (expected->areas.empty() || expected->nothingAllowed) && area <= expected->tolerance;
     std::string areas;
     for (const double a : expected->areas) {
         matches |= std::fabs(area - a) <= expected->tolerance;

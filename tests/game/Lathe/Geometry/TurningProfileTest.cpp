@@ -237,3 +237,86 @@ TEST_F(TurningProfileTest, RepeatedCutsReuseTheirBuffers) {
 
 }  // namespace
 }  // namespace ww
+
+namespace ww {
+namespace {
+
+// Cuts where the exact difference separates a piece at a single point, or where rounding
+// decides it; each case was found against the independent difference in the property test.
+struct ContactCase {
+    const char* name;
+    IntPolygon subject;
+    IntPolygon sweep;
+    double keptArea;  // square steps, of the piece that must stay (the oracle's figure)
+};
+
+TEST(TurningProfileContacts, PieceJoinedByAPointFallsAwayAndReachedVoidsStayCut) {
+    const ContactCase cases[] = {
+        // The sweep's corner lands exactly on the axis; the triangle left of it touches the
+        // kept piece only there.
+        {"sweep corner on the axis",
+         {{-2048, 0}, {-2048, -812}, {-1307, -1154}, {-1152, -960}, {-134, -1010}, {1440, -459}, {1600, -192},
+          {1848, -316}, {2048, -246}, {2048, 0}},
+         {{-2560, -1216}, {-1600, -640}, {-1600, 0}, {-2560, -576}, {-2752, -896}, {-2688, -1152}},
+         2879825.3},
+        // Both crossings round onto one axis point: one boundary visiting it twice.
+        {"crossings rounded onto one point",
+         {{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, -384}, {1088, -960}, {1024, -704}, {1088, -576},
+          {2008, -24}, {2014, 0}},
+         {{1088, -960}, {1664, -384}, {1792, -192}, {1664, 0}, {1088, -576}, {1024, -704}},
+         16285696.0},
+        // A corner of the surface that the sweep covers by a fraction of a step survives the
+        // rounding and holds a cut-off pocket on.
+        {"vertex covered by less than a step",
+         {{-1303, 0},   {-1277, -44},  {-2048, -41},  {-2048, -772}, {-1977, -846}, {-1972, -853}, {-1936, -916},
+          {-1918, -1058}, {-1767, -939}, {-1583, -1027}, {-1582, -990}, {-1476, -1079}, {-1394, -1118},
+          {-722, -645},  {-717, -651},  {-681, -714},  {-712, -1399}, {-623, -1488}, {-369, -1609}, {-337, -1499},
+          {-6, -1762},   {5, -1739},    {217, -1890},  {304, -1932},  {270, -1739},  {1167, -642},  {1171, -649},
+          {1208, -712},  {1393, -1311}, {2048, -1177}, {2048, -1098}, {1627, -765},  {1586, -696},  {1857, -146},
+          {1309, 0}},
+         {{-2975, -1010}, {1090, -352}, {1054, -289}, {1049, -283}, {-3016, -941}},
+         4093492.1},
+    };
+    for (const bool local : {true, false}) {
+        for (const ContactCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (local ? ", local" : ", whole"));
+            TurningProfile profile;
+            profile.SetLocalCutsEnabled(local);
+            profile.SetPolygon(c.subject);
+            profile.Clip(c.sweep, {0.0f, 0.0f});
+            ASSERT_NE(profile.Polygon(), nullptr);
+            EXPECT_NEAR(static_cast<double>(DoubleArea(*profile.Polygon())) / 2.0, c.keptArea, 0.002 * c.keptArea);
+        }
+    }
+}
+
+TEST(TurningProfileContacts, NotchPinchedShutStaysCut) {
+    // A wedge whose tip just reaches the bottom: the void touches the boundary at one point and
+    // comes back from the library as a hole. The chisel reached it, so it stays cut: the
+    // surface dips into the notch and comes back out at that point.
+    TurningProfile profile;
+    profile.ResetState({0.0f, 0.0f});
+    const IntPolygon wedge{{0, -4096}, {600, -2000}, {-600, -2000}};
+    profile.Clip(wedge, {0.0f, 0.0f});
+    ASSERT_NE(profile.Polygon(), nullptr);
+    const double blank = 4096.0 * 4096.0;
+    const double notch = 1200.0 * 2096.0 / 2.0;
+    EXPECT_NEAR(static_cast<double>(DoubleArea(*profile.Polygon())) / 2.0, blank - notch, 1.0);
+    EXPECT_EQ(std::count(profile.Polygon()->begin(), profile.Polygon()->end(), IntPoint{0, -4096}), 2);
+}
+
+TEST(TurningProfileContacts, SurfaceEndingExactlyOnTheCentreKeepsThePiece) {
+    // A cut through the whole depth from x0 to the right: the kept piece's surface ends on x0.
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local" : "whole");
+        TurningProfile profile;
+        profile.SetLocalCutsEnabled(local);
+        profile.ResetState({0.0f, 0.0f});
+        profile.Clip({{0, -5000}, {3000, -5000}, {3000, 1000}, {0, 1000}}, {0.0f, 0.0f});
+        ASSERT_NE(profile.Polygon(), nullptr) << "a tie at x0 must not empty the lathe";
+        EXPECT_EQ(*profile.Polygon(), (IntPolygon{{-2048, 0}, {-2048, -4096}, {0, -4096}, {0, 0}}));
+    }
+}
+
+}  // namespace
+}  // namespace ww

@@ -73,6 +73,35 @@ TEST_F(FootprintTest, PerspectiveIsUndoneOnATiltedSurface) {
     EXPECT_NEAR(vmax, 0.95f, 1e-4f);
 }
 
+TEST_F(FootprintTest, PaddingGrowsEachPieceAndWrapsItOverTheTexturesEdges) {
+    // Under the brush: the square's lower left quarter, which touches the texture's edges u = 0
+    // and v = 0.
+    const glm::vec2 lo = Screen({-1.5f, -1.5f, 0.0f}), hi = Screen({0.0f, 0.0f, 0.0f});
+    const float pad = 1.0f / 64.0f;
+    ASSERT_TRUE(BuildPaintFootprint(square, view, projection, {lo.x, lo.y, hi.x, hi.y}, glm::vec2(0.0f), out, clip, pad));
+    glm::vec2 uvMin(1e9f), uvMax(-1e9f);
+    bool wrappedU = false, wrappedV = false;
+    for (std::size_t i = 0; i < out.UV0().size(); ++i) {
+        const glm::vec2 uv = out.UV0()[i];
+        // The position still belongs to the texture coordinate on the surface's own map, whole
+        // textures apart.
+        const glm::vec2 own = glm::vec2(out.Positions()[i]) * 0.5f + 0.5f;
+        const glm::vec2 shift = uv - own;
+        EXPECT_NEAR(shift.x, std::round(shift.x), 1e-4f);
+        EXPECT_NEAR(shift.y, std::round(shift.y), 1e-4f);
+        wrappedU = wrappedU || shift.x > 0.5f;
+        wrappedV = wrappedV || shift.y > 0.5f;
+        if (shift == glm::vec2(0.0f)) {
+            uvMin = glm::min(uvMin, uv);
+            uvMax = glm::max(uvMax, uv);
+        }
+    }
+    EXPECT_NEAR(uvMin.x, -pad, 1e-4f) << "grown past the edge";
+    EXPECT_NEAR(uvMax.x, 0.5f + pad, 1e-4f);
+    EXPECT_TRUE(wrappedU) << "a copy one texture over covers what wrapping reads";
+    EXPECT_TRUE(wrappedV);
+}
+
 TEST_F(FootprintTest, NothingBesideTheSquareOrTurnedAway) {
     EXPECT_FALSE(BuildPaintFootprint(square, view, projection, {0.9f, 0.9f, 1.0f, 1.0f}, glm::vec2(0.0f), out, clip));
     EXPECT_TRUE(out.Triangles().empty());

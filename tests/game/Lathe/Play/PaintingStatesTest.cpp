@@ -91,8 +91,10 @@ TEST_F(PaintingStatesTest, DecalResetsRestoreTheColourPaintEachTime) {
     Next();
     for (int round = 0; round < 2; ++round) {
         FillRgba8(painting->MainTexture()->ColorTexture()->MirrorPixels(), glm::vec4(0, 0, 1, 1));  // stamps
+        const std::shared_ptr<RenderTexture> stamped = painting->MainTexture();
         Reset();
         EXPECT_EQ(painting->MainTexture()->ColorTexture()->MirrorPixels(), colourPaint) << "round " << round;
+        EXPECT_FALSE(stamped->IsCreated()) << "the paint a reset replaces is freed";
     }
     // Colour reset clears everything, decal exit hides the painter.
     Next();

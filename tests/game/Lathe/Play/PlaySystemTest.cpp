@@ -8,6 +8,7 @@
 #include "game/Lathe/Play/EvaluatingState.h"
 
 #include <gmock/gmock.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
 #include <limits>
@@ -239,6 +240,25 @@ TEST_F(PlaySystemTest, EvaluationShowsThePatternFlatOppositeThePiece) {
     Next();
     EXPECT_EQ(pattern2->Position(), targetProj->Position());
     EXPECT_EQ(pattern2->LocalScale(), targetProj->LocalScale());
+}
+
+TEST_F(PlaySystemTest, TheShownPieceTurnsOnlyOnceTheVerdictIsOut) {
+    Build();
+    Frames(1);
+    Next();
+    Next();
+    Next();
+    ASSERT_EQ(StateName(), "Evaluating");
+    Seconds(kTransition + 0.1f);
+    ASSERT_EQ(events.back(), "StartEvaluating");
+    const glm::quat still = target->LocalRotation();
+    Seconds(1.0f);
+    EXPECT_NEAR(std::abs(glm::dot(target->LocalRotation(), still)), 1.0f, 1e-6f) << "still during the wait";
+    WaitForSteps();
+    const glm::quat before = target->LocalRotation();
+    Seconds(1.0f);
+    const float turned = glm::degrees(glm::angle(glm::inverse(before) * target->LocalRotation()));
+    EXPECT_NEAR(turned, 40.0f, 1.0f);
 }
 
 TEST_F(PlaySystemTest, SilhouetteAndPieceMeshShowTheBlankFromTheFirstFrame) {

@@ -112,6 +112,20 @@ protected:
         return std::nullopt;
     }
 
+    // The surface point of texel (x, y), or, for a texel in the one-texel gutter the paint spills
+    // into around the layout (filtering reads it), that of a neighbour, across the texture's
+    // edges as repeat wrapping reads them.
+    std::optional<SurfacePoint> NearSurface(int x, int y) {
+        if (auto p = WithUv((glm::vec2(x, y) + 0.5f) / static_cast<float>(kTexels))) return p;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = (x + dx + kTexels) % kTexels, ny = (y + dy + kTexels) % kTexels;
+                if (auto p = WithUv((glm::vec2(nx, ny) + 0.5f) / static_cast<float>(kTexels))) return p;
+            }
+        }
+        return std::nullopt;
+    }
+
     static glm::ivec4 Texel(const std::vector<std::uint8_t>& px, int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * kTexels + static_cast<std::size_t>(x)) * 4u;
         return {px[i], px[i + 1], px[i + 2], px[i + 3]};
@@ -171,7 +185,7 @@ TEST_P(BrushOnPiece, PaintLandsOnTheTexelsUnderTheBrushAndNowhereElse) {
             if (t == glm::ivec4(255, 255, 255, 0)) continue;
             ++painted;
             EXPECT_EQ(t, glm::ivec4(255, 0, 0, 255)) << "a square brush paints fully or not at all, texel " << x << "," << y;
-            const std::optional<SurfacePoint> p = WithUv((glm::vec2(x, y) + 0.5f) / static_cast<float>(kTexels));
+            const std::optional<SurfacePoint> p = NearSurface(x, y);
             ASSERT_TRUE(p) << "paint outside the piece's texture layout at texel " << x << "," << y;
             const glm::vec3 s = camera->WorldToScreenPoint(p->position);
             // One texel of slack: a texel's centre and its surface point differ by under a texel.
