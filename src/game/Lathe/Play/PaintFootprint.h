@@ -21,7 +21,8 @@ class Mesh;
 // the pieces of `mesh` that project into `rect` (x min, y min, x max, y max in 0..1 of the
 // screen, through `mvp` = projection x model-view) grown by `margin` on each side. Triangles
 // turned away from the eye at all three corners are left out; a triangle reaching behind the
-// eye is kept whole. `clip` is scratch (one clip position per vertex). False when nothing lies
+// eye is kept whole. `clip` is scratch (per vertex: screen position, depth and the sides of the
+// square it lies beyond; its capacity is kept, so a pass allocates nothing). False when nothing lies
 // under the brush.
 //
 // With `uvPadding` (texture units, about a texel) every piece grows by that much in texture
