@@ -230,7 +230,9 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     looks->stars = stars;
     result->SetActive(false);
 
-    SceneObject* card = Placed(*canvas, "EvaluatingPanel", {0.5f, 0.0f}, {0.0f, kControlsBottom + 200.0f}, {900.0f, 330.0f}, {0.5f, 0.0f});
+    // Hung from just above the screen's middle, where the lathe's axis runs: the card covers the
+    // empty centres while the finished piece stands beside its pattern above it.
+    SceneObject* card = Placed(*canvas, "EvaluatingPanel", {0.5f, 0.5f}, {0.0f, 40.0f}, {900.0f, 330.0f}, {0.5f, 1.0f});
     Sliced(*card, a.panel, 1.3f);
     auto* panel = card->AddComponent<EvaluatingPanel>();
     SceneObject* accuracy = Placed(*card, "AccuracyText", {0.5f, 1.0f}, {0.0f, -34.0f}, {760.0f, 86.0f}, {0.5f, 1.0f});
