@@ -26,6 +26,8 @@ constexpr std::uint32_t kSides = kLeft | kRight | kBelow | kAbove | kBehindEye;
 // Whether a vertex faces away, worked out when a triangle near the brush first asks.
 constexpr std::uint32_t kFacingKnown = 32u, kTurnedAway = 64u;
 constexpr float kNearW = 1e-5f;
+// Triangles are culled a run of this many consecutive ones at a time before one by one.
+constexpr std::size_t kRunLength = 64;
 
 // At most 3 + 4 corners survive clipping a triangle against four half-planes.
 using Polygon = std::array<Corner, 8>;
@@ -50,7 +52,7 @@ int ClipAgainst(const Polygon& in, int n, int axis, float bound, float sign, Pol
 }  // namespace
 
 bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection, const glm::vec4& rect,
-                         glm::vec2 margin, Mesh& out, std::vector<glm::vec4>& clip, float uvPadding) {
+                         glm::vec2 margin, Mesh& out, PaintFootprintScratch& scratch, float uvPadding) {
     auto& positions = out.EditPositions();
     auto& normals = out.EditNormals();
     auto& uv = out.EditUV0();
@@ -71,23 +73,79 @@ bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm
     const glm::vec2 hi = glm::vec2(rect.z, rect.w) + margin;
     if (hi.x <= lo.x || hi.y <= lo.y) return false;
 
-    // Each vertex once: where it lands on screen, its depth, and which sides of the square it lies
-    // beyond. Most triangles of the piece are nowhere near the brush, and three of these codes
-    // sharing a side is enough to drop one without touching its corners again.
+    // The bounds of each run of triangles, in the mesh's space, while the mesh stays as it is
+    // (the painting steps never change it).
+    const std::size_t runCount = (tri.size() / 3 + kRunLength - 1) / kRunLength;
+    if (scratch.mesh != &mesh || scratch.version != mesh.Version() || scratch.vertexCount != p.size() ||
+        scratch.indexCount != tri.size()) {
+        scratch.runs.assign(runCount, {glm::vec3(1e30f), glm::vec3(-1e30f)});
+        for (std::size_t k = 0; k + 2 < tri.size(); k += 3) {
+            PaintFootprintScratch::Bounds& run = scratch.runs[k / 3 / kRunLength];
+            for (std::size_t j = 0; j < 3; ++j) {
+                if (tri[k + j] >= p.size()) continue;
+                run.lo = glm::min(run.lo, p[tri[k + j]]);
+                run.hi = glm::max(run.hi, p[tri[k + j]]);
+            }
+        }
+        scratch.mesh = &mesh;
+        scratch.version = mesh.Version();
+        scratch.vertexCount = p.size();
+        scratch.indexCount = tri.size();
+    }
+
+    // A vertex, when a triangle near the brush first asks: where it lands on screen, its depth,
+    // and which sides of the square it lies beyond. Three of these codes sharing a side drop a
+    // triangle without touching its corners again.
     const glm::mat4 mvp = projection * modelView;
     const glm::mat3 normalToView = glm::transpose(glm::inverse(glm::mat3(modelView)));
+    auto& clip = scratch.vertices;
+    auto& stamps = scratch.stamps;
     clip.resize(p.size());
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        const glm::vec4 c = mvp * glm::vec4(p[i], 1.0f);
-        std::uint32_t code = kBehindEye;
-        glm::vec2 s(0.0f);
-        if (c.w > kNearW) {
-            s = glm::vec2(c) / c.w * 0.5f + 0.5f;
-            code = (s.x < lo.x ? kLeft : 0u) | (s.x > hi.x ? kRight : 0u) | (s.y < lo.y ? kBelow : 0u) | (s.y > hi.y ? kAbove : 0u);
-        }
-        clip[i] = {s, c.w, std::bit_cast<float>(code)};
+    stamps.resize(p.size(), 0u);
+    if (++scratch.pass == 0u) {
+        std::fill(stamps.begin(), stamps.end(), 0u);
+        scratch.pass = 1u;
     }
-    auto codeOf = [&clip](std::uint32_t v) { return std::bit_cast<std::uint32_t>(clip[v].w); };
+    const std::uint32_t pass = scratch.pass;
+    auto toScreen = [&mvp](const glm::vec3& at, glm::vec2& s) {
+        const glm::vec4 c = mvp * glm::vec4(at, 1.0f);
+        if (c.w > kNearW) s = glm::vec2(c) / c.w * 0.5f + 0.5f;
+        return c.w;
+    };
+    auto codeOf = [&](std::uint32_t v) {
+        if (stamps[v] != pass) {
+            glm::vec2 s(0.0f);
+            const float w = toScreen(p[v], s);
+            std::uint32_t code = kBehindEye;
+            if (w > kNearW) {
+                code = (s.x < lo.x ? kLeft : 0u) | (s.x > hi.x ? kRight : 0u) | (s.y < lo.y ? kBelow : 0u) | (s.y > hi.y ? kAbove : 0u);
+            }
+            clip[v] = {s, w, std::bit_cast<float>(code)};
+            stamps[v] = pass;
+        }
+        return std::bit_cast<std::uint32_t>(clip[v].w);
+    };
+    // Whether every triangle of a run is surely off the square: the screen image of its box lies
+    // beside it (all corners in front of the eye, so the image of the box holds the triangles'),
+    // or the whole box is behind the eye.
+    auto runIsOff = [&](const PaintFootprintScratch::Bounds& run) {
+        if (run.lo.x > run.hi.x) return true;  // no valid triangle
+        glm::vec2 smin(1e30f), smax(-1e30f);
+        int behind = 0;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 at((corner & 1) ? run.hi.x : run.lo.x, (corner & 2) ? run.hi.y : run.lo.y, (corner & 4) ? run.hi.z : run.lo.z);
+            glm::vec2 s(0.0f);
+            if (toScreen(at, s) <= kNearW) {
+                ++behind;
+                continue;
+            }
+            smin = glm::min(smin, s);
+            smax = glm::max(smax, s);
+        }
+        if (behind == 8) return true;
+        if (behind > 0) return false;
+        return smax.x < lo.x || smin.x > hi.x || smax.y < lo.y || smin.y > hi.y;
+    };
 
     // Emits one convex piece of triangle (a, b, c), its corners given as weights on the corners.
     // With padding, the piece grows by `uvPadding` in texture space first, its attributes carried
@@ -184,6 +242,10 @@ bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm
     };
 
     for (std::size_t k = 0; k + 2 < tri.size(); k += 3) {
+        if (k % (3 * kRunLength) == 0 && runIsOff(scratch.runs[k / 3 / kRunLength])) {
+            k += 3 * kRunLength - 3;
+            continue;
+        }
         const std::uint32_t v[3] = {tri[k], tri[k + 1], tri[k + 2]};
         if (v[0] >= p.size() || v[1] >= p.size() || v[2] >= p.size()) continue;
         const std::uint32_t codes[3] = {codeOf(v[0]) & kSides, codeOf(v[1]) & kSides, codeOf(v[2]) & kSides};
