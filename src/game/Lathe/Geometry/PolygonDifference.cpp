@@ -298,9 +298,14 @@ void PolygonDifference::Impl::SpliceTouchingHoles(const ClipperLib::PolyNode& no
 // boundary visit it twice. Only a vertex the cut made, or an edge with such a vertex at one end,
 // can take part in a new contact; the subject's own vertices and edges cannot meet each other.
 //
-// One more case of the same kind: a vertex of the subject that the clip covers by less than a
-// step survives the rounding of the crossings beside it, and the boundary then passes the clip's
-// edge a fraction of a step from it. The clip reached that point, so it is a contact as well.
+// Two more cases of the same kind, where the rounding of crossings leaves a neck narrower than a
+// step. A vertex of the subject that the clip covers by less than a step survives the rounding
+// of the crossings beside it, and the boundary then passes the clip's edge a fraction of a step
+// from it. And a corner of the clip that reaches a fraction of a step beyond an edge of the
+// subject cuts that edge between two crossings that round onto the corner and its neighbour:
+// the boundary comes back through the corner and passes the intact edge on its outer side, a
+// fraction of a step away (a ring crossing itself by less than a step). In both the clip reached
+// the point, so it is a contact.
 void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, const IntPolygon& clip) {
     const std::size_t n = outer.size();
     made.assign(n, 0);
@@ -339,8 +344,9 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
             q.Y > std::max(a.Y, b.Y) + 1) {
             return;
         }
-        const bool touches = OnSegment(a, b, q) || (!made[i] && made[j] && made[k] && WithinAStepOfSegment(a, b, q) &&
-                                                    StrictlyInside(clip, q));
+        const bool touches = OnSegment(a, b, q) ||
+                             (!made[i] && made[j] && made[k] && WithinAStepOfSegment(a, b, q) && StrictlyInside(clip, q)) ||
+                             (made[i] && !made[j] && !made[k] && Cross(a, b, q) < 0 && WithinAStepOfSegment(a, b, q));
         if (touches) contacts.emplace_back(j, q);
     };
     // A made vertex against every edge near the clip, and every vertex near the clip against
