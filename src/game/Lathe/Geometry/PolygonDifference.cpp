@@ -1,6 +1,7 @@
 #include "game/Lathe/Geometry/PolygonDifference.h"
 
 #include "engine/core/Log.h"
+#include "game/Lathe/Geometry/MathExtension.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -205,8 +206,38 @@ bool FindContact(IntPolygon& outer, IntPolygon& hole, std::size_t& at, std::size
 
 }  // namespace
 
+// The library's cost grows with every vertex it is handed, yet a clip changes the subject only
+// within its own box. A run of three or more consecutive subject vertices that all lie beyond one
+// side of the box (grown by a margin) is handed over as the one edge from its first to its last
+// vertex, a shortcut, and spliced back into the result afterwards.
+//
+// Why that is exact: the run and its shortcut lie in one half-plane that misses the box, so the
+// loop they close winds around no point of the box, where the clip lies; in the box the reduced
+// subject holds the same material as the subject. Outside the clip the difference is the subject
+// itself, and swapping each shortcut back for its run adds that loop's winding to both alike.
+// This needs the subject's boundary not to cross itself (it may touch itself at points, as a
+// profile does) and the reduced one to be simple too: a shortcut that meets any other of its
+// edges, or lies in line with an edge beside it (the library would merge the two), leaves the
+// subject whole. So does a result in which a shortcut does not come back exactly once as an edge.
+struct Shortcut {
+    std::size_t from = 0;  // subject index of the run's first vertex
+    std::size_t count = 0;  // vertices of the run, both ends included
+    std::size_t found = 0;  // times it came back in the result
+};
+
 struct PolygonDifference::Impl {
     ClipperLib::Clipper clipper;
+    IntPolygon reduced;                 // the subject with runs beyond the clip's box shortened
+    std::vector<std::size_t> reducedFrom;  // per reduced vertex: its index in the subject
+    std::vector<Shortcut> shortcuts;
+    std::vector<std::uint8_t> sides;    // per subject vertex: the sides of the box it lies beyond
+    IntPolygon expanded;                // a contour with its shortcuts spliced back
+    const IntPolygon* source = nullptr;  // the subject while its runs are spliced back
+    bool Reduce(const IntPolygon& subject);
+    bool ShortcutsAreSafe() const;
+    void ExpandShortcuts(IntPolygon& contour);
+    enum class Run { Done, Refused, Retry };
+    Run Execute(const IntPolygon& subject, const IntPolygon& clipPolygon, bool reducedSubject, PolygonList& result);
     ClipperLib::Path subject;
     ClipperLib::Path clip;
     ClipperLib::PolyTree tree;
@@ -246,9 +277,10 @@ struct PolygonDifference::Impl {
     }
     void InsertContactPoints(const IntPolygon& subject, const IntPolygon& clip);
 
-    void TakeContour(const ClipperLib::Path& contour, IntPolygon& out) const {
+    void TakeContour(const ClipperLib::Path& contour, IntPolygon& out) {
         out.resize(contour.size());
         for (std::size_t i = 0; i < out.size(); ++i) out[i] = IntPoint{contour[i].Y, contour[i].X};  // swapped back
+        if (source) ExpandShortcuts(out);
     }
     void SpliceTouchingHoles(const ClipperLib::PolyNode& node);
     void SplitAtContacts(PolygonList& result);
@@ -422,40 +454,171 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
 PolygonDifference::PolygonDifference() : impl_(std::make_unique<Impl>()) {}
 PolygonDifference::~PolygonDifference() = default;
 
+bool PolygonDifference::Impl::Reduce(const IntPolygon& subject) {
+    constexpr std::int64_t kMargin = 2;  // beyond anything the library's rounding reaches
+    constexpr std::size_t kWorthIt = 32;  // below this many points the whole subject is as cheap
+    const std::size_t n = subject.size();
+    shortcuts.clear();
+    if (n < kWorthIt) return false;
+    enum : std::uint8_t { kLeft = 1, kRight = 2, kBelow = 4, kAbove = 8 };
+    sides.resize(n);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& q = subject[i];
+        // Beyond the range of a conversion: left to the library, which checks its own range.
+        if (q.X < -MathExtension::MaxCoordinate || q.X > MathExtension::MaxCoordinate ||
+            q.Y < -MathExtension::MaxCoordinate || q.Y > MathExtension::MaxCoordinate) {
+            return false;
+        }
+        const std::uint8_t side = static_cast<std::uint8_t>(
+            (q.X < clipLo.X - kMargin ? kLeft : 0) | (q.X > clipHi.X + kMargin ? kRight : 0) |
+            (q.Y < clipLo.Y - kMargin ? kBelow : 0) | (q.Y > clipHi.Y + kMargin ? kAbove : 0));
+        sides[i] = side;
+        if (side == 0) start = i;  // a run never spans a vertex in the box
+    }
+    // Runs, walking once round from `start`: each as long as its vertices share a side.
+    reduced.clear();
+    reducedFrom.clear();
+    std::size_t offset = 0;
+    while (offset < n) {
+        const std::size_t first = (start + offset) % n;
+        std::uint8_t common = sides[first];
+        std::size_t count = 1;
+        while (common != 0 && offset + count < n && (common & sides[(first + count) % n]) != 0) {
+            common &= sides[(first + count) % n];
+            ++count;
+        }
+        if (count >= 3) {
+            shortcuts.push_back({first, count, 0});
+            reduced.push_back(subject[first]);
+            reducedFrom.push_back(first);
+            reduced.push_back(subject[(first + count - 1) % n]);
+            reducedFrom.push_back((first + count - 1) % n);
+        } else {
+            for (std::size_t k = 0; k < count; ++k) {
+                reduced.push_back(subject[(first + k) % n]);
+                reducedFrom.push_back((first + k) % n);
+            }
+        }
+        offset += count;
+    }
+    if (shortcuts.empty() || reduced.size() + kWorthIt / 2 > n) return false;
+    return DoubleArea(reduced) > 0 && ShortcutsAreSafe();
+}
+
+bool PolygonDifference::Impl::ShortcutsAreSafe() const {
+    const std::size_t m = reduced.size();
+    const auto sign = [](Wide v) { return (v > 0) - (v < 0); };
+    const auto meet = [&](const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d) {
+        const int o1 = sign(Cross(a, b, c));
+        const int o2 = sign(Cross(a, b, d));
+        const int o3 = sign(Cross(c, d, a));
+        const int o4 = sign(Cross(c, d, b));
+        if (o1 * o2 > 0 || o3 * o4 > 0) return false;
+        if (o1 != 0 || o2 != 0 || o3 != 0 || o4 != 0) return true;
+        // In line: they meet when their extents overlap.
+        return std::max(std::min(a.X, b.X), std::min(c.X, d.X)) <= std::min(std::max(a.X, b.X), std::max(c.X, d.X)) &&
+               std::max(std::min(a.Y, b.Y), std::min(c.Y, d.Y)) <= std::min(std::max(a.Y, b.Y), std::max(c.Y, d.Y));
+    };
+    for (std::size_t i = 0; i < m; ++i) {
+        const std::size_t next = (i + 1) % m;
+        // Only the edges from a run's first vertex to its last are shortcuts.
+        bool isShortcut = false;
+        for (const Shortcut& cut : shortcuts) isShortcut |= reducedFrom[i] == cut.from && reducedFrom[next] == (cut.from + cut.count - 1) % sides.size();
+        if (!isShortcut) continue;
+        const IntPoint& a = reduced[i];
+        const IntPoint& b = reduced[next];
+        const IntPoint& before = reduced[(i + m - 1) % m];
+        const IntPoint& after = reduced[(next + 1) % m];
+        if (Cross(before, a, b) == 0 || Cross(a, b, after) == 0) return false;
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::size_t k = (j + 1) % m;
+            if (j == i || j == next || k == i) continue;  // itself and the edges sharing an end
+            if (meet(a, b, reduced[j], reduced[k])) return false;
+        }
+    }
+    return true;
+}
+
+// Every shortcut edge of the contour, in either direction, becomes its run again.
+void PolygonDifference::Impl::ExpandShortcuts(IntPolygon& contour) {
+    const std::size_t n = source->size();
+    const std::size_t m = contour.size();
+    expanded.clear();
+    for (std::size_t i = 0; i < m; ++i) {
+        const IntPoint& a = contour[i];
+        const IntPoint& b = contour[(i + 1) % m];
+        expanded.push_back(a);
+        for (Shortcut& cut : shortcuts) {
+            const IntPoint& first = (*source)[cut.from];
+            const IntPoint& last = (*source)[(cut.from + cut.count - 1) % n];
+            if (a == first && b == last) {
+                for (std::size_t k = 1; k + 1 < cut.count; ++k) expanded.push_back((*source)[(cut.from + k) % n]);
+                ++cut.found;
+                break;
+            }
+            if (a == last && b == first) {
+                for (std::size_t k = cut.count - 2; k >= 1; --k) expanded.push_back((*source)[(cut.from + k) % n]);
+                ++cut.found;
+                break;
+            }
+        }
+    }
+    std::swap(contour, expanded);
+}
+
+PolygonDifference::Impl::Run PolygonDifference::Impl::Execute(const IntPolygon& subjectPolygon,
+                                                              const IntPolygon& clipPolygon, bool reducedSubject,
+                                                              PolygonList& result) {
+    ToPath(reducedSubject ? reduced : subjectPolygon, subject);
+    ToPath(clipPolygon, clip);
+    source = reducedSubject ? &subjectPolygon : nullptr;
+    try {
+        clipper.Clear();
+        // AddPath refuses open or degenerate input (fewer than three non-collinear points):
+        // a degenerate subject leaves nothing, a degenerate clip removes nothing.
+        if (!clipper.AddPath(subject, ClipperLib::ptSubject, true)) return Run::Done;
+        clipper.AddPath(clip, ClipperLib::ptClip, true);
+        // The tree, unlike a flat list of paths, says which boundaries are holes without our
+        // relying on the library's orientation convention.
+        if (!clipper.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) {
+            LogError("PolygonDifference: the clipping library could not compute the difference");
+            return Run::Refused;
+        }
+    } catch (const std::exception& e) {
+        clipper.Clear();
+        LogError(std::string("PolygonDifference: the clipping library refused the polygons: ") + e.what());
+        return Run::Refused;
+    }
+    IndexSubject(subjectPolygon);
+    for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
+        if (node->IsHole() || node->IsOpen()) continue;
+        TakeContour(node->Contour, outer);
+        if (outer.size() < 3) continue;
+        if (DoubleArea(outer) < 0) std::reverse(outer.begin(), outer.end());
+        if (!node->Childs.empty()) SpliceTouchingHoles(*node);
+        InsertContactPoints(subjectPolygon, clipPolygon);
+        SplitAtContacts(result);
+    }
+    if (reducedSubject) {
+        // Holes that touch nothing were passed over above; a shortcut lies outside the clip's
+        // box, so it is on an outer boundary or on such a hole only if the subject was not simple.
+        for (const Shortcut& cut : shortcuts) {
+            if (cut.found != 1) return Run::Retry;
+        }
+    }
+    return Run::Done;
+}
+
 bool PolygonDifference::Compute(const IntPolygon& subject, const IntPolygon& clip, PolygonList& result) {
     result.Clear();
     Impl& m = *impl_;
-    ToPath(subject, m.subject);
-    ToPath(clip, m.clip);
-    try {
-        m.clipper.Clear();
-        // AddPath refuses open or degenerate input (fewer than three non-collinear points):
-        // a degenerate subject leaves nothing, a degenerate clip removes nothing.
-        if (!m.clipper.AddPath(m.subject, ClipperLib::ptSubject, true)) return true;
-        m.clipper.AddPath(m.clip, ClipperLib::ptClip, true);
-        // The tree, unlike a flat list of paths, says which boundaries are holes without our
-        // relying on the library's orientation convention.
-        if (!m.clipper.Execute(ClipperLib::ctDifference, m.tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) {
-            LogError("PolygonDifference: the clipping library could not compute the difference");
-            return false;
-        }
-    } catch (const std::exception& e) {
-        m.clipper.Clear();
-        LogError(std::string("PolygonDifference: the clipping library refused the polygons: ") + e.what());
-        return false;
-    }
     m.BoxClip(clip);
-    m.IndexSubject(subject);
-    for (const ClipperLib::PolyNode* node = m.tree.GetFirst(); node; node = node->GetNext()) {
-        if (node->IsHole() || node->IsOpen()) continue;
-        m.TakeContour(node->Contour, m.outer);
-        if (m.outer.size() < 3) continue;
-        if (DoubleArea(m.outer) < 0) std::reverse(m.outer.begin(), m.outer.end());
-        if (!node->Childs.empty()) m.SpliceTouchingHoles(*node);
-        m.InsertContactPoints(subject, clip);
-        m.SplitAtContacts(result);
+    if (m.Reduce(subject)) {
+        if (m.Execute(subject, clip, true, result) == Impl::Run::Done) return true;
+        result.Clear();
     }
-    return true;
+    return m.Execute(subject, clip, false, result) == Impl::Run::Done;
 }
 
 }  // namespace ww
