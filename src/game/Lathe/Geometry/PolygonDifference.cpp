@@ -18,6 +18,18 @@ namespace {
 
 using Wide = __int128;  // products of two coordinate differences can exceed 64 bits
 
+// i mod n for 0 <= i < 2n, without a division.
+std::size_t Wrap(std::size_t i, std::size_t n) {
+    return i >= n ? i - n : i;
+}
+
+// The cross product in the type T: 64 bits hold it while every coordinate stays within
+// MathExtension::MaxCoordinate (differences below 2^31, products below 2^62), as the profile's do.
+template <class T>
+T CrossIn(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+    return static_cast<T>(b.X - a.X) * static_cast<T>(c.Y - a.Y) - static_cast<T>(b.Y - a.Y) * static_cast<T>(c.X - a.X);
+}
+
 Wide Cross(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
     return static_cast<Wide>(b.X - a.X) * static_cast<Wide>(c.Y - a.Y) -
            static_cast<Wide>(b.Y - a.Y) * static_cast<Wide>(c.X - a.X);
@@ -46,7 +58,11 @@ void ToPath(const IntPolygon& from, ClipperLib::Path& to) {
 
 }  // namespace
 
-bool NormalizeBoundary(IntPolygon& p) {
+namespace {
+
+template <class T>
+bool NormalizeBoundaryIn(IntPolygon& p) {
+    const auto Cross = CrossIn<T>;
     // Compact in place, dropping every point that is collinear with its neighbours; a repeated
     // point has a zero cross product with anything, so it goes the same way.
     std::size_t w = 0;
@@ -85,6 +101,16 @@ bool NormalizeBoundary(IntPolygon& p) {
     }
     std::rotate(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(start), p.end());
     return true;
+}
+
+}  // namespace
+
+bool NormalizeBoundary(IntPolygon& p) {
+    const bool narrow = std::all_of(p.begin(), p.end(), [](const IntPoint& q) {
+        return q.X >= -MathExtension::MaxCoordinate && q.X <= MathExtension::MaxCoordinate &&
+               q.Y >= -MathExtension::MaxCoordinate && q.Y <= MathExtension::MaxCoordinate;
+    });
+    return narrow ? NormalizeBoundaryIn<std::int64_t>(p) : NormalizeBoundaryIn<Wide>(p);
 }
 
 namespace {
@@ -358,7 +384,7 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
     nearEdges.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const IntPoint& a = outer[i];
-        const IntPoint& b = outer[(i + 1) % n];
+        const IntPoint& b = outer[Wrap(i + 1, n)];
         if (inBox(a)) near.push_back(i);
         if (std::max(a.X, b.X) >= lo.X && std::min(a.X, b.X) <= hi.X && std::max(a.Y, b.Y) >= lo.Y &&
             std::min(a.Y, b.Y) <= hi.Y) {
@@ -366,7 +392,7 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
         }
     }
     const auto test = [&](std::size_t j, std::size_t i) {
-        const std::size_t k = (j + 1) % n;
+        const std::size_t k = Wrap(j + 1, n);
         if (i == j || i == k) return;
         const IntPoint& a = outer[j];
         const IntPoint& b = outer[k];
@@ -385,7 +411,7 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
     // the edges at a made vertex (the edge ending there and the one starting there).
     for (const std::size_t i : madeIndices) {
         for (const std::size_t j : nearEdges) test(j, i);
-        const std::size_t before = (i + n - 1) % n;
+        const std::size_t before = Wrap(i + n - 1, n);
         for (const std::size_t q : near) {
             if (made[q]) continue;  // made against made was tested above
             test(before, q);
@@ -481,23 +507,23 @@ bool PolygonDifference::Impl::Reduce(const IntPolygon& subject) {
     reducedFrom.clear();
     std::size_t offset = 0;
     while (offset < n) {
-        const std::size_t first = (start + offset) % n;
+        const std::size_t first = Wrap(start + offset, n);
         std::uint8_t common = sides[first];
         std::size_t count = 1;
-        while (common != 0 && offset + count < n && (common & sides[(first + count) % n]) != 0) {
-            common &= sides[(first + count) % n];
+        while (common != 0 && offset + count < n && (common & sides[Wrap(first + count, n)]) != 0) {
+            common &= sides[Wrap(first + count, n)];
             ++count;
         }
         if (count >= 3) {
             shortcuts.push_back({first, count, 0});
             reduced.push_back(subject[first]);
             reducedFrom.push_back(first);
-            reduced.push_back(subject[(first + count - 1) % n]);
-            reducedFrom.push_back((first + count - 1) % n);
+            reduced.push_back(subject[Wrap(first + count - 1, n)]);
+            reducedFrom.push_back(Wrap(first + count - 1, n));
         } else {
             for (std::size_t k = 0; k < count; ++k) {
-                reduced.push_back(subject[(first + k) % n]);
-                reducedFrom.push_back((first + k) % n);
+                reduced.push_back(subject[Wrap(first + k, n)]);
+                reducedFrom.push_back(Wrap(first + k, n));
             }
         }
         offset += count;
@@ -532,7 +558,7 @@ bool PolygonDifference::Impl::ShortcutsAreSafe() const {
         const IntPoint& after = reduced[(next + 1) % m];
         if (Cross(before, a, b) == 0 || Cross(a, b, after) == 0) return false;
         for (std::size_t j = 0; j < m; ++j) {
-            const std::size_t k = (j + 1) % m;
+            const std::size_t k = Wrap(j + 1, m);
             if (j == i || j == next || k == i) continue;  // itself and the edges sharing an end
             if (meet(a, b, reduced[j], reduced[k])) return false;
         }
@@ -547,18 +573,18 @@ void PolygonDifference::Impl::ExpandShortcuts(IntPolygon& contour) {
     expanded.clear();
     for (std::size_t i = 0; i < m; ++i) {
         const IntPoint& a = contour[i];
-        const IntPoint& b = contour[(i + 1) % m];
+        const IntPoint& b = contour[Wrap(i + 1, m)];
         expanded.push_back(a);
         for (Shortcut& cut : shortcuts) {
             const IntPoint& first = (*source)[cut.from];
-            const IntPoint& last = (*source)[(cut.from + cut.count - 1) % n];
+            const IntPoint& last = (*source)[Wrap(cut.from + cut.count - 1, n)];
             if (a == first && b == last) {
-                for (std::size_t k = 1; k + 1 < cut.count; ++k) expanded.push_back((*source)[(cut.from + k) % n]);
+                for (std::size_t k = 1; k + 1 < cut.count; ++k) expanded.push_back((*source)[Wrap(cut.from + k, n)]);
                 ++cut.found;
                 break;
             }
             if (a == last && b == first) {
-                for (std::size_t k = cut.count - 2; k >= 1; --k) expanded.push_back((*source)[(cut.from + k) % n]);
+                for (std::size_t k = cut.count - 2; k >= 1; --k) expanded.push_back((*source)[Wrap(cut.from + k, n)]);
                 ++cut.found;
                 break;
             }
