@@ -616,6 +616,7 @@ PolygonDifference::Impl::Run PolygonDifference::Impl::Execute(const IntPolygon& 
         LogError(std::string("PolygonDifference: the clipping library refused the polygons: ") + e.what());
         return Run::Refused;
     }
+    BoxClip(clipPolygon);  // within the library's range by now
     IndexSubject(subjectPolygon);
     for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
         if (node->IsHole() || node->IsOpen()) continue;
@@ -639,8 +640,13 @@ PolygonDifference::Impl::Run PolygonDifference::Impl::Execute(const IntPolygon& 
 bool PolygonDifference::Compute(const IntPolygon& subject, const IntPolygon& clip, PolygonList& result) {
     result.Clear();
     Impl& m = *impl_;
-    m.BoxClip(clip);
-    if (m.Reduce(subject)) {
+    // Coordinates beyond a conversion's range go to the library whole; it checks its own range.
+    const bool clipInRange = std::all_of(clip.begin(), clip.end(), [](const IntPoint& q) {
+        return q.X >= -MathExtension::MaxCoordinate && q.X <= MathExtension::MaxCoordinate &&
+               q.Y >= -MathExtension::MaxCoordinate && q.Y <= MathExtension::MaxCoordinate;
+    });
+    if (clipInRange) m.BoxClip(clip);
+    if (clipInRange && m.Reduce(subject)) {
         if (m.Execute(subject, clip, true, result) == Impl::Run::Done) return true;
         result.Clear();
     }
