@@ -14,6 +14,7 @@
 #include <boost/geometry/geometries/polygon.hpp>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -215,7 +216,15 @@ inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntP
         for (const Ring& hole : piece.inners()) {
             bg::model::linestring<Point> h(hole.begin(), hole.end());
             h.push_back(hole.front());
-            if (bg::intersects(outline, h)) area -= std::fabs(bg::area(Polygon{hole, {}}));
+            if (!bg::intersects(outline, h)) continue;
+            // A hole that meets its boundary only on the axis is closed by the wood around the
+            // axis, as a notch in the axis edge is: it stays material.
+            std::vector<Point> contacts;
+            bg::intersection(outline, h, contacts);
+            const bool onAxisOnly = !contacts.empty() && std::all_of(contacts.begin(), contacts.end(), [](const Point& q) {
+                return std::fabs(q.y()) < 1e-6;
+            });
+            if (!onAxisOnly) area -= std::fabs(bg::area(Polygon{hole, {}}));
         }
         expected.areas.push_back(area);
     }
