@@ -275,6 +275,8 @@ struct PolygonDifference::Impl {
     PointIndex subjectIndex;  // the subject's points, to tell the vertices a cut made
     std::vector<char> made;   // per boundary point: not a point of the subject
     std::vector<std::size_t> madeIndices;
+    IntPoint subjectLo;                  // the subject's box
+    IntPoint subjectHi;
     IntPoint clipLo;                     // the clip's box grown by a step: every contact a cut
     IntPoint clipHi;                     // makes lies in it
     std::vector<std::size_t> near;       // boundary points in the clip's box
@@ -295,7 +297,12 @@ struct PolygonDifference::Impl {
     // Only the subject's points near the clip: a point the cut made lies on the clip's boundary.
     void IndexSubject(const IntPolygon& subject) {
         std::size_t count = 0;
-        for (const IntPoint& q : subject) count += InClipBox(q) ? 1 : 0;
+        subjectLo = subjectHi = subject.empty() ? IntPoint{} : subject[0];
+        for (const IntPoint& q : subject) {
+            count += InClipBox(q) ? 1 : 0;
+            subjectLo = {std::min(subjectLo.X, q.X), std::min(subjectLo.Y, q.Y)};
+            subjectHi = {std::max(subjectHi.X, q.X), std::max(subjectHi.Y, q.Y)};
+        }
         subjectIndex.Reset(count);
         for (std::size_t i = 0; i < subject.size(); ++i) {
             if (InClipBox(subject[i])) subjectIndex.Insert(subject[i], i);
@@ -303,9 +310,15 @@ struct PolygonDifference::Impl {
     }
     void InsertContactPoints(const IntPolygon& subject, const IntPolygon& clip);
 
+    // A difference lies within the subject's box; the library's rounding of a crossing between
+    // two nearly parallel edges can still put a point a few steps beyond it (above the axis, for
+    // the profile), and such a point is brought back onto the box.
     void TakeContour(const ClipperLib::Path& contour, IntPolygon& out) {
         out.resize(contour.size());
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = IntPoint{contour[i].Y, contour[i].X};  // swapped back
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] = IntPoint{std::clamp(static_cast<std::int64_t>(contour[i].Y), subjectLo.X, subjectHi.X),  // swapped back
+                              std::clamp(static_cast<std::int64_t>(contour[i].X), subjectLo.Y, subjectHi.Y)};
+        }
         if (source) ExpandShortcuts(out);
     }
     void SpliceTouchingHoles(const ClipperLib::PolyNode& node);

@@ -287,6 +287,20 @@ TEST(TurningProfileContacts, PieceJoinedByAPointFallsAwayAndReachedVoidsStayCut)
          {{733, -2887}, {1094, -3132}, {1712, -3107}, {1730, -3072}, {1696, -3023}, {1334, -2778}, {1251, -2743},
           {681, -2811}},
          10178450.5},
+        // A crossing of two nearly parallel edges by the left end rounds 5 steps above the axis.
+        {"crossing rounded above the axis",
+         {{-1939, 0}, {-1942, -40}, {-1847, -220}, {-1919, -1258}, {1448, -2955}, {1467, -2918}, {1468, -2916},
+          {2048, -2020}, {2048, -2014}, {1562, -1527}, {1018, -388}, {1018, 0}},
+         {{-2798, -20}, {-3435, -500}, {-3436, -503}, {-3437, -1435}, {-2777, -1807}, {-2141, -1326}, {-2021, -1177},
+          {-1938, 14}, {-2069, 265}},
+         7160469.7},
+        // A sweep inside the wood whose corner touches the axis: the void meets the boundary only
+        // there, closed by the wood around the axis, so nothing is cut.
+        {"void touching the axis at a point",
+         {{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, -87}, {1965, -175}, {1683, 0}},
+         {{1676, -448}, {1020, 0}, {33, -44}, {12, -64}, {669, -513}, {1617, -1103}, {1838, -867}, {1850, -827},
+          {1853, -814}, {1828, -622}},
+         16741668.0},
     };
     for (const bool local : {true, false}) {
         for (const ContactCase& c : cases) {
