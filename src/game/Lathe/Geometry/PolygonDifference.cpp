@@ -375,8 +375,9 @@ void PolygonDifference::Impl::SpliceTouchingHoles(const ClipperLib::PolyNode& no
 // from it. And a corner of the clip that reaches a fraction of a step beyond an edge of the
 // subject cuts that edge between two crossings that round onto the corner and its neighbour:
 // the boundary comes back through the corner and passes the intact edge on its outer side, a
-// fraction of a step away (a ring crossing itself by less than a step). In both the clip reached
-// the point, so it is a contact.
+// fraction of a step away (a ring crossing itself by less than a step); the same crossing shows
+// where a vertex of the subject lies on the clip's edge and the rounded edge beside it passes
+// just outside. In all of these the clip reached the point, so it is a contact.
 void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, const IntPolygon& clip) {
     const std::size_t n = outer.size();
     made.assign(n, 0);
@@ -417,7 +418,7 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
         }
         const bool touches = OnSegment(a, b, q) ||
                              (!made[i] && made[j] && made[k] && WithinAStepOfSegment(a, b, q) && StrictlyInside(clip, q)) ||
-                             (made[i] && !made[j] && !made[k] && Cross(a, b, q) < 0 && WithinAStepOfSegment(a, b, q));
+                             (Cross(a, b, q) < 0 && WithinAStepOfSegment(a, b, q));
         if (touches) contacts.emplace_back(j, q);
     };
     // A made vertex against every edge near the clip, and every vertex near the clip against
