@@ -141,7 +141,7 @@ inline bool SpansX0(const Ring& ring, double x0, const std::vector<Point>& input
         *decisive = true;
         // Up to a few vertices merged away at either end.
         constexpr std::size_t kMerged = 4;
-        for (std::size_t k = 2; k <= kMerged && k + 2 < n; ++k) {
+        for (std::size_t k = 2; k <= kMerged && k + 2 <= n; ++k) {
             const Point& afterFirst = ring[(a + k) % n];
             bool sliver = true;
             for (std::size_t j = 1; j < k; ++j) sliver = sliver && NearlyCollinear(ring[a], ring[(a + j) % n], afterFirst);
