@@ -40,8 +40,21 @@ bool StrictlyInside(const IntPolygon& polygon, const IntPoint& q) {
 }
 
 void FillAxisNotches(IntPolygon& p, std::int64_t axisY, const IntPolygon& clip) {
+    if (p.size() < 4 || p[0].Y != axisY) return;
+    // A void that meets the boundary only at the left axis corner comes back as a loop right
+    // after it, from the corner back to the corner.
+    const auto again = std::find(p.begin() + 1, p.end(), p[0]);
+    if (again != p.end()) {
+        __int128 loop = 0;
+        for (auto it = p.begin(); it != again; ++it) {
+            const IntPoint& a = *it;
+            const IntPoint& b = *(it + 1);
+            loop += static_cast<__int128>(a.X) * b.Y - static_cast<__int128>(b.X) * a.Y;
+        }
+        if (loop < 0) p.erase(p.begin() + 1, again + 1);
+    }
     const std::size_t m = p.size();
-    if (m < 4 || p[0].Y != axisY) return;
+    if (m < 4) return;
     std::size_t corner = 1;
     while (corner < m && p[corner].Y != axisY) ++corner;
     if (corner + 1 >= m) return;

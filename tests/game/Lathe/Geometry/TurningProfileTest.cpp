@@ -342,6 +342,7 @@ TEST(TurningProfileContacts, SweepReachingTheAxisFromInsideLeavesTheAxisEdgeWhol
         {"touching the axis", {{-409, -2457}, {409, -2457}, {409, 0}, {-409, 0}}},
         {"reaching past the axis", {{-409, -2457}, {409, -2457}, {409, 409}, {-409, 409}}},
         {"a corner on the axis", {{0, -2457}, {409, -1228}, {0, 0}, {-409, -1228}}},
+        {"a corner on the left axis corner", {{-832, -768}, {-2048, 0}, {-1280, -1408}, {-64, -2176}, {128, -2176}}},
         // Its far crossing, 0.4 of a step from the left end, rounds onto the left corner.
         {"next to the left corner",
          {{-2249, 130}, {-1716, -214}, {-1178, 365}, {-1261, 652}, {-1455, 837}, {-1988, 1182}, {-2404, 680}, {-2400, 500}}},
