@@ -1,12 +1,13 @@
 // bench-links: ww_lathe_geometry
 //
 // The lathe's per-frame cut: chisel sweep, box test, polygon difference with the keep test,
-// edge extraction and both mesh rebuilds (revolved piece and silhouette), on profiles of about
+// edge extraction and both mesh rebuilds (revolved piece and silhouette), once with the same cut
+// every frame and once with a fresh stroke along the profile every frame, on profiles of about
 // 10, 100, 300 and 1000 surface points with 50 segments around the circumference. Beside it,
 // in the same run and on the same polygons: the difference alone through our Clipper wrapper,
 // the same difference through Boost.Geometry, the two mesh rebuilds alone, and a memcpy of the
 // rebuilt meshes' bytes (the bandwidth floor of any rebuild). A summary with the ratios and the
-// two targets (pipeline at 300 points <= 2x the memcpy; the whole-profile difference <= 3x the
+// two targets (a fresh stroke a frame at 300 points <= 2x the memcpy; the whole-profile difference <= 3x the
 // local path on turned profiles and <= 0.5 ms at 1000 jagged points) is printed on stderr after
 // the runs, so that --benchmark_format=json keeps stdout valid JSON.
 //
@@ -109,10 +110,33 @@ glm::vec2 StrokeEnd(Shape shape) {
     return shape == kTurned ? glm::vec2(0.021f, -(TurnedRadius(0.021f) - 0.02f)) : glm::vec2(0.021f, -0.72f);
 }
 
+// Strokes along the profile, one a frame in turn: the same dip as above at kStrokes places
+// spread over the middle of the piece, so that each frame's cut, edge and mesh differ from the
+// last one's (the same cut every frame would let the mesh rebuild reuse what it wrote).
+constexpr int kStrokes = 32;
+struct Stroke {
+    glm::vec2 begin;
+    glm::vec2 end;
+};
+std::vector<Stroke> StrokesAlong(Shape shape) {
+    std::vector<Stroke> strokes;
+    for (int k = 0; k < kStrokes; ++k) {
+        const float x = -0.35f + 0.7f * static_cast<float>(k) / static_cast<float>(kStrokes - 1);
+        const glm::vec2 shift(x - StrokeBegin(shape).x, 0.0f);
+        if (shape == kTurned) {
+            strokes.push_back({glm::vec2(x, -(TurnedRadius(x) + 0.03f)), glm::vec2(x + 0.008f, -(TurnedRadius(x + 0.008f) - 0.02f))});
+        } else {
+            strokes.push_back({StrokeBegin(shape) + shift, StrokeEnd(shape) + shift});
+        }
+    }
+    return strokes;
+}
+
 // The pipeline as TurningController, TurningChisel and the two mesh builders run it.
 struct Pipeline {
     Pipeline(int surface, Shape shape, bool localCuts)
         : base(Profile(surface, shape)), begin(StrokeBegin(shape)), end(StrokeEnd(shape)) {
+        strokes = StrokesAlong(shape);
         SinCosTable::Calculate(kSegments);
         settings.segments = kSegments;
         settings.sinValues = SinCosTable::SinValues();
@@ -134,6 +158,17 @@ struct Pipeline {
         return true;
     }
 
+    // The next stroke along the profile, from the uncut profile again.
+    bool NextStrokeFrame() {
+        const Stroke& stroke = strokes[next];
+        next = (next + 1) % strokes.size();
+        profile.SetPolygon(base);
+        BuildChiselSweep(ChiselHead(), stroke.begin, stroke.end, sweep, bound);
+        if (!profile.OverlapChisel(bound)) return false;
+        profile.Clip(sweep, {0.0f, 0.0f});
+        return true;
+    }
+
     [[nodiscard]] std::size_t MeshBytes() const { return piece.ByteSize() + silhouette.ByteSize(); }
 
     IntPolygon base;
@@ -146,6 +181,8 @@ struct Pipeline {
     LatheMeshArrays silhouette;
     IntPolygon sweep;
     BoundingBox bound;
+    std::vector<Stroke> strokes = StrokesAlong(kTurned);
+    std::size_t next = 0;
 };
 
 Shape ShapeOf(const benchmark::State& state) {
@@ -171,6 +208,24 @@ void RunPipeline(benchmark::State& state, bool localCuts) {
     Counters(state, g_allocations.load() - before, p);
     state.counters["vertices"] = static_cast<double>(p.piece.VertexCount());
     state.counters["meshKiB"] = static_cast<double>(p.MeshBytes()) / 1024.0;
+}
+
+// The pipeline with a fresh stroke along the profile every frame (local path where it serves).
+void BM_PipelineStrokes(benchmark::State& state) {
+    Pipeline p(static_cast<int>(state.range(0)), ShapeOf(state), true);
+    long long local = 0;
+    for (int k = 0; k < kStrokes; ++k) {
+        if (!p.NextStrokeFrame() || p.piece.Empty()) state.SkipWithError("a stroke did not cut");
+        local += p.profile.LastCutWasLocal() ? 1 : 0;
+    }
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(p.NextStrokeFrame());
+        benchmark::DoNotOptimize(p.piece.positions.data());
+        benchmark::ClobberMemory();
+    }
+    Counters(state, g_allocations.load() - before, p);
+    state.counters["localShare"] = static_cast<double>(local) / kStrokes;
 }
 
 // The whole per-frame pipeline, with the cut taking the local path.
@@ -284,6 +339,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_Pipeline)->Apply(Sizes);
 BENCHMARK(BM_PipelineWhole)->Apply(Sizes);
+BENCHMARK(BM_PipelineStrokes)->Apply(Sizes);
 BENCHMARK(BM_DiffLocal)->Apply(Sizes);
 BENCHMARK(BM_DiffClipperWhole)->Apply(Sizes);
 BENCHMARK(BM_DiffBoost)->Apply(Sizes);
@@ -339,13 +395,15 @@ int main(int argc, char** argv) {
     // The summary goes to stderr, so that --benchmark_format=json on stdout stays valid JSON.
     std::fprintf(stderr,
         "\nSummary: real time in microseconds per frame (the fastest repetition), S = %d.\n"
-        "pipeline = sweep, box test, difference, edges and both meshes; whole = the same with the difference on\n"
+        "pipeline = sweep, box test, difference, edges and both meshes, the same cut every frame; strokes = the\n"
+        "same with a fresh stroke along the profile every frame; whole = the same cut with the difference on\n"
         "the whole profile; local/clipper/boost = the difference alone (our profile cut, Clipper on the\n"
         "whole, Boost.Geometry on the whole); meshes = both rebuilds alone; memcpy = the rebuilt meshes' bytes\n"
         "copied once (the in-run reference of the pipeline); the local path is the reference of the whole.\n",
         kSegments);
-    std::fprintf(stderr, "%-7s %6s %9s %9s %8s %8s %8s %8s %8s %9s %9s %9s\n", "shape", "points", "pipeline", "whole",
-                 "local", "clipper", "boost", "meshes", "memcpy", "pipe/mcp", "clp/local", "boost/clp");
+    std::fprintf(stderr, "%-7s %6s %9s %9s %9s %8s %8s %8s %8s %8s %9s %9s %9s %9s\n", "shape", "points", "pipeline",
+                 "strokes", "whole", "local", "clipper", "boost", "meshes", "memcpy", "pipe/mcp", "strk/mcp", "clp/local",
+                 "boost/clp");
     bool pipelineChecked = false;
     bool pipelineMet = true;
     bool wholeChecked = false;
@@ -359,12 +417,14 @@ int main(int argc, char** argv) {
         const double boost = get("BM_DiffBoost");
         const double meshes = get("BM_Meshes");
         const double copy = get("BM_Memcpy");
-        std::fprintf(stderr, "%-7s %6d %9.2f %9.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2fx %8.2fx %8.2fx\n",
-                     key.first ? "jagged" : "turned", key.second, pipeline, whole, local, clipper, boost, meshes, copy,
-                     pipeline / copy, clipper / local, boost / clipper);
-        if (key.second == 300 && !std::isnan(pipeline) && !std::isnan(copy)) {
+        const double strokes = get("BM_PipelineStrokes");
+        std::fprintf(stderr, "%-7s %6d %9.2f %9.2f %9.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2fx %8.2fx %8.2fx %8.2fx\n",
+                     key.first ? "jagged" : "turned", key.second, pipeline, strokes, whole, local, clipper, boost, meshes,
+                     copy, pipeline / copy, strokes / copy, clipper / local, boost / clipper);
+        // The fresh stroke every frame is the honest figure; the repeated cut is shown beside it.
+        if (key.second == 300 && !std::isnan(strokes) && !std::isnan(copy)) {
             pipelineChecked = true;
-            pipelineMet = pipelineMet && pipeline <= 2.0 * copy;
+            pipelineMet = pipelineMet && strokes <= 2.0 * copy;
         }
         if (!std::isnan(clipper) && !std::isnan(local)) {
             if (key.first == kTurned && key.second >= 100) {
@@ -378,7 +438,7 @@ int main(int argc, char** argv) {
         }
     }
     if (pipelineChecked) {
-        std::fprintf(stderr, "Target at 300 surface points, both shapes (pipeline <= 2x memcpy): %s\n",
+        std::fprintf(stderr, "Target at 300 surface points, both shapes (a fresh stroke a frame <= 2x memcpy): %s\n",
                      pipelineMet ? "met" : "MISSED");
     }
     if (wholeChecked) {

@@ -1,6 +1,7 @@
 #include "game/Lathe/Geometry/PolygonDifference.h"
 
 #include "engine/core/Log.h"
+#include "game/Lathe/Geometry/MathExtension.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -16,6 +17,18 @@ namespace ww {
 namespace {
 
 using Wide = __int128;  // products of two coordinate differences can exceed 64 bits
+
+// i mod n for 0 <= i < 2n, without a division.
+std::size_t Wrap(std::size_t i, std::size_t n) {
+    return i >= n ? i - n : i;
+}
+
+// The cross product in the type T: 64 bits hold it while every coordinate stays within
+// MathExtension::MaxCoordinate (differences below 2^31, products below 2^62), as the profile's do.
+template <class T>
+T CrossIn(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+    return static_cast<T>(b.X - a.X) * static_cast<T>(c.Y - a.Y) - static_cast<T>(b.Y - a.Y) * static_cast<T>(c.X - a.X);
+}
 
 Wide Cross(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
     return static_cast<Wide>(b.X - a.X) * static_cast<Wide>(c.Y - a.Y) -
@@ -45,7 +58,11 @@ void ToPath(const IntPolygon& from, ClipperLib::Path& to) {
 
 }  // namespace
 
-bool NormalizeBoundary(IntPolygon& p) {
+namespace {
+
+template <class T>
+bool NormalizeBoundaryIn(IntPolygon& p) {
+    const auto Cross = CrossIn<T>;
     // Compact in place, dropping every point that is collinear with its neighbours; a repeated
     // point has a zero cross product with anything, so it goes the same way.
     std::size_t w = 0;
@@ -84,6 +101,16 @@ bool NormalizeBoundary(IntPolygon& p) {
     }
     std::rotate(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(start), p.end());
     return true;
+}
+
+}  // namespace
+
+bool NormalizeBoundary(IntPolygon& p) {
+    const bool narrow = std::all_of(p.begin(), p.end(), [](const IntPoint& q) {
+        return q.X >= -MathExtension::MaxCoordinate && q.X <= MathExtension::MaxCoordinate &&
+               q.Y >= -MathExtension::MaxCoordinate && q.Y <= MathExtension::MaxCoordinate;
+    });
+    return narrow ? NormalizeBoundaryIn<std::int64_t>(p) : NormalizeBoundaryIn<Wide>(p);
 }
 
 namespace {
@@ -205,8 +232,38 @@ bool FindContact(IntPolygon& outer, IntPolygon& hole, std::size_t& at, std::size
 
 }  // namespace
 
+// The library's cost grows with every vertex it is handed, yet a clip changes the subject only
+// within its own box. A run of three or more consecutive subject vertices that all lie beyond one
+// side of the box (grown by a margin) is handed over as the one edge from its first to its last
+// vertex, a shortcut, and spliced back into the result afterwards.
+//
+// Why that is exact: the run and its shortcut lie in one half-plane that misses the box, so the
+// loop they close winds around no point of the box, where the clip lies; in the box the reduced
+// subject holds the same material as the subject. Outside the clip the difference is the subject
+// itself, and swapping each shortcut back for its run adds that loop's winding to both alike.
+// This needs the subject's boundary not to cross itself (it may touch itself at points, as a
+// profile does) and the reduced one to be simple too: a shortcut that meets any other of its
+// edges, or lies in line with an edge beside it (the library would merge the two), leaves the
+// subject whole. So does a result in which a shortcut does not come back exactly once as an edge.
+struct Shortcut {
+    std::size_t from = 0;  // subject index of the run's first vertex
+    std::size_t count = 0;  // vertices of the run, both ends included
+    std::size_t found = 0;  // times it came back in the result
+};
+
 struct PolygonDifference::Impl {
     ClipperLib::Clipper clipper;
+    IntPolygon reduced;                 // the subject with runs beyond the clip's box shortened
+    std::vector<std::size_t> reducedFrom;  // per reduced vertex: its index in the subject
+    std::vector<Shortcut> shortcuts;
+    std::vector<std::uint8_t> sides;    // per subject vertex: the sides of the box it lies beyond
+    IntPolygon expanded;                // a contour with its shortcuts spliced back
+    const IntPolygon* source = nullptr;  // the subject while its runs are spliced back
+    bool Reduce(const IntPolygon& subject);
+    bool ShortcutsAreSafe() const;
+    void ExpandShortcuts(IntPolygon& contour);
+    enum class Run { Done, Refused, Retry };
+    Run Execute(const IntPolygon& subject, const IntPolygon& clipPolygon, bool reducedSubject, PolygonList& result);
     ClipperLib::Path subject;
     ClipperLib::Path clip;
     ClipperLib::PolyTree tree;
@@ -218,6 +275,8 @@ struct PolygonDifference::Impl {
     PointIndex subjectIndex;  // the subject's points, to tell the vertices a cut made
     std::vector<char> made;   // per boundary point: not a point of the subject
     std::vector<std::size_t> madeIndices;
+    IntPoint subjectLo;                  // the subject's box
+    IntPoint subjectHi;
     IntPoint clipLo;                     // the clip's box grown by a step: every contact a cut
     IntPoint clipHi;                     // makes lies in it
     std::vector<std::size_t> near;       // boundary points in the clip's box
@@ -238,7 +297,12 @@ struct PolygonDifference::Impl {
     // Only the subject's points near the clip: a point the cut made lies on the clip's boundary.
     void IndexSubject(const IntPolygon& subject) {
         std::size_t count = 0;
-        for (const IntPoint& q : subject) count += InClipBox(q) ? 1 : 0;
+        subjectLo = subjectHi = subject.empty() ? IntPoint{} : subject[0];
+        for (const IntPoint& q : subject) {
+            count += InClipBox(q) ? 1 : 0;
+            subjectLo = {std::min(subjectLo.X, q.X), std::min(subjectLo.Y, q.Y)};
+            subjectHi = {std::max(subjectHi.X, q.X), std::max(subjectHi.Y, q.Y)};
+        }
         subjectIndex.Reset(count);
         for (std::size_t i = 0; i < subject.size(); ++i) {
             if (InClipBox(subject[i])) subjectIndex.Insert(subject[i], i);
@@ -246,9 +310,16 @@ struct PolygonDifference::Impl {
     }
     void InsertContactPoints(const IntPolygon& subject, const IntPolygon& clip);
 
-    void TakeContour(const ClipperLib::Path& contour, IntPolygon& out) const {
+    // A difference lies within the subject's box; the library's rounding of a crossing between
+    // two nearly parallel edges can still put a point a few steps beyond it (above the axis, for
+    // the profile), and such a point is brought back onto the box.
+    void TakeContour(const ClipperLib::Path& contour, IntPolygon& out) {
         out.resize(contour.size());
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = IntPoint{contour[i].Y, contour[i].X};  // swapped back
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] = IntPoint{std::clamp(static_cast<std::int64_t>(contour[i].Y), subjectLo.X, subjectHi.X),  // swapped back
+                              std::clamp(static_cast<std::int64_t>(contour[i].X), subjectLo.Y, subjectHi.Y)};
+        }
+        if (source) ExpandShortcuts(out);
     }
     void SpliceTouchingHoles(const ClipperLib::PolyNode& node);
     void SplitAtContacts(PolygonList& result);
@@ -298,9 +369,15 @@ void PolygonDifference::Impl::SpliceTouchingHoles(const ClipperLib::PolyNode& no
 // boundary visit it twice. Only a vertex the cut made, or an edge with such a vertex at one end,
 // can take part in a new contact; the subject's own vertices and edges cannot meet each other.
 //
-// One more case of the same kind: a vertex of the subject that the clip covers by less than a
-// step survives the rounding of the crossings beside it, and the boundary then passes the clip's
-// edge a fraction of a step from it. The clip reached that point, so it is a contact as well.
+// Two more cases of the same kind, where the rounding of crossings leaves a neck narrower than a
+// step. A vertex of the subject that the clip covers by less than a step survives the rounding
+// of the crossings beside it, and the boundary then passes the clip's edge a fraction of a step
+// from it. And a corner of the clip that reaches a fraction of a step beyond an edge of the
+// subject cuts that edge between two crossings that round onto the corner and its neighbour:
+// the boundary comes back through the corner and passes the intact edge on its outer side, a
+// fraction of a step away (a ring crossing itself by less than a step); the same crossing shows
+// where a vertex of the subject lies on the clip's edge and the rounded edge beside it passes
+// just outside. In all of these the clip reached the point, so it is a contact.
 void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, const IntPolygon& clip) {
     const std::size_t n = outer.size();
     made.assign(n, 0);
@@ -321,7 +398,7 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
     nearEdges.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const IntPoint& a = outer[i];
-        const IntPoint& b = outer[(i + 1) % n];
+        const IntPoint& b = outer[Wrap(i + 1, n)];
         if (inBox(a)) near.push_back(i);
         if (std::max(a.X, b.X) >= lo.X && std::min(a.X, b.X) <= hi.X && std::max(a.Y, b.Y) >= lo.Y &&
             std::min(a.Y, b.Y) <= hi.Y) {
@@ -329,7 +406,7 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
         }
     }
     const auto test = [&](std::size_t j, std::size_t i) {
-        const std::size_t k = (j + 1) % n;
+        const std::size_t k = Wrap(j + 1, n);
         if (i == j || i == k) return;
         const IntPoint& a = outer[j];
         const IntPoint& b = outer[k];
@@ -339,15 +416,16 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
             q.Y > std::max(a.Y, b.Y) + 1) {
             return;
         }
-        const bool touches = OnSegment(a, b, q) || (!made[i] && made[j] && made[k] && WithinAStepOfSegment(a, b, q) &&
-                                                    StrictlyInside(clip, q));
+        const bool touches = OnSegment(a, b, q) ||
+                             (!made[i] && made[j] && made[k] && WithinAStepOfSegment(a, b, q) && StrictlyInside(clip, q)) ||
+                             (Cross(a, b, q) < 0 && WithinAStepOfSegment(a, b, q));
         if (touches) contacts.emplace_back(j, q);
     };
     // A made vertex against every edge near the clip, and every vertex near the clip against
     // the edges at a made vertex (the edge ending there and the one starting there).
     for (const std::size_t i : madeIndices) {
         for (const std::size_t j : nearEdges) test(j, i);
-        const std::size_t before = (i + n - 1) % n;
+        const std::size_t before = Wrap(i + n - 1, n);
         for (const std::size_t q : near) {
             if (made[q]) continue;  // made against made was tested above
             test(before, q);
@@ -416,40 +494,177 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
 PolygonDifference::PolygonDifference() : impl_(std::make_unique<Impl>()) {}
 PolygonDifference::~PolygonDifference() = default;
 
+bool PolygonDifference::Impl::Reduce(const IntPolygon& subject) {
+    constexpr std::int64_t kMargin = 2;  // beyond anything the library's rounding reaches
+    constexpr std::size_t kWorthIt = 32;  // below this many points the whole subject is as cheap
+    const std::size_t n = subject.size();
+    shortcuts.clear();
+    if (n < kWorthIt) return false;
+    enum : std::uint8_t { kLeft = 1, kRight = 2, kBelow = 4, kAbove = 8 };
+    sides.resize(n);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& q = subject[i];
+        // Beyond the range of a conversion: left to the library, which checks its own range.
+        if (q.X < -MathExtension::MaxCoordinate || q.X > MathExtension::MaxCoordinate ||
+            q.Y < -MathExtension::MaxCoordinate || q.Y > MathExtension::MaxCoordinate) {
+            return false;
+        }
+        const std::uint8_t side = static_cast<std::uint8_t>(
+            (q.X < clipLo.X - kMargin ? kLeft : 0) | (q.X > clipHi.X + kMargin ? kRight : 0) |
+            (q.Y < clipLo.Y - kMargin ? kBelow : 0) | (q.Y > clipHi.Y + kMargin ? kAbove : 0));
+        sides[i] = side;
+        if (side == 0) start = i;  // a run never spans a vertex in the box
+    }
+    // Runs, walking once round from `start`: each as long as its vertices share a side.
+    reduced.clear();
+    reducedFrom.clear();
+    std::size_t offset = 0;
+    while (offset < n) {
+        const std::size_t first = Wrap(start + offset, n);
+        std::uint8_t common = sides[first];
+        std::size_t count = 1;
+        while (common != 0 && offset + count < n && (common & sides[Wrap(first + count, n)]) != 0) {
+            common &= sides[Wrap(first + count, n)];
+            ++count;
+        }
+        if (count >= 3) {
+            shortcuts.push_back({first, count, 0});
+            reduced.push_back(subject[first]);
+            reducedFrom.push_back(first);
+            reduced.push_back(subject[Wrap(first + count - 1, n)]);
+            reducedFrom.push_back(Wrap(first + count - 1, n));
+        } else {
+            for (std::size_t k = 0; k < count; ++k) {
+                reduced.push_back(subject[Wrap(first + k, n)]);
+                reducedFrom.push_back(Wrap(first + k, n));
+            }
+        }
+        offset += count;
+    }
+    if (shortcuts.empty() || reduced.size() + kWorthIt / 2 > n) return false;
+    return DoubleArea(reduced) > 0 && ShortcutsAreSafe();
+}
+
+bool PolygonDifference::Impl::ShortcutsAreSafe() const {
+    const std::size_t m = reduced.size();
+    const auto sign = [](Wide v) { return (v > 0) - (v < 0); };
+    const auto meet = [&](const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d) {
+        const int o1 = sign(Cross(a, b, c));
+        const int o2 = sign(Cross(a, b, d));
+        const int o3 = sign(Cross(c, d, a));
+        const int o4 = sign(Cross(c, d, b));
+        if (o1 * o2 > 0 || o3 * o4 > 0) return false;
+        if (o1 != 0 || o2 != 0 || o3 != 0 || o4 != 0) return true;
+        // In line: they meet when their extents overlap.
+        return std::max(std::min(a.X, b.X), std::min(c.X, d.X)) <= std::min(std::max(a.X, b.X), std::max(c.X, d.X)) &&
+               std::max(std::min(a.Y, b.Y), std::min(c.Y, d.Y)) <= std::min(std::max(a.Y, b.Y), std::max(c.Y, d.Y));
+    };
+    for (std::size_t i = 0; i < m; ++i) {
+        const std::size_t next = (i + 1) % m;
+        // Only the edges from a run's first vertex to its last are shortcuts.
+        bool isShortcut = false;
+        for (const Shortcut& cut : shortcuts) isShortcut |= reducedFrom[i] == cut.from && reducedFrom[next] == (cut.from + cut.count - 1) % sides.size();
+        if (!isShortcut) continue;
+        const IntPoint& a = reduced[i];
+        const IntPoint& b = reduced[next];
+        const IntPoint& before = reduced[(i + m - 1) % m];
+        const IntPoint& after = reduced[(next + 1) % m];
+        if (Cross(before, a, b) == 0 || Cross(a, b, after) == 0) return false;
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::size_t k = Wrap(j + 1, m);
+            if (j == i || j == next || k == i) continue;  // itself and the edges sharing an end
+            if (meet(a, b, reduced[j], reduced[k])) return false;
+        }
+    }
+    return true;
+}
+
+// Every shortcut edge of the contour, in either direction, becomes its run again.
+void PolygonDifference::Impl::ExpandShortcuts(IntPolygon& contour) {
+    const std::size_t n = source->size();
+    const std::size_t m = contour.size();
+    expanded.clear();
+    for (std::size_t i = 0; i < m; ++i) {
+        const IntPoint& a = contour[i];
+        const IntPoint& b = contour[Wrap(i + 1, m)];
+        expanded.push_back(a);
+        for (Shortcut& cut : shortcuts) {
+            const IntPoint& first = (*source)[cut.from];
+            const IntPoint& last = (*source)[Wrap(cut.from + cut.count - 1, n)];
+            if (a == first && b == last) {
+                for (std::size_t k = 1; k + 1 < cut.count; ++k) expanded.push_back((*source)[Wrap(cut.from + k, n)]);
+                ++cut.found;
+                break;
+            }
+            if (a == last && b == first) {
+                for (std::size_t k = cut.count - 2; k >= 1; --k) expanded.push_back((*source)[Wrap(cut.from + k, n)]);
+                ++cut.found;
+                break;
+            }
+        }
+    }
+    std::swap(contour, expanded);
+}
+
+PolygonDifference::Impl::Run PolygonDifference::Impl::Execute(const IntPolygon& subjectPolygon,
+                                                              const IntPolygon& clipPolygon, bool reducedSubject,
+                                                              PolygonList& result) {
+    ToPath(reducedSubject ? reduced : subjectPolygon, subject);
+    ToPath(clipPolygon, clip);
+    source = reducedSubject ? &subjectPolygon : nullptr;
+    try {
+        clipper.Clear();
+        // AddPath refuses open or degenerate input (fewer than three non-collinear points):
+        // a degenerate subject leaves nothing, a degenerate clip removes nothing.
+        if (!clipper.AddPath(subject, ClipperLib::ptSubject, true)) return Run::Done;
+        clipper.AddPath(clip, ClipperLib::ptClip, true);
+        // The tree, unlike a flat list of paths, says which boundaries are holes without our
+        // relying on the library's orientation convention.
+        if (!clipper.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) {
+            LogError("PolygonDifference: the clipping library could not compute the difference");
+            return Run::Refused;
+        }
+    } catch (const std::exception& e) {
+        clipper.Clear();
+        LogError(std::string("PolygonDifference: the clipping library refused the polygons: ") + e.what());
+        return Run::Refused;
+    }
+    BoxClip(clipPolygon);  // within the library's range by now
+    IndexSubject(subjectPolygon);
+    for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
+        if (node->IsHole() || node->IsOpen()) continue;
+        TakeContour(node->Contour, outer);
+        if (outer.size() < 3) continue;
+        if (DoubleArea(outer) < 0) std::reverse(outer.begin(), outer.end());
+        if (!node->Childs.empty()) SpliceTouchingHoles(*node);
+        InsertContactPoints(subjectPolygon, clipPolygon);
+        SplitAtContacts(result);
+    }
+    if (reducedSubject) {
+        // Holes that touch nothing were passed over above; a shortcut lies outside the clip's
+        // box, so it is on an outer boundary or on such a hole only if the subject was not simple.
+        for (const Shortcut& cut : shortcuts) {
+            if (cut.found != 1) return Run::Retry;
+        }
+    }
+    return Run::Done;
+}
+
 bool PolygonDifference::Compute(const IntPolygon& subject, const IntPolygon& clip, PolygonList& result) {
     result.Clear();
     Impl& m = *impl_;
-    ToPath(subject, m.subject);
-    ToPath(clip, m.clip);
-    try {
-        m.clipper.Clear();
-        // AddPath refuses open or degenerate input (fewer than three non-collinear points):
-        // a degenerate subject leaves nothing, a degenerate clip removes nothing.
-        if (!m.clipper.AddPath(m.subject, ClipperLib::ptSubject, true)) return true;
-        m.clipper.AddPath(m.clip, ClipperLib::ptClip, true);
-        // The tree, unlike a flat list of paths, says which boundaries are holes without our
-        // relying on the library's orientation convention.
-        if (!m.clipper.Execute(ClipperLib::ctDifference, m.tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) {
-            LogError("PolygonDifference: the clipping library could not compute the difference");
-            return false;
-        }
-    } catch (const std::exception& e) {
-        m.clipper.Clear();
-        LogError(std::string("PolygonDifference: the clipping library refused the polygons: ") + e.what());
-        return false;
+    // Coordinates beyond a conversion's range go to the library whole; it checks its own range.
+    const bool clipInRange = std::all_of(clip.begin(), clip.end(), [](const IntPoint& q) {
+        return q.X >= -MathExtension::MaxCoordinate && q.X <= MathExtension::MaxCoordinate &&
+               q.Y >= -MathExtension::MaxCoordinate && q.Y <= MathExtension::MaxCoordinate;
+    });
+    if (clipInRange) m.BoxClip(clip);
+    if (clipInRange && m.Reduce(subject)) {
+        if (m.Execute(subject, clip, true, result) == Impl::Run::Done) return true;
+        result.Clear();
     }
-    m.BoxClip(clip);
-    m.IndexSubject(subject);
-    for (const ClipperLib::PolyNode* node = m.tree.GetFirst(); node; node = node->GetNext()) {
-        if (node->IsHole() || node->IsOpen()) continue;
-        m.TakeContour(node->Contour, m.outer);
-        if (m.outer.size() < 3) continue;
-        if (DoubleArea(m.outer) < 0) std::reverse(m.outer.begin(), m.outer.end());
-        if (!node->Childs.empty()) m.SpliceTouchingHoles(*node);
-        m.InsertContactPoints(subject, clip);
-        m.SplitAtContacts(result);
-    }
-    return true;
+    return m.Execute(subject, clip, false, result) == Impl::Run::Done;
 }
 
 }  // namespace ww

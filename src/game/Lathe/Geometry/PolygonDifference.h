@@ -15,7 +15,11 @@ namespace ww {
 bool NormalizeBoundary(IntPolygon& polygon);
 
 // subject − clip with the non-zero fill rule for both. Reuses the library's clipper object and
-// its paths between calls.
+// its paths between calls. The library is handed only what the clip can reach: runs of the
+// subject beyond one side of the clip's box go over as single edges and are spliced back into
+// the result, which is exact while the subject's boundary does not cross itself (touching itself
+// at points is fine), as a profile's never does; where that cannot be shown cheaply, the whole
+// subject goes over.
 class PolygonDifference {
 public:
     PolygonDifference();

@@ -11,7 +11,75 @@ namespace ww {
 
 namespace {
 constexpr std::size_t kInitialCapacity = 1024;  // surface points before the buffers first grow
+
+// A sweep that reaches the axis from inside the wood, without opening the surface or an end
+// face, bites a notch into the axis edge: the boundary comes back to the axis at the right
+// corner, dips below it and returns to it before the left corner. Around the axis the wood goes
+// on (the profile is half of the section), so that void is closed inside the piece, like a
+// hole, and the chisel never reached it from outside: the material stays and the axis edge is
+// one edge again. What follows the first return to the axis is such notches when, closed along
+// the axis, it runs clockwise (voids only); otherwise it is left alone (a piece beyond a point
+// where the surface touches the axis).
+//
+// A corner that the sweep covers, if only by a fraction of a step, opened the end face there:
+// the notch was reached from outside, although the crossing beside the corner rounded onto it.
+// That corner is moved a step down the end face, below the crossing, where it belongs.
+bool StrictlyInside(const IntPolygon& polygon, const IntPoint& q) {
+    bool inside = false;
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const IntPoint& a = polygon[i];
+        const IntPoint& b = polygon[j];
+        const __int128 cross = static_cast<__int128>(b.X - a.X) * (q.Y - a.Y) - static_cast<__int128>(b.Y - a.Y) * (q.X - a.X);
+        const bool between = std::min(a.X, b.X) <= q.X && q.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= q.Y &&
+                             q.Y <= std::max(a.Y, b.Y);
+        if (cross == 0 && between) return false;  // on the boundary
+        if ((a.Y > q.Y) != (b.Y > q.Y) && ((b.Y > a.Y) ? cross > 0 : cross < 0)) inside = !inside;
+    }
+    return inside;
 }
+
+void FillAxisNotches(IntPolygon& p, std::int64_t axisY, const IntPolygon& clip) {
+    if (p.size() < 4 || p[0].Y != axisY) return;
+    // A void that meets the boundary only at the left axis corner comes back as a loop right
+    // after it, from the corner back to the corner.
+    const auto again = std::find(p.begin() + 1, p.end(), p[0]);
+    if (again != p.end()) {
+        __int128 loop = 0;
+        for (auto it = p.begin(); it != again; ++it) {
+            const IntPoint& a = *it;
+            const IntPoint& b = *(it + 1);
+            loop += static_cast<__int128>(a.X) * b.Y - static_cast<__int128>(b.X) * a.Y;
+        }
+        if (loop < 0) p.erase(p.begin() + 1, again + 1);
+    }
+    const std::size_t m = p.size();
+    if (m < 4) return;
+    std::size_t corner = 1;
+    while (corner < m && p[corner].Y != axisY) ++corner;
+    if (corner + 1 >= m) return;
+    if (StrictlyInside(clip, p[0]) || StrictlyInside(clip, p[corner])) {
+        // The crossing on the end face rounded up onto the axis; a step below it, the end face
+        // ends where the sweep opened it, and the notch is the surface's own.
+        const bool left = StrictlyInside(clip, p[0]);
+        if (StrictlyInside(clip, p[corner])) p[corner].Y = axisY - 1;
+        if (left) p[0].Y = axisY - 1;
+        NormalizeBoundary(p);
+        return;
+    }
+    // The loop from the corner round to p[0], closed along the axis from p[0] back to the corner.
+    // p[m-1] is normally on the axis too; a notch whose far crossing rounded onto the left
+    // corner ends at p[0] itself.
+    __int128 doubleArea = 0;
+    for (std::size_t i = corner; i < m; ++i) {
+        const IntPoint& a = p[i];
+        const IntPoint& b = p[(i + 1) % m];
+        doubleArea += static_cast<__int128>(a.X) * b.Y - static_cast<__int128>(b.X) * a.Y;
+    }
+    doubleArea += static_cast<__int128>(p[0].X) * p[corner].Y - static_cast<__int128>(p[corner].X) * p[0].Y;
+    if (doubleArea < 0) p.resize(corner + 1);
+}
+}  // namespace
 
 TurningProfile::TurningProfile() {
     polygon_.reserve(kInitialCapacity);
@@ -61,7 +129,8 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
     std::size_t kept = result_.Size();
     bool keptStrictly = false;
     for (std::size_t i = 0; i < result_.Size(); ++i) {
-        const IntPolygon& P = result_[i];
+        IntPolygon& P = result_[i];
+        FillAxisNotches(P, c.Y, chiselPolygon);
         const std::size_t m = P.size();  // at least 3 after normalisation
         // The piece whose surface begins on one side of x0 and ends on the other still spans
         // the middle of the lathe; a piece cut off to one side falls away. An end that lands

@@ -14,6 +14,7 @@
 #include <boost/geometry/geometries/polygon.hpp>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -99,9 +100,20 @@ inline bool NearlyCollinear(const Point& a, const Point& q, const Point& b) {
     return std::fabs(dx * (q.y() - a.y()) - dy * (q.x() - a.x())) / length <= 1.0;
 }
 
-// `decisive`: false when dropping a nearly collinear end vertex of the surface would give the
-// other answer.
-inline bool SpansX0(const Ring& ring, double x0, bool* decisive = nullptr) {
+// Whether `q` lies within a step of segment a-b, between its ends.
+inline bool NearSegment(const Point& a, const Point& b, const Point& q) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double along = dx * (q.x() - a.x()) + dy * (q.y() - a.y());
+    return along > 0 && along < dx * dx + dy * dy && NearlyCollinear(a, q, b);
+}
+
+// `decisive`: false when rounding could give the other answer: when the ring's first or last
+// surface vertices lie within a step of the line that would replace them (a sliver the
+// difference may merge away), or when a vertex of the inputs lies within a step of the ring's
+// first or last surface edge (the exact difference drops it as collinear; rounded, it may stay),
+// or when an end lies within a step of x0.
+inline bool SpansX0(const Ring& ring, double x0, const std::vector<Point>& inputs, bool* decisive = nullptr) {
     const std::size_t n = ring.size();
     if (n < 3) return false;
     // Intersections on the axis come back a rounding error off it.
@@ -126,13 +138,55 @@ inline bool SpansX0(const Ring& ring, double x0, bool* decisive = nullptr) {
     };
     const bool answer = spans(first, last);
     if (decisive) {
-        const Point& beforeLast = ring[(b + n - 2) % n];
-        const Point& afterFirst = ring[(a + 2) % n];
-        const bool dropLast = NearlyCollinear(beforeLast, last, ring[b]) && spans(first, beforeLast) != answer;
-        const bool dropFirst = NearlyCollinear(ring[a], first, afterFirst) && spans(afterFirst, last) != answer;
-        *decisive = !dropLast && !dropFirst;
+        *decisive = true;
+        // Up to a few vertices merged away at either end.
+        constexpr std::size_t kMerged = 4;
+        for (std::size_t k = 2; k <= kMerged && k + 2 <= n; ++k) {
+            const Point& afterFirst = ring[(a + k) % n];
+            bool sliver = true;
+            for (std::size_t j = 1; j < k; ++j) sliver = sliver && NearlyCollinear(ring[a], ring[(a + j) % n], afterFirst);
+            if (sliver && spans(afterFirst, last) != answer) *decisive = false;
+            const Point& beforeLast = ring[(b + 2 * n - k) % n];
+            sliver = true;
+            for (std::size_t j = 1; j < k; ++j) sliver = sliver && NearlyCollinear(beforeLast, ring[(b + n - j) % n], ring[b]);
+            if (sliver && spans(first, beforeLast) != answer) *decisive = false;
+        }
+        // An end within a step of x0 may round onto it, a tie that keeps the piece.
+        if (!answer && (std::fabs(first.x() - x0) < 1.0 || std::fabs(last.x() - x0) < 1.0)) *decisive = false;
+        for (const Point& q : inputs) {
+            if (NearSegment(ring[a], first, q) && spans(q, last) != answer) *decisive = false;
+            if (NearSegment(last, ring[b], q) && spans(first, q) != answer) *decisive = false;
+        }
     }
     return answer;
+}
+
+// The profile's rule for a sweep that reached the axis from inside the wood: the notch it bites
+// into the axis edge is closed inside the piece (the wood goes on around the axis), so it stays
+// material. On a counter-clockwise ring: whatever follows the right axis corner, when closed
+// along the axis it runs clockwise, is filled.
+inline Ring FillAxisNotches(const Ring& ring) {
+    const std::size_t n = ring.size();
+    const auto onAxis = [](const Point& q) { return std::fabs(q.y()) < 1e-6; };
+    std::size_t a = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (onAxis(ring[i]) && (a == n || ring[i].x() < ring[a].x())) a = i;
+    }
+    if (a == n) return ring;
+    std::size_t corner = 1;
+    while (corner < n && !onAxis(ring[(a + corner) % n])) ++corner;
+    if (corner + 1 >= n) return ring;
+    // Round to the left corner, and back along the axis.
+    double doubleArea = 0;
+    for (std::size_t k = corner; k <= n; ++k) {
+        const Point& p = ring[(a + k) % n];
+        const Point& q = ring[(a + (k == n ? corner : k + 1)) % n];
+        doubleArea += p.x() * q.y() - q.x() * p.y();
+    }
+    if (doubleArea >= 0) return ring;
+    Ring filled;
+    for (std::size_t k = 0; k <= corner; ++k) filled.push_back(ring[(a + k) % n]);
+    return filled;
 }
 
 inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntPolygon& sweep, std::int64_t x0) {
@@ -143,13 +197,17 @@ inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntP
     const Polygon from = ToPolygon(subject);
     Multi result;
     bg::difference(from, clip, result);
+    std::vector<Point> inputs;
+    for (const IntPoint& q : subject) inputs.emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
+    for (const IntPoint& q : sweep) inputs.emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
     Expected expected;
     // Every new vertex may move by up to one step in each direction; the pieces on both sides
     // of each new boundary share that error.
     expected.tolerance = 2.0 * Perimeter(sweep) + 64.0;
-    for (const Polygon& piece : result) {
+    for (Polygon piece : result) {
+        piece.outer() = FillAxisNotches(piece.outer());
         bool decisive = true;
-        const bool spans = SpansX0(piece.outer(), static_cast<double>(x0), &decisive);
+        const bool spans = SpansX0(piece.outer(), static_cast<double>(x0), inputs, &decisive);
         if (!decisive) expected.nothingAllowed = true;
         if (!spans && decisive) continue;
         double area = std::fabs(bg::area(Polygon{piece.outer(), {}}));
@@ -158,7 +216,15 @@ inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntP
         for (const Ring& hole : piece.inners()) {
             bg::model::linestring<Point> h(hole.begin(), hole.end());
             h.push_back(hole.front());
-            if (bg::intersects(outline, h)) area -= std::fabs(bg::area(Polygon{hole, {}}));
+            if (!bg::intersects(outline, h)) continue;
+            // A hole that meets its boundary only on the axis is closed by the wood around the
+            // axis, as a notch in the axis edge is: it stays material.
+            std::vector<Point> contacts;
+            bg::intersection(outline, h, contacts);
+            const bool onAxisOnly = !contacts.empty() && std::all_of(contacts.begin(), contacts.end(), [](const Point& q) {
+                return std::fabs(q.y()) < 1e-6;
+            });
+            if (!onAxisOnly) area -= std::fabs(bg::area(Polygon{hole, {}}));
         }
         expected.areas.push_back(area);
     }

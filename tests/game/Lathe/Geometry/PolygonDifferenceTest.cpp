@@ -1,8 +1,12 @@
 #include "game/Lathe/Geometry/PolygonDifference.h"
 
+#include "DifferenceOracle.h"
 #include "GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ww {
 namespace {
@@ -108,6 +112,59 @@ TEST_F(PolygonDifferenceTest, RefusedInputIsReportedAndTheObjectStaysUsable) {
     const IntPolygon notch{{-409, -4505}, {409, -4505}, {409, -3686}, {-409, -3686}};
     ASSERT_TRUE(difference.Compute(blank, notch, result));
     EXPECT_EQ(result.Size(), 1u);
+}
+
+// A turned profile long enough that the difference hands the library only the runs near the
+// clip: every piece must still be the one the independent difference finds, wherever the clip
+// lies (the shortcuts then run along the surface, over the ends, or along the axis).
+TEST(PolygonDifferenceLongProfile, EveryPieceMatchesTheOracleWhereverTheClipLies) {
+    IntPolygon profile{{-2048, 0}};
+    constexpr int kSurface = 200;
+    for (int i = 0; i < kSurface; ++i) {
+        const double x = -2048.0 + 4096.0 * i / (kSurface - 1);
+        const double radius = 3000.0 + 500.0 * std::sin(x / 300.0) + 150.0 * std::sin(x / 37.0);
+        profile.push_back({static_cast<std::int64_t>(x), -static_cast<std::int64_t>(radius)});
+    }
+    profile.push_back({2048, 0});
+    const auto box = [](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+        return IntPolygon{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    };
+    const struct {
+        const char* name;
+        IntPolygon clip;
+    } cases[] = {
+        {"notch in the middle", box(-150, -4000, 170, -2900)},
+        {"through to the axis", box(300, -4000, 500, 300)},
+        {"over the left end", box(-2300, -4000, -1900, -2000)},
+        {"over the right end and the axis", box(1800, -4000, 2300, 200)},
+        {"wholly inside", box(-100, -1000, 100, -500)},
+        {"touching the axis from inside", box(-100, -1000, 100, 0)},
+        {"a slanted sliver", {{-1500, -3800}, {1600, -2500}, {1600, -2450}}},
+        {"covering everything", box(-3000, -5000, 3000, 1000)},
+    };
+    PolygonDifference difference;
+    PolygonList result;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(difference.Compute(profile, c.clip, result));
+        oracle::Polygon clip;
+        for (const IntPoint& q : c.clip) clip.outer().emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
+        oracle::bg::correct(clip);
+        oracle::Multi expected;
+        oracle::bg::difference(oracle::ToPolygon(profile), clip, expected);
+        std::vector<double> ours;
+        for (const IntPolygon& piece : result.Items()) ours.push_back(oracle::RingArea(piece));
+        std::vector<double> theirs;
+        for (const oracle::Polygon& piece : expected) theirs.push_back(std::fabs(oracle::bg::area(oracle::Polygon{piece.outer(), {}})));
+        std::sort(ours.begin(), ours.end());
+        std::sort(theirs.begin(), theirs.end());
+        ASSERT_EQ(ours.size(), theirs.size());
+        for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_NEAR(ours[i], theirs[i], 2.0 * oracle::Perimeter(c.clip) + 64.0);
+        for (const IntPolygon& piece : result.Items()) {
+            // Each piece comes back counter-clockwise, its runs spliced back the right way round.
+            EXPECT_GT(oracle::RingArea(piece), 0.0);
+        }
+    }
 }
 
 }  // namespace

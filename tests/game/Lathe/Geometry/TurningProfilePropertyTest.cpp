@@ -93,10 +93,12 @@ public:
         EXPECT_EQ(p[0].Y, 0);
         EXPECT_EQ(p[n - 1].Y, 0);
         EXPECT_LT(p[0].X, p[n - 1].X);
-        // The kept piece spans the centre (an end exactly on it counts).
-        EXPECT_LE(p[1].X, 0);
-        EXPECT_GE(p[n - 2].X, 0);
-        EXPECT_LT(p[1].X, p[n - 2].X);
+        // The kept piece's surface begins on one side of the centre and ends on the other (an end
+        // exactly on it counts). A slanted end face may carry it over, so either order.
+        const std::int64_t left = p[1].X;
+        const std::int64_t right = p[n - 2].X;
+        EXPECT_TRUE((left < 0 && right > 0) || (left > 0 && right < 0) || ((left == 0) != (right == 0)))
+            << "surface from " << left << " to " << right;
         for (std::size_t i = 0; i < n; ++i) {
             const IntPoint& a = p[(i + n - 1) % n];
             const IntPoint& b = p[i];
@@ -168,6 +170,13 @@ void ExpectAreaOfTheOracle(const std::optional<oracle::Expected>& expected, cons
                          << ", tolerance " << expected->tolerance;
 }
 
+// A polygon as a brace list, to be pasted into a regression case.
+std::string Literal(const IntPolygon& p) {
+    std::string out = "{";
+    for (const IntPoint& q : p) out += "{" + std::to_string(q.X) + ", " + std::to_string(q.Y) + "}, ";
+    return out + "}";
+}
+
 struct PropertyRun {
     bool localCuts;  // the cuts the profile normally makes (local where that is exact), or every cut whole
     bool grid;       // strokes and heads on a shared grid
@@ -209,7 +218,8 @@ TEST_P(TurningProfileProperty, RandomStrokesKeepEveryInvariantAndMatchTheOracle)
             BuildChiselSweep(outline, position, next, sweep, bound);
             position = next;
             if (!profile.OverlapChisel(bound)) continue;
-            const long double areaBefore = DoubleArea(*profile.Polygon());
+            const IntPolygon subject = *profile.Polygon();
+            const long double areaBefore = DoubleArea(subject);
             const std::optional<oracle::Expected> expected = oracle::ExpectedCut(*profile.Polygon(), sweep, 0);
             const int before = notified;
             profile.Clip(sweep, {0.0f, 0.0f});
@@ -217,7 +227,9 @@ TEST_P(TurningProfileProperty, RandomStrokesKeepEveryInvariantAndMatchTheOracle)
             ASSERT_EQ(notified, before + 1);
             invariants.Check(sweep, areaBefore);
             ExpectAreaOfTheOracle(expected, profile);
-            if (::testing::Test::HasFailure()) ADD_FAILURE() << "stroke " << s;
+            if (::testing::Test::HasFailure()) {
+                ADD_FAILURE() << "stroke " << s << "\nsubject " << Literal(subject) << "\nsweep " << Literal(sweep);
+            }
             if (::testing::Test::HasFailure()) return;
             if (!profile.Polygon()) {
                 ++emptied;

@@ -276,6 +276,31 @@ TEST(TurningProfileContacts, PieceJoinedByAPointFallsAwayAndReachedVoidsStayCut)
           {1309, 0}},
          {{-2975, -1010}, {1090, -352}, {1054, -289}, {1049, -283}, {-3016, -941}},
          4093492.1},
+        // A corner of the sweep pokes 0.1 of a step out through the right end face: the face is
+        // cut between two crossings two steps apart, which round onto the corner itself.
+        {"sweep corner a fraction of a step beyond an edge",
+         {{609, 0},     {-1693, -1735}, {-1265, -2071}, {-1230, -2120}, {-1248, -2155}, {-1866, -2180},
+          {-1946, -2117}, {-2047, -2241}, {-1410, -2656}, {-1375, -2705}, {-1143, -3543}, {-855, -3509},
+          {-772, -3544}, {-737, -3593},  {-862, -4096},  {-81, -4096},   {589, -3149},   {681, -2811},
+          {1251, -2743}, {1334, -2778},  {1369, -2827},  {1276, -3165},  {1258, -3200},  {624, -4096},
+          {1283, -4096}, {2048, -2343},  {2048, 0}},
+         {{733, -2887}, {1094, -3132}, {1712, -3107}, {1730, -3072}, {1696, -3023}, {1334, -2778}, {1251, -2743},
+          {681, -2811}},
+         10178450.5},
+        // A crossing of two nearly parallel edges by the left end rounds 5 steps above the axis.
+        {"crossing rounded above the axis",
+         {{-1939, 0}, {-1942, -40}, {-1847, -220}, {-1919, -1258}, {1448, -2955}, {1467, -2918}, {1468, -2916},
+          {2048, -2020}, {2048, -2014}, {1562, -1527}, {1018, -388}, {1018, 0}},
+         {{-2798, -20}, {-3435, -500}, {-3436, -503}, {-3437, -1435}, {-2777, -1807}, {-2141, -1326}, {-2021, -1177},
+          {-1938, 14}, {-2069, 265}},
+         7160469.7},
+        // A sweep inside the wood whose corner touches the axis: the void meets the boundary only
+        // there, closed by the wood around the axis, so nothing is cut.
+        {"void touching the axis at a point",
+         {{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, -87}, {1965, -175}, {1683, 0}},
+         {{1676, -448}, {1020, 0}, {33, -44}, {12, -64}, {669, -513}, {1617, -1103}, {1838, -867}, {1850, -827},
+          {1853, -814}, {1828, -622}},
+         16741668.0},
     };
     for (const bool local : {true, false}) {
         for (const ContactCase& c : cases) {
@@ -303,6 +328,37 @@ TEST(TurningProfileContacts, NotchPinchedShutStaysCut) {
     const double notch = 1200.0 * 2096.0 / 2.0;
     EXPECT_NEAR(static_cast<double>(DoubleArea(*profile.Polygon())) / 2.0, blank - notch, 1.0);
     EXPECT_EQ(std::count(profile.Polygon()->begin(), profile.Polygon()->end(), IntPoint{0, -4096}), 2);
+}
+
+TEST(TurningProfileContacts, SweepReachingTheAxisFromInsideLeavesTheAxisEdgeWhole) {
+    // The chisel came in through an end face without cutting and now meets the axis inside the
+    // wood. Around the axis the wood goes on, so the void is closed inside the piece: nothing is
+    // cut, and the axis edge stays one edge (a notch in it would read as part of the surface).
+    const IntPolygon blank{{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, 0}};
+    const struct {
+        const char* name;
+        IntPolygon sweep;
+    } cases[] = {
+        {"touching the axis", {{-409, -2457}, {409, -2457}, {409, 0}, {-409, 0}}},
+        {"reaching past the axis", {{-409, -2457}, {409, -2457}, {409, 409}, {-409, 409}}},
+        {"a corner on the axis", {{0, -2457}, {409, -1228}, {0, 0}, {-409, -1228}}},
+        {"a corner on the left axis corner", {{-832, -768}, {-2048, 0}, {-1280, -1408}, {-64, -2176}, {128, -2176}}},
+        // Its far crossing, 0.4 of a step from the left end, rounds onto the left corner.
+        {"next to the left corner",
+         {{-2249, 130}, {-1716, -214}, {-1178, 365}, {-1261, 652}, {-1455, 837}, {-1988, 1182}, {-2404, 680}, {-2400, 500}}},
+    };
+    for (const bool local : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (local ? ", local" : ", whole"));
+            TurningProfile profile;
+            profile.SetLocalCutsEnabled(local);
+            profile.ResetState({0.0f, 0.0f});
+            profile.Clip(c.sweep, {0.0f, 0.0f});
+            ASSERT_NE(profile.Polygon(), nullptr);
+            EXPECT_EQ(*profile.Polygon(), blank);
+            EXPECT_EQ(profile.Edge().size(), 2u);
+        }
+    }
 }
 
 TEST(TurningProfileContacts, SurfaceEndingExactlyOnTheCentreKeepsThePiece) {
