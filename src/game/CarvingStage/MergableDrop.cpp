@@ -156,7 +156,7 @@ void MergableDrop::Payout() {
                 coin->CoinMotion(static_cast<float>(paid));
         }
     }
-    GoldManager::AddGold(paid);
+    GoldManager::AddPayout(paid);
 }
 
 void MergableDrop::ShatterMergable(bool sparkParticle) {
