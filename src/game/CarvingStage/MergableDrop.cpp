@@ -123,9 +123,7 @@ bool MergableDrop::StuckStep(float dt) {
         clamp->AssignMergable(this, RayOrigin());
         if (!_canGo) return false;  // the clamp ordered the shatter: nothing more this step
     }
-    // Divided by the level within the stage cycle: a stage played again later cuts as it did
-    // the first time, instead of ever more slowly.
-    const float level = static_cast<float>(std::max(1, LevelManager::CurrentStageNumber()));
+    const float level = static_cast<float>(std::max(1, LevelManager::CurrentLevel.Get()));
     const glm::vec3 d = kWorldUp * dt * fallSpeed / level;
     SceneObject& self = sceneObject();
     self.SetPosition(self.Position() + d);

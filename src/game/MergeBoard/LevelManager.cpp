@@ -46,8 +46,9 @@ void LevelManager::OnEnable() { EventManager::SpawnLevel.Add(this, &LevelManager
 void LevelManager::OnDisable() { EventManager::SpawnLevel.Remove(this, &LevelManager::SpawnLevel); }
 
 void LevelManager::SpawnLevel() {
-    StageCount = _levelData && !_levelData->levelData.empty() ? _levelData->levelData.rbegin()->first : 0;
-    const int level = CurrentStageNumber();
+    const int level = _levelData && !_levelData->levelData.empty()
+                          ? StageNumber(CurrentLevel, _levelData->levelData.rbegin()->first)
+                          : CurrentLevel.Get();
     const LevelStage* stage = nullptr;
     if (_levelData) {
         if (const auto it = _levelData->levelData.find(level); it != _levelData->levelData.end()) stage = &it->second;

@@ -24,9 +24,6 @@ class LevelManager : public Singleton<LevelManager> {
 public:
     static inline PerRun<int> MergableLevel{1};
     static inline PerRun<int> CurrentLevel{1};
-    // How many stages the content has (the last stage's key), set when a stage is built; 0
-    // before that, and then every level is its own stage.
-    static inline PerRun<int> StageCount{0};
 
     // Tier 9 is the top and does not merge; 8 + 8 is the last merge that pays.
     static constexpr int kTopDealTier = 8;
@@ -59,8 +56,6 @@ public:
     // The content key (1 to stageCount) of the stage and board that `level` plays: the level
     // itself up to the last stage, after that the stages again from the first.
     [[nodiscard]] static int StageNumber(int level, int stageCount);
-    // StageNumber of the current level: the level that the stage being played was made for.
-    [[nodiscard]] static int CurrentStageNumber() { return StageNumber(CurrentLevel, StageCount); }
 
     std::string TypeName() const override { return "LevelManager"; }
 

@@ -24,23 +24,18 @@ protected:
 TEST_F(DroppedToolTest, AdvancePerStepIsDividedByTheLevelAndTheMeshHolderGainsAFurtherPart) {
     struct Case {
         int level;
-        int stageCount;  // 0: no stage built, every level its own
-        int divisor;
     };
-    // Past the last stage the stages come round again, and so does their pace.
-    for (const Case c : {Case{1, 0, 1}, Case{2, 0, 2}, Case{4, 0, 4}, Case{10, 10, 10}, Case{11, 10, 1},
-                         Case{23, 10, 3}, Case{50, 10, 10}}) {
+    for (const Case c : {Case{1}, Case{2}, Case{4}}) {
         SCOPED_TRACE(c.level);
         Restart();
         LevelManager::CurrentLevel = c.level;
-        LevelManager::StageCount = c.stageCount;
         MakeCatcher({0.0f, 1.2f, 0.0f});
         MergableDrop* tool = MakeTool({.fallSpeed = 1.5f});
         UntilStuck(*tool);
         const glm::vec3 before = tool->sceneObject().Position();
         const glm::vec3 holderBefore = tool->_meshHolder->Position();
         Step();
-        const float d = 1.5f * kFrame / static_cast<float>(c.divisor);
+        const float d = 1.5f * kFrame / static_cast<float>(c.level);
         EXPECT_NEAR(tool->sceneObject().Position().y - before.y, d, 1e-5f);
         EXPECT_NEAR(tool->_meshHolder->Position().y - holderBefore.y, d + d / 1.4f, 1e-5f);
     }
