@@ -187,12 +187,17 @@ TEST_F(DealAndDropTest, CameraComesBackUpToWhereItStarted) {
     StartWithGold(0);
     auto* cameras = engine().FindObjectOfType<CameraController>();
     const float firstY = cameras->_mainCameraFirstY;
+    EXPECT_FALSE(cameras->_targetMeshCamera->Enabled()) << "no target picture over the board";
     cameras->ShiftCameraDown();
     Seconds(1.0);
+    EXPECT_TRUE(cameras->_targetMeshCamera->Enabled());
     cameras->ShiftCameraUp();
-    Seconds(0.8);
+    Seconds(0.4);
+    EXPECT_TRUE(cameras->_targetMeshCamera->Enabled()) << "it slides away with the move";
+    Seconds(0.4);
     EXPECT_NEAR(MainCamera()->sceneObject().Position().y, firstY, 1e-4f);
     EXPECT_NEAR(cameras->_targetMeshCamera->lensShift.y, 0.96f, 1e-4f);
+    EXPECT_FALSE(cameras->_targetMeshCamera->Enabled());
 }
 
 // Payouts come many times a second on a full board: the file follows within a second, and a
