@@ -582,6 +582,7 @@ void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& raySt
     drop->_health = tuning.health;
     drop->_layerMask = tuning.rayMask;
     drop->_meshHolder = controller->_chiselMesh;
+    if (SceneObject* holder = controller->_chiselMesh.Get()) drop->_boardShadow = holder->Find("Shadow");
 
     // The blade bends as it pushes.
     if (SceneObject* blade = model.Find("Blade")) {
