@@ -26,9 +26,11 @@ struct SummaryRow {
     std::string reference;  // the run it is read against; empty: itself
     // When set: the ratio figure / reference must not exceed this, and the row says so.
     std::optional<double> targetRatio;
+    // Wall time instead of the benchmark thread's CPU time (for work spread over threads).
+    bool wallTime = false;
 };
 
-// CPU time per iteration of each run, in microseconds, by benchmark name.
+// CPU (and, under "wall:" + name, real) time per iteration of each run, in microseconds.
 using Measured = std::map<std::string, double>;
 
 namespace detail {
@@ -42,6 +44,7 @@ public:
         for (const Run& r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
             out_[r.benchmark_name()] = 1e6 * r.cpu_accumulated_time / static_cast<double>(r.iterations);
+            out_["wall:" + r.benchmark_name()] = 1e6 * r.real_accumulated_time / static_cast<double>(r.iterations);
         }
     }
     void Finalize() override { inner_->Finalize(); }
@@ -74,13 +77,15 @@ inline bool RunBenchmarks(int& argc, char** argv, Measured& measured, bool& summ
 
 inline void PrintSummary(const std::string& title, const std::vector<SummaryRow>& rows, const Measured& m) {
     std::fprintf(stderr, "\n%s\n", title.c_str());
-    std::fprintf(stderr, "%-40s %12s %-32s %12s %8s\n", "run", "us", "reference", "us", "ratio");
+    std::fprintf(stderr, "%-40s %12s %-32s %12s %8s\n", "run", "us", "reference", "us", "ratio");  // CPU us unless (wall)
     for (const SummaryRow& row : rows) {
         const std::string& ref = row.reference.empty() ? row.run : row.reference;
-        const auto a = m.find(row.run), b = m.find(ref);
+        const std::string prefix = row.wallTime ? "wall:" : "";
+        const auto a = m.find(prefix + row.run), b = m.find(prefix + ref);
         if (a == m.end() || b == m.end()) continue;  // not chosen by the filter
         const double ratio = b->second > 0.0 ? a->second / b->second : 0.0;
-        std::fprintf(stderr, "%-40s %12.1f %-32s %12.1f %7.2fx", row.run.c_str(), a->second, ref.c_str(), b->second, ratio);
+        std::fprintf(stderr, "%-40s %12.1f %-32s %12.1f %7.2fx%s", row.run.c_str(), a->second, ref.c_str(), b->second, ratio,
+                     row.wallTime ? " (wall)" : "");
         if (row.targetRatio) {
             std::fprintf(stderr, "  target <= %.2fx: %s", *row.targetRatio, ratio <= *row.targetRatio ? "met" : "NOT met");
         }

@@ -9,6 +9,8 @@
 // paint (all the turning step does) and the paint pass alone on the cut piece (all a painting
 // step does per frame). A summary table goes to standard error.
 
+#include "lathe_bench_summary.h"
+
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -141,7 +143,6 @@ private:
     long long t_ = 0;
 };
 
-std::map<std::string, double> g_microseconds;
 double g_bytes = 0.0;
 double g_points = 0.0;
 
@@ -181,33 +182,16 @@ void BM_MemcpyRebuiltBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyRebuiltBytes)->Unit(benchmark::kMicrosecond);
 
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const double us = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
-                              benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const std::string name = run.run_name.function_name;
-            const auto found = g_microseconds.find(name);
-            g_microseconds[name] = found == g_microseconds.end() ? us : std::min(found->second, us);
-        }
-    }
-};
-
 }  // namespace
 }  // namespace ww
 
 int main(int argc, char** argv) {
+    ww::bench::FastestRunReporter reporter(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    ww::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto get = [](const char* name) {
-        return ww::g_microseconds.count(name) ? ww::g_microseconds[name] : NAN;
-    };
+    const auto get = [&](const char* name) { return reporter.Microseconds(name); };
     const double frame = get("BM_LatheFrame");
     const double turning = get("BM_TurningFrame");
     const double paint = get("BM_PaintPass");

@@ -10,6 +10,7 @@
 // it under a display (e.g. xvfb-run -a) to measure the GL backend; without one it times the null
 // backend's bookkeeping.
 
+#include "lathe_bench_summary.h"
 #include "render_bench_context.h"
 
 #include "engine/core/Camera.h"
@@ -142,32 +143,15 @@ void main() { fragColor = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0); }
 }
 BENCHMARK(BM_FullScreenCopy)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
-// Prints the usual console output and keeps the fastest repetition of each benchmark.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const double us = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
-                              benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const std::string name = run.run_name.function_name;
-            const auto found = times.find(name);
-            times[name] = found == times.end() ? us : std::min(found->second, us);
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    ww::bench::FastestRunReporter reporter(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto get = [&](const char* name) { return reporter.times.count(name) ? reporter.times[name] : NAN; };
+    const auto get = [&](const char* name) { return reporter.Microseconds(name); };
     const double pass = get("BM_PaintPass");
     const double copy = get("BM_FullScreenCopy");
     const double blit = get("BM_TextureCopy");

@@ -8,11 +8,13 @@
 #include "render_bench_context.h"
 
 #include "content/Scenes.h"
+#include "engine/render/GpuDevice.h"
 #include "engine/render/RenderDemo.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -38,10 +40,15 @@ void SizeWindow(RenderBenchContext& ctx, ww::Engine& engine, int width, int heig
     }
 }
 
-void Report(benchmark::State& state, RenderBenchContext& ctx, ww::Engine& engine) {
+// Per frame: draws, and the uploads a steady frame should not need.
+void Report(benchmark::State& state, RenderBenchContext& ctx, ww::Engine& engine, const ww::DeviceCounters& before) {
+    const ww::DeviceCounters& after = ctx.renderer->Device().Counters();
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.SetLabel(ctx.label);
     state.counters["drawCalls"] = ctx.renderer->LastFrameStats().drawCalls;
     state.counters["pixels"] = engine.screen().width * engine.screen().height;
+    state.counters["meshUploads"] = static_cast<double>(after.meshUploads - before.meshUploads) / frames;
+    state.counters["textureUploads"] = static_cast<double>(after.textureUploads - before.textureUploads) / frames;
 }
 
 void BM_DemoFrame(benchmark::State& state) {
@@ -55,11 +62,12 @@ void BM_DemoFrame(benchmark::State& state) {
     ww::BuildRenderDemo(engine);
     engine.Tick(1.0f / 60.0f);  // first-use work (shader compiles, uploads) stays out of the timing
     ctx.Finish();
+    const ww::DeviceCounters before = ctx.renderer->Device().Counters();
     for (auto _ : state) {
         engine.Tick(1.0f / 60.0f);
         ctx.Finish();
     }
-    Report(state, ctx, engine);
+    Report(state, ctx, engine, before);
     engine.RemoveSystem(ctx.renderer.get());
 }
 
@@ -84,11 +92,12 @@ void BM_MergeBoardFrame(benchmark::State& state) {
         for (int i = 0; i < 300; ++i) engine.Tick(1.0f / 60.0f);  // 5 s: past the loading screen
         ww::SetLogToStderr(true);
         ctx.Finish();
+        const ww::DeviceCounters before = ctx.renderer->Device().Counters();
         for (auto _ : state) {
             engine.Tick(1.0f / 60.0f);
             ctx.Finish();
         }
-        Report(state, ctx, engine);
+        Report(state, ctx, engine, before);
         engine.RemoveSystem(ctx.renderer.get());
         engine.DestroyAllObjects();
     }

@@ -16,6 +16,10 @@ seconds=$2
 shift 2
 CLANG=${CLANG:-clang++-14}
 CLANG_C=${CLANG_C:-clang-14}
+if ! command -v "$CLANG" >/dev/null 2>&1; then
+  echo "error: $CLANG is missing (libFuzzer comes with clang): apt-get install clang-14" >&2
+  exit 1
+fi
 build=build/fuzz
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)

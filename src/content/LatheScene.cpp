@@ -38,9 +38,9 @@ namespace D = lathe_data;
 namespace L = lathe_layout;
 
 // Transition ends: the piece comes forward and up to be painted, then steps aside, smaller, to
-// stand next to its pattern.
+// stand next to its pattern above the result card (which hides the empty centres).
 constexpr glm::vec3 kPaintPlace{0.0f, 0.55f, 1.3f};
-constexpr glm::vec3 kShowPlace{0.95f, 0.95f, 0.0f};
+constexpr glm::vec3 kShowPlace{0.95f, 1.45f, 0.0f};
 constexpr float kShowScale = 0.55f;
 // The blueprint card above the lathe: the piece's silhouette with the pattern over it.
 constexpr glm::vec3 kBlueprintPlace{0.0f, 2.3f, 0.0f};

@@ -36,6 +36,8 @@ protected:
     }
     ~AppTest() override { std::filesystem::remove_all(dir_); }
 
+    [[nodiscard]] std::filesystem::path Data() const { return dir_ / "data"; }
+
     RunResult Run(const std::string& args, const std::string& script) {
         const auto scriptPath = dir_ / "script.jsonl";
         std::ofstream(scriptPath) << script;

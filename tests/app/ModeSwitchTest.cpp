@@ -1,19 +1,18 @@
 // Both modes in one application, through the real binary: the HUD buttons switch, each mode
 // keeps its progress, and a start without --scene opens the mode played last.
 
-#include "AppRunner.h"
+#include "AppRun.h"
 
 namespace ww::test {
 namespace {
 
-class ModeSwitchTest : public AppRunnerTest {};
+class ModeSwitchTest : public app_test::AppTest {};
+using app_test::RunResult;
 
-std::vector<nlohmann::json> OccupiedCells(const nlohmann::json& state) {
-    std::vector<nlohmann::json> out;
-    for (const auto& cell : state["cells"]) {
-        if (cell["state"] == "OCCUPIED") out.push_back(cell["id"]);
-    }
-    return out;
+std::vector<nlohmann::json> OccupiedCellIds(const nlohmann::json& state) {
+    std::vector<nlohmann::json> ids;
+    for (const auto& cell : app_test::OccupiedCells(state)) ids.push_back(cell["id"]);
+    return ids;
 }
 
 // The chisel (it starts below the blank) moved straight up into the wood by short drags, slow
@@ -34,7 +33,7 @@ TEST_F(ModeSwitchTest, SwitchBothWaysKeepsProgressAndTheLastModeOpens) {
                               "{\"click\":\"LatheModeButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n"
                               "{\"click\":\"MergeModeButton\"}\n{\"frames\":3}\n";
     FinishedTutorialWith({{"CurrentGold", 100}, {"AllMergablesList", nlohmann::json::parse("[[[2.0,1.0],1]]")}});
-    const AppRun look = Run("--seed 3", there);
+    const RunResult look = Run("--seed 3", there);
     ASSERT_EQ(look.exitCode, 0) << look.stderrText;
     ASSERT_EQ(look.dumps.size(), 4u) << look.stderrText;
     EXPECT_EQ(look.dumps[0]["scene"], "lathe");
@@ -42,7 +41,7 @@ TEST_F(ModeSwitchTest, SwitchBothWaysKeepsProgressAndTheLastModeOpens) {
     const auto& cut = look.dumps[1]["edge"];
     EXPECT_GT(cut.size(), 2u) << "the chisel took wood away";
     EXPECT_EQ(look.dumps[2]["gold"], 0) << "the board that was left is the board that came back, and it buys";
-    const auto cells = OccupiedCells(look.dumps[2]);
+    const auto cells = OccupiedCellIds(look.dumps[2]);
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(look.dumps[3]["scene"], "lathe");
     EXPECT_EQ(look.dumps[3]["edge"], cut) << "the piece as it was left";
@@ -50,7 +49,7 @@ TEST_F(ModeSwitchTest, SwitchBothWaysKeepsProgressAndTheLastModeOpens) {
     FinishedTutorialWith({{"CurrentGold", 100}, {"AllMergablesList", nlohmann::json::parse("[[[2.0,1.0],1]]")}});
     const std::string merge = "{\"drag\":{\"from\":{\"cell\":" + cells[0].dump() + "},\"to\":{\"cell\":" + cells[1].dump() +
                               "}}}\n{\"wait\":3}\n{\"dump\":\"state\"}\n{\"quit\":true}\n";
-    const AppRun first = Run("--seed 3", there + merge);
+    const RunResult first = Run("--seed 3", there + merge);
     ASSERT_EQ(first.exitCode, 0) << first.stderrText;
     ASSERT_EQ(first.dumps.size(), 5u);
     const auto& merged = first.dumps[4];
@@ -58,7 +57,7 @@ TEST_F(ModeSwitchTest, SwitchBothWaysKeepsProgressAndTheLastModeOpens) {
     ASSERT_EQ(merged["saved"].size(), 1u);
 
     // No --scene: merge was played last. Then over to the lathe, and quit there.
-    const AppRun restart = Run("", "{\"wait\":4}\n{\"dump\":\"state\"}\n{\"click\":\"LatheModeButton\"}\n{\"frames\":2}\n");
+    const RunResult restart = Run("", "{\"wait\":4}\n{\"dump\":\"state\"}\n{\"click\":\"LatheModeButton\"}\n{\"frames\":2}\n");
     ASSERT_EQ(restart.exitCode, 0) << restart.stderrText;
     ASSERT_EQ(restart.dumps.size(), 1u);
     const auto& again = restart.dumps[0];
@@ -67,19 +66,19 @@ TEST_F(ModeSwitchTest, SwitchBothWaysKeepsProgressAndTheLastModeOpens) {
     EXPECT_EQ(again["mergableLevel"], 2);
     EXPECT_EQ(again["saved"], merged["saved"]);
 
-    const AppRun inLathe = Run("", "{\"frames\":2}\n{\"dump\":\"state\"}\n");
+    const RunResult inLathe = Run("", "{\"frames\":2}\n{\"dump\":\"state\"}\n");
     ASSERT_EQ(inLathe.exitCode, 0) << inLathe.stderrText;
     ASSERT_EQ(inLathe.dumps.size(), 1u);
     EXPECT_EQ(inLathe.dumps[0]["scene"], "lathe") << "the lathe was open when the last run ended";
 
-    const AppRun asked = Run("--scene merge", "{\"wait\":4}\n{\"dump\":\"state\"}\n");
+    const RunResult asked = Run("--scene merge", "{\"wait\":4}\n{\"dump\":\"state\"}\n");
     ASSERT_EQ(asked.dumps.size(), 1u);
     EXPECT_EQ(asked.dumps[0]["saved"], merged["saved"]) << "--scene still picks the mode, and the board is there";
 }
 
 TEST_F(ModeSwitchTest, ADamagedSettingOpensMergeAndIsKeptAside) {
     std::ofstream(Data() / "app.json") << "{\"lastMode\": \"attic\"";
-    const AppRun r = Run("", "{\"wait\":4}\n{\"dump\":\"state\"}\n");
+    const RunResult r = Run("", "{\"wait\":4}\n{\"dump\":\"state\"}\n");
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_EQ(r.dumps.size(), 1u);
     EXPECT_EQ(r.dumps[0]["gold"], 100);

@@ -5,6 +5,9 @@
 #include "engine/audio/AudioClip.h"
 
 #include <cmath>
+#include <functional>
+#include <future>
+#include <vector>
 
 namespace ww {
 namespace {
@@ -37,21 +40,45 @@ SampleBuffer BackgroundLoop() {
                           7, 10, 14, 10, 15, 14, 10, 7, 5, 7, 3, 99, 0, 3, -2, 99};
     const int bass[] = {-21, -16, -14, -16};  // one per eight eighths: C3 F3 G3 F3
     const float length = kBeat * static_cast<float>(std::size(melody));
-    std::vector<MixLayer> layers;
-    layers.push_back({Synth::Silence(length)});
+    // Forty independent notes: made on a few threads, then mixed in their written order (the
+    // same samples as one after another; the music is the longest job of a start).
+    struct Part {
+        std::function<SampleBuffer()> make;
+        float at;
+        float gain;
+    };
+    std::vector<Part> parts;
     for (std::size_t i = 0; i < std::size(melody); ++i) {
         if (melody[i] == 99) continue;
-        layers.push_back({Mallet(Note(melody[i]), 0.6f), kBeat * static_cast<float>(i), 0.5f});
+        const float frequency = Note(melody[i]);
+        parts.push_back({[frequency] { return Mallet(frequency, 0.6f); }, kBeat * static_cast<float>(i), 0.5f});
     }
     for (std::size_t bar = 0; bar < std::size(bass); ++bar) {
         for (int k = 0; k < 2; ++k) {
             const float at = kBeat * static_cast<float>(bar * 8 + static_cast<std::size_t>(k) * 4);
-            SampleBuffer b = Synth::Tone({.waveform = Waveform::Triangle, .frequency = Note(bass[bar]), .duration = 1.4f, .amplitude = 1.0f,
-                                          .envelope = {.attack = 0.01f, .decay = 0.6f, .sustain = 0.3f, .release = 0.5f}});
-            Synth::LowPass(b, 900.0f);
-            layers.push_back({std::move(b), at, 0.35f});
+            const float frequency = Note(bass[bar]);
+            parts.push_back({[frequency] {
+                                 SampleBuffer b = Synth::Tone({.waveform = Waveform::Triangle, .frequency = frequency, .duration = 1.4f,
+                                                               .amplitude = 1.0f,
+                                                               .envelope = {.attack = 0.01f, .decay = 0.6f, .sustain = 0.3f, .release = 0.5f}});
+                                 Synth::LowPass(b, 900.0f);
+                                 return b;
+                             },
+                             at, 0.35f});
         }
     }
+    constexpr std::size_t kThreads = 4;
+    std::vector<SampleBuffer> made(parts.size());
+    std::vector<std::future<void>> running;
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        running.push_back(std::async(std::launch::async, [&parts, &made, t] {
+            for (std::size_t i = t; i < parts.size(); i += kThreads) made[i] = parts[i].make();
+        }));
+    }
+    for (auto& r : running) r.get();
+    std::vector<MixLayer> layers;
+    layers.push_back({Synth::Silence(length)});
+    for (std::size_t i = 0; i < parts.size(); ++i) layers.push_back({std::move(made[i]), parts[i].at, parts[i].gain});
     SampleBuffer s = Synth::Mix(layers);
     // The last notes ring past the end: add their tails onto the start, so the loop has no seam.
     const std::size_t loop = Synth::SampleCount(length);

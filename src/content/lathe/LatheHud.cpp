@@ -35,7 +35,6 @@ using palette::Hex;
 
 constexpr float kTrayMargin = 30.0f;
 constexpr float kTrayWidth = 1080.0f - 2.0f * kTrayMargin;  // on the reference canvas
-constexpr float kNarrowestTrayWidth = 940.0f - 2.0f * kTrayMargin;
 constexpr float kTrayHeight = 196.0f;
 constexpr float kTrayBottom = 36.0f;
 constexpr float kControlsBottom = kTrayBottom + kTrayHeight + 28.0f;
@@ -59,14 +58,19 @@ Group* ToolBar(SceneObject& canvas, const char* name, int count, const LatheArt&
     trayRect->sizeDelta.x = -2.0f * kTrayMargin;
     bar->SetActive(false);
     Sliced(*bar, art.toolbar, 1.2f);
-    SceneObject* buttons = Stretched(*bar, "Buttons");
+    SceneObject* buttons = Node(*bar, "Buttons");
+    Rect(*buttons)->Stretch(20.0f, 0.0f, 20.0f, 0.0f);
     const int n = std::max(count, 1);
-    // Sized for the narrowest canvas a phone gives (about 9:21), so neighbours never touch.
-    const float pitch = (kNarrowestTrayWidth - 40.0f) / static_cast<float>(n);
+    // Each button takes an equal slot of the tray; its round face keeps its aspect, so on a
+    // narrower screen it shrinks with its slot rather than running into its neighbour.
+    const float pitch = (kTrayWidth - 40.0f) / static_cast<float>(n);
     const float size = std::min(pitch - 10.0f, 168.0f);
     for (int i = 0; i < count; ++i) {
-        const float at = (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
-        SceneObject* button = Placed(*buttons, "Tool" + std::to_string(i), {at, 0.5f}, {0.0f, 4.0f}, {size, size});
+        SceneObject* button = Placed(*buttons, "Tool" + std::to_string(i), {0.0f, 0.5f}, {0.0f, 4.0f}, {-10.0f, size});
+        RectTransform* slot = Rect(*button);
+        slot->anchorMin.x = static_cast<float>(i) / static_cast<float>(n);
+        slot->anchorMax.x = static_cast<float>(i + 1) / static_cast<float>(n);
+        slot->sizeDelta.x = std::min(0.0f, size - pitch);
         Picture(*button, face, kToolButtonDimmed);
         SceneObject* icon = Stretched(*button, "Icon", 0.16f * size);
         Picture(*icon, Sprite{})->raycastTarget = false;
@@ -230,7 +234,9 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     looks->stars = stars;
     result->SetActive(false);
 
-    SceneObject* card = Placed(*canvas, "EvaluatingPanel", {0.5f, 0.0f}, {0.0f, kControlsBottom + 200.0f}, {900.0f, 330.0f}, {0.5f, 0.0f});
+    // Hung from just above the screen's middle, where the lathe's axis runs: the card covers the
+    // empty centres while the finished piece stands beside its pattern above it.
+    SceneObject* card = Placed(*canvas, "EvaluatingPanel", {0.5f, 0.5f}, {0.0f, 40.0f}, {900.0f, 330.0f}, {0.5f, 1.0f});
     Sliced(*card, a.panel, 1.3f);
     auto* panel = card->AddComponent<EvaluatingPanel>();
     SceneObject* accuracy = Placed(*card, "AccuracyText", {0.5f, 1.0f}, {0.0f, -34.0f}, {760.0f, 86.0f}, {0.5f, 1.0f});

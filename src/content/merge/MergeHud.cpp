@@ -1,6 +1,7 @@
 #include "content/merge/MergeHud.h"
 
 #include "content/assets/Palette.h"
+#include "content/assets/UiBuilders.h"
 #include "content/merge/MergeArt.h"
 #include "content/merge/SceneBits.h"
 #include "content/merge/TutorialHands.h"
@@ -21,63 +22,8 @@
 namespace ww {
 namespace {
 
+using namespace ui_build;
 using palette::Hex;
-
-// --- small builders ------------------------------------------------------------------------------
-
-SceneObject* Node(SceneObject& parent, std::string name) { return parent.engine().CreateObject(std::move(name), &parent); }
-
-RectTransform* Rect(SceneObject& object) {
-    if (auto* r = object.GetComponent<RectTransform>()) return r;
-    return object.AddComponent<RectTransform>();
-}
-
-SceneObject* Placed(SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
-                    glm::vec2 pivot = glm::vec2(0.5f)) {
-    SceneObject* o = Node(parent, std::move(name));
-    Rect(*o)->Place(anchor, position, size, pivot);
-    return o;
-}
-
-SceneObject* Stretched(SceneObject& parent, std::string name, float inset = 0.0f) {
-    SceneObject* o = Node(parent, std::move(name));
-    Rect(*o)->Stretch(inset, inset, inset, inset);
-    return o;
-}
-
-Image* Picture(SceneObject& object, const Sprite& sprite, const glm::vec4& color = glm::vec4(1.0f), bool preserveAspect = true) {
-    auto* image = object.AddComponent<Image>();
-    image->sprite = sprite;
-    image->color = color;
-    image->preserveAspect = preserveAspect;
-    return image;
-}
-
-Image* Sliced(SceneObject& object, const Sprite& sprite, float cornerScale = 1.0f) {
-    auto* image = object.AddComponent<Image>();
-    image->sprite = sprite;
-    image->type = Image::Type::Sliced;
-    image->pixelsPerUnitMultiplier = cornerScale;
-    return image;
-}
-
-Text* Label(SceneObject& object, const std::string& text, float size, const glm::vec4& color, float outline = 0.0f) {
-    auto* t = object.AddComponent<Text>();
-    t->fontSize = size;
-    t->color = color;
-    t->wordWrap = false;
-    t->bestFit = true;
-    t->minFontSize = size * 0.5f;
-    t->raycastTarget = false;
-    if (outline > 0.0f) {
-        t->outlineWidth = outline;
-        t->outlineColor = palette::kInk;
-        t->shadowOffset = {0.0f, -0.08f * size};
-        t->shadowColor = Hex(0x2A1A10, 0.45f);
-    }
-    t->SetText(text);
-    return t;
-}
 
 Canvas* MakeCanvas(SceneObject& object, int sortOrder) {
     auto* canvas = object.AddComponent<Canvas>();
@@ -91,31 +37,11 @@ TransformTrack ScaleTrack(std::initializer_list<Keyframe<glm::vec3>> keys, std::
     return {.path = std::move(path), .property = TransformProperty::LocalScale, .curve = Vec3Curve(keys, Interpolation::Smooth)};
 }
 
-// A one-shot squash and stretch on a trigger, back to rest afterwards.
-std::shared_ptr<AnimatorController> PunchOnTrigger(const char* trigger, float squash, float stretch, float length) {
-    auto c = std::make_shared<AnimatorController>();
-    c->AddTrigger(trigger);
-    c->AddState({.name = "Idle"});
-    c->AddState({.name = trigger,
-                 .transforms = {ScaleTrack({{0.0f, glm::vec3(1.0f)},
-                                            {0.3f * length, glm::vec3(squash)},
-                                            {0.65f * length, glm::vec3(stretch)},
-                                            {length, glm::vec3(1.0f)}})}});
-    c->AddTransition({.from = std::string(AnimatorController::kAnyState), .to = trigger,
-                      .conditions = {AnimatorCondition::Trigger(trigger)}, .canTransitionToSelf = true});
-    c->AddTransition({.from = trigger, .to = "Idle", .exitTime = 1.0f});
-    return c;
-}
-
-// A steady loop: a gentle breath of the scale, or a swing or full turn about z.
+// A steady loop: a swing or a full turn about z.
 std::shared_ptr<AnimatorController> Loop(TransformTrack track) {
     auto c = std::make_shared<AnimatorController>();
     c->AddState({.name = "Loop", .loop = true, .transforms = {std::move(track)}});
     return c;
-}
-
-TransformTrack Breathe(float amount, float period) {
-    return ScaleTrack({{0.0f, glm::vec3(1.0f)}, {0.5f * period, glm::vec3(1.0f + amount)}, {period, glm::vec3(1.0f)}});
 }
 
 TransformTrack Swing(float degrees, float period) {
@@ -269,7 +195,7 @@ void BuildNextLevel(SceneObject& canvas, const MergeArt& art) {
     Sliced(*Stretched(*next, "Face"), art.continueFace, 1.4f);
     Label(*Placed(*next, "ContinueText", {0.44f, 0.55f}, {0.0f, 0.0f}, {380.0f, 100.0f}), "CONTINUE", 66.0f, palette::kCream, 5.0f);
     Picture(*Placed(*next, "Arrow", {0.86f, 0.55f}, {0.0f, 0.0f}, {100.0f, 100.0f}), art.arrow)->raycastTarget = false;
-    next->AddComponent<Animator>(Loop(Breathe(0.04f, 1.3f)));
+    next->AddComponent<Animator>(Breathing(0.04f, 1.3f));
     auto* button = next->AddComponent<Button>();
     // One press starts the next level: the panel closes at once, so a second tap while the
     // level is torn down cannot start a second level-end routine.
@@ -310,7 +236,7 @@ void BuildNewToolPanel(SceneObject& canvas, const MergeArt& art, MergeHudParts& 
     SceneObject* picture = Placed(*panel, "Image", {0.5f, 0.55f}, {0.0f, 0.0f}, {580.0f, 580.0f});
     parts.newToolImage = Picture(*picture, art.toolPictures->Get(2));
     parts.newToolImage->raycastTarget = false;
-    picture->AddComponent<Animator>(Loop(Breathe(0.05f, 1.1f)));
+    picture->AddComponent<Animator>(Breathing(0.05f, 1.1f));
     SceneObject* caption = Placed(*panel, "TierText", {0.5f, 0.3f}, {0.0f, 0.0f}, {900.0f, 130.0f});
     parts.newToolCaption = Label(*caption, "TIER <color=#FF6464>2</color> TOOL", 84.0f, palette::kCream, 6.0f);
     Label(*Placed(*panel, "Hint", {0.5f, 0.2f}, {0.0f, 0.0f}, {800.0f, 70.0f}), "Tap to continue", 44.0f, Hex(0xFFF6E6, 0.85f));

@@ -183,7 +183,13 @@ glm::mat4 SceneObject::LocalMatrix() const {
 }
 
 glm::mat4 SceneObject::LocalToWorld() const {
-    return parent_ ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
+    // Kept until any transform of the engine changes: a frame's drawing asks for the same
+    // chains of parents over and over while nothing moves.
+    if (worldAt_ != *transformChanges_) {
+        world_ = parent_ ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
+        worldAt_ = *transformChanges_;
+    }
+    return world_;
 }
 
 glm::mat4 SceneObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }

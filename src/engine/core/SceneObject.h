@@ -144,6 +144,8 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    mutable glm::mat4 world_{1.0f};                      // LocalToWorld, as of worldAt_
+    mutable std::uint64_t worldAt_ = ~std::uint64_t{0};  // *transformChanges_ when world_ was made
 };
 
 }  // namespace ww

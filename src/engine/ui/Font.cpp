@@ -209,6 +209,7 @@ void Font::FlushAtlas() {
 }
 
 void Font::ClearAtlas() {
+    ++atlasGeneration_;
     glyphs_.clear();
     pages_.clear();
     pageTextures_.clear();

@@ -64,11 +64,14 @@ public:
     [[nodiscard]] const std::vector<std::shared_ptr<Texture>>& AtlasPages() const { return pageTextures_; }
     // Drops every rasterised glyph (the pages are made anew on demand).
     void ClearAtlas();
+    // Grows each time the atlas starts over: glyph images taken before are stale.
+    [[nodiscard]] std::uint64_t AtlasGeneration() const { return atlasGeneration_; }
 
     static constexpr int kPageSize = 1024;
     static constexpr int kMaxPages = 4;  // beyond this the atlas starts over
 
 private:
+    std::uint64_t atlasGeneration_ = 0;
     Font() = default;
     // nullptr, silently, when stb_truetype cannot read the bytes: the callers say why.
     static std::shared_ptr<Font> Create(std::vector<std::uint8_t> ttf, std::string name);

@@ -100,29 +100,34 @@ void Text::Populate(UIPainter& painter) {
     const bool snap = painter.AxisAligned() && std::abs(ppu * unitsPerPixel - 1.0f) < 0.02f;
     const glm::vec2 origin = painter.ToPixels(glm::vec2(0.0f));
 
-    struct Quad {
-        std::shared_ptr<Texture> texture;
-        glm::vec2 min, max;
-        glm::vec4 uv;
-        glm::vec4 color;
-    };
-    std::vector<Quad> glyphs;
-    std::vector<Quad> sprites;
-    for (const LaidOutItem& item : layout.items) {
-        if (item.kind == LaidOutItem::Kind::Sprite) {
-            const Sprite* sprite = spriteAtlas.Get(item.sprite);
-            if (!sprite) continue;
-            const glm::vec2 min = item.pen + glm::vec2(0.0f, layout.descent);
-            sprites.push_back({sprite->texture, min, min + item.size, sprite->UvRect(), item.color});
-            continue;
+    const QuadKey key{.fit = fitKey_, .atlas = f->AtlasGeneration(), .pixelSize = pixelSize, .snap = snap,
+                      .origin = snap ? origin : glm::vec2(0.0f), .ppu = snap ? ppu : 0.0f};
+    if (hasSprites_ || !quadsValid_ || !(key == quadKey_)) {
+        std::vector<Quad>& glyphs = glyphQuads_;
+        std::vector<Quad>& sprites = spriteQuads_;
+        glyphs.clear();
+        sprites.clear();
+        for (const LaidOutItem& item : layout.items) {
+            if (item.kind == LaidOutItem::Kind::Sprite) {
+                const Sprite* sprite = spriteAtlas.Get(item.sprite);
+                if (!sprite) continue;
+                const glm::vec2 min = item.pen + glm::vec2(0.0f, layout.descent);
+                sprites.push_back({sprite->texture, min, min + item.size, sprite->UvRect(), item.color});
+                continue;
+            }
+            const GlyphImage g = f->Glyph(item.codepoint, pixelSize);
+            if (!g.page) continue;
+            glm::vec2 pen = item.pen;
+            if (snap) pen = (glm::round(origin + pen * ppu) - origin) / ppu;  // on whole screen pixels
+            const glm::vec2 min = pen + g.offset * unitsPerPixel;
+            glyphs.push_back({g.page, min, min + g.size * unitsPerPixel, g.uv, item.color});
         }
-        const GlyphImage g = f->Glyph(item.codepoint, pixelSize);
-        if (!g.page) continue;
-        glm::vec2 pen = item.pen;
-        if (snap) pen = (glm::round(origin + pen * ppu) - origin) / ppu;  // on whole screen pixels
-        const glm::vec2 min = pen + g.offset * unitsPerPixel;
-        glyphs.push_back({g.page, min, min + g.size * unitsPerPixel, g.uv, item.color});
+        // Kept only when nothing above could have started the atlas over meanwhile.
+        quadsValid_ = !hasSprites_ && f->AtlasGeneration() == key.atlas;
+        quadKey_ = key;
     }
+    const std::vector<Quad>& glyphs = glyphQuads_;
+    const std::vector<Quad>& sprites = spriteQuads_;
 
     std::vector<UIVertex> verts;
     auto emit = [&](const std::vector<Quad>& quads, glm::vec2 offset, const glm::vec4* overrideColor) {

@@ -78,6 +78,28 @@ private:
     [[nodiscard]] FitKey KeyFor(const Font& font, glm::vec2 rectSize) const;
     [[nodiscard]] const FittedLayout& CachedFit(const Font& font, glm::vec2 rectSize) const;
 
+    // The quads of the last Populate, kept while the layout, the raster size, the pixel grid
+    // they were snapped to and the font's atlas stay as they were.
+    struct Quad {
+        std::shared_ptr<Texture> texture;
+        glm::vec2 min, max;
+        glm::vec4 uv;
+        glm::vec4 color;
+    };
+    struct QuadKey {
+        FitKey fit;
+        std::uint64_t atlas = 0;
+        int pixelSize = 0;
+        bool snap = false;
+        glm::vec2 origin{0.0f};  // only while snapping
+        float ppu = 0.0f;        // only while snapping
+        friend bool operator==(const QuadKey&, const QuadKey&) = default;
+    };
+    bool quadsValid_ = false;
+    QuadKey quadKey_;
+    std::vector<Quad> glyphQuads_;
+    std::vector<Quad> spriteQuads_;
+
     std::string text_;
     std::vector<RichSpan> spans_;
     std::uint64_t textVersion_ = 0;  // bumped by SetText

@@ -5,6 +5,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/Engine.h"
 
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -195,9 +196,11 @@ TEST_F(DestructionTest, ObjectsJoiningADyingSubtreeGoThroughTheirWholeLife) {
 
 TEST_F(DestructionTest, ReactivatingDuringADeactivationCascadeLeavesEveryComponentInStep) {
     SceneObject* o = engine.CreateObject("o");
-    bool once = true;
-    Add(o, "first")->onDisable = [&once](Tracked& t) {
-        if (std::exchange(once, false)) t.sceneObject().SetActive(true);
+    // Shared, not a local reference: the hook runs again when the fixture tears the object down,
+    // after this body has returned.
+    auto once = std::make_shared<bool>(true);
+    Add(o, "first")->onDisable = [once](Tracked& t) {
+        if (std::exchange(*once, false)) t.sceneObject().SetActive(true);
     };
     Add(o, "second");
     Add(o, "third");

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 namespace ww {
 namespace {
@@ -17,6 +19,15 @@ struct Corner {
     glm::vec2 screen;
     glm::vec3 weights;
 };
+
+// Which sides of the brush square a vertex lies beyond, or that it is behind the eye.
+constexpr std::uint32_t kLeft = 1u, kRight = 2u, kBelow = 4u, kAbove = 8u, kBehindEye = 16u;
+constexpr std::uint32_t kSides = kLeft | kRight | kBelow | kAbove | kBehindEye;
+// Whether a vertex faces away, worked out when a triangle near the brush first asks.
+constexpr std::uint32_t kFacingKnown = 32u, kTurnedAway = 64u;
+constexpr float kNearW = 1e-5f;
+// Triangles are culled a run of this many consecutive ones at a time before one by one.
+constexpr std::size_t kRunLength = 64;
 
 // At most 3 + 4 corners survive clipping a triangle against four half-planes.
 using Polygon = std::array<Corner, 8>;
@@ -41,7 +52,7 @@ int ClipAgainst(const Polygon& in, int n, int axis, float bound, float sign, Pol
 }  // namespace
 
 bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection, const glm::vec4& rect,
-                         glm::vec2 margin, Mesh& out, std::vector<glm::vec4>& clip, float uvPadding) {
+                         glm::vec2 margin, Mesh& out, PaintFootprintScratch& scratch, float uvPadding) {
     auto& positions = out.EditPositions();
     auto& normals = out.EditNormals();
     auto& uv = out.EditUV0();
@@ -58,14 +69,83 @@ bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm
     if (p.empty() || t.size() != p.size()) return false;
     const bool hasNormals = n.size() == p.size();
 
-    const glm::mat4 mvp = projection * modelView;
-    const glm::mat3 normalToView = glm::transpose(glm::inverse(glm::mat3(modelView)));
-    clip.resize(p.size());
-    for (std::size_t i = 0; i < p.size(); ++i) clip[i] = mvp * glm::vec4(p[i], 1.0f);
-
     const glm::vec2 lo = glm::vec2(rect.x, rect.y) - margin;
     const glm::vec2 hi = glm::vec2(rect.z, rect.w) + margin;
     if (hi.x <= lo.x || hi.y <= lo.y) return false;
+
+    // The bounds of each run of triangles, in the mesh's space, while the mesh stays as it is
+    // (the painting steps never change it).
+    const std::size_t runCount = (tri.size() / 3 + kRunLength - 1) / kRunLength;
+    if (scratch.mesh != &mesh || scratch.version != mesh.Version() || scratch.vertexCount != p.size() ||
+        scratch.indexCount != tri.size()) {
+        scratch.runs.assign(runCount, {glm::vec3(1e30f), glm::vec3(-1e30f)});
+        for (std::size_t k = 0; k + 2 < tri.size(); k += 3) {
+            PaintFootprintScratch::Bounds& run = scratch.runs[k / 3 / kRunLength];
+            for (std::size_t j = 0; j < 3; ++j) {
+                if (tri[k + j] >= p.size()) continue;
+                run.lo = glm::min(run.lo, p[tri[k + j]]);
+                run.hi = glm::max(run.hi, p[tri[k + j]]);
+            }
+        }
+        scratch.mesh = &mesh;
+        scratch.version = mesh.Version();
+        scratch.vertexCount = p.size();
+        scratch.indexCount = tri.size();
+    }
+
+    // A vertex, when a triangle near the brush first asks: where it lands on screen, its depth,
+    // and which sides of the square it lies beyond. Three of these codes sharing a side drop a
+    // triangle without touching its corners again.
+    const glm::mat4 mvp = projection * modelView;
+    const glm::mat3 normalToView = glm::transpose(glm::inverse(glm::mat3(modelView)));
+    auto& clip = scratch.vertices;
+    auto& stamps = scratch.stamps;
+    clip.resize(p.size());
+    stamps.resize(p.size(), 0u);
+    if (++scratch.pass == 0u) {
+        std::fill(stamps.begin(), stamps.end(), 0u);
+        scratch.pass = 1u;
+    }
+    const std::uint32_t pass = scratch.pass;
+    auto toScreen = [&mvp](const glm::vec3& at, glm::vec2& s) {
+        const glm::vec4 c = mvp * glm::vec4(at, 1.0f);
+        if (c.w > kNearW) s = glm::vec2(c) / c.w * 0.5f + 0.5f;
+        return c.w;
+    };
+    auto codeOf = [&](std::uint32_t v) {
+        if (stamps[v] != pass) {
+            glm::vec2 s(0.0f);
+            const float w = toScreen(p[v], s);
+            std::uint32_t code = kBehindEye;
+            if (w > kNearW) {
+                code = (s.x < lo.x ? kLeft : 0u) | (s.x > hi.x ? kRight : 0u) | (s.y < lo.y ? kBelow : 0u) | (s.y > hi.y ? kAbove : 0u);
+            }
+            clip[v] = {s, w, std::bit_cast<float>(code)};
+            stamps[v] = pass;
+        }
+        return std::bit_cast<std::uint32_t>(clip[v].w);
+    };
+    // Whether every triangle of a run is surely off the square: the screen image of its box lies
+    // beside it (all corners in front of the eye, so the image of the box holds the triangles'),
+    // or the whole box is behind the eye.
+    auto runIsOff = [&](const PaintFootprintScratch::Bounds& run) {
+        if (run.lo.x > run.hi.x) return true;  // no valid triangle
+        glm::vec2 smin(1e30f), smax(-1e30f);
+        int behind = 0;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 at((corner & 1) ? run.hi.x : run.lo.x, (corner & 2) ? run.hi.y : run.lo.y, (corner & 4) ? run.hi.z : run.lo.z);
+            glm::vec2 s(0.0f);
+            if (toScreen(at, s) <= kNearW) {
+                ++behind;
+                continue;
+            }
+            smin = glm::min(smin, s);
+            smax = glm::max(smax, s);
+        }
+        if (behind == 8) return true;
+        if (behind > 0) return false;
+        return smax.x < lo.x || smin.x > hi.x || smax.y < lo.y || smin.y > hi.y;
+    };
 
     // Emits one convex piece of triangle (a, b, c), its corners given as weights on the corners.
     // With padding, the piece grows by `uvPadding` in texture space first, its attributes carried
@@ -74,63 +154,66 @@ bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm
     // over an edge of the texture, a copy shifted by a whole texture covers what repeat wrapping
     // reads there.
     auto emitPiece = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::array<glm::vec3, 8>& w, int count) {
+        const auto n8 = static_cast<std::size_t>(count);
+        // The corners' data in locals: the output arrays below could alias the mesh's as far as
+        // the compiler knows, and would make it read them again for every corner.
         const glm::vec2 ta = t[a], tb = t[b], tc = t[c];
-        const float det = (tb.x - ta.x) * (tc.y - ta.y) - (tc.x - ta.x) * (tb.y - ta.y);
+        const glm::vec2 e1 = tb - ta, e2 = tc - ta;
+        const float det = e1.x * e2.y - e2.x * e1.y;
         std::array<glm::vec2, 8> at{};
-        for (int i = 0; i < count; ++i) {
-            const glm::vec3& k = w[static_cast<std::size_t>(i)];
-            at[static_cast<std::size_t>(i)] = ta * k.x + tb * k.y + tc * k.z;
-        }
+        for (std::size_t i = 0; i < n8; ++i) at[i] = ta * w[i].x + tb * w[i].y + tc * w[i].z;
         if (uvPadding > 0.0f && std::abs(det) > 1e-12f) {
             float area = 0.0f;
-            for (int i = 0; i < count; ++i) {
-                const glm::vec2 p0 = at[static_cast<std::size_t>(i)], p1 = at[static_cast<std::size_t>((i + 1) % count)];
+            for (std::size_t i = 0; i < n8; ++i) {
+                const glm::vec2 p0 = at[i], p1 = at[(i + 1) % n8];
                 area += p0.x * p1.y - p1.x * p0.y;
             }
             if (std::abs(area) > 1e-14f) {
                 const float turn = area > 0.0f ? 1.0f : -1.0f;  // outward is to the right of a counter-clockwise edge
-                std::array<glm::vec2, 8> grown{};
-                for (int i = 0; i < count; ++i) {
-                    const glm::vec2 prev = at[static_cast<std::size_t>((i + count - 1) % count)];
-                    const glm::vec2 here = at[static_cast<std::size_t>(i)];
-                    const glm::vec2 next = at[static_cast<std::size_t>((i + 1) % count)];
-                    auto outward = [turn](glm::vec2 from, glm::vec2 to) {
-                        const glm::vec2 d = to - from;
-                        const float len = glm::length(d);
-                        return len > 1e-12f ? glm::vec2(d.y, -d.x) * (turn / len) : glm::vec2(0.0f);
-                    };
-                    const glm::vec2 n1 = outward(prev, here), n2 = outward(here, next);
-                    const float miter = std::min(1.0f / std::max(1.0f + glm::dot(n1, n2), 1e-3f), 4.0f);
-                    grown[static_cast<std::size_t>(i)] = here + (n1 + n2) * (uvPadding * miter);
+                // Edge i runs from corner i to corner i + 1.
+                std::array<glm::vec2, 8> outward{};
+                for (std::size_t i = 0; i < n8; ++i) {
+                    const glm::vec2 d = at[(i + 1) % n8] - at[i];
+                    const float len = glm::length(d);
+                    outward[i] = len > 1e-12f ? glm::vec2(d.y, -d.x) * (turn / len) : glm::vec2(0.0f);
                 }
-                for (int i = 0; i < count; ++i) {
-                    const glm::vec2 q = grown[static_cast<std::size_t>(i)] - ta;
-                    const float l1 = (q.x * (tc.y - ta.y) - (tc.x - ta.x) * q.y) / det;
-                    const float l2 = ((tb.x - ta.x) * q.y - q.x * (tb.y - ta.y)) / det;
-                    w[static_cast<std::size_t>(i)] = {1.0f - l1 - l2, l1, l2};
-                    at[static_cast<std::size_t>(i)] = grown[static_cast<std::size_t>(i)];
+                const float invDet = 1.0f / det;
+                for (std::size_t i = 0; i < n8; ++i) {
+                    const glm::vec2 n1 = outward[(i + n8 - 1) % n8], n2 = outward[i];
+                    const float miter = std::min(1.0f / std::max(1.0f + glm::dot(n1, n2), 1e-3f), 4.0f);
+                    at[i] += (n1 + n2) * (uvPadding * miter);
+                    const glm::vec2 q = at[i] - ta;
+                    const float l1 = (q.x * e2.y - e2.x * q.y) * invDet;
+                    const float l2 = (e1.x * q.y - q.x * e1.y) * invDet;
+                    w[i] = {1.0f - l1 - l2, l1, l2};
                 }
             }
         }
         glm::vec2 lo2(1e30f), hi2(-1e30f);
-        for (int i = 0; i < count; ++i) {
-            lo2 = glm::min(lo2, at[static_cast<std::size_t>(i)]);
-            hi2 = glm::max(hi2, at[static_cast<std::size_t>(i)]);
+        for (std::size_t i = 0; i < n8; ++i) {
+            lo2 = glm::min(lo2, at[i]);
+            hi2 = glm::max(hi2, at[i]);
+        }
+        const glm::vec3 pa = p[a], pb = p[b], pc = p[c];
+        const glm::vec3 na = hasNormals ? n[a] : glm::vec3(0.0f, 0.0f, 1.0f);
+        const glm::vec3 nb = hasNormals ? n[b] : na, nc = hasNormals ? n[c] : na;
+        std::array<glm::vec3, 8> piecePositions{}, pieceNormals{};
+        for (std::size_t i = 0; i < n8; ++i) {
+            const glm::vec3& k = w[i];
+            piecePositions[i] = pa * k.x + pb * k.y + pc * k.z;
+            pieceNormals[i] = na * k.x + nb * k.y + nc * k.z;
         }
         auto copy = [&](glm::vec2 shift) {
             const auto base = static_cast<std::uint32_t>(positions.size());
-            for (int i = 0; i < count; ++i) {
-                const glm::vec3& k = w[static_cast<std::size_t>(i)];
-                positions.push_back(p[a] * k.x + p[b] * k.y + p[c] * k.z);
-                normals.push_back(hasNormals ? n[a] * k.x + n[b] * k.y + n[c] * k.z : glm::vec3(0.0f, 0.0f, 1.0f));
-                uv.push_back(at[static_cast<std::size_t>(i)] + shift);
-            }
-            for (int i = 1; i + 1 < count; ++i) {
-                triangles.insert(triangles.end(), {base, base + static_cast<std::uint32_t>(i), base + static_cast<std::uint32_t>(i + 1)});
+            positions.insert(positions.end(), piecePositions.begin(), piecePositions.begin() + count);
+            normals.insert(normals.end(), pieceNormals.begin(), pieceNormals.begin() + count);
+            for (std::size_t i = 0; i < n8; ++i) uv.push_back(at[i] + shift);
+            for (std::uint32_t i = 1; i + 1 < static_cast<std::uint32_t>(count); ++i) {
+                triangles.insert(triangles.end(), {base, base + i, base + i + 1});
             }
         };
         copy(glm::vec2(0.0f));
-        if (uvPadding <= 0.0f) return;
+        if (uvPadding <= 0.0f || (lo2.x >= 0.0f && lo2.y >= 0.0f && hi2.x <= 1.0f && hi2.y <= 1.0f)) return;
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx) {
                 if (dx == 0 && dy == 0) continue;
@@ -142,46 +225,56 @@ bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm
         }
     };
     // Seen from the eye: a corner whose normal points clearly away (the shader decides exactly).
+    // A vertex is shared by several triangles near the brush: its answer is kept in its code.
     auto turnedAway = [&](std::uint32_t v) {
         if (!hasNormals) return false;
-        const glm::vec3 at = glm::vec3(modelView * glm::vec4(p[v], 1.0f));
-        const glm::vec3 normal = normalToView * n[v];
-        return glm::dot(normal, -at) < -0.2f * glm::length(normal) * glm::length(at);
+        std::uint32_t code = codeOf(v);
+        if ((code & kFacingKnown) == 0u) {
+            const glm::vec3 at = glm::vec3(modelView * glm::vec4(p[v], 1.0f));
+            const glm::vec3 normal = normalToView * n[v];
+            // dot(normal, -at) < -0.2 |normal| |at|, without the roots.
+            const float d = glm::dot(normal, at);
+            const bool away = d > 0.0f && d * d > 0.04f * glm::dot(normal, normal) * glm::dot(at, at);
+            code |= kFacingKnown | (away ? kTurnedAway : 0u);
+            clip[v].w = std::bit_cast<float>(code);
+        }
+        return (code & kTurnedAway) != 0u;
     };
 
     for (std::size_t k = 0; k + 2 < tri.size(); k += 3) {
+        if (k % (3 * kRunLength) == 0 && runIsOff(scratch.runs[k / 3 / kRunLength])) {
+            k += 3 * kRunLength - 3;
+            continue;
+        }
         const std::uint32_t v[3] = {tri[k], tri[k + 1], tri[k + 2]};
         if (v[0] >= p.size() || v[1] >= p.size() || v[2] >= p.size()) continue;
-        const glm::vec4 c[3] = {clip[v[0]], clip[v[1]], clip[v[2]]};
+        const std::uint32_t codes[3] = {codeOf(v[0]) & kSides, codeOf(v[1]) & kSides, codeOf(v[2]) & kSides};
+        // All three beyond one side (or all behind the eye): nothing of it is under the brush.
+        if ((codes[0] & codes[1] & codes[2]) != 0u) continue;
+        const std::uint32_t any = codes[0] | codes[1] | codes[2];
         std::array<glm::vec3, 8> weights{glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)};
-        if (c[0].w <= 1e-5f || c[1].w <= 1e-5f || c[2].w <= 1e-5f) {
+        if ((any & kBehindEye) != 0u) {
             // Reaching behind the eye: no screen image to clip; the shader sorts it out.
             emitPiece(v[0], v[1], v[2], weights, 3);
             continue;
         }
-        Polygon poly{};
-        glm::vec2 bmin(1e30f), bmax(-1e30f);
-        for (int i = 0; i < 3; ++i) {
-            const glm::vec2 s = glm::vec2(c[i]) / c[i].w * 0.5f + 0.5f;
-            poly[static_cast<std::size_t>(i)] = {s, glm::vec3(i == 0, i == 1, i == 2)};
-            bmin = glm::min(bmin, s);
-            bmax = glm::max(bmax, s);
-        }
-        if (bmax.x < lo.x || bmax.y < lo.y || bmin.x > hi.x || bmin.y > hi.y) continue;
         if (turnedAway(v[0]) && turnedAway(v[1]) && turnedAway(v[2])) continue;
-        int count = 3;
-        if (bmin.x < lo.x || bmin.y < lo.y || bmax.x > hi.x || bmax.y > hi.y) {
-            Polygon tmp{};
-            count = ClipAgainst(poly, count, 0, lo.x, 1.0f, tmp);
-            count = ClipAgainst(tmp, count, 0, hi.x, -1.0f, poly);
-            count = ClipAgainst(poly, count, 1, lo.y, 1.0f, tmp);
-            count = ClipAgainst(tmp, count, 1, hi.y, -1.0f, poly);
-            if (count < 3) continue;
+        if (any == 0u) {
+            emitPiece(v[0], v[1], v[2], weights, 3);  // wholly under the brush
+            continue;
         }
+        Polygon poly{};
+        for (std::size_t i = 0; i < 3; ++i) poly[i] = {glm::vec2(clip[v[i]]), glm::vec3(i == 0, i == 1, i == 2)};
+        Polygon tmp{};
+        int count = ClipAgainst(poly, 3, 0, lo.x, 1.0f, tmp);
+        count = ClipAgainst(tmp, count, 0, hi.x, -1.0f, poly);
+        count = ClipAgainst(poly, count, 1, lo.y, 1.0f, tmp);
+        count = ClipAgainst(tmp, count, 1, hi.y, -1.0f, poly);
+        if (count < 3) continue;
+        const glm::vec3 depth(clip[v[0]].z, clip[v[1]].z, clip[v[2]].z);
         for (int i = 0; i < count; ++i) {
             // Screen-space weights to weights on the surface: divide by each corner's depth (w).
-            const glm::vec3 s = poly[static_cast<std::size_t>(i)].weights;
-            glm::vec3 w(s.x / c[0].w, s.y / c[1].w, s.z / c[2].w);
+            const glm::vec3 w = poly[static_cast<std::size_t>(i)].weights / depth;
             const float sum = w.x + w.y + w.z;
             weights[static_cast<std::size_t>(i)] = sum > 0.0f ? w / sum : glm::vec3(1.0f / 3.0f);
         }

@@ -9,26 +9,46 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace ww {
 
 class Mesh;
 
+// What BuildPaintFootprint keeps from pass to pass, so that a pass allocates nothing and looks
+// at the triangles near the brush only: per-vertex scratch (screen position, depth, the sides of
+// the square it lies beyond, and the pass that worked them out), and the bounds of each run of
+// consecutive triangles, made again only when the mesh's data change.
+struct PaintFootprintScratch {
+    struct Bounds {
+        glm::vec3 lo{0.0f}, hi{0.0f};
+    };
+    std::vector<glm::vec4> vertices;
+    std::vector<std::uint32_t> stamps;
+    std::uint32_t pass = 0;
+    std::vector<Bounds> runs;
+    // The mesh the runs were measured on, at which version and size.
+    const Mesh* mesh = nullptr;
+    std::uint64_t version = 0;
+    std::size_t vertexCount = 0, indexCount = 0;
+};
+
 // Refills `out` (positions, normals, first texture coordinates, triangles; capacities kept) with
 // the pieces of `mesh` that project into `rect` (x min, y min, x max, y max in 0..1 of the
 // screen, through `mvp` = projection x model-view) grown by `margin` on each side. Triangles
 // turned away from the eye at all three corners are left out; a triangle reaching behind the
-// eye is kept whole. `clip` is scratch (one clip position per vertex). False when nothing lies
-// under the brush.
+// eye is kept whole. False when nothing lies under the brush.
 //
 // With `uvPadding` (texture units, about a texel) every piece grows by that much in texture
 // space, its surface continued across its edges, and pieces reaching over an edge of the texture
 // get a copy on the far side: texture filtering with repeat wrapping then reads the same paint
 // on both sides of every edge of the layout, and no seam shows.
 bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection, const glm::vec4& rect,
-                         glm::vec2 margin, Mesh& out, std::vector<glm::vec4>& clip, float uvPadding = 0.0f);
+                         glm::vec2 margin, Mesh& out, PaintFootprintScratch& scratch, float uvPadding = 0.0f);
 
 }  // namespace ww

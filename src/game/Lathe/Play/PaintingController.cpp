@@ -108,7 +108,7 @@ bool PaintingController::RenderUVSpace(const Material& uvSpaceMaterial, int pass
         const Screen& screen = engine().screen();
         const glm::vec2 margin(2.0f / static_cast<float>(std::max(screen.width, 1)), 2.0f / static_cast<float>(std::max(screen.height, 1)));
         if (!BuildPaintFootprint(*paintMesh, uvSpaceMaterial.GetMatrix("_MVMatrix"), uvSpaceMaterial.GetMatrix("_PMatrix"),
-                                 uvSpaceMaterial.GetVector("_BrushUVClamp"), margin, *footprint_, clipScratch_,
+                                 uvSpaceMaterial.GetVector("_BrushUVClamp"), margin, *footprint_, footprintScratch_,
                                  1.0f / static_cast<float>(textureSize))) {
             return true;  // the brush is beside the piece: the paint stays as it is
         }

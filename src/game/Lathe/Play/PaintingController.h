@@ -12,6 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/Lathe/Play/PaintFootprint.h"
 
 #include <glm/vec4.hpp>
 
@@ -68,7 +69,7 @@ private:
     std::shared_ptr<RenderTexture> targetTexture1;
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Mesh> footprint_;          // the pieces of `mesh` under the brush, refilled per pass
-    std::vector<glm::vec4> clipScratch_;       // per-vertex clip positions of a footprint
+    PaintFootprintScratch footprintScratch_;
 };
 
 }  // namespace ww

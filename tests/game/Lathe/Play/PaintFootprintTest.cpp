@@ -7,6 +7,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace ww {
 namespace {
 
@@ -23,7 +26,7 @@ protected:
     glm::mat4 projection = glm::perspective(glm::radians(60.0f), 1.0f, 0.3f, 100.0f);
     Mesh square;
     Mesh out;
-    std::vector<glm::vec4> clip;
+    PaintFootprintScratch clip;
 
     glm::vec2 Screen(const glm::vec3& p) const {
         const glm::vec4 c = projection * view * glm::vec4(p, 1.0f);
@@ -100,6 +103,57 @@ TEST_F(FootprintTest, PaddingGrowsEachPieceAndWrapsItOverTheTexturesEdges) {
     EXPECT_NEAR(uvMax.x, 0.5f + pad, 1e-4f);
     EXPECT_TRUE(wrappedU) << "a copy one texture over covers what wrapping reads";
     EXPECT_TRUE(wrappedV);
+}
+
+// A grid of many small triangles (more than one run of the coarse cull) over the same square.
+void Grid(Mesh& m, int cells, float shiftY = 0.0f) {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uv;
+    std::vector<std::uint32_t> triangles;
+    for (int y = 0; y <= cells; ++y) {
+        for (int x = 0; x <= cells; ++x) {
+            const glm::vec2 t(static_cast<float>(x) / static_cast<float>(cells), static_cast<float>(y) / static_cast<float>(cells));
+            positions.emplace_back(2.0f * t.x - 1.0f, 2.0f * t.y - 1.0f + shiftY, 0.0f);
+            normals.emplace_back(0.0f, 0.0f, 1.0f);
+            uv.push_back(t);
+        }
+    }
+    const auto at = [cells](int x, int y) { return static_cast<std::uint32_t>(y * (cells + 1) + x); };
+    for (int y = 0; y < cells; ++y) {
+        for (int x = 0; x < cells; ++x) triangles.insert(triangles.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)});
+    }
+    m.SetPositions(std::move(positions));
+    m.SetNormals(std::move(normals));
+    m.SetUV0(std::move(uv));
+    m.SetTriangles(std::move(triangles));
+}
+
+// The scratch keeps bounds of the mesh between passes: a pass after the mesh changed, or on
+// another mesh, must give what a fresh scratch gives.
+TEST_F(FootprintTest, KeptScratchGivesWhatAFreshOneGives) {
+    Mesh grid;
+    Grid(grid, 40);
+    const glm::vec2 lo = Screen({-0.3f, -0.2f, 0.0f}), hi = Screen({0.1f, 0.3f, 0.0f});
+    const glm::vec4 rect{lo.x, lo.y, hi.x, hi.y};
+    ASSERT_TRUE(BuildPaintFootprint(grid, view, projection, rect, glm::vec2(0.0f), out, clip));
+    EXPECT_NEAR(UvArea(), 0.2f * 0.25f, 1e-4f);
+
+    // The grid moves up by 0.5 in place: what lies under the square now is further down on it.
+    Mesh moved;
+    Grid(moved, 40, 0.5f);
+    grid.SetPositions(std::vector<glm::vec3>(moved.Positions()));
+    for (Mesh* other : {&grid, &moved}) {
+        ASSERT_TRUE(BuildPaintFootprint(*other, view, projection, rect, glm::vec2(0.0f), out, clip));
+        Mesh fresh;
+        PaintFootprintScratch freshScratch;
+        ASSERT_TRUE(BuildPaintFootprint(*other, view, projection, rect, glm::vec2(0.0f), fresh, freshScratch));
+        EXPECT_EQ(out.UV0(), fresh.UV0());
+        EXPECT_NEAR(UvArea(), 0.2f * 0.25f, 1e-4f);
+        float vMax = 0.0f;
+        for (const glm::vec2& t : out.UV0()) vMax = std::max(vMax, t.y);
+        EXPECT_NEAR(vMax, 0.4f, 1e-4f) << "the moved grid's own texels, not the old ones";
+    }
 }
 
 TEST_F(FootprintTest, NothingBesideTheSquareOrTurnedAway) {
