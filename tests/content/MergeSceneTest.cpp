@@ -4,7 +4,7 @@
 #include "content/MergeScene.h"
 #include "content/Scenes.h"
 #include "content/merge/MergeLayout.h"
-#include "game/MergeTestSupport.h"
+#include "content/MergeContentFixture.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -48,21 +48,8 @@
 namespace ww::test {
 namespace {
 
-class MergeSceneTest : public MergeTest {
+class MergeSceneTest : public MergeContentTest {
 protected:
-    void OnRunStarted() override {
-        physics_ = std::make_unique<PhysicsSystem>(engine());
-        engine().AddSystem(&audio_);
-        engine().AddSystem(&ui_);
-    }
-    void OnRunEnding() override {
-        engine().DestroyAllObjects();
-        physics_.reset();
-        engine().RemoveSystem(&audio_);
-        engine().RemoveSystem(&ui_);
-        TweenSystem::Release(engine());
-    }
-
     // Progress as an earlier run left it (the tutorial done unless asked otherwise).
     void SaveProgress(std::vector<std::pair<glm::vec2, int>> layout, int gold = 500, int tutorialState = 1) {
         GameStores::Save().Set(SaveKeys::TutorialState, tutorialState);
@@ -126,10 +113,6 @@ protected:
         const glm::vec2 half = 0.5f * scale * object.GetComponent<RectTransform>()->sizeDelta;
         return {center->x - half.x, center->y - half.y, center->x + half.x, center->y + half.y};
     }
-
-    AudioSystem audio_{AudioConfig{.headless = true}};
-    UISystem ui_;
-    std::unique_ptr<PhysicsSystem> physics_;
 };
 
 TEST_F(MergeSceneTest, FirstStartShowsTheHudWithOneToolOfTheFirstTier) {

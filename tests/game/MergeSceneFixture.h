@@ -134,6 +134,13 @@ protected:
 
     // --- the scene's parts -------------------------------------------------------------------
     [[nodiscard]] UIManager* Ui() { return engine().FindObjectOfType<UIManager>(true); }
+    // A full-screen picture on a canvas, as the loading screen and the panels have.
+    SceneObject* Cover(CanvasTypes canvas) {
+        SceneObject* cover = engine().CreateObject("Cover", Ui()->_allCanvases[canvas].Get());
+        cover->AddComponent<RectTransform>()->Stretch(0.0f, 0.0f, 0.0f, 0.0f);
+        cover->AddComponent<Image>();
+        return cover;
+    }
     [[nodiscard]] GridManager* Grid() { return engine().FindObjectOfType<GridManager>(true); }
     [[nodiscard]] MergableManager* Mergables() { return engine().FindObjectOfType<MergableManager>(true); }
     [[nodiscard]] LevelManager* Levels() { return engine().FindObjectOfType<LevelManager>(true); }

@@ -16,14 +16,6 @@ namespace {
 
 using palette::Hex;
 
-std::shared_ptr<Material> Lit(const char* name, float specular, float shininess) {
-    auto m = Material::Create("Lit");
-    m->name = name;
-    m->SetFloat("_Specular", specular);
-    m->SetFloat("_Shininess", shininess);
-    return m;
-}
-
 std::shared_ptr<Material> Decal(const char* name, std::shared_ptr<Texture> texture, const glm::vec4& tint) {
     auto m = Material::Create("Transparent");
     m->name = name;
@@ -48,13 +40,22 @@ constexpr std::uint32_t kTrayWoods[10][2] = {
 
 }  // namespace
 
+std::shared_ptr<Material> LitMaterial(const char* name, float specular, float shininess) {
+    auto m = Material::Create("Lit");
+    m->name = name;
+    m->SetFloat("_Specular", specular);
+    m->SetFloat("_Shininess", shininess);
+    return m;
+}
+
+
 std::shared_ptr<const MergeArt> BuildMergeArt() {
     namespace L = merge_layout;
     auto art = std::make_shared<MergeArt>();
 
-    art->wood = Lit("Tool wood", 0.18f, 18.0f);
-    art->metal = Lit("Tool metal", 0.5f, 24.0f);
-    art->prop = Lit("Workshop", 0.08f, 12.0f);
+    art->wood = LitMaterial("Tool wood", 0.18f, 18.0f);
+    art->metal = LitMaterial("Tool metal", 0.5f, 24.0f);
+    art->prop = LitMaterial("Workshop", 0.08f, 12.0f);
     art->softDot = DrawSoftDot(64);
     art->sparkle = DrawSparkle(64);
     art->shadow = Decal("Contact shadow", art->softDot, Hex(0x3A2414, 0.55f));

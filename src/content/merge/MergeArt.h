@@ -18,6 +18,9 @@ class Material;
 class Mesh;
 class Texture;
 
+// A lit material of the merge scene's look: `specular` strength and `shininess` exponent.
+[[nodiscard]] std::shared_ptr<Material> LitMaterial(const char* name, float specular, float shininess);
+
 struct MergeArt {
     static constexpr int kTiers = 11;  // tiers 0 to 10
 

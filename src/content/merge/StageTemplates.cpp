@@ -77,14 +77,6 @@ MeshRenderer* Draw(SceneObject& object, std::shared_ptr<Mesh> mesh, std::shared_
     return renderer;
 }
 
-std::shared_ptr<Material> Lit(const char* name, float specular, float shininess) {
-    auto m = Material::Create("Lit");
-    m->name = name;
-    m->SetFloat("_Specular", specular);
-    m->SetFloat("_Shininess", shininess);
-    return m;
-}
-
 std::shared_ptr<Material> Decal(const char* name, std::shared_ptr<Texture> texture) {
     auto m = Material::Create("Transparent");
     m->name = name;
@@ -286,16 +278,16 @@ std::shared_ptr<const StageArt> StageArtOf(const std::shared_ptr<const MergeArt>
     static std::shared_ptr<const StageArt> cached;
     if (cached && owner.lock() == art) return cached;
     auto s = std::make_shared<StageArt>();
-    s->core = Lit("Log core", 0.06f, 10.0f);
-    s->piece = Lit("Carve piece", 0.06f, 10.0f);
-    s->bark = Lit("Bark", 0.04f, 8.0f);
-    s->skin = Lit("Bark skin", 0.04f, 8.0f);
+    s->core = LitMaterial("Log core", 0.06f, 10.0f);
+    s->piece = LitMaterial("Carve piece", 0.06f, 10.0f);
+    s->bark = LitMaterial("Bark", 0.04f, 8.0f);
+    s->skin = LitMaterial("Bark skin", 0.04f, 8.0f);
     s->skin->SetColor("_Color", Hex(0xE8D2B8));
-    s->clamp = Lit("Clamp", 0.55f, 28.0f);
-    s->pad = Lit("Clamp pad", 0.2f, 12.0f);
-    s->coin = Lit("Coin", 0.7f, 30.0f);
+    s->clamp = LitMaterial("Clamp", 0.55f, 28.0f);
+    s->pad = LitMaterial("Clamp pad", 0.2f, 12.0f);
+    s->coin = LitMaterial("Coin", 0.7f, 30.0f);
     s->coin->SetColor("_EmissionColor", glm::vec4(0.18f, 0.12f, 0.0f, 1.0f));
-    s->chip = Lit("Shard", 0.5f, 24.0f);
+    s->chip = LitMaterial("Shard", 0.5f, 24.0f);
     for (int tier = 0; tier < MergeArt::kTiers; ++tier) {
         const auto t = static_cast<std::size_t>(tier);
         if (art->toolMetal[t]) s->bendingBlades[t] = BendingBlade(*art->toolMetal[t]);
@@ -590,6 +582,7 @@ void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& raySt
     drop->_health = tuning.health;
     drop->_layerMask = tuning.rayMask;
     drop->_meshHolder = controller->_chiselMesh;
+    if (SceneObject* holder = controller->_chiselMesh.Get()) drop->_boardShadow = holder->Find("Shadow");
 
     // The blade bends as it pushes.
     if (SceneObject* blade = model.Find("Blade")) {

@@ -81,6 +81,7 @@ void SaveStore::Load(std::filesystem::path file) {
     damagedCopy_.reset();
     pendingWrite_ = false;
     pendingDelete_ = false;
+    deferredWrite_ = false;
     if (path_.empty()) return;
 
     const AtomicFile atomic(path_);
@@ -137,6 +138,7 @@ void SaveStore::DropOversizedUnknownEntries() {
 bool SaveStore::DeleteFile() {
     entries_ = nlohmann::json::object();
     reportedKeys_.clear();
+    deferredWrite_ = false;  // the held-back values went with the rest
     if (path_.empty()) return true;
     if (transactionDepth_ > 0 && !writesBlocked_) {
         pendingWrite_ = true;
@@ -155,7 +157,19 @@ bool SaveStore::DeleteFile() {
 
 bool SaveStore::Write() const {
     if (!WritesToDisk()) return false;
-    return AtomicFile(path_).Write(Render());
+    // A failed write leaves the deferred values pending: the next attempt carries them too.
+    const bool written = AtomicFile(path_).Write(Render());
+    if (written) deferredWrite_ = false;
+    return written;
+}
+
+bool SaveStore::Flush() {
+    if (!deferredWrite_) return true;
+    if (transactionDepth_ > 0) {
+        pendingWrite_ = true;
+        return WritesToDisk();
+    }
+    return Write();
 }
 
 void SaveStore::Persist() const {

@@ -120,6 +120,14 @@ public:
     template <class T>
     bool Set(std::string_view key, const T& value);
     bool Set(std::string_view key, const char* value) { return Set(key, std::string(value)); }
+    // Stores `value` under `key` in memory only, for values that change too often to write each
+    // time: the file catches up at the next write of any kind (a Set, the end of a Transaction)
+    // or at Flush. Reads see the value at once.
+    template <class T>
+    void SetDeferred(std::string_view key, const T& value);
+    // Writes the values held back by SetDeferred, if any. Returns whether the file holds them.
+    bool Flush();
+    [[nodiscard]] bool HasDeferred() const { return deferredWrite_; }
 
     [[nodiscard]] bool HasKey(std::string_view key) const { return entries_.contains(std::string(key)); }
     // Every key held, in lexicographic order.
@@ -177,6 +185,7 @@ private:
     std::map<std::string, Range, std::less<>> ranges_;
     int transactionDepth_ = 0;
     mutable bool pendingWrite_ = false;  // a change made under a Transaction has not reached the disk
+    mutable bool deferredWrite_ = false;  // a SetDeferred value has not reached the disk
     bool pendingDelete_ = false;  // ... and the file was deleted first
 };
 
@@ -241,6 +250,14 @@ bool SaveStore::Set(std::string_view key, const T& value) {
         return WritesToDisk();
     }
     return Write();
+}
+
+template <class T>
+void SaveStore::SetDeferred(std::string_view key, const T& value) {
+    const std::string name(key);
+    entries_[name] = StoreCodec<T>::Encode(value);
+    reportedKeys_.erase(name);
+    deferredWrite_ = true;
 }
 
 }  // namespace ww

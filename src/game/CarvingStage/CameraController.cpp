@@ -9,6 +9,9 @@ namespace ww {
 
 void CameraController::OnCreate() {
     if (const Camera* main = _mainCamera.Get()) _mainCameraFirstY = main->sceneObject().Position().y;
+    // The target picture belongs to the stage: over the board its lens shift leaves it at the
+    // bottom edge, across the log, so it shows only from a move down until the move back up ends.
+    if (Camera* target = _targetMeshCamera.Get()) target->SetEnabled(false);
 }
 
 void CameraController::ShiftCameraDown() {
@@ -32,11 +35,16 @@ void CameraController::Move(float height, float lensFrom, float lensTo) {
     TweenSystem::Of(engine()).KillByTag(tag);
     Tweens::MoveY(&main->sceneObject(), height, _cameraMoveTimer, {.ease = Ease::OutSine, .tag = tag});
     const Handle<Camera> target = _targetMeshCamera;
+    const bool toStage = lensTo < lensFrom;
+    if (Camera* camera = target.Get(); camera && toStage) camera->SetEnabled(true);
     Tweens::Value(&main->sceneObject(), lensFrom, lensTo, _cameraMoveTimer,
                   [target](float value) {
                       if (Camera* camera = target.Get()) camera->lensShift = glm::vec2(0.0f, value);
                   },
-                  {.ease = Ease::OutSine, .tag = tag});
+                  {.ease = Ease::OutSine, .tag = tag})
+        .OnComplete([target, toStage] {
+            if (Camera* camera = target.Get(); camera && !toStage) camera->SetEnabled(false);
+        });
 }
 
 }  // namespace ww

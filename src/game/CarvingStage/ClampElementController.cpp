@@ -1,15 +1,12 @@
 #include "game/CarvingStage/ClampElementController.h"
 
+#include "game/CarvingStage/AllCompleted.h"
 #include "game/CarvingStage/ClampElement.h"
 
 namespace ww {
 
 bool ClampElementController::AllCompletedCheck() const {
-    for (const Handle<ClampElement>& h : clampElements) {
-        const ClampElement* clamp = h.Get();
-        if (clamp && !clamp->isCompleted) return false;
-    }
-    return true;
+    return AllCompleted(clampElements);
 }
 
 std::vector<ClampElement*> ClampElementController::Clamps() const {

@@ -72,6 +72,8 @@ void MergableDrop::MergableDropState() {
     }
     EventManager::BlockTouchState(false);
     sceneObject().SetLayerRecursively(kDroppedLayer);
+    // The shadow lies on the board's tile; falling with the tool it would smear across the stage.
+    if (SceneObject* shadow = _boardShadow.Get()) shadow->SetActive(false);
 }
 
 glm::vec3 MergableDrop::RayOrigin() const {
@@ -156,7 +158,7 @@ void MergableDrop::Payout() {
                 coin->CoinMotion(static_cast<float>(paid));
         }
     }
-    GoldManager::AddGold(paid);
+    GoldManager::AddPayout(paid);
 }
 
 void MergableDrop::ShatterMergable(bool sparkParticle) {

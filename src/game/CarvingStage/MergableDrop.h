@@ -55,6 +55,7 @@ public:
     float _blendValue = 0.0f;                        // 100 / starting health
     Handle<SkinnedMeshRenderer> _bladeMesh;          // editor value; blend shape 0 bends it
     Handle<SceneObject> _meshHolder;                 // editor value; may be empty
+    Handle<SceneObject> _boardShadow;                // editor value; may be empty: hidden at the release
     Template _coin;                                  // editor value: the coin copied per payout
     Handle<Animator> _handleAnimator;                // editor value; bool "Impact"
 

@@ -7,6 +7,7 @@
 #include "game/CarvingStage/MergableDrop.h"
 #include "game/CarvingStage/Wood.h"
 #include "game/Foundation/EventManager.h"
+#include "game/MergeBoard/GoldManager.h"
 #include "game/MergeBoard/GridParent.h"
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableManager.h"
@@ -34,6 +35,7 @@ Routine StageController::ReturnToGridCor() {
 
     MergableManager* mergables = MergableManager::Instance();
     if (mergables) mergables->dropState = DropState::GRID;
+    GoldManager::FlushPayouts();  // the drop's gold is on disk once the board is back
     if (AudioManager* audio = AudioManager::Instance()) audio->StopCarveMusic();
     EventManager::DropButtonInteractiveState(false);
     EventManager::MakeMergableNull();

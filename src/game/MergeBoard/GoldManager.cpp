@@ -30,11 +30,31 @@ void GoldManager::OnStart() {
     EventManager::DealTextAmount(dealPrice);
 }
 
+void GoldManager::OnUpdate() {
+    if (!GameStores::Save().HasDeferred()) {
+        sinceFirstPayout_ = 0.0f;
+        return;
+    }
+    // Unscaled, so that a paused game still writes what it has earned.
+    sinceFirstPayout_ += engine().time().unscaledDeltaTime;
+    if (sinceFirstPayout_ >= kPayoutFlushInterval) FlushPayouts();
+}
+
+void GoldManager::OnDestroy() { FlushPayouts(); }
+
 void GoldManager::AddGold(int amount) {
     currentGold = Saturated(std::int64_t{currentGold.Get()} + amount);
     GameStores::Save().Set(SaveKeys::CurrentGold, currentGold.Get());
     EventManager::GoldTextAmount(currentGold);
 }
+
+void GoldManager::AddPayout(int amount) {
+    currentGold = Saturated(std::int64_t{currentGold.Get()} + amount);
+    GameStores::Save().SetDeferred(SaveKeys::CurrentGold, currentGold.Get());
+    EventManager::GoldTextAmount(currentGold);
+}
+
+void GoldManager::FlushPayouts() { GameStores::Save().Flush(); }
 
 void GoldManager::TakeGold() {
     currentGold = Saturated(std::int64_t{currentGold.Get()} - dealPrice.Get());

@@ -12,11 +12,23 @@ public:
     static inline PerRun<int> currentGold{100};
     static inline PerRun<int> dealPrice{100};
 
+    // Payouts are held back at most this long (game time) before they reach the disk.
+    static constexpr float kPayoutFlushInterval = 1.0f;
+
     void OnCreate() override;
     void OnStart() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
 
-    // Gold earned by a tool cutting the log.
+    // Gold given at once, written to the disk at once.
     static void AddGold(int amount);
+    // Gold earned by a tool cutting the log: a full board pays many times a second, so the
+    // store is updated in memory and the file catches up within kPayoutFlushInterval, at the
+    // next write of any kind, at FlushPayouts or when the manager goes. A kill loses at most
+    // that much payout gold.
+    static void AddPayout(int amount);
+    // Writes the payouts held back, if any (the return to the board calls it).
+    static void FlushPayouts();
     // A Deal purchase: gold minus the price, the price 10 more. The Deal handler only calls it
     // when the gold covers the price; no lower limit is applied here.
     static void TakeGold();
@@ -24,6 +36,9 @@ public:
     static void ChangeGoldAmount(int goldAmount);
 
     std::string TypeName() const override { return "GoldManager"; }
+
+private:
+    float sinceFirstPayout_ = 0.0f;
 };
 
 }  // namespace ww

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/UI.h"
 #include "game/Foundation/EventManager.h"
 #include "game/MergeBoard/GridElement.h"
 #include "game/MergeBoard/GridManager.h"
@@ -23,6 +24,9 @@ void GiftBox::OnPress() {
     // A box gives one tool: a second press while it shrinks would put a second tool on the
     // same cell.
     if (!_canTouch || opened_) return;
+    // The press comes from a ray through the scene, which knows nothing of the UI: a panel or
+    // the loading screen over the box takes the touch itself.
+    if (UI::IsPointerOverUI(engine(), engine().input().PointerPosition())) return;
     DestroyItselfAndGiveMergable();
 }
 

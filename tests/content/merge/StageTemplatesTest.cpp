@@ -6,7 +6,7 @@
 #include "content/Scenes.h"
 #include "content/merge/MergeArt.h"
 #include "content/merge/StageTemplates.h"
-#include "game/MergeTestSupport.h"
+#include "content/MergeContentFixture.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -37,26 +37,9 @@
 namespace ww::test {
 namespace {
 
-class StageTemplatesTest : public MergeTest {
+class StageTemplatesTest : public MergeContentTest {
 protected:
-    void OnRunStarted() override {
-        physics_ = std::make_unique<PhysicsSystem>(engine());
-        engine().AddSystem(&audio_);
-        engine().AddSystem(&ui_);
-    }
-    void OnRunEnding() override {
-        engine().DestroyAllObjects();
-        physics_.reset();
-        engine().RemoveSystem(&audio_);
-        engine().RemoveSystem(&ui_);
-        TweenSystem::Release(engine());
-    }
     [[nodiscard]] UIManager* Ui() { return engine().FindObjectOfType<UIManager>(true); }
-
-private:
-    std::unique_ptr<PhysicsSystem> physics_;
-    AudioSystem audio_{AudioConfig{.headless = true}};
-    UISystem ui_;
 };
 
 TEST_F(StageTemplatesTest, EveryLevelsSectionsLineUpAndLevelsGrowHarder) {

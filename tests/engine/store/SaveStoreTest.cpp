@@ -181,6 +181,39 @@ TEST_F(SaveStoreTest, ASetIsOnDiskAtOnceAndLaterSetsKeepEarlierKeys) {
     EXPECT_EQ(other.Keys(), (std::vector<std::string>{"CurrentGold", "DealPrice"}));
 }
 
+TEST_F(SaveStoreTest, ADeferredSetStaysInMemoryUntilTheNextWriteOrFlush) {
+    const auto path = Dir() / "save.json";
+    SaveStore store(path);
+    store.Set("CurrentGold", 100);
+
+    store.SetDeferred("CurrentGold", 130);
+    EXPECT_EQ(store.GetInt("CurrentGold", 0), 130);
+    EXPECT_TRUE(store.HasDeferred());
+    EXPECT_EQ(SaveStore(path).GetInt("CurrentGold", 0), 100);  // a kill now loses only the 30
+
+    // Any write carries the held-back value along.
+    store.Set("DealPrice", 110);
+    EXPECT_FALSE(store.HasDeferred());
+    EXPECT_EQ(SaveStore(path).GetInt("CurrentGold", 0), 130);
+
+    store.SetDeferred("CurrentGold", 160);
+    {
+        SaveStore::Transaction action(store);
+        EXPECT_TRUE(store.Flush());
+        EXPECT_EQ(SaveStore(path).GetInt("CurrentGold", 0), 130);  // the scope still holds it back
+    }
+    EXPECT_EQ(SaveStore(path).GetInt("CurrentGold", 0), 160);
+    EXPECT_FALSE(store.HasDeferred());
+
+    // A wipe takes the held-back value with it; nothing is left to flush.
+    store.SetDeferred("CurrentGold", 190);
+    EXPECT_TRUE(store.DeleteFile());
+    EXPECT_FALSE(store.HasDeferred());
+    EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(Errors(), 0);
+}
+
 TEST_F(SaveStoreTest, DeleteFileRemovesTheFileAndForgetsEveryEntry) {
     const auto path = Dir() / "save.json";
     SaveStore store(path);

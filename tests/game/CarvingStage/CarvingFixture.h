@@ -89,6 +89,7 @@ protected:
                          ray->SetLocalPosition(glm::vec3(0.0f, 0.5f, 0.0f));
                          drop->_rayStartPos = ray;
                          drop->_meshHolder = tool.engine().CreateObject("Mesh", &tool);
+                         drop->_boardShadow = tool.engine().CreateObject("Shadow", drop->_meshHolder.Get());
                          drop->fallSpeed = spec.fallSpeed;
                          drop->_health = spec.health;
                          drop->_goldAmount = spec.goldAmount;

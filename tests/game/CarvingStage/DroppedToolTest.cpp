@@ -41,6 +41,14 @@ TEST_F(DroppedToolTest, AdvancePerStepIsDividedByTheLevelAndTheMeshHolderGainsAF
     }
 }
 
+TEST_F(DroppedToolTest, TheBoardShadowStaysOnTheBoardAtTheRelease) {
+    MergableDrop* tool = MakeTool({.released = false});
+    EXPECT_TRUE(tool->_boardShadow->ActiveSelf());
+    MergableDrop::canDrop = true;
+    tool->MergableDropState();
+    EXPECT_FALSE(tool->_boardShadow->ActiveSelf());
+}
+
 // With health 3.5 and the first payout after 1 s: three payouts, then a shatter with sparks.
 TEST_F(DroppedToolTest, ThreeAndAHalfSecondsOfHealthPayThreeTimesAndShatterWithSparks) {
     GoldManager::currentGold = 0;

@@ -10,16 +10,7 @@ namespace {
 
 using Layout = std::vector<std::pair<glm::vec2, int>>;
 
-class BoardInputTest : public MergeSceneFixture {
-protected:
-    // A full-screen picture on a canvas, as the loading screen and the panels have.
-    SceneObject* Cover(CanvasTypes canvas) {
-        SceneObject* cover = engine().CreateObject("Cover", Ui()->_allCanvases[canvas].Get());
-        cover->AddComponent<RectTransform>()->Stretch(0.0f, 0.0f, 0.0f, 0.0f);
-        cover->AddComponent<Image>();
-        return cover;
-    }
-};
+using BoardInputTest = MergeSceneFixture;
 
 TEST_F(BoardInputTest, ATouchOnAShownCanvasDoesNotReachTheBoard) {
     SaveProgress(1, {{{0, 0}, 2}, {{2, 4}, 3}});

@@ -187,12 +187,45 @@ TEST_F(DealAndDropTest, CameraComesBackUpToWhereItStarted) {
     StartWithGold(0);
     auto* cameras = engine().FindObjectOfType<CameraController>();
     const float firstY = cameras->_mainCameraFirstY;
+    EXPECT_FALSE(cameras->_targetMeshCamera->Enabled()) << "no target picture over the board";
     cameras->ShiftCameraDown();
     Seconds(1.0);
+    EXPECT_TRUE(cameras->_targetMeshCamera->Enabled());
     cameras->ShiftCameraUp();
-    Seconds(0.8);
+    Seconds(0.4);
+    EXPECT_TRUE(cameras->_targetMeshCamera->Enabled()) << "it slides away with the move";
+    Seconds(0.4);
     EXPECT_NEAR(MainCamera()->sceneObject().Position().y, firstY, 1e-4f);
     EXPECT_NEAR(cameras->_targetMeshCamera->lensShift.y, 0.96f, 1e-4f);
+    EXPECT_FALSE(cameras->_targetMeshCamera->Enabled());
+}
+
+// Payouts come many times a second on a full board: the file follows within a second, and a
+// manager that goes (a quit) leaves nothing behind.
+using GoldPayoutTest = MergeTest;
+
+TEST_F(GoldPayoutTest, PayoutsReachTheDiskWithinASecondAndWhenTheManagerGoes) {
+    engine().CreateObject("GoldManager")->AddComponent<GoldManager>();
+    Frames(1);
+    const auto onDisk = [&] { return SaveStore(Dir() / StoreFiles::SaveStore).GetInt(SaveKeys::CurrentGold, -1); };
+
+    GoldManager::AddPayout(10);
+    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentGold, -1), 110);
+    EXPECT_EQ(onDisk(), -1) << "a payout alone does not write";
+    Seconds(0.5);
+    GoldManager::AddPayout(10);
+    EXPECT_EQ(onDisk(), -1);
+    Seconds(0.55);
+    EXPECT_EQ(onDisk(), 120) << "a second after the first payout held back";
+
+    GoldManager::AddPayout(5);
+    GoldManager::FlushPayouts();
+    EXPECT_EQ(onDisk(), 125);
+
+    GoldManager::AddPayout(5);
+    Restart();
+    EXPECT_EQ(onDisk(), 130) << "the manager's end writes what it held";
+    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentGold, -1), 130);
 }
 
 TEST(GoldManagerTest, AddGoldSavesAndAnnounces) {

@@ -87,6 +87,23 @@ TEST_F(PanelAndGiftBoxTest, AGiftBoxFliesToAFreeCellReservesItAndGivesATool) {
     EXPECT_FALSE(box->sceneObject().IsPendingDestroy()) << "an opened box stays at zero scale";
 }
 
+TEST_F(PanelAndGiftBoxTest, APressThatACanvasCoversDoesNotOpenTheBox) {
+    GiftBox* box = MakeBox();
+    box->GoToGrid();
+    Seconds(box->_moveToGridTime + 0.05);
+    SceneObject* cover = Cover(CanvasTypes::LoadingCanvas);
+    Ui()->CanvasSetter(CanvasTypes::LoadingCanvas, true);
+    PressBox(box);
+    EXPECT_FALSE(box->IsOpened());
+    EXPECT_TRUE(Tools().empty());
+
+    // A picture that takes no touches lets the same press through.
+    cover->GetComponent<Image>()->raycastTarget = false;
+    PressBox(box);
+    EXPECT_TRUE(box->IsOpened());
+    EXPECT_EQ(Tools().size(), 1u);
+}
+
 TEST_F(PanelAndGiftBoxTest, OnAFullBoardTheBoxStaysAndGivesNothing) {
     for (auto& [id, cell] : Grid()->allGrids) cell->gridState = GridState::OCCUPIED;
     GiftBox* box = MakeBox();
