@@ -31,6 +31,8 @@ void Wood::ClaimCarveState() {
     const int level = LevelManager::CurrentLevel;
     SaveStore& save = GameStores::Save();
     if (save.GetInt(SaveKeys::CarveLevel, 0) == level) return;
+    // The cleared entries and their new level stamp reach the file together.
+    const auto claim = GameStores::Action();
     save.Set(SaveKeys::BarkSave, OrderedMap<int, bool>{});
     save.Set(SaveKeys::BlendWeightList, std::vector<float>{});
     for (std::size_t i = 0; i < woodColliders.size(); ++i) {
@@ -97,6 +99,7 @@ void Wood::Hit(int keyIndex, float damage, MergableDrop* mergable) {
         if (bark && bark->ActiveInHierarchy()) {
             bark->SetActive(false);
             barkSave.Set(keyIndex, true);
+            const auto write = GameStores::Action();
             GameStores::Save().Set(SaveKeys::BarkSave, barkSave);
             StampCarveLevel();
         }
@@ -107,6 +110,7 @@ void Wood::Hit(int keyIndex, float damage, MergableDrop* mergable) {
 }
 
 void Wood::SaveList() {
+    const auto write = GameStores::Action();
     GameStores::Save().Set(SaveKeys::BlendWeightList, blendWeightList);
     StampCarveLevel();
 }

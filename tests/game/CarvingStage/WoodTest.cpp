@@ -1,6 +1,7 @@
 // The log: carving weights, knocked-off bark, collider segments, and the carve state on the
 // device, which belongs to the level it was saved in.
 
+#include "engine/store/AtomicFile.h"
 #include "game/CarvingStage/CarvingFixture.h"
 
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -151,6 +152,22 @@ TEST_F(WoodTest, CarvingAfterAWipeIsStillRestored) {
     Wood* again = MakeLog();
     EXPECT_FALSE(again->barks[0]->ActiveSelf());
     EXPECT_NEAR(Weight(*again, 0), 41.717945f, 1e-4f);
+}
+
+// The bark knocked off and the level it belongs to reach the file as one write, so a kill between
+// them cannot leave a bark stamped with another level (which the next start would clear).
+TEST_F(WoodTest, ABarkAndItsLevelStampAreOneWrite) {
+    Wood* wood = MakeLog();
+    GameStores::Save().DeleteFile();  // the stamp must be written again with the bark
+    int saveWrites = 0;
+    AtomicFile::SetBeforeRenameHookForTesting([&](const std::filesystem::path&, const std::filesystem::path& target) {
+        if (target.filename() == "save.json") ++saveWrites;
+        return true;
+    });
+    wood->Hit(0, 1.0f, nullptr);
+    AtomicFile::SetBeforeRenameHookForTesting({});
+    EXPECT_EQ(saveWrites, 1);
+    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CarveLevel, 0), LevelManager::CurrentLevel.Get());
 }
 
 }  // namespace
