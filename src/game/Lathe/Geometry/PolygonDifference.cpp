@@ -58,6 +58,18 @@ void ToPath(const IntPolygon& from, ClipperLib::Path& to) {
 
 }  // namespace
 
+bool WithinAStepOfSegment(const IntPoint& a, const IntPoint& b, const IntPoint& q) {
+    if (q == a || q == b) return false;
+    const Wide dx = b.X - a.X;
+    const Wide dy = b.Y - a.Y;
+    const Wide length2 = dx * dx + dy * dy;
+    if (length2 == 0) return false;
+    const Wide along = (q.X - a.X) * dx + (q.Y - a.Y) * dy;
+    if (along <= 0 || along >= length2) return false;
+    const Wide cross = Cross(a, b, q);
+    return cross * cross <= length2;  // distance^2 = cross^2 / length^2 <= 1
+}
+
 namespace {
 
 template <class T>
@@ -167,18 +179,6 @@ bool OnSegment(const IntPoint& a, const IntPoint& b, const IntPoint& q) {
            std::min(a.Y, b.Y) <= q.Y && q.Y <= std::max(a.Y, b.Y) && q != a && q != b;
 }
 
-// q within one step of the inside of segment a-b (not at its ends).
-bool WithinAStepOfSegment(const IntPoint& a, const IntPoint& b, const IntPoint& q) {
-    if (q == a || q == b) return false;
-    const Wide dx = b.X - a.X;
-    const Wide dy = b.Y - a.Y;
-    const Wide length2 = dx * dx + dy * dy;
-    if (length2 == 0) return false;
-    const Wide along = (q.X - a.X) * dx + (q.Y - a.Y) * dy;
-    if (along <= 0 || along >= length2) return false;
-    const Wide cross = Cross(a, b, q);
-    return cross * cross <= length2;  // distance^2 = cross^2 / length^2 <= 1
-}
 
 // q strictly inside polygon p (even-odd crossings; a point on the boundary is not inside).
 bool StrictlyInside(const IntPolygon& p, const IntPoint& q) {
@@ -193,6 +193,14 @@ bool StrictlyInside(const IntPolygon& p, const IntPoint& q) {
         }
     }
     return inside;
+}
+
+// q inside polygon p or on its boundary.
+bool InsideOrOn(const IntPolygon& p, const IntPoint& q) {
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        if (OnSegment(p[j], p[i], q) || p[i] == q) return true;
+    }
+    return StrictlyInside(p, q);
 }
 
 // Where a hole meets its outer boundary: the index in `outer` and in `hole` of one shared
@@ -372,7 +380,8 @@ void PolygonDifference::Impl::SpliceTouchingHoles(const ClipperLib::PolyNode& no
 // Two more cases of the same kind, where the rounding of crossings leaves a neck narrower than a
 // step. A vertex of the subject that the clip covers by less than a step survives the rounding
 // of the crossings beside it, and the boundary then passes the clip's edge a fraction of a step
-// from it. And a corner of the clip that reaches a fraction of a step beyond an edge of the
+// from it; so does a vertex of the subject that lies on the clip's edge, where that edge runs
+// from a corner the clip and the subject share to a crossing. And a corner of the clip that reaches a fraction of a step beyond an edge of the
 // subject cuts that edge between two crossings that round onto the corner and its neighbour:
 // the boundary comes back through the corner and passes the intact edge on its outer side, a
 // fraction of a step away (a ring crossing itself by less than a step); the same crossing shows
@@ -416,8 +425,14 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
             q.Y > std::max(a.Y, b.Y) + 1) {
             return;
         }
+        // An edge along the clip's boundary: each end made by the cut or a corner of the clip
+        // (a corner that was a vertex of the subject too), at least one of them made.
+        const auto onCut = [&](std::size_t v) {
+            return made[v] || std::find(clip.begin(), clip.end(), outer[v]) != clip.end();
+        };
         const bool touches = OnSegment(a, b, q) ||
-                             (!made[i] && made[j] && made[k] && WithinAStepOfSegment(a, b, q) && StrictlyInside(clip, q)) ||
+                             (!made[i] && (made[j] || made[k]) && WithinAStepOfSegment(a, b, q) && onCut(j) && onCut(k) &&
+                              InsideOrOn(clip, q)) ||
                              (Cross(a, b, q) < 0 && WithinAStepOfSegment(a, b, q));
         if (touches) contacts.emplace_back(j, q);
     };

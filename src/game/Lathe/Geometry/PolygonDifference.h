@@ -14,6 +14,10 @@ namespace ww {
 // Returns false, leaving the polygon empty, when fewer than three points remain.
 bool NormalizeBoundary(IntPolygon& polygon);
 
+// Whether q lies within one step of segment a-b, beside its inside (not at or beyond its ends):
+// where the rounding of a crossing to whole steps can leave a vertex that the exact cut has not.
+bool WithinAStepOfSegment(const IntPoint& a, const IntPoint& b, const IntPoint& q);
+
 // subject − clip with the non-zero fill rule for both. Reuses the library's clipper object and
 // its paths between calls. The library is handed only what the clip can reach: runs of the
 // subject beyond one side of the clip's box go over as single edges and are spliced back into

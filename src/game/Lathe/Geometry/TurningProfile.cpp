@@ -131,13 +131,43 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
     for (std::size_t i = 0; i < result_.Size(); ++i) {
         IntPolygon& P = result_[i];
         FillAxisNotches(P, c.Y, chiselPolygon);
+        // A sweep across the axis corner whose edge meets the axis a fraction of a step before
+        // the other corner leaves a piece whose axis edge rounded away to a point: it still
+        // hangs on the axis, and a one-step axis edge there keeps its form (a corner at each
+        // end) instead of letting the whole piece fall.
+        if (P.size() >= 3 && P[0].Y == c.Y && P.back().Y != c.Y && P.back().X > P[0].X + 1) {
+            P.push_back({P[0].X + 1, c.Y});
+        }
         const std::size_t m = P.size();  // at least 3 after normalisation
         // The piece whose surface begins on one side of x0 and ends on the other still spans
         // the middle of the lathe; a piece cut off to one side falls away. An end that lands
         // exactly on x0 (a cut rounded onto it) still counts as spanning: a tie keeps the piece
         // rather than emptying the lathe. Coordinates are clamped, so the differences are exact.
-        const std::int64_t left = P[1].X - c.X;
-        const std::int64_t right = P[m - 2].X - c.X;
+        //
+        // The surface's ends as the test reads them pass over a crossing (a vertex of neither
+        // the piece before nor the sweep) that lies within a step of the line from the axis
+        // corner to the vertex beyond it, away from both: a sweep edge running almost along the
+        // surface's last edge crosses it there only once rounded to whole steps, the exact cut
+        // has no surface there, and it must not decide whether the whole piece falls away. (A
+        // crossing a step from the corner is where the surface really begins.) A piece that
+        // stays loses those vertices (moving its boundary by less than a step), so that its
+        // surface does begin and end where the test read it.
+        const auto apart = [](const IntPoint& a, const IntPoint& b) {
+            const std::int64_t dx = a.X - b.X;
+            const std::int64_t dy = a.Y - b.Y;
+            return dx * dx + dy * dy > 2;
+        };
+        const auto rounded = [&](const IntPoint& corner, const IntPoint& beyond, const IntPoint& q) {
+            return WithinAStepOfSegment(corner, beyond, q) && apart(q, corner) && apart(q, beyond) &&
+                   std::find(chiselPolygon.begin(), chiselPolygon.end(), q) == chiselPolygon.end() &&
+                   std::find(polygon_.begin(), polygon_.end(), q) == polygon_.end();
+        };
+        std::size_t first = 1;
+        while (first + 2 < m && rounded(P[0], P[first + 1], P[first])) ++first;
+        std::size_t last = m - 2;
+        while (last > first + 1 && rounded(P[m - 1], P[last - 1], P[last])) --last;
+        const std::int64_t left = P[first].X - c.X;
+        const std::int64_t right = P[last].X - c.X;
         const bool strictly = (left < 0 && right > 0) || (left > 0 && right < 0);
         const bool spans = strictly || ((left == 0) != (right == 0));
         // It must also still reach the axis at both ends. A stroke along the whole length can
@@ -145,6 +175,8 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
         // it would break invariant 1 and turn into a piece floating off the lathe.
         const bool onAxis = P[0].Y == c.Y && P[m - 1].Y == c.Y;
         if (!spans || !onAxis) continue;
+        if (last + 2 < m) P.erase(P.begin() + static_cast<std::ptrdiff_t>(last) + 1, P.end() - 1);
+        if (first > 1) P.erase(P.begin() + 1, P.begin() + static_cast<std::ptrdiff_t>(first));
         // The last one that passes wins; one that spans x0 strictly wins over a tie.
         if (strictly || !keptStrictly) {
             kept = i;

@@ -83,7 +83,7 @@ inline double Perimeter(const IntPolygon& p) {
 // the other (an end exactly on x0 counts) and that holds the axis at both ends; holes that touch
 // its boundary were cut from outside and are gone, holes that touch nothing stay material. When
 // several pieces pass, any of them may be the one kept; none passing leaves nothing. Nothing at
-// all for a degenerate sweep.
+// all for a degenerate sweep, or when the library's own results do not add up.
 struct Expected {
     std::vector<double> areas;    // empty: nothing may stay
     bool nothingAllowed = false;  // a keep decision that rounding may turn either way
@@ -124,11 +124,22 @@ inline bool SpansX0(const Ring& ring, double x0, const std::vector<Point>& input
         if (!onAxis(ring[i])) continue;
         if (a == n || ring[i].x() < ring[a].x()) a = i;
     }
-    if (a == n) return false;
+    if (a == n) {
+        // A vertex a fraction of a step off the axis rounds onto it: the piece then hangs there.
+        if (decisive && std::any_of(ring.begin(), ring.end(), [](const Point& q) { return std::fabs(q.y()) < 1.0; })) {
+            *decisive = false;
+        }
+        return false;
+    }
     const Point& first = ring[(a + 1) % n];  // polygon[1]
     // polygon[m - 1]: the far end of the axis edge, past any point the difference put on it.
     std::size_t b = (a + n - 1) % n;
-    if (!onAxis(ring[b])) return false;
+    if (!onAxis(ring[b])) {
+        // Hanging on the axis at a single point: a fraction of a step of axis edge, rounded
+        // either way, keeps it or lets it fall.
+        if (decisive) *decisive = false;
+        return false;
+    }
     while (b != a && onAxis(ring[(b + n - 1) % n])) b = (b + n - 1) % n;
     const Point& last = ring[(b + n - 1) % n];  // polygon[m - 2]
     const auto spans = [&](const Point& l, const Point& r) {
@@ -189,6 +200,49 @@ inline Ring FillAxisNotches(const Ring& ring) {
     return filled;
 }
 
+// The area of `subject` that the convex `sweep` covers: the subject clipped by each of the
+// sweep's edges in turn (Sutherland-Hodgman, exact in area for any simple subject against a
+// convex clip). Zero for a sweep that is not convex.
+inline double CoveredArea(const IntPolygon& subject, const IntPolygon& sweep) {
+    std::vector<Point> clip;
+    for (const IntPoint& q : sweep) clip.emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
+    double clipArea = 0;
+    for (std::size_t i = 0, j = clip.size() - 1; i < clip.size(); j = i++) clipArea += clip[j].x() * clip[i].y() - clip[i].x() * clip[j].y();
+    const double orientation = clipArea >= 0 ? 1.0 : -1.0;
+    const auto side = [&](const Point& a, const Point& b, const Point& q) {
+        return orientation * ((b.x() - a.x()) * (q.y() - a.y()) - (b.y() - a.y()) * (q.x() - a.x()));
+    };
+    for (std::size_t i = 0; i < clip.size(); ++i) {
+        const Point& a = clip[i];
+        const Point& b = clip[(i + 1) % clip.size()];
+        const Point& c = clip[(i + 2) % clip.size()];
+        if (side(a, b, c) < -1e-9) return 0;  // not convex
+    }
+    std::vector<Point> out;
+    for (const IntPoint& q : subject) out.emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
+    for (std::size_t i = 0; i < clip.size() && !out.empty(); ++i) {
+        const Point& a = clip[i];
+        const Point& b = clip[(i + 1) % clip.size()];
+        if (a.x() == b.x() && a.y() == b.y()) continue;
+        const std::vector<Point> in = std::move(out);
+        out.clear();
+        for (std::size_t k = 0; k < in.size(); ++k) {
+            const Point& p = in[k];
+            const Point& q = in[(k + 1) % in.size()];
+            const double sp = side(a, b, p);
+            const double sq = side(a, b, q);
+            if (sp >= 0) out.push_back(p);
+            if ((sp >= 0) != (sq >= 0)) {
+                const double t = sp / (sp - sq);
+                out.emplace_back(p.x() + t * (q.x() - p.x()), p.y() + t * (q.y() - p.y()));
+            }
+        }
+    }
+    double area = 0;
+    for (std::size_t i = 0, j = out.size() - 1; i < out.size(); j = i++) area += out[j].x() * out[i].y() - out[i].x() * out[j].y();
+    return std::fabs(area) / 2;
+}
+
 inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntPolygon& sweep, std::int64_t x0) {
     Polygon clip;
     for (const IntPoint& q : sweep) clip.outer().emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
@@ -197,6 +251,12 @@ inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntP
     const Polygon from = ToPolygon(subject);
     Multi result;
     bg::difference(from, clip, result);
+    // The library itself can lose a piece on thin or nearly self-touching input (a sliver of a
+    // sweep along a notch a step or two wide). What it keeps must then still add up with what
+    // the sweep covers, found here without it; where it does not, it has no answer to compare.
+    if (std::fabs(bg::area(from) - bg::area(result) - CoveredArea(subject, sweep)) > 2.0 * Perimeter(sweep) + 64.0) {
+        return std::nullopt;
+    }
     std::vector<Point> inputs;
     for (const IntPoint& q : subject) inputs.emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
     for (const IntPoint& q : sweep) inputs.emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
@@ -204,7 +264,40 @@ inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntP
     // Every new vertex may move by up to one step in each direction; the pieces on both sides
     // of each new boundary share that error.
     expected.tolerance = 2.0 * Perimeter(sweep) + 64.0;
-    for (Polygon piece : result) {
+    // A piece joined by a neck narrower than a step (a vertex that close to an edge of its own
+    // boundary, not beside it) may come out whole or as the two pieces on either side of it:
+    // the profile's difference parts such necks. Both readings are candidates.
+    Multi candidates;
+    for (const Polygon& piece : result) {
+        candidates.push_back(piece);
+        const Ring& ring = piece.outer();
+        const std::size_t n = ring.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::size_t k = (j + 1) % n;
+                if (i == j || i == k || (i + 1) % n == j || (k + 1) % n == i) continue;
+                if (!NearSegment(ring[j], ring[k], ring[i])) continue;
+                Ring first;
+                Ring second;
+                for (std::size_t t = i;; t = (t + 1) % n) {
+                    first.push_back(ring[t]);
+                    if (t == j) break;
+                }
+                for (std::size_t t = k;; t = (t + 1) % n) {
+                    second.push_back(ring[t]);
+                    if (t == i) break;
+                }
+                expected.nothingAllowed = true;
+                for (Ring* part : {&first, &second}) {
+                    Polygon loop;
+                    loop.outer() = *part;
+                    bg::correct(loop);
+                    if (part->size() >= 3 && std::fabs(bg::area(loop)) > 1.0) candidates.push_back(loop);
+                }
+            }
+        }
+    }
+    for (Polygon piece : candidates) {
         piece.outer() = FillAxisNotches(piece.outer());
         bool decisive = true;
         const bool spans = SpansX0(piece.outer(), static_cast<double>(x0), inputs, &decisive);

@@ -301,6 +301,39 @@ TEST(TurningProfileContacts, PieceJoinedByAPointFallsAwayAndReachedVoidsStayCut)
          {{1676, -448}, {1020, 0}, {33, -44}, {12, -64}, {669, -513}, {1617, -1103}, {1838, -867}, {1850, -827},
           {1853, -814}, {1828, -622}},
          16741668.0},
+        // A tongue's tip is cut off by a sweep edge that passes exactly through the vertex at
+        // its base: tip and piece touch only there, and the rounded edge passes a fraction of a
+        // step beside that vertex. The tip falls away.
+        {"tip cut off through a vertex on the sweep's edge",
+         {{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, -1408}, {1024, -2368}, {-128, -2496}, {-1280, -1792},
+          {-1856, -1088}, {-1728, -384}, {-768, -512}, {-192, -1216}, {296, -1514}, {411, -1407}, {-64, -1280},
+          {64, -576}, {1024, -704}, {1984, -960}, {2048, -1152}, {2048, 0}},
+         {{-1856, -1088}, {2368, -5696}, {3520, -5568}, {3584, -5504}, {3456, -5120}, {-768, -512}, {-1728, -384}},
+         7660276.3},
+        // A sweep edge from the surface's last vertex runs almost along the last edge to the
+        // axis corner; its rounded crossing with that edge lands left of the centre and must not
+        // be read as the surface's end (the whole piece would fall).
+        {"rounded crossing along the last edge",
+         {{-2048, 0}, {-2048, -4096}, {-229, -4096}, {-560, -3600}, {93, -2521}, {374, -441}, {17, -638}, {-410, 0}},
+         {{17, -638}, {162, -743}, {610, 278}, {590, 303}, {444, 409}, {-633, 431}, {-669, 388}},
+         8239466.3},
+        // The sweep takes the left axis corner and meets the axis a third of a step before the
+        // right one: the axis edge rounds away to a point, and the piece still hangs there.
+        {"axis edge rounded to a point",
+         {{-2048, 0}, {-2048, -1182}, {-1312, -1862}, {-1265, -1783}, {-823, -1246}, {-434, -1034}, {-415, -1033},
+          {-596, -2049}, {-443, -2330}, {-28, -1943}, {359, -1731}, {379, -1730}, {197, -2755}, {1540, -3676},
+          {1484, -3987}, {1892, -3733}, {2042, -3651}, {2048, -3641}, {2048, -3498}, {1691, -3567}, {1595, -3516},
+          {1446, -3369}, {1360, -3000}, {1397, -2870}, {1466, -2752}, {1508, -2697}, {-1149, 0}},
+         {{-1145, 24}, {-2245, 657}, {-2265, 656}, {-2653, 444}, {-2723, 325}, {-2759, 195}, {-2673, -173},
+          {-2524, -320}, {-1424, -953}, {-1328, -1004}},
+         3652714.8},
+        // A crossing a step below the axis corner is where the surface really begins.
+        {"crossing a step below the axis corner",
+         {{-382, 0}, {-475, -358}, {-404, -855}, {461, -1147}, {560, -1173}, {561, -1181}, {1513, -1502},
+          {1555, -1794}, {1623, -1848}, {1689, -2313}, {2048, -2407}, {2048, 0}},
+         {{611, -2031}, {910, -1084}, {800, -308}, {-407, 5}, {-680, -295}, {-979, -1242}, {-721, -2622}, {270, -2596},
+          {533, -2259}},
+         2288041.5},
     };
     for (const bool local : {true, false}) {
         for (const ContactCase& c : cases) {
@@ -371,6 +404,19 @@ TEST(TurningProfileContacts, SurfaceEndingExactlyOnTheCentreKeepsThePiece) {
         profile.Clip({{0, -5000}, {3000, -5000}, {3000, 1000}, {0, 1000}}, {0.0f, 0.0f});
         ASSERT_NE(profile.Polygon(), nullptr) << "a tie at x0 must not empty the lathe";
         EXPECT_EQ(*profile.Polygon(), (IntPolygon{{-2048, 0}, {-2048, -4096}, {0, -4096}, {0, 0}}));
+    }
+}
+
+TEST(TurningProfileContacts, PieceWhoseSurfaceBeginsRightOfTheCentreStillFalls) {
+    // The sweep's own corner a step below the axis starts the surface at x = 1048, so both ends
+    // lie right of the centre: that is a real end, not a rounded crossing to pass over.
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local" : "whole");
+        TurningProfile profile;
+        profile.SetLocalCutsEnabled(local);
+        profile.SetPolygon({{-132, 0}, {-810, -510}, {-2048, -637}, {-2048, -4096}, {2048, -4096}, {2048, 0}});
+        profile.Clip({{-1385, -110}, {-231, -131}, {1048, -1}, {857, 1329}, {391, 1468}, {-762, 1489}}, {0.0f, 0.0f});
+        EXPECT_EQ(profile.Polygon(), nullptr);
     }
 }
 
