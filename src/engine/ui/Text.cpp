@@ -159,6 +159,26 @@ void Text::Populate(UIPainter& painter) {
     emit(sprites, glm::vec2(0.0f), nullptr);
 }
 
+bool Text::LookChanged() {
+    // Sprite sizes come from the atlas, which is not compared: such texts always draw anew.
+    if (hasSprites_) return true;
+    const std::shared_ptr<Font> f = font ? font : Font::Default();
+    Look now;
+    if (f) {
+        now.fit = KeyFor(*f, glm::vec2(0.0f));
+        now.atlas = f->AtlasGeneration();
+    }
+    now.outlineWidth = outlineWidth;
+    now.outlineColor = outlineColor;
+    now.shadowOffset = shadowOffset;
+    now.shadowColor = shadowColor;
+    const bool sameFont = f ? lookFont_.lock() == f : lookFont_.expired();
+    if (sameFont && now == look_) return false;
+    look_ = now;
+    lookFont_ = f;
+    return true;
+}
+
 void Text::Report(nlohmann::json& out) const {
     out["text"] = text_;
 }

@@ -52,6 +52,9 @@ public:
     std::string TypeName() const override { return "Text"; }
     void Report(nlohmann::json& out) const override;
 
+protected:
+    bool LookChanged() override;
+
 private:
     [[nodiscard]] TextLayoutResult LayoutAt(const Font& font, glm::vec2 rectSize, float size) const;
     // The size bestFit settles on together with the layout at that size, so that a caller
@@ -107,6 +110,19 @@ private:
     mutable std::unordered_set<int> warnedSprites_;
     mutable FitKey fitKey_;
     mutable FittedLayout fitted_{0.0f, {}};
+
+    // What Populate reads besides the painter (the rest of the layout's inputs are in FitKey).
+    struct Look {
+        FitKey fit;  // with no rectangle size: the placement has it
+        std::uint64_t atlas = 0;
+        float outlineWidth = 0.0f;
+        glm::vec4 outlineColor{0.0f};
+        glm::vec2 shadowOffset{0.0f};
+        glm::vec4 shadowColor{0.0f};
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    Look look_;
+    std::weak_ptr<Font> lookFont_;  // a font freed since can share the old one's address
 };
 
 }  // namespace ww
