@@ -160,8 +160,6 @@ void Text::Populate(UIPainter& painter) {
 }
 
 bool Text::LookChanged() {
-    // Sprite sizes come from the atlas, which is not compared: such texts always draw anew.
-    if (hasSprites_) return true;
     const std::shared_ptr<Font> f = font ? font : Font::Default();
     Look now;
     if (f) {
@@ -172,8 +170,22 @@ bool Text::LookChanged() {
     now.outlineColor = outlineColor;
     now.shadowOffset = shadowOffset;
     now.shadowColor = shadowColor;
-    const bool sameFont = f ? lookFont_.lock() == f : lookFont_.expired();
-    if (sameFont && now == look_) return false;
+    bool same = (f ? lookFont_.lock() == f : lookFont_.expired()) && now == look_;
+    if (hasSprites_) {
+        // Sprite sizes and pictures come from the atlas, so it is part of the look.
+        const std::vector<Sprite>& sprites = spriteAtlas.sprites;
+        same = same && spriteLooks_.size() == sprites.size();
+        spriteLooks_.resize(sprites.size());
+        for (std::size_t i = 0; i < sprites.size(); ++i) {
+            const Texture* t = sprites[i].texture.get();
+            const SpriteLook sprite{t, t ? t->Width() : 0, t ? t->Height() : 0, sprites[i].rect};
+            if (!(sprite == spriteLooks_[i])) {
+                spriteLooks_[i] = sprite;
+                same = false;
+            }
+        }
+    }
+    if (same) return false;
     look_ = now;
     lookFont_ = f;
     return true;

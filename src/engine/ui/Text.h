@@ -121,7 +121,15 @@ private:
         glm::vec4 shadowColor{0.0f};
         friend bool operator==(const Look&, const Look&) = default;
     };
+    // An inline sprite as the layout and the quads see it.
+    struct SpriteLook {
+        const Texture* texture = nullptr;
+        int width = 0, height = 0;
+        glm::vec4 rect{0.0f};
+        friend bool operator==(const SpriteLook&, const SpriteLook&) = default;
+    };
     Look look_;
+    std::vector<SpriteLook> spriteLooks_;  // of spriteAtlas, for texts with sprites
     std::weak_ptr<Font> lookFont_;  // a font freed since can share the old one's address
 };
 

@@ -43,12 +43,15 @@ struct Board {
         label->fontSize = 60;
         badge = scene.Box("Badge", {1.0f, 1.0f}, {0, 0}, {120, 120}, panel);
         badge->GetComponent<Image>()->color = {1.0f, 0.2f, 0.2f, 1.0f};
+        price = scene.Box("Price", {0.5f, 0.5f}, {0, 150}, {400, 100}, panel, false)->AddComponent<Text>();
+        price->spriteAtlas.sprites.push_back(Sprite::Whole(Texture::Solid(8, 8, {1.0f, 0.8f, 0.0f, 1.0f})));
+        price->SetText("<sprite=0>110");
     }
 
     std::vector<ScreenBatch> Frame() { return UISystem::BuildBatches(scene.engine); }
     // This frame's batches when every graphic is made to populate anew.
     std::vector<ScreenBatch> Rebuilt() {
-        for (SceneObject* o : {panel, &button->sceneObject(), &label->sceneObject(), badge}) {
+        for (SceneObject* o : {panel, &button->sceneObject(), &label->sceneObject(), badge, &price->sceneObject()}) {
             for (Graphic* g : o->GetComponents<Graphic>()) g->SetDirty();
         }
         return Frame();
@@ -60,6 +63,7 @@ struct Board {
     Button* button = nullptr;
     Text* label = nullptr;
     SceneObject* badge = nullptr;
+    Text* price = nullptr;  // with an inline sprite
 };
 
 TEST(Repaint, EveryChangeShowsInTheNextFrameAsARebuildWouldDrawIt) {
@@ -86,6 +90,11 @@ TEST(Repaint, EveryChangeShowsInTheNextFrameAsARebuildWouldDrawIt) {
              b.label->SetText("Sold out");
              b.label->sceneObject().SetActive(true);
          }},
+        {"inline sprite swapped", [&](Board& b) {
+             b.price->spriteAtlas.sprites[0] = Sprite::Whole(Texture::Solid(16, 8, {1, 1, 1, 1}));
+         }},
+        {"inline sprite part", [&](Board& b) { b.price->spriteAtlas.sprites[0].rect = {0, 0, 4, 8}; }},
+        {"inline sprite gone", [&](Board& b) { b.price->spriteAtlas.sprites.clear(); }},
         {"image colour", [&](Board& b) { b.panelImage->color = {0.2f, 0.9f, 0.2f, 0.5f}; }},
         {"sprite swapped", [&](Board& b) { b.panelImage->sprite = Sprite::Whole(Texture::Solid(16, 16, {1, 1, 1, 1})); }},
         {"sprite part", [&](Board& b) { b.panelImage->sprite.rect = {0, 0, 8, 8}; }},
