@@ -6,7 +6,14 @@
 // figures there, and memory flat. Not a test of the suite (it runs
 // for as long as it is asked to); build it with the tests and run it under the sanitizer build:
 //
-//   build/asan/tests/reliability/soak_merge --drops 10000 [--levels N] [--data-dir DIR]
+//   build/asan/tests/reliability/soak_merge --drops 10000 [--levels N] [--cycle N] [--data-dir DIR]
+//
+// A stuck tool advances at a speed divided by the level, so each level takes longer than the one
+// before: thousands of drops in one climb would take days. So play goes in cycles of --cycle
+// levels (12 unless told; 0 for one endless climb): each cycle is a fresh install in the same
+// process (the data directory emptied, a new engine, the tutorial again, another random seed),
+// and the comparisons and the memory figures run across all of them, which also checks that an
+// engine's end gives back everything it took.
 //
 // Exit status 0 when the drops (or levels) were played and every level start matched the earlier
 // one alike; 1 otherwise (also when the bot gets stuck first).
@@ -77,46 +84,49 @@ protected:
     }
 };
 
-}  // namespace
+// Figures at the first frame of each level's play (the HUD open after the loading canvas).
+struct Figures {
+    std::size_t objects;
+    int tweens;
+    int routines;
+};
 
-int main(int argc, char** argv) {
+struct Soak {
     int targetDrops = 10000;
-    int levels = 100000;
-    std::string dataDir;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--drops")) targetDrops = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--levels")) levels = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--data-dir")) dataDir = argv[i + 1];
-    }
-    char pattern[] = "/tmp/ww-soak-XXXXXX";
-    if (dataDir.empty()) dataDir = ::mkdtemp(pattern);
-    SetLogToStderr(false);  // the bot's lines and the figures below are the output
+    int levels = 100000;  // in all cycles
+    int cycle = 12;
+    std::filesystem::path dataDir;
 
+    std::map<std::pair<int, std::size_t>, Figures> seen;  // (stage, tools) -> first figures
+    int drops = 0;
+    int levelsPlayed = 0;
+    int compared = 0;
     int failures = 0;
-    bool reached = false;
-    {
-        Engine engine(EngineConfig{.fixedFrameTime = 1.0f / 60.0f, .seed = 12345u, .headless = true});
+    long firstKiB = 0;
+    bool stuck = false;
+
+    [[nodiscard]] bool Done() const { return drops >= targetDrops || levelsPlayed >= levels; }
+
+    // One install's play: from a first start to the end of its cycle (or the end of the soak).
+    void PlayCycle(int number) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir, ec)) std::filesystem::remove_all(entry.path(), ec);
+
+        Engine engine(EngineConfig{.fixedFrameTime = 1.0f / 60.0f, .seed = 12345u + static_cast<unsigned>(number - 1),
+                                   .headless = true});
         const AppContext context{.dataDirectory = dataDir, .headless = true, .window = nullptr};
         GameSystems systems = CreateGameSystems(engine, context);
         systems.Own(engine, Renderer::CreateNull());
         DropCounter counter;
         std::ostream botOut(&counter);
-        std::unique_ptr<Bot> bot = CreateBot("merge", levels, botOut);
+        const int levelsLeft = levels - levelsPlayed;
+        std::unique_ptr<Bot> bot = CreateBot("merge", cycle > 0 ? std::min(cycle, levelsLeft) : levelsLeft, botOut);
         RegisterScenes(engine, context);
         engine.LoadScene("merge");
 
-        // Figures at the first frame of each level's play (the HUD open after the loading canvas).
-        struct Figures {
-            std::size_t objects;
-            int tweens;
-            int routines;
-        };
-        std::map<std::pair<int, std::size_t>, Figures> seen;  // (stage, tools) -> first figures
-        long firstKiB = 0;
-        int compared = 0;
         int lastLevel = -1;
         bool waitingForHud = true;
-        for (long frame = 0; !bot->Finished() && counter.drops < targetDrops; ++frame) {
+        while (!bot->Finished() && drops + counter.drops < targetDrops) {
             bot->BeforeFrame(engine);
             engine.Tick(0.0f);
             const int level = LevelManager::CurrentLevel;
@@ -130,34 +140,66 @@ int main(int argc, char** argv) {
                 continue;
             }
             waitingForHud = false;
-            std::size_t objects = 0;
-            for (const SceneObject* root : engine.Roots()) objects += CountObjects(*root);
-            const Figures now{objects, TweenSystem::Of(engine).ActiveCount(), engine.RunningRoutineCount()};
-            const long kib = ResidentKiB();
-            if (level == 2) firstKiB = kib;  // level 1 is the warm-up (first-time allocations)
-            const MergableManager* tools = MergableManager::Instance();
-            const std::size_t toolCount = tools ? tools->LiveMergables().size() : 0;
-            const auto key = std::make_pair(LevelManager::StageNumber(level, 10), toolCount);
-            const auto [first, isNew] = seen.emplace(key, now);
-            const Figures& then = first->second;
-            const bool same = now.objects == then.objects && now.tweens == then.tweens && now.routines == then.routines;
-            if (!isNew) ++compared;
-            if (!same) ++failures;
-            std::printf("start of level %d (after %d drops, %zu tools): %zu objects, %d tweens, %d routines, %ld KiB resident%s%s\n",
-                        level, counter.drops, toolCount, now.objects, now.tweens, now.routines, kib,
-                        firstKiB ? (" (" + std::to_string(kib - firstKiB) + " KiB since level 2)").c_str() : "",
-                        same ? (isNew ? "" : "  same as before") : "  <-- differs from the same stage and board before");
-            std::fflush(stdout);
+            Compare(engine, level, drops + counter.drops);
         }
         botOut.flush();
-        reached = counter.drops >= targetDrops || counter.levels >= levels;
-        std::printf("%d drops over %d levels; %d level starts compared with an earlier one alike, %d differed; "
-                    "%ld KiB resident at the end (%ld KiB since level 2)\n",
-                    counter.drops, counter.levels, compared, failures, ResidentKiB(), ResidentKiB() - firstKiB);
+        drops += counter.drops;
+        levelsPlayed += counter.levels;
+        // A cycle ends with its last level continued; anything short of that is the bot stuck.
+        if (bot->ExitCode() != 0 && !Done()) stuck = true;
         engine.DestroyAllObjects();
     }
+
+    void Compare(Engine& engine, int level, int dropsSoFar) {
+        std::size_t objects = 0;
+        for (const SceneObject* root : engine.Roots()) objects += CountObjects(*root);
+        const Figures now{objects, TweenSystem::Of(engine).ActiveCount(), engine.RunningRoutineCount()};
+        const long kib = ResidentKiB();
+        if (level == 2 && firstKiB == 0) firstKiB = kib;  // level 1 is the warm-up (first-time allocations)
+        const MergableManager* tools = MergableManager::Instance();
+        const std::size_t toolCount = tools ? tools->LiveMergables().size() : 0;
+        const auto key = std::make_pair(LevelManager::StageNumber(level, 10), toolCount);
+        const auto [first, isNew] = seen.emplace(key, now);
+        const Figures& then = first->second;
+        const bool same = now.objects == then.objects && now.tweens == then.tweens && now.routines == then.routines;
+        if (!isNew) ++compared;
+        if (!same) ++failures;
+        std::printf("start of level %d (after %d drops, %zu tools): %zu objects, %d tweens, %d routines, %ld KiB resident%s%s\n",
+                    level, dropsSoFar, toolCount, now.objects, now.tweens, now.routines, kib,
+                    firstKiB ? (" (" + std::to_string(kib - firstKiB) + " KiB since level 2)").c_str() : "",
+                    same ? (isNew ? "" : "  same as before") : "  <-- differs from the same stage and board before");
+        std::fflush(stdout);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Soak soak;
+    std::string dataDir;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--drops")) soak.targetDrops = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--levels")) soak.levels = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--cycle")) soak.cycle = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--data-dir")) dataDir = argv[i + 1];
+    }
+    char pattern[] = "/tmp/ww-soak-XXXXXX";
+    const bool ownDir = dataDir.empty();
+    if (ownDir) dataDir = ::mkdtemp(pattern);
+    soak.dataDir = dataDir;
+    SetLogToStderr(false);  // the bot's lines and the figures below are the output
+
+    for (int number = 1; !soak.Done() && !soak.stuck; ++number) {
+        if (soak.cycle > 0) std::printf("cycle %d: a fresh install (%d drops so far)\n", number, soak.drops);
+        soak.PlayCycle(number);
+        if (soak.cycle <= 0) break;
+    }
+    std::printf("%d drops over %d levels; %d level starts compared with an earlier one alike, %d differed; "
+                "%ld KiB resident at the end (%ld KiB since level 2)\n",
+                soak.drops, soak.levelsPlayed, soak.compared, soak.failures, ResidentKiB(), ResidentKiB() - soak.firstKiB);
     std::error_code ec;
-    if (std::string(pattern).find('X') == std::string::npos) std::filesystem::remove_all(pattern, ec);
-    if (!reached) std::printf("stopped before %d drops: the bot could not go on\n", targetDrops);
-    return failures == 0 && reached ? 0 : 1;
+    if (ownDir) std::filesystem::remove_all(dataDir, ec);
+    const bool reached = soak.Done();
+    if (!reached) std::printf("stopped before %d drops: the bot could not go on\n", soak.targetDrops);
+    return soak.failures == 0 && reached ? 0 : 1;
 }
