@@ -58,6 +58,8 @@ std::vector<ScreenBatch> UIDrawList::TakeBatches() {
     // Sized first, so that every batch is allocated once.
     std::vector<ScreenBatch> batches;
     std::vector<std::size_t> sizes;
+    batches.reserve(pieces_.size());
+    sizes.reserve(pieces_.size());
     for (const Piece& p : pieces_) {
         if (batches.empty() || batches.back().texture != p.run->texture || batches.back().clipRect != p.clip) {
             ScreenBatch batch;
