@@ -70,6 +70,7 @@ private:
     struct FitKey {
         const Font* font = nullptr;
         std::uint64_t textVersion = 0;
+        std::uint64_t spriteVersion = 0;
         glm::vec2 rectSize{-1.0f};
         float fontSize = 0.0f, minFontSize = 0.0f, lineSpacing = 0.0f;
         glm::vec4 color{0.0f};
@@ -79,6 +80,9 @@ private:
         friend bool operator==(const FitKey&, const FitKey&) = default;
     };
     [[nodiscard]] FitKey KeyFor(const Font& font, glm::vec2 rectSize) const;
+    // Grows whenever a sprite of the atlas that the text shows changed (sizes and pictures of
+    // inline sprites come from it); 0 for texts without sprites.
+    [[nodiscard]] std::uint64_t SpriteVersion() const;
     [[nodiscard]] const FittedLayout& CachedFit(const Font& font, glm::vec2 rectSize) const;
 
     // The quads of the last Populate, kept while the layout, the raster size, the pixel grid
@@ -106,7 +110,7 @@ private:
     std::string text_;
     std::vector<RichSpan> spans_;
     std::uint64_t textVersion_ = 0;  // bumped by SetText
-    bool hasSprites_ = false;        // sprite sizes come from the atlas: never cached
+    bool hasSprites_ = false;
     mutable std::unordered_set<int> warnedSprites_;
     mutable FitKey fitKey_;
     mutable FittedLayout fitted_{0.0f, {}};
@@ -129,7 +133,8 @@ private:
         friend bool operator==(const SpriteLook&, const SpriteLook&) = default;
     };
     Look look_;
-    std::vector<SpriteLook> spriteLooks_;  // of spriteAtlas, for texts with sprites
+    mutable std::vector<SpriteLook> spriteLooks_;  // spriteAtlas as SpriteVersion last saw it
+    mutable std::uint64_t spriteVersion_ = 0;
     std::weak_ptr<Font> lookFont_;  // a font freed since can share the old one's address
 };
 

@@ -133,6 +133,27 @@ TEST(Repaint, EveryChangeShowsInTheNextFrameAsARebuildWouldDrawIt) {
     }
 }
 
+// The layout of a text with inline sprites is kept too; a sprite of another shape lays it out anew.
+TEST(RepaintSprites, LayoutFollowsTheSpriteAtlas) {
+    if (!Font::Default()) GTEST_SKIP() << "no system font";
+    UIScene s;
+    Text* price = s.Box("Price", {0.5f, 0.5f}, {0, 0}, {600, 100}, nullptr, false)->AddComponent<Text>();
+    price->spriteAtlas.sprites.push_back(Sprite::Whole(Texture::Solid(8, 8, {1, 1, 1, 1})));
+    price->SetText("<sprite=0>110");
+    auto spriteWidth = [&] {
+        for (const LaidOutItem& item : price->Layout({600, 100}).items) {
+            if (item.kind == LaidOutItem::Kind::Sprite) return item.size.x;
+        }
+        return 0.0f;
+    };
+    const float square = spriteWidth();
+    ASSERT_GT(square, 0.0f);
+    price->spriteAtlas.sprites[0] = Sprite::Whole(Texture::Solid(16, 8, {1, 1, 1, 1}));
+    EXPECT_FLOAT_EQ(spriteWidth(), 2.0f * square) << "twice as wide as tall";
+    price->spriteAtlas.sprites[0].rect = {0, 0, 4, 8};
+    EXPECT_FLOAT_EQ(spriteWidth(), 0.5f * square);
+}
+
 // A widget that does not say what its drawing depends on is populated every frame.
 TEST(RepaintCustom, GraphicsThatCannotTellArePopulatedEveryFrame) {
     struct Gauge final : Graphic {
