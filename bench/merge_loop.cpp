@@ -8,9 +8,10 @@
 // - MergeLoopWithClutter/N: the loop with N extra inactive objects and N active objects of an
 //   unrelated component type in the scene; a frame should not pay for them.
 //
-// Frame costs are CPU time of the benchmark's thread (the machine may be shared). The summary
-// table (frame cost, times real time, ratio to the idle frame) goes to standard error, so that
-// --benchmark_format=json on standard output stays valid JSON.
+// Frame costs are CPU time of the benchmark's thread (the machine may be shared), the kernel's
+// share of it (system calls: the store's flushed writes, mostly) shown apart. The summary table
+// (frame cost, its kernel part, times real time, ratio to the idle frame) goes to standard
+// error, so that --benchmark_format=json on standard output stays valid JSON.
 
 #include "content/Scenes.h"
 #include "engine/core/Component.h"
@@ -23,6 +24,8 @@
 #include "game/MergeBoard/MergeStateDump.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <ctime>
 #include <cstdio>
@@ -137,15 +140,22 @@ struct MergeLoop {
     ww::ScriptConsole console{consoleOut};
 };
 
-std::map<std::string, double>& Results() {
-    static std::map<std::string, double> results;  // microseconds per frame
+struct FrameCost {
+    double us = 0.0;        // per frame, all of the thread's CPU time
+    double kernelUs = 0.0;  // the part spent in the kernel
+};
+
+std::map<std::string, FrameCost>& Results() {
+    static std::map<std::string, FrameCost> results;
     return results;
 }
 
-void Record(benchmark::State& state, const std::string& name, double seconds) {
-    const double perFrame = seconds / static_cast<double>(state.iterations());
+void Record(benchmark::State& state, const std::string& name, double seconds, double kernelSeconds) {
+    const double frames = static_cast<double>(state.iterations());
+    const double perFrame = seconds / frames;
     state.counters["xRealTime"] = kFrame / perFrame;
-    Results()[name] = perFrame * 1e6;
+    state.counters["kernelUs"] = kernelSeconds / frames * 1e6;
+    Results()[name] = FrameCost{perFrame * 1e6, kernelSeconds / frames * 1e6};
 }
 
 // CPU seconds of this thread: the machine is shared, and a frame's cost is its own work.
@@ -155,27 +165,38 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// The part of it spent in the kernel (accounted in scheduler ticks: read over many frames).
+double ThreadKernelSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return static_cast<double>(u.ru_stime.tv_sec) + 1e-6 * static_cast<double>(u.ru_stime.tv_usec);
+}
+
 void Play(benchmark::State& state, MergeLoop& loop, const std::string& name) {
     const double start = ThreadSeconds();
-    double paused = 0.0;
+    const double kernelStart = ThreadKernelSeconds();
+    double paused = 0.0, kernelPaused = 0.0;
     for (auto _ : state) {
         if (!loop.PlayFrame()) {
             state.PauseTiming();
             const double before = ThreadSeconds();
+            const double kernelBefore = ThreadKernelSeconds();
             loop.Restart();
             paused += ThreadSeconds() - before;
+            kernelPaused += ThreadKernelSeconds() - kernelBefore;
             state.ResumeTiming();
         }
     }
-    Record(state, name, ThreadSeconds() - start - paused);
+    Record(state, name, ThreadSeconds() - start - paused, ThreadKernelSeconds() - kernelStart - kernelPaused);
 }
 
 void BM_MergeIdle(benchmark::State& state) {
     MergeLoop loop(0);
     loop.Fill();
     const double start = ThreadSeconds();
+    const double kernelStart = ThreadKernelSeconds();
     for (auto _ : state) loop.Frame();
-    Record(state, "idle", ThreadSeconds() - start);
+    Record(state, "idle", ThreadSeconds() - start, ThreadKernelSeconds() - kernelStart);
 }
 BENCHMARK(BM_MergeIdle)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
@@ -194,14 +215,15 @@ BENCHMARK(BM_MergeLoopWithClutter)->Arg(2000)->Unit(benchmark::kMicrosecond)->Mi
 void PrintSummary() {
     const auto& r = Results();
     if (!r.count("idle")) return;
-    const double idle = r.at("idle");
+    const double idle = r.at("idle").us;
     std::fprintf(stderr, "\nmerge loop, headless, fixed frame %.2f s (target: >= 500x real time)\n", kFrame);
-    std::fprintf(stderr, "%-14s %12s %12s %10s\n", "run", "us/frame", "x real time", "vs idle");
-    for (const auto& [name, us] : r) {
-        std::fprintf(stderr, "%-14s %12.1f %12.0f %10.2f\n", name.c_str(), us, kFrame * 1e6 / us, us / idle);
+    std::fprintf(stderr, "%-14s %12s %12s %12s %10s\n", "run", "us/frame", "of it kernel", "x real time", "vs idle");
+    for (const auto& [name, cost] : r) {
+        std::fprintf(stderr, "%-14s %12.1f %12.1f %12.0f %10.2f\n", name.c_str(), cost.us, cost.kernelUs,
+                     kFrame * 1e6 / cost.us, cost.us / idle);
     }
     if (r.count("loop")) {
-        const double x = kFrame * 1e6 / r.at("loop");
+        const double x = kFrame * 1e6 / r.at("loop").us;
         std::fprintf(stderr, "target %s: %.0fx real time\n", x >= 500.0 ? "met" : "NOT met", x);
     }
 }

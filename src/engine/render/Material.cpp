@@ -8,6 +8,21 @@ std::shared_ptr<Material> Material::Create(std::string shaderName) { return std:
 
 Material::Material(std::string shaderName) : shaderName_(std::move(shaderName)) {}
 
+void Material::SetShader(std::string shaderName) {
+    shaderName_ = std::move(shaderName);
+    shaderGeneration_ = 0;
+    shader_.reset();
+}
+
+const std::shared_ptr<const ShaderDef>& Material::Shader() const {
+    const std::uint64_t generation = ShaderLibrary::Generation();
+    if (shaderGeneration_ != generation) {
+        shader_ = ShaderLibrary::Find(shaderName_);
+        shaderGeneration_ = generation;
+    }
+    return shader_;
+}
+
 int Material::PassCount() const {
     auto def = Shader();
     return def ? static_cast<int>(def->passes.size()) : 0;

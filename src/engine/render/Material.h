@@ -5,6 +5,7 @@
 #include "engine/render/MaterialProperties.h"
 #include "engine/render/Shader.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,9 +22,10 @@ public:
     int renderQueue = -1;  // -1: the shader's own
 
     [[nodiscard]] const std::string& ShaderName() const { return shaderName_; }
-    void SetShader(std::string shaderName) { shaderName_ = std::move(shaderName); }
-    // nullptr when no shader of that name is registered.
-    [[nodiscard]] std::shared_ptr<const ShaderDef> Shader() const { return ShaderLibrary::Find(shaderName_); }
+    void SetShader(std::string shaderName);
+    // nullptr when no shader of that name is registered. Looked up once and kept until the
+    // name or the library changes (drawing asks for it every frame).
+    [[nodiscard]] const std::shared_ptr<const ShaderDef>& Shader() const;
     [[nodiscard]] int PassCount() const;
     [[nodiscard]] int RenderQueue() const;
 
@@ -49,6 +51,8 @@ public:
 private:
     std::string shaderName_;
     MaterialProperties properties_;
+    mutable std::shared_ptr<const ShaderDef> shader_;
+    mutable std::uint64_t shaderGeneration_ = 0;  // of the library when shader_ was found; 0: never
 };
 
 }  // namespace ww

@@ -3,9 +3,11 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdint>
 #include <tuple>
+#include <vector>
 
 namespace ww {
 
@@ -32,19 +34,26 @@ Mesh& Outline::HullFor(const Mesh& mesh) {
         out.RecalculateNormals();
         source = out.Normals();
     }
-    // Vertices closer than a micro-unit count as one position.
+    // Vertices closer than a micro-unit count as one position: each gets the normalised sum of
+    // the normals of its group, summed in vertex order.
     using Key = std::tuple<long long, long long, long long>;
-    std::map<Key, glm::vec3> sums;
     auto keyOf = [](const glm::vec3& p) {
         return Key{std::llround(p.x * 1e5), std::llround(p.y * 1e5), std::llround(p.z * 1e5)};
     };
     const auto& pos = mesh.Positions();
-    for (std::size_t i = 0; i < pos.size(); ++i) sums[keyOf(pos[i])] += source[i];
+    std::vector<Key> keys(pos.size());
+    for (std::size_t i = 0; i < pos.size(); ++i) keys[i] = keyOf(pos[i]);
+    std::vector<std::uint32_t> order(pos.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
     std::vector<glm::vec3> smooth(pos.size());
-    for (std::size_t i = 0; i < pos.size(); ++i) {
-        const glm::vec3 s = sums[keyOf(pos[i])];
-        const float len = glm::length(s);
-        smooth[i] = len > 1e-12f ? s / len : source[i];
+    for (std::size_t begin = 0; begin < order.size();) {
+        std::size_t end = begin;
+        glm::vec3 sum(0.0f);
+        for (; end < order.size() && keys[order[end]] == keys[order[begin]]; ++end) sum += source[order[end]];
+        const float len = glm::length(sum);
+        for (std::size_t k = begin; k < end; ++k) smooth[order[k]] = len > 1e-12f ? sum / len : source[order[k]];
+        begin = end;
     }
     out.SetNormals(std::move(smooth));
     hull->meshVersion = mesh.Version();

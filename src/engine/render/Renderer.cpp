@@ -32,6 +32,19 @@ bool OnLayer(const Camera& camera, const SceneObject& object) {
     return layer >= 0 && layer < 32 && ((camera.cullingMask >> static_cast<unsigned>(layer)) & 1u) != 0;
 }
 
+// True when `order` puts the items exactly where a stable sort by `before` would: sorted, and
+// equal items in the order they were collected.
+template <class Item, class Before>
+bool SortsStably(const std::vector<Item>& items, const std::vector<std::uint32_t>& order, const Before& before) {
+    if (order.size() != items.size()) return false;
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const std::uint32_t a = order[k - 1], b = order[k];
+        if (before(items[b], items[a])) return false;
+        if (!before(items[a], items[b]) && a > b) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // One thing to draw through one camera.
@@ -151,7 +164,7 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
     items.clear();
     engine.ForEachObjectOfType<MeshRenderer>([&](MeshRenderer& r) {
         if (!r.IsActiveAndEnabled() || !r.mesh || !r.material || !OnLayer(camera, r.sceneObject())) return;
-        auto shader = r.material->Shader();
+        const ShaderDef* shader = r.material->Shader().get();
         if (!shader) {
             if (reportedShaders_.insert(r.material->ShaderName()).second) {
                 LogError("Renderer: material '" + r.material->name + "' names shader '" + r.material->ShaderName() +
@@ -162,7 +175,7 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
         Item it;
         it.kind = Item::Kind::Mesh;
         it.renderer = &r;
-        it.shader = shader.get();
+        it.shader = shader;
         it.queue = r.material->renderQueue >= 0 ? r.material->renderQueue : shader->renderQueue;
         it.distance = distanceOf(r.sceneObject());
         it.shaderId = shader->id;
@@ -199,17 +212,34 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
         it.distance = distanceOf(p.sceneObject());
         items.push_back(it);
     });
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    auto before = [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.queue < kRenderQueueSortedBackToFront) return a.shaderId < b.shaderId;
         return a.distance > b.distance;  // far to near
-    });
+    };
+    // Last frame's order through this camera, taken out of the member like the items.
+    auto slot = std::find_if(orders_.begin(), orders_.end(), [&](const DrawOrder& o) { return o.camera == &camera; });
+    std::vector<std::uint32_t> order = slot != orders_.end() ? std::move(slot->order) : std::vector<std::uint32_t>{};
+    if (!SortsStably(items, order, before)) {
+        order.resize(items.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            if (before(items[a], items[b])) return true;
+            if (before(items[b], items[a])) return false;
+            return a < b;  // equal items keep the order they were found in
+        });
+    }
 
     const glm::mat4 camWorld = glm::inverse(ctx.view);
     const glm::vec3 camRight = glm::normalize(glm::vec3(camWorld[0]));
     const glm::vec3 camUp = glm::normalize(glm::vec3(camWorld[1]));
-    auto outlineShader = ShaderLibrary::Find("Outline");
-    for (const Item& it : items) {
+    if (outlineShaderGeneration_ != ShaderLibrary::Generation()) {
+        outlineShader_ = ShaderLibrary::Find("Outline");
+        outlineShaderGeneration_ = ShaderLibrary::Generation();
+    }
+    const std::shared_ptr<const ShaderDef> outlineShader = outlineShader_;
+    for (const std::uint32_t index : order) {
+        const Item& it = items[index];
         switch (it.kind) {
         case Item::Kind::Mesh: {
             Mesh* mesh = it.renderer->DrawnMesh();
@@ -234,7 +264,7 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
         }
         case Item::Kind::Line: {
             const Material& m = it.line->DrawMaterial();
-            auto shader = m.Shader();
+            const ShaderDef* shader = m.Shader().get();
             if (!shader) break;
             Mesh& mesh = it.line->BuildMesh(eye);
             ctx.model = glm::mat4(1.0f);
@@ -245,7 +275,7 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
         }
         case Item::Kind::Particles: {
             const Material& m = it.particles->DrawMaterial();
-            auto shader = m.Shader();
+            const ShaderDef* shader = m.Shader().get();
             if (!shader) break;
             Mesh& mesh = it.particles->BuildMesh(camRight, camUp);
             ctx.model = glm::mat4(1.0f);
@@ -255,6 +285,15 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
         }
     }
     items_ = std::move(items);
+    // Found again: a camera drawn meanwhile may have moved the list.
+    slot = std::find_if(orders_.begin(), orders_.end(), [&](const DrawOrder& o) { return o.camera == &camera; });
+    if (slot == orders_.end()) {
+        constexpr std::size_t kMaxOrders = 8;  // cameras come and go; a stale order only costs a sort
+        if (orders_.size() >= kMaxOrders) orders_.erase(orders_.begin());
+        orders_.push_back(DrawOrder{&camera, {}});
+        slot = orders_.end() - 1;
+    }
+    slot->order = std::move(order);
     d.SetTarget(previous);
 }
 

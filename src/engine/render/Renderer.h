@@ -23,6 +23,7 @@ class Camera;
 class GpuDevice;
 class RenderTexture;
 struct DrawContext;
+struct ShaderDef;
 class Window;
 
 // What one frame drew.
@@ -98,6 +99,15 @@ private:
     // Scratch lists kept from frame to frame, so that a steady frame allocates nothing.
     std::vector<Camera*> cameras_;
     std::vector<DrawItem> items_;
+    // The draw order of the last frame through each camera (indices into its items): reused
+    // while it still sorts that camera's items, which is most frames.
+    struct DrawOrder {
+        const Camera* camera = nullptr;  // compared only, never used
+        std::vector<std::uint32_t> order;
+    };
+    std::vector<DrawOrder> orders_;
+    std::shared_ptr<const ShaderDef> outlineShader_;  // looked up again when the library changes
+    std::uint64_t outlineShaderGeneration_ = 0;
 };
 
 }  // namespace ww

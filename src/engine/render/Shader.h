@@ -72,6 +72,8 @@ public:
     // nullptr when no shader has this name.
     [[nodiscard]] static std::shared_ptr<const ShaderDef> Find(const std::string& name);
     [[nodiscard]] static std::vector<std::string> Names();
+    // Grows with every Register (never 0): what was found before may have been replaced.
+    [[nodiscard]] static std::uint64_t Generation();
 };
 
 }  // namespace ww

@@ -14,8 +14,10 @@ namespace {
 struct Registry {
     std::map<std::string, std::shared_ptr<const ShaderDef>> shaders;
     std::uint64_t nextId = 1;
+    std::uint64_t generation = 1;
     void Add(ShaderDef def) {
         def.id = nextId++;
+        ++generation;
         std::string name = def.name;
         shaders[name] = std::make_shared<const ShaderDef>(std::move(def));
     }
@@ -49,6 +51,8 @@ std::shared_ptr<const ShaderDef> ShaderLibrary::Find(const std::string& name) {
     auto it = shaders.find(name);
     return it == shaders.end() ? nullptr : it->second;
 }
+
+std::uint64_t ShaderLibrary::Generation() { return TheRegistry().generation; }
 
 std::vector<std::string> ShaderLibrary::Names() {
     std::vector<std::string> out;

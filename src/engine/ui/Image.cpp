@@ -48,6 +48,17 @@ void Image::Populate(UIPainter& painter) {
     painter.Triangles(sprite.texture, verts);
 }
 
+bool Image::LookChanged() {
+    const Texture* t = sprite.texture.get();
+    const Look now{.color = color, .texture = t, .textureWidth = t ? t->Width() : 0, .textureHeight = t ? t->Height() : 0,
+                   .rect = sprite.rect, .border = sprite.border, .type = type, .fillAmount = fillAmount,
+                   .cornerRadius = cornerRadius, .pixelsPerUnitMultiplier = pixelsPerUnitMultiplier,
+                   .preserveAspect = preserveAspect};
+    if (now == look_) return false;
+    look_ = now;
+    return true;
+}
+
 void Image::Report(nlohmann::json& out) const {
     out["color"] = {color.r, color.g, color.b, color.a};
     if (fillAmount < 1.0f) out["fillAmount"] = fillAmount;

@@ -24,6 +24,23 @@ public:
 
     std::string TypeName() const override { return "Image"; }
     void Report(nlohmann::json& out) const override;
+
+protected:
+    bool LookChanged() override;
+
+private:
+    // Everything Populate reads besides the painter.
+    struct Look {
+        glm::vec4 color{0.0f};
+        const Texture* texture = nullptr;
+        int textureWidth = 0, textureHeight = 0;
+        glm::vec4 rect{0.0f}, border{0.0f};
+        Type type = Type::Simple;
+        float fillAmount = 0.0f, cornerRadius = 0.0f, pixelsPerUnitMultiplier = 0.0f;
+        bool preserveAspect = false;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    Look look_;
 };
 
 }  // namespace ww

@@ -56,16 +56,16 @@ Text::FittedLayout Text::Fit(const Font& f, glm::vec2 rectSize) const {
 }
 
 Text::FitKey Text::KeyFor(const Font& f, glm::vec2 rectSize) const {
-    return FitKey{.font = &f, .textVersion = textVersion_, .rectSize = rectSize, .fontSize = fontSize,
+    return FitKey{.font = &f, .textVersion = textVersion_, .spriteVersion = SpriteVersion(), .rectSize = rectSize, .fontSize = fontSize,
                   .minFontSize = minFontSize, .lineSpacing = lineSpacing, .color = color,
                   .horizontal = horizontalAlign, .vertical = verticalAlign, .wordWrap = wordWrap, .bestFit = bestFit};
 }
 
 const Text::FittedLayout& Text::CachedFit(const Font& f, glm::vec2 rectSize) const {
     const FitKey key = KeyFor(f, rectSize);
-    if (hasSprites_ || !(key == fitKey_)) {
+    if (!(key == fitKey_)) {
         fitted_ = Fit(f, rectSize);
-        fitKey_ = hasSprites_ ? FitKey{} : key;
+        fitKey_ = key;
     }
     return fitted_;
 }
@@ -102,7 +102,7 @@ void Text::Populate(UIPainter& painter) {
 
     const QuadKey key{.fit = fitKey_, .atlas = f->AtlasGeneration(), .pixelSize = pixelSize, .snap = snap,
                       .origin = snap ? origin : glm::vec2(0.0f), .ppu = snap ? ppu : 0.0f};
-    if (hasSprites_ || !quadsValid_ || !(key == quadKey_)) {
+    if (!quadsValid_ || !(key == quadKey_)) {
         std::vector<Quad>& glyphs = glyphQuads_;
         std::vector<Quad>& sprites = spriteQuads_;
         glyphs.clear();
@@ -123,7 +123,7 @@ void Text::Populate(UIPainter& painter) {
             glyphs.push_back({g.page, min, min + g.size * unitsPerPixel, g.uv, item.color});
         }
         // Kept only when nothing above could have started the atlas over meanwhile.
-        quadsValid_ = !hasSprites_ && f->AtlasGeneration() == key.atlas;
+        quadsValid_ = f->AtlasGeneration() == key.atlas;
         quadKey_ = key;
     }
     const std::vector<Quad>& glyphs = glyphQuads_;
@@ -157,6 +157,41 @@ void Text::Populate(UIPainter& painter) {
     }
     emit(glyphs, glm::vec2(0.0f), nullptr);
     emit(sprites, glm::vec2(0.0f), nullptr);
+}
+
+std::uint64_t Text::SpriteVersion() const {
+    if (!hasSprites_) return 0;
+    const std::vector<Sprite>& sprites = spriteAtlas.sprites;
+    bool same = spriteLooks_.size() == sprites.size();
+    spriteLooks_.resize(sprites.size());
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        const Texture* t = sprites[i].texture.get();
+        const SpriteLook sprite{t, t ? t->Width() : 0, t ? t->Height() : 0, sprites[i].rect};
+        if (!(sprite == spriteLooks_[i])) {
+            spriteLooks_[i] = sprite;
+            same = false;
+        }
+    }
+    if (!same) ++spriteVersion_;
+    return spriteVersion_;
+}
+
+bool Text::LookChanged() {
+    const std::shared_ptr<Font> f = font ? font : Font::Default();
+    Look now;
+    if (f) {
+        now.fit = KeyFor(*f, glm::vec2(0.0f));
+        now.atlas = f->AtlasGeneration();
+    }
+    now.outlineWidth = outlineWidth;
+    now.outlineColor = outlineColor;
+    now.shadowOffset = shadowOffset;
+    now.shadowColor = shadowColor;
+    const bool sameFont = f ? lookFont_.lock() == f : lookFont_.expired();
+    if (sameFont && now == look_) return false;
+    look_ = now;
+    lookFont_ = f;
+    return true;
 }
 
 void Text::Report(nlohmann::json& out) const {

@@ -52,6 +52,9 @@ public:
     std::string TypeName() const override { return "Text"; }
     void Report(nlohmann::json& out) const override;
 
+protected:
+    bool LookChanged() override;
+
 private:
     [[nodiscard]] TextLayoutResult LayoutAt(const Font& font, glm::vec2 rectSize, float size) const;
     // The size bestFit settles on together with the layout at that size, so that a caller
@@ -67,6 +70,7 @@ private:
     struct FitKey {
         const Font* font = nullptr;
         std::uint64_t textVersion = 0;
+        std::uint64_t spriteVersion = 0;
         glm::vec2 rectSize{-1.0f};
         float fontSize = 0.0f, minFontSize = 0.0f, lineSpacing = 0.0f;
         glm::vec4 color{0.0f};
@@ -76,6 +80,9 @@ private:
         friend bool operator==(const FitKey&, const FitKey&) = default;
     };
     [[nodiscard]] FitKey KeyFor(const Font& font, glm::vec2 rectSize) const;
+    // Grows whenever a sprite of the atlas that the text shows changed (sizes and pictures of
+    // inline sprites come from it); 0 for texts without sprites.
+    [[nodiscard]] std::uint64_t SpriteVersion() const;
     [[nodiscard]] const FittedLayout& CachedFit(const Font& font, glm::vec2 rectSize) const;
 
     // The quads of the last Populate, kept while the layout, the raster size, the pixel grid
@@ -103,10 +110,32 @@ private:
     std::string text_;
     std::vector<RichSpan> spans_;
     std::uint64_t textVersion_ = 0;  // bumped by SetText
-    bool hasSprites_ = false;        // sprite sizes come from the atlas: never cached
+    bool hasSprites_ = false;
     mutable std::unordered_set<int> warnedSprites_;
     mutable FitKey fitKey_;
     mutable FittedLayout fitted_{0.0f, {}};
+
+    // What Populate reads besides the painter (the rest of the layout's inputs are in FitKey).
+    struct Look {
+        FitKey fit;  // with no rectangle size: the placement has it
+        std::uint64_t atlas = 0;
+        float outlineWidth = 0.0f;
+        glm::vec4 outlineColor{0.0f};
+        glm::vec2 shadowOffset{0.0f};
+        glm::vec4 shadowColor{0.0f};
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    // An inline sprite as the layout and the quads see it.
+    struct SpriteLook {
+        const Texture* texture = nullptr;
+        int width = 0, height = 0;
+        glm::vec4 rect{0.0f};
+        friend bool operator==(const SpriteLook&, const SpriteLook&) = default;
+    };
+    Look look_;
+    mutable std::vector<SpriteLook> spriteLooks_;  // spriteAtlas as SpriteVersion last saw it
+    mutable std::uint64_t spriteVersion_ = 0;
+    std::weak_ptr<Font> lookFont_;  // a font freed since can share the old one's address
 };
 
 }  // namespace ww

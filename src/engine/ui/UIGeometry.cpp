@@ -28,37 +28,86 @@ bool InsideClip(const glm::vec4& clip, glm::vec2 p) {
     return p.x >= clip.x && p.y >= clip.y && p.x <= clip.x + clip.z && p.y <= clip.y + clip.w;
 }
 
-std::vector<ScreenVertex>& UIDrawList::Target(const std::shared_ptr<Texture>& texture, const glm::vec4& clip) {
-    if (batches_.empty() || batches_.back().texture != texture || batches_.back().clipRect != clip) {
-        ScreenBatch batch;
-        batch.texture = texture;
-        batch.clipRect = clip;
-        batches_.push_back(std::move(batch));
+bool SamePlacement(const UIPlacement& a, const UIPlacement& b) {
+    return a.toScreen == b.toScreen && a.size == b.size && a.tint.brightness == b.tint.brightness &&
+           a.tint.saturation == b.tint.saturation && a.tint.alpha == b.tint.alpha && a.clip == b.clip &&
+           a.canvasScale == b.canvasScale;
+}
+
+void UIRuns::Clear() {
+    for (UIRun& run : runs_) run.texture.reset();  // nothing kept alive for runs not drawn again
+    used_ = 0;
+}
+
+std::vector<ScreenVertex>& UIRuns::Target(const std::shared_ptr<Texture>& texture) {
+    if (used_ > 0 && runs_[used_ - 1].texture == texture) return runs_[used_ - 1].vertices;
+    if (used_ == runs_.size()) runs_.emplace_back();
+    UIRun& run = runs_[used_++];
+    run.texture = texture;
+    run.vertices.clear();
+    return run.vertices;
+}
+
+void UIDrawList::Append(const UIRuns& runs, const glm::vec4& clip) {
+    for (const UIRun& run : runs) {
+        if (!run.vertices.empty()) pieces_.push_back({&run, clip});
     }
-    return batches_.back().vertices;
+}
+
+std::vector<ScreenBatch> UIDrawList::TakeBatches() {
+    // Sized first, so that every batch is allocated once.
+    std::vector<ScreenBatch> batches;
+    std::vector<std::size_t> sizes;
+    batches.reserve(pieces_.size());
+    sizes.reserve(pieces_.size());
+    for (const Piece& p : pieces_) {
+        if (batches.empty() || batches.back().texture != p.run->texture || batches.back().clipRect != p.clip) {
+            ScreenBatch batch;
+            batch.texture = p.run->texture;
+            batch.clipRect = p.clip;
+            batches.push_back(std::move(batch));
+            sizes.push_back(0);
+        }
+        sizes.back() += p.run->vertices.size();
+    }
+    for (std::size_t i = 0; i < batches.size(); ++i) batches[i].vertices.reserve(sizes[i]);
+    std::size_t batch = 0;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece& p = pieces_[i];
+        if (i > 0 && (pieces_[i - 1].run->texture != p.run->texture || pieces_[i - 1].clip != p.clip)) ++batch;
+        std::vector<ScreenVertex>& out = batches[batch].vertices;
+        out.insert(out.end(), p.run->vertices.begin(), p.run->vertices.end());
+    }
+    pieces_.clear();
+    return batches;
 }
 
 float UIPainter::PixelsPerUnit() const {
-    const float sx = glm::length(glm::vec2(toScreen_[0]));
-    const float sy = glm::length(glm::vec2(toScreen_[1]));
+    const glm::mat3& m = placement_.toScreen;
+    const float sx = glm::length(glm::vec2(m[0]));
+    const float sy = glm::length(glm::vec2(m[1]));
     return std::sqrt(std::max(sx * sy, 1e-12f));
 }
 
-glm::vec2 UIPainter::ToPixels(glm::vec2 local) const { return glm::vec2(toScreen_ * glm::vec3(local, 1.0f)); }
+glm::vec2 UIPainter::ToPixels(glm::vec2 local) const { return glm::vec2(placement_.toScreen * glm::vec3(local, 1.0f)); }
 
 bool UIPainter::AxisAligned() const {
-    return std::abs(toScreen_[0][1]) < 1e-6f && std::abs(toScreen_[1][0]) < 1e-6f;
+    const glm::mat3& m = placement_.toScreen;
+    return std::abs(m[0][1]) < 1e-6f && std::abs(m[1][0]) < 1e-6f;
 }
 
 void UIPainter::Triangles(const std::shared_ptr<Texture>& texture, const std::vector<UIVertex>& vertices) {
     if (vertices.empty()) return;
-    if (clip_.z >= 0.0f && (clip_.z <= 0.0f || clip_.w <= 0.0f)) return;  // clipped away entirely
-    std::vector<ScreenVertex>& out = list_.Target(texture, clip_);
-    const glm::vec2 cx(toScreen_[0]), cy(toScreen_[1]), t(toScreen_[2]);
-    const bool plain = tint_.IsIdentity();
+    const glm::vec4& clip = placement_.clip;
+    if (clip.z >= 0.0f && (clip.z <= 0.0f || clip.w <= 0.0f)) return;  // clipped away entirely
+    std::vector<ScreenVertex>& out = out_.Target(texture);
+    const glm::mat3& m = placement_.toScreen;
+    const glm::vec2 cx(m[0]), cy(m[1]), t(m[2]);
+    const UITint& tint = placement_.tint;
+    const bool plain = tint.IsIdentity();
     if (out.capacity() < out.size() + vertices.size()) out.reserve(std::max(2 * out.capacity(), out.size() + vertices.size()));
     for (const UIVertex& v : vertices) {
-        out.push_back({cx * v.position.x + cy * v.position.y + t, v.uv, plain ? v.color : tint_.Apply(v.color)});
+        out.push_back({cx * v.position.x + cy * v.position.y + t, v.uv, plain ? v.color : tint.Apply(v.color)});
     }
 }
 

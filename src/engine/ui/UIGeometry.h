@@ -40,27 +40,64 @@ inline constexpr glm::vec4 kNoClip{0.0f, 0.0f, -1.0f, -1.0f};
 [[nodiscard]] glm::vec4 IntersectClip(const glm::vec4& a, const glm::vec4& b);
 [[nodiscard]] bool InsideClip(const glm::vec4& clip, glm::vec2 pixel);
 
-class UIDrawList {
+// Where a widget draws: its rectangle's transform to screen pixels and size, the tint of the
+// buttons above it, the clip rectangle of its ancestors, and the canvas's scale.
+struct UIPlacement {
+    glm::mat3 toScreen{1.0f};
+    glm::vec2 size{0.0f};
+    UITint tint;
+    glm::vec4 clip = kNoClip;
+    float canvasScale = 1.0f;
+};
+
+// Exact comparison: a placement that moved by any amount draws anew.
+[[nodiscard]] bool SamePlacement(const UIPlacement& a, const UIPlacement& b);
+
+// Screen triangles of one widget that share a texture (the clip is the widget's).
+struct UIRun {
+    std::shared_ptr<Texture> texture;
+    std::vector<ScreenVertex> vertices;
+};
+
+// A widget's runs in draw order. Cleared for a rebuild without giving back the runs' memory.
+class UIRuns {
 public:
-    // The vertex list that draws with this texture and clip next: the last batch's when it
-    // matches, else a new batch's. Append whole triangles to it.
-    std::vector<ScreenVertex>& Target(const std::shared_ptr<Texture>& texture, const glm::vec4& clip);
-    [[nodiscard]] std::vector<ScreenBatch>& Batches() { return batches_; }
+    void Clear();
+    [[nodiscard]] bool Empty() const { return used_ == 0; }
+    // The run that takes triangles of this texture next: the last one when it matches.
+    std::vector<ScreenVertex>& Target(const std::shared_ptr<Texture>& texture);
+    [[nodiscard]] const UIRun* begin() const { return runs_.data(); }
+    [[nodiscard]] const UIRun* end() const { return runs_.data() + used_; }
 
 private:
-    std::vector<ScreenBatch> batches_;
+    std::vector<UIRun> runs_;
+    std::size_t used_ = 0;
+};
+
+// The batches of one frame: widgets' runs in draw order, consecutive runs that share texture
+// and clip merged into one batch. Runs are read when the batches are taken, so they must stay
+// as they are until then.
+class UIDrawList {
+public:
+    void Append(const UIRuns& runs, const glm::vec4& clip);
+    [[nodiscard]] std::vector<ScreenBatch> TakeBatches();
+
+private:
+    struct Piece {
+        const UIRun* run;
+        glm::vec4 clip;
+    };
+    std::vector<Piece> pieces_;
 };
 
 class UIPainter {
 public:
-    UIPainter(UIDrawList& list, const glm::mat3& toScreen, glm::vec2 size, UITint tint, glm::vec4 clip,
-              float canvasScale)
-        : list_(list), toScreen_(toScreen), size_(size), tint_(tint), clip_(clip), canvasScale_(canvasScale) {}
+    UIPainter(UIRuns& out, const UIPlacement& placement) : out_(out), placement_(placement) {}
 
-    [[nodiscard]] glm::vec2 Size() const { return size_; }
-    [[nodiscard]] const glm::mat3& ToScreen() const { return toScreen_; }
+    [[nodiscard]] glm::vec2 Size() const { return placement_.size; }
+    [[nodiscard]] const glm::mat3& ToScreen() const { return placement_.toScreen; }
     // Screen pixels per reference pixel of the canvas (without the objects' own scales).
-    [[nodiscard]] float CanvasScale() const { return canvasScale_; }
+    [[nodiscard]] float CanvasScale() const { return placement_.canvasScale; }
     // Screen pixels per unit of this rectangle's space, objects' scales included.
     [[nodiscard]] float PixelsPerUnit() const;
     [[nodiscard]] glm::vec2 ToPixels(glm::vec2 local) const;
@@ -70,12 +107,8 @@ public:
     void Triangles(const std::shared_ptr<Texture>& texture, const std::vector<UIVertex>& vertices);
 
 private:
-    UIDrawList& list_;
-    glm::mat3 toScreen_;
-    glm::vec2 size_;
-    UITint tint_;
-    glm::vec4 clip_;
-    float canvasScale_;
+    UIRuns& out_;
+    const UIPlacement& placement_;
 };
 
 // --- shape builders (append triangle lists) -----------------------------------------------

@@ -10,7 +10,7 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/UITree.h"
 
-#include <unordered_set>
+#include <algorithm>
 
 namespace ww {
 namespace {
@@ -62,7 +62,7 @@ void UISystem::PointerUp(Engine& engine, glm::vec2 pixel) {
 
 std::vector<ScreenBatch> UISystem::BuildBatches(Engine& engine, float seconds) {
     UIDrawList list;
-    std::unordered_set<Font*> fonts;
+    std::vector<Font*> fonts;  // a handful at most
     const std::uint32_t graphics = engine.TypeListFor<Graphic>();
     const std::uint32_t texts = engine.TypeListFor<Text>();
     for (Canvas* canvas : UITree::CanvasesInDrawOrder(engine)) {
@@ -71,18 +71,17 @@ std::vector<ScreenBatch> UISystem::BuildBatches(Engine& engine, float seconds) {
             for (std::size_t i = 0; i < components.size(); ++i) {
                 Component* c = components[i].get();
                 if (c->IsPendingDestroy() || !c->InTypeList(graphics) || !c->Enabled()) continue;
-                auto* g = static_cast<Graphic*>(c);
-                UIPainter painter(list, e.toScreen, e.size, e.tint, e.clip, e.canvasScale);
-                g->Populate(painter);
+                static_cast<Graphic*>(c)->Paint(list, UIPlacement{e.toScreen, e.size, e.tint, e.clip, e.canvasScale});
                 if (c->InTypeList(texts)) {
-                    if (Font* f = static_cast<Text*>(c)->ResolvedFont()) fonts.insert(f);
+                    Font* f = static_cast<Text*>(c)->ResolvedFont();
+                    if (f && std::find(fonts.begin(), fonts.end(), f) == fonts.end()) fonts.push_back(f);
                 }
             }
         });
     }
     // Glyphs rasterised while building reach their page textures before anything draws them.
     for (Font* f : fonts) f->FlushAtlas();
-    return std::move(list.Batches());
+    return list.TakeBatches();
 }
 
 void UISystem::Render(Engine& engine) {

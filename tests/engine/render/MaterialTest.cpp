@@ -74,6 +74,29 @@ TEST(ShaderLibrary, BuiltinsAreThereAndCustomOnesRegisterByName) {
     EXPECT_NE(ShaderLibrary::Find("Test/Custom")->id, first->id) << "a replacement is compiled anew";
 }
 
+TEST(Material, ShaderFollowsItsNameAndTheLibrary) {
+    Material m("Test/MaterialLater");
+    EXPECT_EQ(m.Shader(), nullptr);
+    EXPECT_EQ(m.PassCount(), 0);
+
+    ASSERT_TRUE(ShaderLibrary::Register(ShaderDef{"Test/MaterialLater", {ShaderPass{"v", "f"}}}));
+    ASSERT_NE(m.Shader(), nullptr) << "a shader registered after the material was made";
+    EXPECT_EQ(m.Shader(), ShaderLibrary::Find("Test/MaterialLater"));
+
+    ShaderDef replacement{"Test/MaterialLater", {ShaderPass{"v", "f"}, ShaderPass{"v", "f"}, ShaderPass{"v", "f"}}};
+    replacement.renderQueue = kRenderQueueTransparent;
+    ASSERT_TRUE(ShaderLibrary::Register(replacement));
+    EXPECT_EQ(m.PassCount(), 3);
+    EXPECT_EQ(m.RenderQueue(), kRenderQueueTransparent);
+
+    Material copy = m;
+    m.SetShader("Unlit");
+    EXPECT_EQ(m.Shader(), ShaderLibrary::Find("Unlit"));
+    EXPECT_EQ(copy.Shader(), ShaderLibrary::Find("Test/MaterialLater")) << "a copy keeps its own shader";
+    m.SetShader("Test/NoSuchShader");
+    EXPECT_EQ(m.Shader(), nullptr);
+}
+
 TEST(MeshRenderer, OverridesAreItsOwnAndUniqueMaterialCopiesOnce) {
     SetLogToStderr(false);
     Engine engine;

@@ -17,6 +17,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <functional>
 
 namespace ww::test {
 namespace {
@@ -84,6 +85,65 @@ TEST_F(NullScene, CamerasDrawInDepthOrderAndOpaqueBeforeTransparentFarToNear) {
     engine->RunFrames(1);
     EXPECT_EQ(DrawnMeshes(), (std::vector<std::string>{"solid", "far glass", "near glass", "late solid"}));
     EXPECT_EQ(renderer->LastFrameStats().cameras, 2);
+}
+
+// The order of one frame is reused for the next while it still holds; every change below must
+// show in the very next frame.
+TEST_F(NullScene, DrawOrderFollowsEveryChangeFromFrameToFrame) {
+    AddCamera();
+    MeshRenderer* first = AddCube("first", {0, 0, -4});
+    MeshRenderer* second = AddCube("second", {0, 0, -6});
+    MeshRenderer* nearGlass = AddCube("near glass", {0, 0, -2}, "Transparent");
+    MeshRenderer* farGlass = AddCube("far glass", {0, 0, -9}, "Transparent");
+    engine->RunFrames(1);
+    ASSERT_EQ(DrawnMeshes(), (std::vector<std::string>{"first", "second", "far glass", "near glass"}));
+
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<std::string> drawn;
+    };
+    const std::vector<Step> steps = {
+        {"the far glass comes nearest", [&] { farGlass->sceneObject().SetPosition({0, 0, -1}); },
+         {"first", "second", "near glass", "far glass"}},
+        {"a solid turns transparent", [&] { first->material->SetShader("Transparent"); },
+         {"second", "first", "near glass", "far glass"}},
+        {"and solid again: equal ones in the order they were made", [&] { first->material->SetShader("Lit"); },
+         {"first", "second", "near glass", "far glass"}},
+        {"a queue of its own", [&] { second->material->renderQueue = kRenderQueueOpaque - 1; },
+         {"second", "first", "near glass", "far glass"}},
+        {"disabled", [&] { nearGlass->SetEnabled(false); }, {"second", "first", "far glass"}},
+        {"enabled again", [&] { nearGlass->SetEnabled(true); }, {"second", "first", "near glass", "far glass"}},
+        {"a new solid", [&] { AddCube("third", {0, 0, -3}); }, {"second", "first", "third", "near glass", "far glass"}},
+        {"an object gone", [&] { engine->Destroy(&second->sceneObject()); }, {"first", "third", "near glass", "far glass"}},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        engine->RunFrames(1);
+        EXPECT_EQ(DrawnMeshes(), step.drawn) << step.change;
+    }
+}
+
+TEST_F(NullScene, DrawsWithTheShaderTheMaterialNamesNow) {
+    AddCamera();
+    MeshRenderer* cube = AddCube("cube", {0, 0, -5}, "Test/Renamed");
+    LogCapture log;
+    engine->RunFrames(1);
+    EXPECT_TRUE(DrawnMeshes().empty()) << "not registered yet";
+
+    ASSERT_TRUE(ShaderLibrary::Register(ShaderDef{"Test/Renamed", {ShaderPass{"v", "f"}}}));
+    engine->RunFrames(1);
+    ASSERT_EQ(device().Records().size(), 1u) << "registered after the material was made";
+    EXPECT_EQ(device().Records()[0].shader, "Test/Renamed");
+
+    ASSERT_TRUE(ShaderLibrary::Register(ShaderDef{"Test/Renamed", {ShaderPass{"v", "f"}, ShaderPass{"v2", "f2"}}}));
+    engine->RunFrames(1);
+    EXPECT_EQ(device().Records().size(), 2u) << "the replacement's two passes";
+
+    cube->material->SetShader("Unlit");
+    engine->RunFrames(1);
+    ASSERT_EQ(device().Records().size(), 1u);
+    EXPECT_EQ(device().Records()[0].shader, "Unlit");
 }
 
 TEST_F(NullScene, OutlinesLinesAndParticlesJoinTheFrame) {
