@@ -140,9 +140,6 @@ public:
     // Brings Bullet in line with the scene: properties, layers, shapes and poses. `full` also
     // re-decides which body each collider belongs to (re-parenting, bodies coming and going).
     void Sync(bool full);
-    // Whether a collider's own fields (box, trigger flag) differ from what Bullet was given, or
-    // one is not placed yet: what Sync would change when no transform has.
-    [[nodiscard]] bool ColliderFieldsChanged() const;
     // A body's fields (mass, kinematic switch, ...) only.
     void ApplyBodyProperties(BodyEntry& entry);
 

@@ -106,18 +106,18 @@ TEST_F(RaycastTest, ResizingOrScalingABoxChangesWhatTheRayHitsWithoutAStep) {
     RaycastHit hit;
     EXPECT_FALSE(physics.Raycast(high, hit)) << "the unit box's top is at 0.5";
 
-    box->size = {1, 2, 1};
+    box->SetSize({1, 2, 1});
     ASSERT_TRUE(physics.Raycast(high, hit)) << "grown to 2 high, its top is at 1";
     EXPECT_EQ(hit.collider, box);
 
-    box->size = {1, 1, 1};
+    box->SetSize({1, 1, 1});
     EXPECT_FALSE(physics.Raycast(high, hit)) << "and shrunk back";
 
     segment->SetLocalScale({3, 2, 1});
     ASSERT_TRUE(physics.Raycast(high, hit)) << "the world box is size x scale";
     EXPECT_NEAR(hit.distance, 5.0f - 1.5f, 1e-4f);
 
-    box->center = {0, 2, 0};
+    box->SetCenter({0, 2, 0});
     EXPECT_FALSE(physics.Raycast(high, hit)) << "a moved centre (scaled too) takes the box away";
     ASSERT_TRUE(physics.Raycast(Ray{{0, 4, 0}, {1, 0, 0}}, hit));
 }
@@ -152,7 +152,7 @@ TEST_F(RaycastTest, RotatedBoxesAndBodyPartsAreMetOnTheirFaces) {
     body->isKinematic = true;
     SceneObject* arm = engine.CreateObject("Arm", &body->sceneObject());
     arm->SetLocalPosition({3, 0, 0});
-    arm->AddComponent<BoxCollider>()->size = {1, 4, 1};
+    arm->AddComponent<BoxCollider>()->SetSize({1, 4, 1});
     ASSERT_TRUE(physics.Raycast(Ray{{3, 20, 0}, {0, -1, 0}}, hit));
     EXPECT_EQ(hit.collider, arm->GetComponent<BoxCollider>());
     EXPECT_EQ(hit.collider->AttachedRigidbody(), body);
