@@ -9,7 +9,6 @@
 #include <cmath>
 
 namespace ww::physics_detail {
-long gPushed=0,gTested=0,gLeaves=0,gRays=0;
 namespace {
 
 const ColliderEntry* EntryOf(const btCollisionObject* object) {
@@ -53,7 +52,7 @@ public:
     }
 
     const ColliderEntry* best = nullptr;
-    btScalar distance() const { return best_; }
+    [[nodiscard]] btScalar Distance() const { return best_; }
     btVector3 normal{0, 0, 0};
 
 private:
@@ -101,7 +100,6 @@ private:
     bool Accepts(const ColliderEntry& e) const { return ((mask_ >> e.layer) & 1u) && (hitTriggers_ || !e.trigger); }
 
     void Test(const ColliderEntry& e, const btTransform& pose) {
-        ++gTested;
         const btVector3 origin = pose.invXform(from_);
         const btVector3 dir = pose.getBasis().transpose() * dir_;
         btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
@@ -181,12 +179,11 @@ bool BulletWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, f
     if (!(lengthSquared > 0.0f) || !std::isfinite(lengthSquared) || !(maxDistance > 0.0f)) return false;
     const glm::vec3 dir = direction / std::sqrt(lengthSquared);
 
-    ++gRays;
     BoxRay ray(ToBt(origin), ToBt(dir), maxDistance, layerMask, triggers == QueryTriggers::Collide);
     ray.Walk(broadphase_->m_sets[0], broadphase_->m_sets[1], rayStack_);
     if (!ray.best) return false;
 
-    hit.distance = ray.distance();
+    hit.distance = ray.Distance();
     hit.point = origin + dir * hit.distance;
     const glm::vec3 n = ToGlm(ray.normal);
     hit.normal = glm::dot(n, n) > 0.0f ? glm::normalize(n) : -dir;

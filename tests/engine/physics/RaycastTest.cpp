@@ -130,9 +130,9 @@ TEST_F(RaycastTest, TheNextRaySeesEveryKindOfChange) {
     elsewhere->SetPosition({0, 50, 0});
     struct Case {
         const char* name;
-        bool trigger;   // the box starts as a trigger
-        bool onBody;    // the box is part of a kinematic body
-        float rayY;     // the ray runs along x at this height
+        bool trigger;  // the box starts as a trigger
+        bool onBody;   // the box is part of a kinematic body
+        float rayY;    // the ray runs along x at this height
         QueryTriggers triggers;
         bool before;
         std::function<void(SceneObject&, BoxCollider&)> change;
@@ -140,11 +140,20 @@ TEST_F(RaycastTest, TheNextRaySeesEveryKindOfChange) {
     };
     const Case cases[] = {
         {"grown into the ray", false, false, 0.8f, QueryTriggers::Collide, false,
-         [](SceneObject&, BoxCollider& b) { b.SetSize({1, 2, 1}); }, true},
+         [](SceneObject&, BoxCollider& b) {
+             b.SetSize({1, 2, 1});
+         },
+         true},
         {"shrunk out of it", false, false, 0.3f, QueryTriggers::Collide, true,
-         [](SceneObject&, BoxCollider& b) { b.SetSize({1, 0.5f, 1}); }, false},
+         [](SceneObject&, BoxCollider& b) {
+             b.SetSize({1, 0.5f, 1});
+         },
+         false},
         {"centre moved off it", false, false, 0.0f, QueryTriggers::Collide, true,
-         [](SceneObject&, BoxCollider& b) { b.SetCenter({0, 3, 0}); }, false},
+         [](SceneObject&, BoxCollider& b) {
+             b.SetCenter({0, 3, 0});
+         },
+         false},
         {"made a trigger, the ray ignoring triggers", false, false, 0.0f, QueryTriggers::Ignore, true,
          [](SceneObject&, BoxCollider& b) { b.SetIsTrigger(true); }, false},
         {"a trigger made solid", true, false, 0.0f, QueryTriggers::Ignore, false,
@@ -156,7 +165,10 @@ TEST_F(RaycastTest, TheNextRaySeesEveryKindOfChange) {
         {"re-parented far away", false, false, 0.0f, QueryTriggers::Collide, true,
          [&](SceneObject& o, BoxCollider&) { o.SetParent(elsewhere, false); }, false},
         {"a body's part grown into the ray", false, true, 0.8f, QueryTriggers::Collide, false,
-         [](SceneObject&, BoxCollider& b) { b.SetSize({1, 2, 1}); }, true},
+         [](SceneObject&, BoxCollider& b) {
+             b.SetSize({1, 2, 1});
+         },
+         true},
         {"a body's part made a trigger, the ray ignoring triggers", false, true, 0.0f, QueryTriggers::Ignore, true,
          [](SceneObject&, BoxCollider& b) { b.SetIsTrigger(true); }, false},
     };

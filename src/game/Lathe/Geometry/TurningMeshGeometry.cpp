@@ -157,6 +157,20 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     const std::size_t V = P * ringSize + 2 * static_cast<std::size_t>(S) + 4;
     const std::size_t T = 6 * n * static_cast<std::size_t>(S);
 
+    // Every ring's inputs first, to compare them with the last rebuild's.
+    const float x0 = s.originX;
+    std::vector<TurningRingInputs>& inputs = scratch.inputs;
+    inputs.resize(P);
+    for (std::size_t j = 0; j < P; ++j) {
+        const EdgeVertexProp& ring = rings[j];
+        const auto at = static_cast<std::size_t>(ring.edgeIndex);
+        const glm::vec2 p = e[at];
+        // |(nx, ny sin, ny cos)| is |(nx, ny)| at every angle, so the ring is normalised once.
+        const float length = glm::length(ring.baseNormal);
+        const glm::vec2 unit = length > 0.00001f ? ring.baseNormal / length : glm::vec2(0.0f);
+        inputs[j] = {p.x - x0, p.y, unit.x, unit.y, p.y / s.height, scratch.u[at]};
+    }
+
     // What the arrays hold is known where they are still as the last rebuild left them (a mesh
     // cleared or refilled in between has another size or storage) and the patterns are the same.
     // A resize keeps what the arrays held, moved or not.
@@ -166,11 +180,36 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     bool verticesKnown = samePatterns;
     for (std::size_t i = 0; i < 4; ++i) verticesKnown = verticesKnown && found[i] == scratch.written[i];
     const bool trianglesKnown = samePatterns && found[4] == scratch.written[4];
+    const std::vector<TurningRingInputs>& lastInputs = scratch.lastInputs;
+    const std::size_t lastP = verticesKnown ? lastInputs.size() : 0;
+
+    // A ring's vertices are a function of its inputs and its index. A cut adds or removes rings
+    // in its stretch, so the rings after it come back the same but at another index: their
+    // positions, normals and second uv are moved there as they are (their u, and so their first
+    // uv, has changed with the length of the surface before them).
+    std::size_t moved = 0;
+    if (lastP > 0 && lastP != P) {
+        while (moved < std::min(P, lastP) && SameShape(inputs[P - 1 - moved], lastInputs[lastP - 1 - moved])) ++moved;
+    }
+    const std::size_t movedFrom = (lastP - moved) * ringSize;
+    const std::size_t movedTo = (P - moved) * ringSize;
+    const auto moveTail = [&] {
+        if (moved == 0) return;
+        const std::size_t count = moved * ringSize;
+        std::memmove(mesh.positions->data() + movedTo, mesh.positions->data() + movedFrom, count * sizeof(glm::vec3));
+        std::memmove(mesh.normals->data() + movedTo, mesh.normals->data() + movedFrom, count * sizeof(glm::vec3));
+        std::memmove(mesh.uv1->data() + movedTo, mesh.uv1->data() + movedFrom, count * sizeof(glm::vec2));
+    };
+    // Moved while both places lie within the arrays: before they shrink, after they grow.
+    if (V < found[0].size) moveTail();
     mesh.positions->resize(V);
     mesh.uv0->resize(V);
     mesh.uv1->resize(V);
     mesh.normals->resize(V);
     mesh.triangles->resize(T);
+    if (V >= found[0].size) moveTail();
+    // Any other ring whose inputs are those of the last rebuild's ring of its index is in place.
+    const std::size_t inPlace = std::min(P - moved, lastP);
 
     // The side's triangles of a ring depend only on its index and the rings' sequence of skips:
     // they still hold up to the first ring whose skip differs (a cut changes the rings of its
@@ -188,42 +227,29 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     }
     scratch.lastSkips.resize(P);
     for (std::size_t j = 0; j < P; ++j) scratch.lastSkips[j] = rings[j].skip;
-    // A ring's vertices are a function of its inputs and its index: those of a ring whose inputs
-    // are the same as the last rebuild's ring of that index are already in place.
-    const std::size_t knownRings = verticesKnown ? std::min(P, scratch.lastInputs.size()) : 0;
-    scratch.lastInputs.resize(P);
 
     glm::vec3* pos = mesh.positions->data();
     glm::vec2* uv0 = mesh.uv0->data();
     glm::vec2* uv1 = mesh.uv1->data();
     glm::vec3* nrm = mesh.normals->data();
     std::uint32_t* tri = mesh.triangles->data();
-    const float x0 = s.originX;
     const auto stride = static_cast<std::uint32_t>(ringSize);
 
     // Side: one ring of S + 1 vertices per EdgeVertexProp, angle k at (x, r sin_k, r cos_k).
     // The edge holds radii already (measured from the axis), so r needs no shift by y0.
     std::uint32_t v = 0;
     for (std::size_t j = 0; j < P; ++j) {
-        const EdgeVertexProp& ring = rings[j];
-        const auto at = static_cast<std::size_t>(ring.edgeIndex);
-        const glm::vec2 p = e[at];
-        // |(nx, ny sin, ny cos)| is |(nx, ny)| at every angle, so the ring is normalised once.
-        const float length = glm::length(ring.baseNormal);
-        const glm::vec2 unit = length > 0.00001f ? ring.baseNormal / length : glm::vec2(0.0f);
-        const TurningRingInputs in{p.x - x0, p.y, unit.x, unit.y, p.y / s.height, scratch.u[at]};
-        TurningRingInputs& last = scratch.lastInputs[j];
-        const bool known = j < knownRings;
-        if (!known || !SameShape(in, last)) {
+        const TurningRingInputs& in = inputs[j];
+        const bool known = j < inPlace;
+        if (j < P - moved && (!known || !SameShape(in, lastInputs[j]))) {
             Blend(Floats(pos + v, ringSize), scratch.around, in.r, scratch.along, in.px);
             Blend(Floats(nrm + v, ringSize), scratch.around, in.ny, scratch.along, in.nx);
             Blend(Floats(uv1 + v, ringSize), scratch.uvRadial, in.radial, scratch.uvRadial, 0.0f);
         }
-        if (!known || !SameBits(in.u, last.u)) {
+        if (!known || !SameBits(in.u, lastInputs[j].u)) {
             Blend(Floats(uv0 + v, ringSize), scratch.uvAlong, in.u, scratch.uvAround, 1.0f);
         }
-        last = in;
-        if (j > 0 && ring.skip == 0) {
+        if (j > 0 && rings[j].skip == 0) {
             // Angle k of this ring joined to angle k of the ring before: the ring's quads are
             // the same pattern of offsets from its first vertex.
             const std::uint32_t* quad = scratch.quad.data();
@@ -235,6 +261,7 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
         }
         v += stride;
     }
+    std::swap(scratch.inputs, scratch.lastInputs);
 
     // Caps: a centre on the axis and a copy of the first (last) ring's vertices, so that they
     // carry their own flat normal and their own disc of texture space.

@@ -62,7 +62,7 @@ struct TurningMeshScratch {
     int lastSegments = 0;
     std::vector<float> lastSin, lastCos;  // the tables the patterns came from
     std::vector<std::int32_t> lastSkips;
-    std::vector<TurningRingInputs> lastInputs;
+    std::vector<TurningRingInputs> inputs, lastInputs;  // this rebuild's rings and the last one's
 };
 
 struct TurningMeshSettings {

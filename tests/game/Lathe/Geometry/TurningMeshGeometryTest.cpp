@@ -178,18 +178,25 @@ TEST_F(TurningMeshTest, RebuildAfterAChangeMatchesAFreshBuild) {
                                          {0.5f, 0.5f}, {0.5f, 0.8f}};
     // As many points and corners as `stepped`, one moved in the middle: the rings after it keep
     // their index and their triangles, but not their u.
-    const std::vector<glm::vec2> dented{{-0.5f, 1.0f}, {-0.2f, 0.9f}, {0.0f, 0.95f}, {0.0f, 0.5f},
-                                        {0.5f, 0.5f}, {0.5f, 0.8f}};
+    const std::vector<glm::vec2> dented{{-0.5f, 1.0f}, {-0.2f, 0.9f}, {0.0f, 0.95f},
+                                        {0.0f, 0.5f},  {0.5f, 0.5f},  {0.5f, 0.8f}};
     // The last point only moved: every ring keeps its place, but u changes along the whole side.
-    const std::vector<glm::vec2> longer{{-0.5f, 1.0f}, {-0.2f, 0.95f}, {0.0f, 0.95f}, {0.0f, 0.5f},
-                                        {0.5f, 0.5f}, {0.5f, 0.9f}};
+    const std::vector<glm::vec2> longer{{-0.5f, 1.0f}, {-0.2f, 0.95f}, {0.0f, 0.95f},
+                                        {0.0f, 0.5f},  {0.5f, 0.5f},   {0.5f, 0.9f}};
     const std::vector<glm::vec2> shorter{{-0.5f, 1.0f}, {-0.2f, 0.95f}, {0.5f, 1.0f}};
+    // A gentle surface, then the same with a point more near the start: the rings after it come
+    // back the same one index further on, then one back again.
+    std::vector<glm::vec2> gentle;
+    for (int i = 0; i <= 10; ++i)
+        gentle.emplace_back(-0.5f + 0.1f * static_cast<float>(i), 0.9f + 0.01f * static_cast<float>(i % 3));
+    std::vector<glm::vec2> inserted = gentle;
+    inserted.insert(inserted.begin() + 1, glm::vec2(-0.45f, 0.92f));
     // A point on the axis, then the same with -0 for its radius: equal as numbers, but not the
     // same vertices.
-    const std::vector<glm::vec2> onAxis{{-0.5f, 1.0f}, {-0.2f, 0.0f}, {0.0f, 0.95f}, {0.0f, 0.5f},
-                                        {0.5f, 0.5f}, {0.5f, 0.8f}};
-    const std::vector<glm::vec2> onAxisNegativeZero{{-0.5f, 1.0f}, {-0.2f, -0.0f}, {0.0f, 0.95f}, {0.0f, 0.5f},
-                                                    {0.5f, 0.5f}, {0.5f, 0.8f}};
+    const std::vector<glm::vec2> onAxis{{-0.5f, 1.0f}, {-0.2f, 0.0f}, {0.0f, 0.95f},
+                                        {0.0f, 0.5f},  {0.5f, 0.5f},  {0.5f, 0.8f}};
+    const std::vector<glm::vec2> onAxisNegativeZero{{-0.5f, 1.0f}, {-0.2f, -0.0f}, {0.0f, 0.95f},
+                                                    {0.0f, 0.5f},  {0.5f, 0.5f},   {0.5f, 0.8f}};
     const std::vector<glm::vec2> single{{0.0f, 1.0f}};
     struct Step {
         const char* name;
@@ -204,6 +211,9 @@ TEST_F(TurningMeshTest, RebuildAfterAChangeMatchesAFreshBuild) {
         {"stepped again", &stepped, false, 0.0f, 1.0f},
         {"dented in the middle", &dented, false, 0.0f, 1.0f},
         {"stepped once more", &stepped, false, 0.0f, 1.0f},
+        {"gentle", &gentle, false, 0.0f, 1.0f},
+        {"a point inserted near the start", &inserted, false, 0.0f, 1.0f},
+        {"and taken out again", &gentle, false, 0.0f, 1.0f},
         {"the end moved out", &longer, false, 0.0f, 1.0f},
         {"a point on the axis", &onAxis, false, 0.0f, 1.0f},
         {"the same point at radius -0", &onAxisNegativeZero, false, 0.0f, 1.0f},
