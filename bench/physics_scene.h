@@ -51,8 +51,8 @@ struct PhysicsBenchScene {
         SceneObject* o = engine.CreateObject(name);
         o->SetPosition(position);
         auto* box = o->AddComponent<BoxCollider>();
-        box->size = size;
-        box->isTrigger = trigger;
+        box->SetSize(size);
+        box->SetIsTrigger(trigger);
         return o;
     }
 

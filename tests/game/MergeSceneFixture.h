@@ -239,7 +239,7 @@ private:
                             auto* element = cell.AddComponent<GridElement>();
                             element->gridID = id;
                             auto* box = cell.AddComponent<BoxCollider>();
-                            box->size = glm::vec3(1.3f, 1.3f, 0.2f);
+                            box->SetSize(glm::vec3(1.3f, 1.3f, 0.2f));
                         }};
     }
 
@@ -273,7 +273,7 @@ private:
                             controller->textObject = label;
                             controller->outline = tool.AddComponent<Outline>();
                             auto* box = tool.AddComponent<BoxCollider>();
-                            box->size = glm::vec3(1.0f, 1.0f, 1.0f);
+                            box->SetSize(glm::vec3(1.0f, 1.0f, 1.0f));
                             auto* body = tool.AddComponent<Rigidbody>();
                             body->isKinematic = true;
                             body->useGravity = false;
@@ -288,7 +288,7 @@ private:
                             SceneObject* clamp = Child(stage, "Clamp");
                             clamp->SetLocalPosition(glm::vec3(0.0f, -8.0f, 0.0f));
                             auto* box = clamp->AddComponent<BoxCollider>();
-                            box->isTrigger = true;
+                            box->SetIsTrigger(true);
                             clamp->AddComponent<ClampElement>();
                             box->SetEnabled(false);
                         }};

@@ -61,8 +61,8 @@ Template MakeToolTemplate(int tier, std::shared_ptr<const MergeArt> art) {
         // The touch target: the whole cell, in front of the tile, so a finger anywhere on the
         // cell picks the tool up.
         auto* box = tool.AddComponent<BoxCollider>();
-        box->size = glm::vec3(L::kTileSize.x, L::kTileSize.y, 0.6f);
-        box->center = glm::vec3(0.0f, 0.0f, -0.1f);
+        box->SetSize(glm::vec3(L::kTileSize.x, L::kTileSize.y, 0.6f));
+        box->SetCenter(glm::vec3(0.0f, 0.0f, -0.1f));
         auto* body = tool.AddComponent<Rigidbody>();
         body->isKinematic = true;
         body->useGravity = false;
@@ -139,7 +139,7 @@ Template MakeToolTemplate(int tier, std::shared_ptr<const MergeArt> art) {
         SceneObject* bodyShape = Child(tool, "Body", {0.0f, 0.0f, -0.06f});
         bodyShape->SetLayer(2);
         bodyShape->SetLocalRotation(rootLean);
-        bodyShape->AddComponent<BoxCollider>()->size = glm::vec3(0.32f, 0.92f * height, 0.3f);
+        bodyShape->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.32f, 0.92f * height, 0.3f));
 
         // Where the blade's tip is: the stage casts its ray from here.
         SceneObject* rayStart = Child(tool, "RayStart", bladeTip);
@@ -172,8 +172,8 @@ Template MakeGridTemplate(int level, std::shared_ptr<const MergeArt> art) {
             element->gridState = GridState::EMPTY;
             // The release ray must find a cell even between two tiles: the box spans the pitch.
             auto* box = cell->AddComponent<BoxCollider>();
-            box->size = glm::vec3(L::kCellPitch.x, L::kCellPitch.y, 0.3f);
-            box->center = glm::vec3(0.0f, 0.0f, L::kTileDepth);
+            box->SetSize(glm::vec3(L::kCellPitch.x, L::kCellPitch.y, 0.3f));
+            box->SetCenter(glm::vec3(0.0f, 0.0f, L::kTileDepth));
             SceneObject* tile = Child(*cell, "Tile", {0.0f, 0.0f, L::kTileDepth});
             tile->SetLocalRotation(L::kFaceCamera);
             MeshRenderer* tileRenderer = Draw(*tile, art->cellTile, art->prop);

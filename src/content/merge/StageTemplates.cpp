@@ -406,7 +406,7 @@ LevelStage MakeStage(int level, std::shared_ptr<const MergeArt> art) {
                 SceneObject* segment = Child(*segments, "WoodSegment", {x, 0.0f, 0.0f});
                 segment->SetLayer(S::kLooseLayer);
                 auto* box = segment->AddComponent<BoxCollider>();
-                box->size = glm::vec3(w, PreferenceKeys::WoodColliderDefaultHeight, 2.0f * kCoreRadius);
+                box->SetSize(glm::vec3(w, PreferenceKeys::WoodColliderDefaultHeight, 2.0f * kCoreRadius));
                 wood->woodColliders.emplace_back(segment->AddComponent<WoodColl>());
 
                 // The carve piece scales about a point above the log (see the header).
@@ -418,9 +418,9 @@ LevelStage MakeStage(int level, std::shared_ptr<const MergeArt> art) {
                 piece->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
                 piece->rotationDuration = kSpinSeconds;
                 auto* pieceBox = pieceObject->AddComponent<BoxCollider>();
-                pieceBox->isTrigger = true;
-                pieceBox->center = glm::vec3(0.0f, -S::kPiecePivotHeight, 0.0f);
-                pieceBox->size = glm::vec3(w * 0.96f, 2.0f * kPieceRadius, 2.0f * kPieceRadius);
+                pieceBox->SetIsTrigger(true);
+                pieceBox->SetCenter(glm::vec3(0.0f, -S::kPiecePivotHeight, 0.0f));
+                pieceBox->SetSize(glm::vec3(w * 0.96f, 2.0f * kPieceRadius, 2.0f * kPieceRadius));
                 SceneObject* spin = Child(*pieceObject, "Look", {0.0f, -S::kPiecePivotHeight, 0.0f});
                 spin->AddComponent<OnLogAxis>();
                 MeshRenderer* pieceRenderer = Draw(
@@ -439,9 +439,9 @@ LevelStage MakeStage(int level, std::shared_ptr<const MergeArt> art) {
                 clamp->isCorner = corner;
                 clamp->maxClampY = tuning.maxClampY;
                 auto* clampBox = clampObject->AddComponent<BoxCollider>();
-                clampBox->isTrigger = true;
-                clampBox->center = glm::vec3(0.0f, 0.5f * kClampHeight, 0.0f);
-                clampBox->size = glm::vec3(w * 0.9f, kClampHeight, 1.6f);
+                clampBox->SetIsTrigger(true);
+                clampBox->SetCenter(glm::vec3(0.0f, 0.5f * kClampHeight, 0.0f));
+                clampBox->SetSize(glm::vec3(w * 0.9f, kClampHeight, 1.6f));
                 clampBox->SetEnabled(false);
                 SceneObject* jaw = Child(*clampObject, "Jaw", {0.0f, 0.5f * kClampHeight, 0.0f});
                 jaw->SetLocalScale(glm::vec3(std::max(0.12f, w * 0.82f), kClampHeight, 0.7f));

@@ -132,7 +132,7 @@ ColliderEntry* BulletWorld::AddCollider(Collider& collider) {
     entry->world = this;
     entry->serial = nextSerial_++;
     entry->layer = collider.sceneObject().Layer();
-    entry->trigger = collider.isTrigger;
+    entry->trigger = collider.IsTrigger();
     entry->body = FindBodyFor(collider);
     ColliderEntry* raw = entry.get();
     colliders_.push_back(std::move(entry));
@@ -273,24 +273,13 @@ void BulletWorld::Sync(bool full) {
     if (matrixDirty_) Refilter();
 }
 
-bool BulletWorld::ColliderFieldsChanged() const {
-    glm::vec3 center, size;
-    for (const auto& e : colliders_) {
-        const Collider& c = *e->collider;
-        if (!e->placed || c.isTrigger != e->trigger) return true;
-        c.LocalBox(center, size);
-        if (center != e->localCenter || size != e->localSize) return true;
-    }
-    return false;
-}
-
 void BulletWorld::SyncCollider(ColliderEntry& e) {
     const Collider& c = *e.collider;
     const SceneObject& o = c.sceneObject();
-    if (o.Layer() != e.layer || c.isTrigger != e.trigger) {
+    if (o.Layer() != e.layer || c.IsTrigger() != e.trigger) {
         Unplace(e);
         e.layer = o.Layer();
-        e.trigger = c.isTrigger;
+        e.trigger = c.IsTrigger();
     }
 
     glm::vec3 center, size;

@@ -95,6 +95,12 @@ struct ColliderEntry {
     bool placed = false;                        // in the world or in its body's compound
 };
 
+// A subtree of the broadphase a ray walk has still to visit, and where the ray enters its bounds.
+struct Pending {
+    const btDbvtNode* node;
+    btScalar enter;
+};
+
 // Kinematic bodies give Bullet their target pose here; Bullet derives their velocity from it.
 class TargetMotionState final : public btMotionState {
 public:
@@ -140,9 +146,6 @@ public:
     // Brings Bullet in line with the scene: properties, layers, shapes and poses. `full` also
     // re-decides which body each collider belongs to (re-parenting, bodies coming and going).
     void Sync(bool full);
-    // Whether a collider's own fields (box, trigger flag) differ from what Bullet was given, or
-    // one is not placed yet: what Sync would change when no transform has.
-    [[nodiscard]] bool ColliderFieldsChanged() const;
     // A body's fields (mass, kinematic switch, ...) only.
     void ApplyBodyProperties(BodyEntry& entry);
 
@@ -198,6 +201,7 @@ private:
     // Bodies by their object, for finding a collider's body; the first registered wins a tie.
     std::vector<std::pair<const SceneObject*, BodyEntry*>> bodyIndex_;
     std::vector<std::unique_ptr<btBoxShape>> retired_;
+    std::vector<Pending> rayStack_;  // kept between rays: a walk allocates nothing
     std::uint64_t nextSerial_ = 1;  // replaced shapes, freed once no compound holds them
 };
 

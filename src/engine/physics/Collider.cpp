@@ -30,6 +30,16 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return entry_ && entry_->body ? entry_->body->rigidbody : nullptr;
 }
 
+void Collider::SetIsTrigger(bool trigger) {
+    if (trigger == isTrigger_) return;
+    isTrigger_ = trigger;
+    MarkChanged();
+}
+
+void Collider::MarkChanged() {
+    if (system_) system_->ColliderChanged();
+}
+
 void Collider::OnEnable() {
     if (PhysicsSystem* system = PhysicsSystem::Of(engine())) {
         system->Register(*this);
@@ -43,9 +53,9 @@ void Collider::OnDisable() {
 }
 
 void BoxCollider::Report(nlohmann::json& out) const {
-    out["center"] = {center.x, center.y, center.z};
-    out["size"] = {size.x, size.y, size.z};
-    out["isTrigger"] = isTrigger;
+    out["center"] = {center_.x, center_.y, center_.z};
+    out["size"] = {size_.x, size_.y, size_.z};
+    out["isTrigger"] = IsTrigger();
 }
 
 }  // namespace ww

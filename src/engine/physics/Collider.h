@@ -22,8 +22,10 @@ public:
     ~Collider() override;
 
     // Reports overlaps (OnTriggerEnter/OnTriggerExit on both objects) instead of pushing back.
-    // Rays hit triggers unless the query ignores them. May change at run time.
-    bool isTrigger = false;
+    // Rays hit triggers unless the query ignores them. May change at run time; the next physics
+    // step or scene query sees the change.
+    [[nodiscard]] bool IsTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool trigger);
 
     // The live Rigidbody this collider is part of, or nullptr for a static collider. Kept up to
     // date at every physics step and scene query.
@@ -35,12 +37,19 @@ public:
     void OnEnable() final;
     void OnDisable() final;
 
+protected:
+    // Called by every setter of a field that LocalBox reads. Queries look at colliders again only
+    // after a call (or a transform change), so a field changed without one goes unseen until the
+    // next physics step.
+    void MarkChanged();
+
 private:
     friend class PhysicsSystem;
     friend class physics_detail::BulletWorld;
 
     PhysicsSystem* system_ = nullptr;                 // the system it is registered with, if any
     physics_detail::ColliderEntry* entry_ = nullptr;  // owned by that system
+    bool isTrigger_ = false;
 };
 
 }  // namespace ww

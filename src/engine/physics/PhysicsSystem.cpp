@@ -42,6 +42,7 @@ struct PhysicsSystem::Impl {
     const Engine& engine;
     physics_detail::BulletWorld world;
     bool structureDirty = true;  // a collider or body came or went: re-decide who belongs to whom
+    bool collidersDirty = false;  // a collider's box or trigger flag was set since the last sync
     // The engine's transform change count when the world was last brought in line with it.
     std::uint64_t syncedChanges = ~std::uint64_t{0};
     std::map<ContactKey, Contact> contacts;
@@ -49,12 +50,13 @@ struct PhysicsSystem::Impl {
     void Sync() {
         world.Sync(structureDirty);
         structureDirty = false;
+        collidersDirty = false;
         syncedChanges = engine.TransformChanges();
     }
-    // Before a query: a burst of queries with nothing moved between them syncs once. Colliders'
-    // own fields (size, centre, trigger flag) are written directly, so only they are looked at.
+    // Before a query: with nothing set or moved since the last sync a query costs its broadphase
+    // walk only, however many colliders the world holds.
     void SyncForQuery() {
-        if (structureDirty || syncedChanges != engine.TransformChanges() || world.ColliderFieldsChanged()) Sync();
+        if (structureDirty || collidersDirty || syncedChanges != engine.TransformChanges()) Sync();
     }
 
     void UpdateContacts();
@@ -201,6 +203,10 @@ void PhysicsSystem::Unregister(Collider& collider, bool deliverExits) {
     for (const Impl::Contact& c : ended) impl_->DeliverExit(c);
 }
 
+void PhysicsSystem::ColliderChanged() {
+    impl_->collidersDirty = true;
+}
+
 void PhysicsSystem::Register(Rigidbody& body) {
     if (body.system_) return;
     body.system_ = this;
@@ -295,6 +301,7 @@ void PhysicsSystem::FixedStep(Engine& engine, float stepSeconds) {
     if (&engine != engine_) return;
     impl_->world.Sync(true);
     impl_->structureDirty = false;
+    impl_->collidersDirty = false;
     impl_->world.Step(stepSeconds);
     impl_->world.Sync(false);  // triggers riding on bodies follow the poses just written
     impl_->syncedChanges = engine.TransformChanges();

@@ -84,6 +84,8 @@ private:
     void Unregister(Collider& collider, bool deliverExits);
     void Register(Rigidbody& body);
     void Unregister(Rigidbody& body);
+    // A registered collider's box or trigger flag was set.
+    void ColliderChanged();
 
     Engine* engine_;
     std::unique_ptr<Impl> impl_;

@@ -23,7 +23,7 @@ void WoodColl::OnCreate() {
     }
     key_ = PreferenceKeys::WoodColliderKey(sceneObject().Name(), index);
     _collSize = GameStores::Preferences().GetFloat(key_, PreferenceKeys::WoodColliderDefaultHeight);
-    if (BoxCollider* box = boxCollider.Get()) box->size.y = _collSize;
+    if (BoxCollider* box = boxCollider.Get()) box->SetSize({box->Size().x, _collSize, box->Size().z});
 }
 
 std::string WoodColl::Key() const {
@@ -33,9 +33,9 @@ std::string WoodColl::Key() const {
 void WoodColl::HitCollider(float damage) {
     BoxCollider* box = boxCollider.Get();
     if (!box) return;
-    const float height = box->size.y - damage;
+    const float height = box->Size().y - damage;
     if (height > 0.0f) {
-        box->size.y = height;
+        box->SetSize({box->Size().x, height, box->Size().z});
         GameStores::Preferences().SetFloat(key_, height);
         Wood::StampCarveLevel();
         return;

@@ -40,8 +40,8 @@ protected:
         o->SetPosition(position);
         o->SetLayer(layer);
         auto* box = o->AddComponent<BoxCollider>();
-        box->size = size;
-        box->isTrigger = trigger;
+        box->SetSize(size);
+        box->SetIsTrigger(trigger);
         return o;
     }
     SceneObject* Trigger(const std::string& name, glm::vec3 position, glm::vec3 size = glm::vec3(1.0f), int layer = 0) {

@@ -105,7 +105,7 @@ TEST(PhysicsLifetime, WithoutASystemNothingIsSimulatedAndThatIsSaidOnce) {
 TEST(PhysicsLifetime, TheSystemMayGoBeforeItsColliders) {
     Engine engine{EngineConfig{.fixedFrameTime = 0.02f}};
     SceneObject* crate = engine.CreateObject("Crate");
-    crate->AddComponent<BoxCollider>()->isTrigger = true;
+    crate->AddComponent<BoxCollider>()->SetIsTrigger(true);
     crate->AddComponent<Rigidbody>();
     SceneObject* wall = engine.CreateObject("Wall");
     wall->AddComponent<BoxCollider>();

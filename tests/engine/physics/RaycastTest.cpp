@@ -1,6 +1,7 @@
 #include "PhysicsScene.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -106,20 +107,110 @@ TEST_F(RaycastTest, ResizingOrScalingABoxChangesWhatTheRayHitsWithoutAStep) {
     RaycastHit hit;
     EXPECT_FALSE(physics.Raycast(high, hit)) << "the unit box's top is at 0.5";
 
-    box->size = {1, 2, 1};
+    box->SetSize({1, 2, 1});
     ASSERT_TRUE(physics.Raycast(high, hit)) << "grown to 2 high, its top is at 1";
     EXPECT_EQ(hit.collider, box);
 
-    box->size = {1, 1, 1};
+    box->SetSize({1, 1, 1});
     EXPECT_FALSE(physics.Raycast(high, hit)) << "and shrunk back";
 
     segment->SetLocalScale({3, 2, 1});
     ASSERT_TRUE(physics.Raycast(high, hit)) << "the world box is size x scale";
     EXPECT_NEAR(hit.distance, 5.0f - 1.5f, 1e-4f);
 
-    box->center = {0, 2, 0};
+    box->SetCenter({0, 2, 0});
     EXPECT_FALSE(physics.Raycast(high, hit)) << "a moved centre (scaled too) takes the box away";
     ASSERT_TRUE(physics.Raycast(Ray{{0, 4, 0}, {1, 0, 0}}, hit));
+}
+
+// A ray with nothing changed since the last sync skips the sync; every kind of change must still
+// reach the next ray, with no step in between. Each case has its own box on its own line.
+TEST_F(RaycastTest, TheNextRaySeesEveryKindOfChange) {
+    SceneObject* elsewhere = engine.CreateObject("Elsewhere");
+    elsewhere->SetPosition({0, 50, 0});
+    struct Case {
+        const char* name;
+        bool trigger;  // the box starts as a trigger
+        bool onBody;   // the box is part of a kinematic body
+        float rayY;    // the ray runs along x at this height
+        QueryTriggers triggers;
+        bool before;
+        std::function<void(SceneObject&, BoxCollider&)> change;
+        bool after;
+    };
+    const Case cases[] = {
+        {"grown into the ray", false, false, 0.8f, QueryTriggers::Collide, false,
+         [](SceneObject&, BoxCollider& b) {
+             b.SetSize({1, 2, 1});
+         },
+         true},
+        {"shrunk out of it", false, false, 0.3f, QueryTriggers::Collide, true,
+         [](SceneObject&, BoxCollider& b) {
+             b.SetSize({1, 0.5f, 1});
+         },
+         false},
+        {"centre moved off it", false, false, 0.0f, QueryTriggers::Collide, true,
+         [](SceneObject&, BoxCollider& b) {
+             b.SetCenter({0, 3, 0});
+         },
+         false},
+        {"made a trigger, the ray ignoring triggers", false, false, 0.0f, QueryTriggers::Ignore, true,
+         [](SceneObject&, BoxCollider& b) { b.SetIsTrigger(true); }, false},
+        {"a trigger made solid", true, false, 0.0f, QueryTriggers::Ignore, false,
+         [](SceneObject&, BoxCollider& b) { b.SetIsTrigger(false); }, true},
+        {"moved to the ignore-ray-cast layer", false, false, 0.0f, QueryTriggers::Collide, true,
+         [](SceneObject& o, BoxCollider&) { o.SetLayer(Physics::kIgnoreRaycastLayer); }, false},
+        {"moved off the ray", false, false, 0.0f, QueryTriggers::Collide, true,
+         [](SceneObject& o, BoxCollider&) { o.SetPosition(o.Position() + glm::vec3(0, 0, 4)); }, false},
+        {"re-parented far away", false, false, 0.0f, QueryTriggers::Collide, true,
+         [&](SceneObject& o, BoxCollider&) { o.SetParent(elsewhere, false); }, false},
+        {"a body's part grown into the ray", false, true, 0.8f, QueryTriggers::Collide, false,
+         [](SceneObject&, BoxCollider& b) {
+             b.SetSize({1, 2, 1});
+         },
+         true},
+        {"a body's part made a trigger, the ray ignoring triggers", false, true, 0.0f, QueryTriggers::Ignore, true,
+         [](SceneObject&, BoxCollider& b) { b.SetIsTrigger(true); }, false},
+    };
+    float z = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        z += 10.0f;
+        SceneObject* o = Box(c.name, {3, 0, z}, glm::vec3(1), 0, c.trigger);
+        if (c.onBody) {
+            Rigidbody* body = Body("Cart", {3, -5, z}, glm::vec3(0.1f));
+            body->isKinematic = true;
+            o->SetParent(&body->sceneObject());
+        }
+        auto* box = o->GetComponent<BoxCollider>();
+        const Ray ray{{0, c.rayY, z}, {1, 0, 0}};
+        RaycastHit hit;
+        ASSERT_EQ(physics.Raycast(ray, hit, Physics::kInfinity, Physics::kDefaultRaycastLayers, c.triggers), c.before);
+        ASSERT_EQ(physics.Raycast(ray, hit, Physics::kInfinity, Physics::kDefaultRaycastLayers, c.triggers), c.before)
+            << "a second ray with nothing changed";
+        c.change(*o, *box);
+        ASSERT_EQ(physics.Raycast(ray, hit, Physics::kInfinity, Physics::kDefaultRaycastLayers, c.triggers), c.after);
+        if (c.after) {
+            EXPECT_EQ(hit.collider, box);
+        }
+    }
+}
+
+TEST_F(RaycastTest, OfBoxesMetAtTheSameDistanceTheFirstRegisteredWins) {
+    // Three boxes whose near faces lie in one plane across the ray, registered in this order.
+    SceneObject* first = Box("First", {3, 0, 0}, {1, 1, 1});
+    Box("Second", {3.5f, 0, 0}, {2, 1, 1});
+    Box("Third", {3.25f, 0, 0}, {1.5f, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(kAlongX, hit));
+    EXPECT_EQ(hit.collider->sceneObject().Name(), "First");
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-5f);
+
+    // Enabled again, a collider is registered anew: it comes last now.
+    first->GetComponent<BoxCollider>()->SetEnabled(false);
+    first->GetComponent<BoxCollider>()->SetEnabled(true);
+    ASSERT_TRUE(physics.Raycast(kAlongX, hit));
+    EXPECT_EQ(hit.collider->sceneObject().Name(), "Second");
 }
 
 TEST_F(RaycastTest, SeesObjectsMovedOrRotatedThisFrame) {
@@ -152,7 +243,7 @@ TEST_F(RaycastTest, RotatedBoxesAndBodyPartsAreMetOnTheirFaces) {
     body->isKinematic = true;
     SceneObject* arm = engine.CreateObject("Arm", &body->sceneObject());
     arm->SetLocalPosition({3, 0, 0});
-    arm->AddComponent<BoxCollider>()->size = {1, 4, 1};
+    arm->AddComponent<BoxCollider>()->SetSize({1, 4, 1});
     ASSERT_TRUE(physics.Raycast(Ray{{3, 20, 0}, {0, -1, 0}}, hit));
     EXPECT_EQ(hit.collider, arm->GetComponent<BoxCollider>());
     EXPECT_EQ(hit.collider->AttachedRigidbody(), body);

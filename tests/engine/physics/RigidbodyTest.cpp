@@ -187,7 +187,7 @@ TEST_F(RigidbodyTest, ChildCollidersMoveWithTheBodyAsOneShape) {
     SceneObject* blade = engine.CreateObject("Blade", root);
     blade->SetLocalPosition({0, -1, 0});
     auto* box = blade->AddComponent<BoxCollider>();
-    box->size = {1, 1, 1};
+    box->SetSize({1, 1, 1});
 
     Steps(150);
     EXPECT_EQ(box->AttachedRigidbody(), body);
@@ -286,7 +286,7 @@ namespace {
 std::vector<float> SimulatePile() {
     Engine engine{EngineConfig{.fixedFrameTime = 0.02f}};
     PhysicsSystem physics{engine};
-    engine.CreateObject("Floor")->AddComponent<BoxCollider>()->size = {10, 1, 10};
+    engine.CreateObject("Floor")->AddComponent<BoxCollider>()->SetSize({10, 1, 10});
     std::vector<SceneObject*> crates;
     for (int i = 0; i < 8; ++i) {
         SceneObject* o = engine.CreateObject("Crate");

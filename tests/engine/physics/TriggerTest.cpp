@@ -210,7 +210,7 @@ TEST_F(TriggerTest, ABodysOwnCollidersDoNotTriggerIt) {
     tool->AddComponent<BoxCollider>();
     SceneObject* sensor = engine.CreateObject("Sensor", tool);
     auto* sensorBox = sensor->AddComponent<BoxCollider>();
-    sensorBox->isTrigger = true;
+    sensorBox->SetIsTrigger(true);
     Listen({tool, sensor});
     Steps(3);
     EXPECT_TRUE(log.empty());
@@ -223,7 +223,7 @@ TEST_F(TriggerTest, AnObjectsOwnCollidersDoNotTriggerEachOther) {
     SceneObject* post = Trigger("Post", {0, 5, 0}, {2, 2, 2});
     post->AddComponent<BoxCollider>();  // its solid core, inside the sensor
     auto* second = post->AddComponent<BoxCollider>();
-    second->isTrigger = true;
+    second->SetIsTrigger(true);
     Listen({post});
     Steps(2);
     EXPECT_TRUE(log.empty());
@@ -237,7 +237,7 @@ TEST_F(TriggerTest, DisabledComponentsHearNothingAndTurningATriggerSolidEndsItsC
     piece->GetComponent<ContactLog>()->SetEnabled(false);
     MovePiece(0.5f);
     EXPECT_EQ(log, (Log{"Zone enter Piece"}));
-    zone->GetComponent<BoxCollider>()->isTrigger = false;
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(false);
     Steps(1);
     EXPECT_EQ(log, (Log{"Zone enter Piece", "Zone exit Piece"})) << "two solids make no trigger contact";
 }
@@ -246,7 +246,7 @@ TEST_F(TriggerTest, ATriggerRidingOnABodyFollowsIt) {
     SceneObject* cart = engine.CreateObject("Cart");
     cart->SetPosition({6, 6, 0});
     cart->AddComponent<Rigidbody>();
-    cart->AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+    cart->AddComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
     SceneObject* sensor = Trigger("Sensor", {0, 0, 0}, {0.2f, 0.2f, 0.2f});
     sensor->SetParent(cart, false);
     sensor->SetLocalPosition({-6, 0, 0});  // right above the zone

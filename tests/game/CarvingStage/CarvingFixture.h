@@ -111,7 +111,7 @@ protected:
         SceneObject* o = engine().CreateObject("Catcher");
         o->SetLayer(kClampTestLayer);
         o->SetPosition(at);
-        o->AddComponent<BoxCollider>()->size = glm::vec3(2.0f, 0.2f, 2.0f);
+        o->AddComponent<BoxCollider>()->SetSize(glm::vec3(2.0f, 0.2f, 2.0f));
         return o;
     }
 
@@ -146,8 +146,8 @@ protected:
                              c->SetLocalPosition(glm::vec3(x, 0.0f, 0.0f));
                              c->SetLayer(kClampTestLayer);
                              auto* box = c->AddComponent<BoxCollider>();
-                             box->isTrigger = true;
-                             box->size = glm::vec3(0.8f, 0.2f, 1.0f);
+                             box->SetIsTrigger(true);
+                             box->SetSize(glm::vec3(0.8f, 0.2f, 1.0f));
                              auto* clamp = c->AddComponent<ClampElement>();
                              clamp->maxClampY = maxClampY;
                              for (int k : cornerClamps) clamp->isCorner = clamp->isCorner || k == i;
@@ -157,7 +157,7 @@ protected:
                              SceneObject* p = e.CreateObject("Piece" + std::to_string(i), pieceParent);
                              p->SetLocalPosition(glm::vec3(x, 0.0f, 0.0f));
                              p->SetLayer(kPieceTestLayer);
-                             p->AddComponent<BoxCollider>()->size = glm::vec3(0.8f, 1.0f, 1.0f);
+                             p->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.8f, 1.0f, 1.0f));
                              auto* piece = p->AddComponent<CarvePiece>();
                              piece->minScale = minScale;
                              for (int k : corners) piece->isCorner = piece->isCorner || k == i;

@@ -27,7 +27,7 @@ protected:
                              wood->barks.emplace_back(e.CreateObject("Bark" + std::to_string(i), log));
                              wood->barkSave.Set(i, false);
                              SceneObject* seg = e.CreateObject("Seg", log);
-                             seg->AddComponent<BoxCollider>()->size = glm::vec3(1.0f, 9.0f, 1.0f);
+                             seg->AddComponent<BoxCollider>()->SetSize(glm::vec3(1.0f, 9.0f, 1.0f));
                              wood->woodColliders.emplace_back(seg->AddComponent<WoodColl>());
                          }
                      }};
@@ -89,22 +89,22 @@ TEST_F(WoodTest, SegmentHeightsAreStoredAndRestored) {
     Wood* wood = MakeLog();
     WoodColl* seg = wood->woodColliders[2].Get();
     EXPECT_EQ(seg->Key(), "Seg2");
-    EXPECT_FLOAT_EQ(seg->boxCollider->size.y, 2.39f);
+    EXPECT_FLOAT_EQ(seg->boxCollider->Size().y, 2.39f);
     seg->HitCollider(1.0f);
     seg->HitCollider(1.0f);
-    EXPECT_NEAR(seg->boxCollider->size.y, 0.39f, 1e-5f);
+    EXPECT_NEAR(seg->boxCollider->Size().y, 0.39f, 1e-5f);
     EXPECT_NEAR(GameStores::Preferences().GetFloat("Seg2", 0.0f), 0.39f, 1e-5f);
     const Handle<BoxCollider> box = seg->boxCollider;
     seg->HitCollider(0.5f);
     Step();
     EXPECT_EQ(wood->woodColliders[2].Get(), nullptr) << "the segment stops taking hits";
-    EXPECT_NEAR(box->size.y, 0.39f, 1e-5f);
+    EXPECT_NEAR(box->Size().y, 0.39f, 1e-5f);
     EXPECT_NEAR(GameStores::Preferences().GetFloat("Seg2", 0.0f), 0.39f, 1e-5f);
 
     Restart();
     Wood* again = MakeLog();
-    EXPECT_NEAR(again->woodColliders[2]->boxCollider->size.y, 0.39f, 1e-5f);
-    EXPECT_FLOAT_EQ(again->woodColliders[0]->boxCollider->size.y, 2.39f);
+    EXPECT_NEAR(again->woodColliders[2]->boxCollider->Size().y, 0.39f, 1e-5f);
+    EXPECT_FLOAT_EQ(again->woodColliders[0]->boxCollider->Size().y, 2.39f);
 }
 
 // A restart in the same level brings back the bark and carve depths, laid over the editor's
@@ -117,7 +117,7 @@ TEST_F(WoodTest, TheCarveStateBelongsToItsLevel) {
     wood->CutThrough(1);
     const float carved = Weight(*wood, 1);
     EXPECT_GT(carved, 0.0f);
-    EXPECT_LT(wood->woodColliders[1]->boxCollider->size.y, 2.39f);
+    EXPECT_LT(wood->woodColliders[1]->boxCollider->Size().y, 2.39f);
     GameStores::Save().Set(SaveKeys::BarkSave, OrderedMap<int, bool>{{1, true}, {40, true}});
     GameStores::Save().Set(SaveKeys::BlendWeightList, std::vector<float>{5.0f, carved});
 
@@ -129,14 +129,14 @@ TEST_F(WoodTest, TheCarveStateBelongsToItsLevel) {
     EXPECT_FLOAT_EQ(Weight(*same, 0), 5.0f);
     EXPECT_FLOAT_EQ(Weight(*same, 1), carved);
     EXPECT_EQ(same->blendWeightList.size(), static_cast<std::size_t>(Wood::kSections));
-    EXPECT_LT(same->woodColliders[1]->boxCollider->size.y, 2.39f);
+    EXPECT_LT(same->woodColliders[1]->boxCollider->Size().y, 2.39f);
 
     Restart();
     LevelManager::CurrentLevel = 4;
     Wood* next = MakeLog();
     EXPECT_TRUE(next->barks[1]->ActiveSelf());
     EXPECT_FLOAT_EQ(Weight(*next, 1), 0.0f);
-    EXPECT_FLOAT_EQ(next->woodColliders[1]->boxCollider->size.y, 2.39f);
+    EXPECT_FLOAT_EQ(next->woodColliders[1]->boxCollider->Size().y, 2.39f);
     EXPECT_TRUE(GameStores::Save().Get(SaveKeys::BlendWeightList, std::vector<float>{1.0f}).empty());
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CarveLevel, 0), 4);
 }

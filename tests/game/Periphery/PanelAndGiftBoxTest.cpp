@@ -20,7 +20,7 @@ protected:
 
     GiftBox* MakeBox() {
         Template box{.name = "GiftBox", .build = [](SceneObject& root) {
-                         root.AddComponent<BoxCollider>()->size = glm::vec3(1.2f);
+                         root.AddComponent<BoxCollider>()->SetSize(glm::vec3(1.2f));
                          root.AddComponent<GiftBox>();
                      }};
         return engine().Instantiate(box, glm::vec3(0.0f, 5.0f, 0.0f))->GetComponent<GiftBox>();

@@ -7,8 +7,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
-
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace ww {
@@ -97,6 +98,27 @@ void RingPatterns(int S, const float* sinK, const float* cosK, TurningMeshScratc
     }
 }
 
+template <class T>
+WrittenArray Stamp(const std::vector<T>* array) {
+    return {array, array->data(), array->size()};
+}
+std::array<WrittenArray, 5> Stamps(const MeshWriteView& mesh) {
+    return {Stamp(mesh.positions), Stamp(mesh.uv0), Stamp(mesh.uv1), Stamp(mesh.normals), Stamp(mesh.triangles)};
+}
+
+// Compared bit for bit: 0 and -0 give different vertices.
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool SameFloats(std::span<const float> a, std::span<const float> b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+// Whether two rings have the same position, normal and second uv at every angle.
+bool SameShape(const TurningRingInputs& a, const TurningRingInputs& b) {
+    return SameBits(a.px, b.px) && SameBits(a.r, b.r) && SameBits(a.nx, b.nx) && SameBits(a.ny, b.ny) &&
+           SameBits(a.radial, b.radial);
+}
+
 }  // namespace
 
 void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s, TurningMeshScratch& scratch,
@@ -109,6 +131,7 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     const std::size_t n = e.size();
     if (n < 2) {
         mesh.Clear();
+        scratch.written = {};
         return;
     }
     const int S = s.segments;
@@ -119,6 +142,7 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
                              " (all lathe pieces must share one circumference segment count)");
     if (!tableFits) {
         mesh.Clear();
+        scratch.written = {};
         return;
     }
 
@@ -131,68 +155,113 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     const std::size_t P = rings.size();
     const std::size_t ringSize = static_cast<std::size_t>(S) + 1;
     const std::size_t V = P * ringSize + 2 * static_cast<std::size_t>(S) + 4;
+    const std::size_t T = 6 * n * static_cast<std::size_t>(S);
+
+    // Every ring's inputs first, to compare them with the last rebuild's.
+    const float x0 = s.originX;
+    std::vector<TurningRingInputs>& inputs = scratch.inputs;
+    inputs.resize(P);
+    for (std::size_t j = 0; j < P; ++j) {
+        const EdgeVertexProp& ring = rings[j];
+        const auto at = static_cast<std::size_t>(ring.edgeIndex);
+        const glm::vec2 p = e[at];
+        // |(nx, ny sin, ny cos)| is |(nx, ny)| at every angle, so the ring is normalised once.
+        const float length = glm::length(ring.baseNormal);
+        const glm::vec2 unit = length > 0.00001f ? ring.baseNormal / length : glm::vec2(0.0f);
+        inputs[j] = {p.x - x0, p.y, unit.x, unit.y, p.y / s.height, scratch.u[at]};
+    }
+
+    // What the arrays hold is known where they are still as the last rebuild left them (a mesh
+    // cleared or refilled in between has another size or storage) and the patterns are the same.
+    // A resize keeps what the arrays held, moved or not.
+    const std::array<WrittenArray, 5> found = Stamps(mesh);
+    const bool samePatterns = scratch.lastSegments == S && SameFloats(scratch.lastSin, s.sinValues) &&
+                              SameFloats(scratch.lastCos, s.cosValues);
+    bool verticesKnown = samePatterns;
+    for (std::size_t i = 0; i < 4; ++i) verticesKnown = verticesKnown && found[i] == scratch.written[i];
+    const bool trianglesKnown = samePatterns && found[4] == scratch.written[4];
+    const std::vector<TurningRingInputs>& lastInputs = scratch.lastInputs;
+    const std::size_t lastP = verticesKnown ? lastInputs.size() : 0;
+
+    // A ring's vertices are a function of its inputs and its index. A cut adds or removes rings
+    // in its stretch, so the rings after it come back the same but at another index: their
+    // positions, normals and second uv are moved there as they are (their u, and so their first
+    // uv, has changed with the length of the surface before them).
+    std::size_t moved = 0;
+    if (lastP > 0 && lastP != P) {
+        while (moved < std::min(P, lastP) && SameShape(inputs[P - 1 - moved], lastInputs[lastP - 1 - moved])) ++moved;
+    }
+    const std::size_t movedFrom = (lastP - moved) * ringSize;
+    const std::size_t movedTo = (P - moved) * ringSize;
+    const auto moveTail = [&] {
+        if (moved == 0) return;
+        const std::size_t count = moved * ringSize;
+        std::memmove(mesh.positions->data() + movedTo, mesh.positions->data() + movedFrom, count * sizeof(glm::vec3));
+        std::memmove(mesh.normals->data() + movedTo, mesh.normals->data() + movedFrom, count * sizeof(glm::vec3));
+        std::memmove(mesh.uv1->data() + movedTo, mesh.uv1->data() + movedFrom, count * sizeof(glm::vec2));
+    };
+    // Moved while both places lie within the arrays: before they shrink, after they grow.
+    if (V < found[0].size) moveTail();
     mesh.positions->resize(V);
     mesh.uv0->resize(V);
     mesh.uv1->resize(V);
     mesh.normals->resize(V);
-    // The side's triangles depend only on the rings' sequence of skips: they still hold from
-    // the last rebuild of the same array up to the first ring that differs (a cut changes the
-    // rings of its stretch only), so only the rest is written again.
-    // A mesh cleared or given other indices in between has another size or storage: all of it
-    // is written then.
-    std::size_t sameRings = 0;
-    const bool sameArray = scratch.lastTriangles == mesh.triangles && scratch.lastTriangleData == mesh.triangles->data() &&
-                           scratch.lastTriangleCount == mesh.triangles->size();
-    if (sameArray && scratch.lastSegments == S) {
-        const std::size_t common = std::min(rings.size(), scratch.lastSkips.size());
-        while (sameRings < common && scratch.lastSkips[sameRings] == rings[sameRings].skip) ++sameRings;
+    mesh.triangles->resize(T);
+    if (V >= found[0].size) moveTail();
+    // Any other ring whose inputs are those of the last rebuild's ring of its index is in place.
+    const std::size_t inPlace = std::min(P - moved, lastP);
+
+    // The side's triangles of a ring depend only on its index and the rings' sequence of skips:
+    // they still hold up to the first ring whose skip differs (a cut changes the rings of its
+    // stretch only) and, with as many rings and triangles as before, from the last ring whose
+    // skip differs on (the rings there keep their index and their triangles' place).
+    const std::vector<std::int32_t>& lastSkips = scratch.lastSkips;
+    std::size_t sameHead = 0;
+    std::size_t sameTail = 0;
+    if (trianglesKnown) {
+        const std::size_t common = std::min(P, lastSkips.size());
+        while (sameHead < common && lastSkips[sameHead] == rings[sameHead].skip) ++sameHead;
+        if (lastSkips.size() == P && found[4].size == T) {
+            while (sameTail < P - sameHead && lastSkips[P - 1 - sameTail] == rings[P - 1 - sameTail].skip) ++sameTail;
+        }
     }
-    scratch.lastTriangles = mesh.triangles;
-    scratch.lastSegments = S;
-    scratch.lastSkips.resize(rings.size());
-    for (std::size_t j = 0; j < rings.size(); ++j) scratch.lastSkips[j] = rings[j].skip;
-    mesh.triangles->resize(6 * n * static_cast<std::size_t>(S));
-    scratch.lastTriangleData = mesh.triangles->data();
-    scratch.lastTriangleCount = mesh.triangles->size();
+    scratch.lastSkips.resize(P);
+    for (std::size_t j = 0; j < P; ++j) scratch.lastSkips[j] = rings[j].skip;
 
     glm::vec3* pos = mesh.positions->data();
     glm::vec2* uv0 = mesh.uv0->data();
     glm::vec2* uv1 = mesh.uv1->data();
     glm::vec3* nrm = mesh.normals->data();
     std::uint32_t* tri = mesh.triangles->data();
-    const float x0 = s.originX;
     const auto stride = static_cast<std::uint32_t>(ringSize);
 
     // Side: one ring of S + 1 vertices per EdgeVertexProp, angle k at (x, r sin_k, r cos_k).
     // The edge holds radii already (measured from the axis), so r needs no shift by y0.
     std::uint32_t v = 0;
     for (std::size_t j = 0; j < P; ++j) {
-        const EdgeVertexProp& ring = rings[j];
-        const auto at = static_cast<std::size_t>(ring.edgeIndex);
-        const glm::vec2 p = e[at];
-        const float r = p.y;
-        const float px = p.x - x0;
-        const float u = scratch.u[at];
-        const float radial = r / s.height;
-        // |(nx, ny sin, ny cos)| is |(nx, ny)| at every angle, so the ring is normalised once.
-        const float length = glm::length(ring.baseNormal);
-        const glm::vec2 unit = length > 0.00001f ? ring.baseNormal / length : glm::vec2(0.0f);
-        Blend(Floats(pos + v, ringSize), scratch.around, r, scratch.along, px);
-        Blend(Floats(nrm + v, ringSize), scratch.around, unit.y, scratch.along, unit.x);
-        Blend(Floats(uv0 + v, ringSize), scratch.uvAlong, u, scratch.uvAround, 1.0f);
-        Blend(Floats(uv1 + v, ringSize), scratch.uvRadial, radial, scratch.uvRadial, 0.0f);
-        if (j > 0 && ring.skip == 0) {
+        const TurningRingInputs& in = inputs[j];
+        const bool known = j < inPlace;
+        if (j < P - moved && (!known || !SameShape(in, lastInputs[j]))) {
+            Blend(Floats(pos + v, ringSize), scratch.around, in.r, scratch.along, in.px);
+            Blend(Floats(nrm + v, ringSize), scratch.around, in.ny, scratch.along, in.nx);
+            Blend(Floats(uv1 + v, ringSize), scratch.uvRadial, in.radial, scratch.uvRadial, 0.0f);
+        }
+        if (!known || !SameBits(in.u, lastInputs[j].u)) {
+            Blend(Floats(uv0 + v, ringSize), scratch.uvAlong, in.u, scratch.uvAround, 1.0f);
+        }
+        if (j > 0 && rings[j].skip == 0) {
             // Angle k of this ring joined to angle k of the ring before: the ring's quads are
             // the same pattern of offsets from its first vertex.
             const std::uint32_t* quad = scratch.quad.data();
             const std::size_t count = scratch.quad.size();
-            if (j >= sameRings) {
+            if (j >= sameHead && j < P - sameTail) {
                 for (std::size_t i = 0; i < count; ++i) tri[i] = v + quad[i];
             }
             tri += count;
         }
         v += stride;
     }
+    std::swap(scratch.inputs, scratch.lastInputs);
 
     // Caps: a centre on the axis and a copy of the first (last) ring's vertices, so that they
     // carry their own flat normal and their own disc of texture space.
@@ -220,6 +289,11 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     cap(c0, e[0].x, 0, -1.0f, 0.1f, false);
     const std::uint32_t c1 = c0 + static_cast<std::uint32_t>(S) + 2;
     cap(c1, e[n - 1].x, static_cast<std::uint32_t>((P - 1) * ringSize), 1.0f, 0.9f, true);
+
+    scratch.written = Stamps(mesh);
+    scratch.lastSegments = S;
+    scratch.lastSin.assign(s.sinValues.begin(), s.sinValues.end());
+    scratch.lastCos.assign(s.cosValues.begin(), s.cosValues.end());
 }
 
 void BuildSilhouetteMesh(std::span<const glm::vec2> q, glm::vec2 origin, const MeshWriteView& mesh) {

@@ -7,6 +7,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -25,6 +27,25 @@ struct EdgeVertexProp {
 // Empty for fewer than two points.
 void BuildTurningRings(std::span<const glm::vec2> edge, std::vector<EdgeVertexProp>& rings);
 
+// What one ring of the revolved mesh is written from: its position, normal and second uv come
+// from the first five, its first uv from u alone.
+struct TurningRingInputs {
+    float px = 0.0f;  // axial position, in the piece's frame
+    float r = 0.0f;   // radius
+    float nx = 0.0f;  // unit surface normal in the (axial, radial) plane
+    float ny = 0.0f;
+    float radial = 0.0f;  // r / height
+    float u = 0.0f;
+};
+
+// One array as a rebuild left it. Not owned; compared, never dereferenced.
+struct WrittenArray {
+    const void* array = nullptr;
+    const void* data = nullptr;
+    std::size_t size = 0;
+    bool operator==(const WrittenArray&) const = default;
+};
+
 // Storage a rebuild reuses, kept by the caller (one per mesh) so that rebuilds allocate nothing
 // once it has grown.
 struct TurningMeshScratch {
@@ -33,13 +54,15 @@ struct TurningMeshScratch {
     std::vector<float> around, along;                // (0, sin, cos) and (1, 0, 0) per angle
     std::vector<float> uvAround, uvAlong, uvRadial;  // (0, v), (1, 0) and (0, 1) per angle
     std::vector<std::uint32_t> quad;                 // the 6 indices of each angle's two triangles
-    // What the last rebuild wrote its side triangles from, so that the next rewrites only
-    // those of the rings that changed. Not owned; compared, never dereferenced.
-    const std::vector<std::uint32_t>* lastTriangles = nullptr;
-    const std::uint32_t* lastTriangleData = nullptr;
-    std::size_t lastTriangleCount = 0;
+    // What the last rebuild wrote, and where, so that the next rewrites only what differs: the
+    // side vertices of the rings whose inputs changed, the side triangles of the rings whose
+    // place in the sequence of skips changed. Only the rebuild writes these arrays, so whatever
+    // it finds in them, where they are still the arrays it left, is what it wrote.
+    std::array<WrittenArray, 5> written;  // positions, uv0, uv1, normals, triangles
     int lastSegments = 0;
+    std::vector<float> lastSin, lastCos;  // the tables the patterns came from
     std::vector<std::int32_t> lastSkips;
+    std::vector<TurningRingInputs> inputs, lastInputs;  // this rebuild's rings and the last one's
 };
 
 struct TurningMeshSettings {

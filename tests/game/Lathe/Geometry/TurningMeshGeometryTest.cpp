@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ww {
 namespace {
@@ -161,24 +163,105 @@ TEST_F(TurningMeshTest, TextureRunsAlongTheSurfaceNotAlongTheAxis) {
     }
 }
 
+// Bit for bit: a rebuild that kept a stale vertex would differ from a fresh build somewhere.
+template <class T>
+void ExpectSameBytes(const std::vector<T>& a, const std::vector<T>& b, const char* what) {
+    ASSERT_EQ(a.size(), b.size()) << what;
+    EXPECT_TRUE(a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0) << what;
+}
+
 TEST_F(TurningMeshTest, RebuildAfterAChangeMatchesAFreshBuild) {
-    // A rebuild keeps the triangles of the rings that did not change; whatever came before, it
+    // A rebuild keeps what it wrote for the rings that did not change; whatever came before, it
     // must equal a build from nothing.
     const std::vector<glm::vec2> smooth{{-0.5f, 1.0f}, {-0.2f, 0.95f}, {0.1f, 0.9f}, {0.5f, 1.0f}};
     const std::vector<glm::vec2> stepped{{-0.5f, 1.0f}, {-0.2f, 0.95f}, {0.0f, 0.95f}, {0.0f, 0.5f},
                                          {0.5f, 0.5f}, {0.5f, 0.8f}};
+    // As many points and corners as `stepped`, one moved in the middle: the rings after it keep
+    // their index and their triangles, but not their u.
+    const std::vector<glm::vec2> dented{{-0.5f, 1.0f}, {-0.2f, 0.9f}, {0.0f, 0.95f},
+                                        {0.0f, 0.5f},  {0.5f, 0.5f},  {0.5f, 0.8f}};
+    // The last point only moved: every ring keeps its place, but u changes along the whole side.
+    const std::vector<glm::vec2> longer{{-0.5f, 1.0f}, {-0.2f, 0.95f}, {0.0f, 0.95f},
+                                        {0.0f, 0.5f},  {0.5f, 0.5f},   {0.5f, 0.9f}};
     const std::vector<glm::vec2> shorter{{-0.5f, 1.0f}, {-0.2f, 0.95f}, {0.5f, 1.0f}};
-    const std::vector<std::vector<glm::vec2>> sequence{smooth, stepped, stepped, shorter, smooth, stepped};
-    for (std::size_t i = 0; i < sequence.size(); ++i) {
-        SCOPED_TRACE("rebuild " + std::to_string(i));
-        if (i == 4) mesh.Clear();  // emptied from outside in between
-        Build(sequence[i]);
+    // A gentle surface, then the same with a point more near the start: the rings after it come
+    // back the same one index further on, then one back again.
+    std::vector<glm::vec2> gentle;
+    for (int i = 0; i <= 10; ++i)
+        gentle.emplace_back(-0.5f + 0.1f * static_cast<float>(i), 0.9f + 0.01f * static_cast<float>(i % 3));
+    std::vector<glm::vec2> inserted = gentle;
+    inserted.insert(inserted.begin() + 1, glm::vec2(-0.45f, 0.92f));
+    // A point on the axis, then the same with -0 for its radius: equal as numbers, but not the
+    // same vertices.
+    const std::vector<glm::vec2> onAxis{{-0.5f, 1.0f}, {-0.2f, 0.0f}, {0.0f, 0.95f},
+                                        {0.0f, 0.5f},  {0.5f, 0.5f},  {0.5f, 0.8f}};
+    const std::vector<glm::vec2> onAxisNegativeZero{{-0.5f, 1.0f}, {-0.2f, -0.0f}, {0.0f, 0.95f},
+                                                    {0.0f, 0.5f},  {0.5f, 0.5f},   {0.5f, 0.8f}};
+    const std::vector<glm::vec2> single{{0.0f, 1.0f}};
+    struct Step {
+        const char* name;
+        const std::vector<glm::vec2>* edge;
+        bool clearFirst;  // the mesh emptied from outside in between
+        float originX;
+        float height;
+    };
+    const Step steps[] = {
+        {"smooth", &smooth, false, 0.0f, 1.0f},
+        {"stepped", &stepped, false, 0.0f, 1.0f},
+        {"stepped again", &stepped, false, 0.0f, 1.0f},
+        {"dented in the middle", &dented, false, 0.0f, 1.0f},
+        {"stepped once more", &stepped, false, 0.0f, 1.0f},
+        {"gentle", &gentle, false, 0.0f, 1.0f},
+        {"a point inserted near the start", &inserted, false, 0.0f, 1.0f},
+        {"and taken out again", &gentle, false, 0.0f, 1.0f},
+        {"the end moved out", &longer, false, 0.0f, 1.0f},
+        {"a point on the axis", &onAxis, false, 0.0f, 1.0f},
+        {"the same point at radius -0", &onAxisNegativeZero, false, 0.0f, 1.0f},
+        {"stepped, moved along the axis", &stepped, false, 0.25f, 1.0f},
+        {"stepped, on a taller blank", &stepped, false, 0.25f, 2.0f},
+        {"shorter", &shorter, false, 0.25f, 2.0f},
+        {"smooth after a clear", &smooth, true, 0.25f, 2.0f},
+        {"a single point", &single, false, 0.25f, 2.0f},
+        {"stepped after nothing", &stepped, false, 0.25f, 2.0f},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.clearFirst) mesh.Clear();
+        settings.originX = step.originX;
+        settings.height = step.height;
+        Build(*step.edge);
         TurningMeshScratch freshScratch;
         LatheMeshArrays fresh;
-        BuildTurningMesh(sequence[i], settings, freshScratch, fresh);
-        EXPECT_EQ(mesh.triangles, fresh.triangles);
-        EXPECT_EQ(mesh.positions, fresh.positions);
+        BuildTurningMesh(*step.edge, settings, freshScratch, fresh);
+        ExpectSameBytes(mesh.positions, fresh.positions, "positions");
+        ExpectSameBytes(mesh.uv0, fresh.uv0, "uv0");
+        ExpectSameBytes(mesh.uv1, fresh.uv1, "uv1");
+        ExpectSameBytes(mesh.normals, fresh.normals, "normals");
+        ExpectSameBytes(mesh.triangles, fresh.triangles, "triangles");
     }
+}
+
+TEST_F(TurningMeshTest, RebuildWithAnotherTableOfTheSameSizeMatchesAFreshBuild) {
+    const std::vector<glm::vec2> edge{{-0.5f, 1.0f}, {0.0f, 0.8f}, {0.5f, 1.0f}};
+    const std::vector<float> sin4{0.0f, 1.0f, 0.0f, -1.0f, 0.0f};
+    const std::vector<float> cos4{1.0f, 0.0f, -1.0f, 0.0f, 1.0f};
+    std::vector<float> sinK = sin4, cosK = cos4;
+    settings.segments = 4;
+    settings.sinValues = sinK;
+    settings.cosValues = cosK;
+    Build(edge);
+    // The same storage with other angles (turned by a quarter): nothing written before holds.
+    std::rotate(sinK.begin(), sinK.begin() + 1, sinK.end() - 1);
+    sinK.back() = sinK.front();
+    std::rotate(cosK.begin(), cosK.begin() + 1, cosK.end() - 1);
+    cosK.back() = cosK.front();
+    Build(edge);
+    TurningMeshScratch freshScratch;
+    LatheMeshArrays fresh;
+    BuildTurningMesh(edge, settings, freshScratch, fresh);
+    ExpectSameBytes(mesh.positions, fresh.positions, "positions");
+    ExpectSameBytes(mesh.normals, fresh.normals, "normals");
+    ExpectSameBytes(mesh.uv0, fresh.uv0, "uv0");
 }
 
 struct CornerCase {
