@@ -31,6 +31,10 @@ void GameSystems::OwnSystem(Engine& engine, std::unique_ptr<EngineSystem> system
     systems_.push_back(std::move(system));
 }
 
+void GameSystems::Draw(Engine& engine) {
+    for (const auto& system : systems_) system->Render(engine);
+}
+
 GameSystems CreateGameSystems(Engine& engine, const AppContext& context) {
     GameStores::Open(context.dataDirectory);
     GameSystems systems;
