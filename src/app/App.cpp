@@ -94,6 +94,9 @@ private:
 int RunApp(const AppOptions& options) {
     // The merge scene's pictures and sounds cook on worker threads while the window opens.
     if (!options.scene || *options.scene == "merge") PrepareMergeArt();
+    struct StopJobs {
+        ~StopJobs() { StopArtJobs(); }  // last: no worker outlives what its job uses
+    } stopJobs;
     const bool deterministic = options.headless || options.fixedDt > 0.0f;
     EngineConfig config;
     config.headless = options.headless;

@@ -39,7 +39,7 @@ GameSystems CreateGameSystems(Engine& engine, const AppContext& context) {
     GameStores::Open(context.dataDirectory);
     GameSystems systems;
     systems.Own(engine, std::make_unique<PhysicsSystem>(engine));
-    systems.Own(engine, std::make_unique<AudioSystem>(AudioConfig{.headless = context.headless}));
+    systems.Own(engine, std::make_unique<AudioSystem>(AudioConfig{.headless = context.headless, .openInBackground = true}));
     // The UI submits its overlay before the renderer (added after these) draws it.
     systems.Own(engine, std::make_unique<UISystem>());
     return systems;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <numbers>
 
 namespace ww {
@@ -27,17 +28,26 @@ float SignedArea(std::span<const glm::vec2> polygon) {
     return 0.5f * area;
 }
 
-// The glyph font for pictures: its own instance, so that big glyphs do not crowd the UI atlas.
+// The glyph font for pictures: its own instance, so that big glyphs do not crowd the UI atlas
+// and pictures can be painted on any thread while the UI lays out its texts on the main one.
+// Kept to the end of the process: a worker may still be painting while statics are destroyed.
 std::shared_ptr<Font> PictureFont() {
-    static const std::shared_ptr<Font> font = [] {
+    static const auto* font = new std::shared_ptr<Font>([] {
         for (const char* pattern : {"DejaVu Sans:bold", "sans-serif:bold", "sans-serif"}) {
             const std::string path = Font::FindFile(pattern);
             if (path.empty()) continue;
             if (auto f = Font::Load(path)) return f;
         }
-        return Font::Default();
-    }();
-    return font;
+        const std::shared_ptr<Font> ui = Font::Default();
+        return ui ? Font::Load(ui->Name()) : ui;
+    }());
+    return *font;
+}
+
+// Guards the picture font's glyph atlas, which every painting thread shares.
+std::mutex& PictureFontMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 // Decodes one UTF-8 sequence; invalid bytes read as U+FFFD.
@@ -55,6 +65,8 @@ char32_t NextCodepoint(std::string_view s, std::size_t& i) {
 }
 
 }  // namespace
+
+void WarmPictureFont() { PictureFont(); }
 
 SpriteCanvas::SpriteCanvas(int width, int height)
     : width_(std::max(width, 1)), height_(std::max(height, 1)),
@@ -137,7 +149,11 @@ void SpriteCanvas::FillArc(glm::vec2 center, float innerRadius, float outerRadiu
 
 void SpriteCanvas::DrawText(std::string_view text, glm::vec2 center, float pixelSize, const glm::vec4& color,
                             float outlineWidth, const glm::vec4& outlineColor, std::shared_ptr<Font> font) {
-    if (!font) font = PictureFont();
+    std::unique_lock<std::mutex> atlasLock(PictureFontMutex(), std::defer_lock);
+    if (!font) {
+        font = PictureFont();
+        atlasLock.lock();
+    }
     if (!font || text.empty()) return;
     const int size = std::max(4, static_cast<int>(std::lround(pixelSize)));
 
@@ -188,6 +204,7 @@ void SpriteCanvas::DrawText(std::string_view text, glm::vec2 center, float pixel
         inkHi = glm::max(inkHi, placed.origin + glm::vec2(static_cast<float>(placed.w), static_cast<float>(placed.h)));
         glyphs.push_back(std::move(placed));
     }
+    if (atlasLock.owns_lock()) atlasLock.unlock();  // the coverage is copied out: the rest is this canvas's own
     if (glyphs.empty()) return;
     const glm::vec2 shift = glm::round(center - 0.5f * (inkLo + inkHi));
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ struct AudioConfig {
     int bufferSamples = 1024;          // device buffer, sample frames
     bool haptics = true;               // with a device, also look for a rumble device (Haptics::Init)
     std::size_t recordLimit = 4096;    // entries kept; the oldest are dropped first
+    // The device opens on a thread of its own (opening can take a good part of a second), so that
+    // the window's first frames need not wait. Until it is up the system runs as without one;
+    // loops still playing then go on on the device.
+    bool openInBackground = false;
 };
 
 enum class AudioEventKind { OneShot, Play, Stop };
@@ -99,10 +104,20 @@ private:
         double endsAt = 0.0;         // unscaled seconds; ignored for loops
         bool loop = false;
         bool oneShot = false;
+        float volume = 1.0f;
         std::uint64_t startOrder = 0;
     };
 
-    bool OpenDevice();
+    struct OpenAttempt {
+        bool open = false;
+        std::string driver;   // when open
+        std::string failure;  // when not
+    };
+    // The mixer's device opened, on any thread; the rest is Adopt's, on the system's own.
+    static OpenAttempt TryOpen(const AudioConfig& config);
+    void Adopt(const OpenAttempt& attempt);
+    // Adopts a background opening once it is done (wait: however long that takes).
+    void SettleOpening(bool wait);
     void CloseDevice();
     [[nodiscard]] bool ChannelBusy(int index) const;
     [[nodiscard]] int FindChannel(VoiceId voice) const;
@@ -110,6 +125,7 @@ private:
     void Append(AudioEvent event);
 
     AudioConfig config_;
+    std::future<OpenAttempt> opening_;  // valid while the device opens in the background
     bool deviceOpen_ = false;
     bool sdlAudioInit_ = false;
     bool hapticsInit_ = false;
