@@ -84,11 +84,8 @@ AudioSystem::AudioSystem(const AudioConfig& config) : config_(config) {
     if (g_deviceOwner) {
         LogWarning("Audio: the sound device is already in use by another audio system; this one runs silent");
     } else if (config_.openInBackground) {
-        // SDL's subsystems are counted without a lock: haptics start here, before the thread.
-        if (config_.haptics) {
-            Haptics::Init();
-            hapticsInit_ = true;
-        }
+        // Haptics start a frame after the sound device is up (SDL counts its subsystems without
+        // a lock): nothing vibrates in the first frames, and asking for it before only counts.
         g_deviceOwner = this;  // claimed now: a second system stays silent as before
         opening_ = std::async(std::launch::async, [config = config_] { return TryOpen(config); });
         return;
@@ -152,14 +149,20 @@ void AudioSystem::Adopt(const OpenAttempt& attempt) {
     if (paused_) Mix_Pause(-1);
 }
 
-void AudioSystem::SettleOpening(bool wait) {
+void AudioSystem::FinishOpening() {
     if (!opening_.valid()) return;
-    if (!wait && opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    opening_.wait();
+    SettleOpening();
+}
+
+void AudioSystem::SettleOpening() {
+    if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     Adopt(opening_.get());
+    hapticsPending_ = config_.haptics;
 }
 
 void AudioSystem::CloseDevice() {
-    SettleOpening(true);
+    if (opening_.valid()) Adopt(opening_.get());  // the thread must be done with the mixer
     if (deviceOpen_) {
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
@@ -189,7 +192,13 @@ void AudioSystem::SetPaused(bool paused) {
 }
 
 void AudioSystem::BeginFrame(Engine& engine) {
-    SettleOpening(false);
+    if (hapticsPending_) {
+        // A frame after the sound device: the scan for a rumble device takes a while of its own.
+        hapticsPending_ = false;
+        Haptics::Init();
+        hapticsInit_ = true;
+    }
+    SettleOpening();
     clock_ = engine.time().unscaledTime;
     frame_ = engine.time().frameCount;
 }

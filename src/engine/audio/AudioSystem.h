@@ -59,6 +59,9 @@ public:
 
     // True while a real output device is open.
     [[nodiscard]] bool HasDevice() const { return deviceOpen_; }
+    // Waits for a background opening (AudioConfig::openInBackground) to end and takes its
+    // result, as the first frame after it would.
+    void FinishOpening();
     [[nodiscard]] const AudioConfig& Config() const { return config_; }
 
     // --- voices (AudioSource uses these; content normally goes through AudioSource) ----------
@@ -116,8 +119,8 @@ private:
     // The mixer's device opened, on any thread; the rest is Adopt's, on the system's own.
     static OpenAttempt TryOpen(const AudioConfig& config);
     void Adopt(const OpenAttempt& attempt);
-    // Adopts a background opening once it is done (wait: however long that takes).
-    void SettleOpening(bool wait);
+    // Takes a background opening's result once it is done.
+    void SettleOpening();
     void CloseDevice();
     [[nodiscard]] bool ChannelBusy(int index) const;
     [[nodiscard]] int FindChannel(VoiceId voice) const;
@@ -129,6 +132,7 @@ private:
     bool deviceOpen_ = false;
     bool sdlAudioInit_ = false;
     bool hapticsInit_ = false;
+    bool hapticsPending_ = false;  // to start at the next frame (after a background opening)
     bool warnedChannelsFull_ = false;
     std::vector<Channel> channels_;
     VoiceId nextVoice_ = 1;
