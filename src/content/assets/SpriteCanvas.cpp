@@ -44,7 +44,7 @@ std::shared_ptr<Font> PictureFont() {
     return *font;
 }
 
-// Guards the picture font's glyph atlas, which every painting thread shares.
+// Guards the picture font (its glyph index cache), which every painting thread shares.
 std::mutex& PictureFontMutex() {
     static auto* mutex = new std::mutex;
     return *mutex;
@@ -149,10 +149,10 @@ void SpriteCanvas::FillArc(glm::vec2 center, float innerRadius, float outerRadiu
 
 void SpriteCanvas::DrawText(std::string_view text, glm::vec2 center, float pixelSize, const glm::vec4& color,
                             float outlineWidth, const glm::vec4& outlineColor, std::shared_ptr<Font> font) {
-    std::unique_lock<std::mutex> atlasLock(PictureFontMutex(), std::defer_lock);
+    std::unique_lock<std::mutex> fontLock(PictureFontMutex(), std::defer_lock);
     if (!font) {
         font = PictureFont();
-        atlasLock.lock();
+        fontLock.lock();
     }
     if (!font || text.empty()) return;
     const int size = std::max(4, static_cast<int>(std::lround(pixelSize)));
@@ -162,49 +162,31 @@ void SpriteCanvas::DrawText(std::string_view text, glm::vec2 center, float pixel
         int w = 0, h = 0;
         glm::vec2 origin{0.0f};       // bottom left relative to the line start on the baseline
     };
-    // Rasterise the whole line first and copy the new glyphs into the atlas pages once: each
-    // flush copies a whole page, and the pixels are read from the pages below. (When the atlas
-    // starts over in between, it flushes the old pages first, so earlier glyphs keep theirs.)
-    std::vector<std::pair<GlyphImage, float>> line;  // each glyph with its pen position
+    // Glyphs straight from the font, past its atlas: painting reads them on the CPU only.
+    std::vector<Placed> glyphs;
+    glm::vec2 inkLo(std::numeric_limits<float>::max());
+    glm::vec2 inkHi(std::numeric_limits<float>::lowest());
     float pen = 0.0f;
     char32_t previous = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t cp = NextCodepoint(text, i);
         if (previous) pen += font->Kerning(previous, cp, static_cast<float>(size));
         previous = cp;
-        GlyphImage g = font->Glyph(cp, size);
-        if (g.page && g.size.x > 0.0f && g.size.y > 0.0f) line.emplace_back(std::move(g), pen);
+        const GlyphBitmap g = font->RasteriseGlyph(cp, size);
+        if (g.width > 0 && g.height > 0) {
+            Placed placed;
+            placed.w = g.width;
+            placed.h = g.height;
+            placed.origin = glm::vec2(std::round(pen), 0.0f) + g.offset;
+            placed.coverage.reserve(g.coverage.size());
+            for (const std::uint8_t c : g.coverage) placed.coverage.push_back(static_cast<float>(c) / 255.0f);
+            inkLo = glm::min(inkLo, placed.origin);
+            inkHi = glm::max(inkHi, placed.origin + glm::vec2(static_cast<float>(placed.w), static_cast<float>(placed.h)));
+            glyphs.push_back(std::move(placed));
+        }
         pen += font->Advance(cp, static_cast<float>(size));
     }
-    font->FlushAtlas();
-
-    std::vector<Placed> glyphs;
-    glm::vec2 inkLo(std::numeric_limits<float>::max());
-    glm::vec2 inkHi(std::numeric_limits<float>::lowest());
-    for (const auto& [g, at] : line) {
-        Placed placed;
-        placed.w = static_cast<int>(g.size.x);
-        placed.h = static_cast<int>(g.size.y);
-        placed.origin = glm::vec2(std::round(at), 0.0f) + g.offset;
-        const int pw = g.page->Width();
-        const int ph = g.page->Height();
-        const int px = static_cast<int>(std::lround(g.uv.x * static_cast<float>(pw)));
-        const int py = static_cast<int>(std::lround(g.uv.y * static_cast<float>(ph)));
-        const auto& pixels = g.page->Pixels();
-        placed.coverage.resize(static_cast<std::size_t>(placed.w) * static_cast<std::size_t>(placed.h));
-        for (int y = 0; y < placed.h; ++y) {
-            for (int x = 0; x < placed.w; ++x) {
-                const std::size_t src = (static_cast<std::size_t>(py + y) * static_cast<std::size_t>(pw) +
-                                         static_cast<std::size_t>(px + x)) * 4 + 3;
-                placed.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(placed.w) + static_cast<std::size_t>(x)] =
-                    src < pixels.size() ? static_cast<float>(pixels[src]) / 255.0f : 0.0f;
-            }
-        }
-        inkLo = glm::min(inkLo, placed.origin);
-        inkHi = glm::max(inkHi, placed.origin + glm::vec2(static_cast<float>(placed.w), static_cast<float>(placed.h)));
-        glyphs.push_back(std::move(placed));
-    }
-    if (atlasLock.owns_lock()) atlasLock.unlock();  // the coverage is copied out: the rest is this canvas's own
+    if (fontLock.owns_lock()) fontLock.unlock();  // the coverage is copied out: the rest is this canvas's own
     if (glyphs.empty()) return;
     const glm::vec2 shift = glm::round(center - 0.5f * (inkLo + inkHi));
 
