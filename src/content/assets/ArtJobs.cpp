@@ -6,9 +6,6 @@
 #include "content/merge/MergeArt.h"
 #include "engine/ui/Font.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -29,9 +26,9 @@ struct Job {
     std::exception_ptr failure;
 };
 
-// A few worker threads working through the queue in order. They run a little below the main
-// thread's priority: on a busy machine the window and the first frames come first, and a
-// worker's result that the main thread waits for gets the processor anyway.
+// A few worker threads working through the queue in order, at the main thread's priority: on a
+// busy machine a lower one lets every other process overtake them, and the main thread then
+// waits for what they were making.
 class ArtPool {
 public:
     ~ArtPool() { Stop(); }
@@ -86,7 +83,6 @@ private:
     }
 
     void Work() {
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);  // best effort: this thread only
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
