@@ -1,16 +1,20 @@
 // bench-links: ww_engine_render
-// Start-up of the real game in a window, as a player sees it. Each iteration launches a process
-// under the current display (run it under `xvfb-run -a` where there is none) with a fresh data
-// directory, and times from the launch to the arrival of a line on its standard error:
+// Start-up of the real game in a window, as a player sees it. Each round launches two processes
+// under the current display (run it under `xvfb-run -a` where there is none), one after the
+// other, and times from each launch to the arrival of lines on its standard error:
 //
 // - BM_BareWindow: this program launched again as a bare window: the engine's Window (SDL, an
 //   OpenGL context), one cleared frame presented, one line. The floor every start stands on.
-// - BM_LoadingScreen: the game (merge scene, first start) to "Start-up: first picture on screen".
-// - BM_ScenePlayable: the same to "Start-up: scene playable", the first frame of the built scene.
+// - BM_LoadingScreen: the game (merge scene, first start, a fresh data directory) to
+//   "Start-up: first picture on screen".
+// - BM_ScenePlayable: the same launch to "Start-up: scene playable", its first frame of the
+//   built scene.
 //
-// The summary on standard error reads both against the bare window (targets: the loading screen
-// within 150 ms, the playable board within 350 ms). `--game=PATH` names the binary (default: the
-// woodwright next to this program's folder).
+// The rounds are made once, before the first run reports, so that the bare window and the game
+// share the machine's ups and downs; each run then reports its column of them. The summary on
+// standard error reads both against the bare window (targets: the loading screen within 150 ms,
+// the playable board within 350 ms). `--game=PATH` names the binary (default: the woodwright
+// next to this program's folder).
 
 #include "bench_summary.h"
 #include "engine/render/Window.h"
@@ -49,10 +53,11 @@ constexpr const char* kPlayableLine = "Start-up: scene playable";
 fs::path g_self;
 fs::path g_game;
 
-// Launches `argv`, reads its standard error line by line and returns the seconds from the launch
-// to the first line containing `wanted`; nothing when the process ends (or 30 s pass) without it.
-// The process is then left to finish on its own and reaped.
-std::optional<double> SecondsToLine(const std::vector<std::string>& args, const char* wanted, std::string& failure) {
+// Launches `args`, reads its standard error line by line and returns the seconds from the launch
+// to the first line containing each of `wanted`; nothing when the process ends (or 30 s pass)
+// before all have come. The process is then left to finish on its own and reaped.
+std::optional<std::vector<double>> SecondsToLines(const std::vector<std::string>& args, const std::vector<const char*>& wanted,
+                                                  std::string& failure) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         failure = "no pipe";
@@ -77,12 +82,14 @@ std::optional<double> SecondsToLine(const std::vector<std::string>& args, const 
         return std::nullopt;
     }
 
-    std::optional<double> seconds;
+    std::vector<std::optional<double>> seconds(wanted.size());
+    std::size_t found = 0;
     std::string pending, seen;
     char buffer[4096];
-    while (!seconds) {
+    while (found < wanted.size()) {
         pollfd p{fds[0], POLLIN, 0};
-        const int remaining = 30000 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched).count());
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - launched).count();
+        const int remaining = 30000 - static_cast<int>(waited);
         if (remaining <= 0 || ::poll(&p, 1, remaining) <= 0) break;
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
         const auto arrived = Clock::now();
@@ -91,14 +98,16 @@ std::optional<double> SecondsToLine(const std::vector<std::string>& args, const 
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
             const std::string line = pending.substr(0, end);
             seen += line + "\n";
-            if (!seconds && line.find(wanted) != std::string::npos) {
-                seconds = std::chrono::duration<double>(arrived - launched).count();
+            for (std::size_t i = 0; i < wanted.size(); ++i) {
+                if (seconds[i] || line.find(wanted[i]) == std::string::npos) continue;
+                seconds[i] = std::chrono::duration<double>(arrived - launched).count();
+                ++found;
             }
         }
     }
-    if (!seconds) {
+    if (found < wanted.size()) {
         ::kill(pid, SIGKILL);
-        failure = "no line \"" + std::string(wanted) + "\" from " + args[0] + "; it wrote:\n" + seen;
+        failure = "not every start-up line came from " + args[0] + "; it wrote:\n" + seen;
     }
     // Drain the rest so that the process never blocks on a full pipe, then reap it.
     while (::read(fds[0], buffer, sizeof buffer) > 0) {
@@ -106,42 +115,67 @@ std::optional<double> SecondsToLine(const std::vector<std::string>& args, const 
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return seconds;
+    if (found < wanted.size()) return std::nullopt;
+    std::vector<double> out;
+    for (const auto& s : seconds) out.push_back(*s);
+    return out;
 }
 
-void Measure(benchmark::State& state, const std::vector<std::string>& args, const char* wanted, bool freshData) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        state.SkipWithError("no display (run under xvfb-run -a)");
+struct Round {
+    double bare = 0.0;
+    double loading = 0.0;
+    double playable = 0.0;
+};
+
+constexpr int kRounds = 6;
+
+// Every round, made on first use; empty with `failure` set when one could not be made.
+const std::vector<Round>& Rounds(std::string& failure) {
+    static std::string why;
+    static const std::vector<Round> rounds = [] {
+        std::vector<Round> made;
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            why = "no display (run under xvfb-run -a)";
+            return made;
+        }
+        const fs::path data = fs::temp_directory_path() / ("ww_bench_app_startup_" + std::to_string(::getpid()));
+        for (int i = 0; i < kRounds; ++i) {
+            fs::remove_all(data);  // a first start, every time
+            const auto bare = SecondsToLines({g_self.string(), kBareFlag}, {kBareLine}, why);
+            const auto game = bare ? SecondsToLines({g_game.string(), "--scene", "merge", "--frames", "3", "--data-dir", data.string()},
+                                                    {kPictureLine, kPlayableLine}, why)
+                                   : std::nullopt;
+            if (!bare || !game) {
+                made.clear();
+                break;
+            }
+            made.push_back({.bare = (*bare)[0], .loading = (*game)[0], .playable = (*game)[1]});
+        }
+        fs::remove_all(data);
+        return made;
+    }();
+    failure = why;
+    return rounds;
+}
+
+void Report(benchmark::State& state, double Round::*figure) {
+    std::string failure;
+    const std::vector<Round>& rounds = Rounds(failure);
+    if (rounds.empty()) {
+        state.SkipWithError(failure.c_str());
         return;
     }
-    const fs::path data = fs::temp_directory_path() / ("ww_bench_app_startup_" + std::to_string(::getpid()));
-    std::vector<std::string> command = args;
-    if (freshData) {
-        command.push_back("--data-dir");
-        command.push_back(data.string());
-    }
-    for (auto _ : state) {
-        fs::remove_all(data);  // a first start, every time
-        std::string failure;
-        const std::optional<double> seconds = SecondsToLine(command, wanted, failure);
-        if (!seconds) {
-            state.SkipWithError(failure.c_str());
-            break;
-        }
-        state.SetIterationTime(*seconds);
-    }
-    fs::remove_all(data);
+    std::size_t i = 0;
+    for (auto _ : state) state.SetIterationTime(rounds[i++ % rounds.size()].*figure);
 }
 
-std::vector<std::string> GameCommand() { return {g_game.string(), "--scene", "merge", "--frames", "3"}; }
+void BM_BareWindow(benchmark::State& state) { Report(state, &Round::bare); }
+void BM_LoadingScreen(benchmark::State& state) { Report(state, &Round::loading); }
+void BM_ScenePlayable(benchmark::State& state) { Report(state, &Round::playable); }
 
-void BM_BareWindow(benchmark::State& state) { Measure(state, {g_self.string(), kBareFlag}, kBareLine, false); }
-void BM_LoadingScreen(benchmark::State& state) { Measure(state, GameCommand(), kPictureLine, true); }
-void BM_ScenePlayable(benchmark::State& state) { Measure(state, GameCommand(), kPlayableLine, true); }
-
-BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
-BENCHMARK(BM_LoadingScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
-BENCHMARK(BM_ScenePlayable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+BENCHMARK(BM_LoadingScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+BENCHMARK(BM_ScenePlayable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
 
 // The reference process: a window, one cleared frame on screen, one line.
 int BareWindow() {

@@ -50,6 +50,45 @@ std::mutex& PictureFontMutex() {
     return *mutex;
 }
 
+// A convex polygon's edges with what the distance needs of each worked out once, for shapes
+// asked about at every pixel: the same numbers, in the same order, as working them out there.
+class ConvexEdges {
+public:
+    explicit ConvexEdges(std::span<const glm::vec2> polygon) {
+        const float orientation = SignedArea(polygon) >= 0.0f ? 1.0f : -1.0f;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const glm::vec2& a = polygon[i];
+            const glm::vec2& b = polygon[(i + 1) % polygon.size()];
+            const glm::vec2 e = b - a;
+            const float len2 = glm::dot(e, e);
+            if (len2 < 1e-12f) continue;
+            // Outward normal of a counter-clockwise edge is (e.y, -e.x).
+            edges_.push_back({a, e, len2, orientation * glm::vec2(e.y, -e.x) / std::sqrt(len2)});
+        }
+    }
+
+    // Inside: the nearest edge line (exact for a convex polygon). Outside: the nearest point of
+    // the outline, so that a grown polygon gets round corners instead of long mitred spikes.
+    [[nodiscard]] float Distance(glm::vec2 p) const {
+        float plane = std::numeric_limits<float>::lowest();
+        float nearest = std::numeric_limits<float>::max();
+        for (const Edge& edge : edges_) {
+            plane = std::max(plane, glm::dot(p - edge.a, edge.outward));
+            const float t = std::clamp(glm::dot(p - edge.a, edge.e) / edge.len2, 0.0f, 1.0f);
+            nearest = std::min(nearest, glm::length(p - (edge.a + edge.e * t)));
+        }
+        return plane <= 0.0f ? plane : nearest;
+    }
+
+private:
+    struct Edge {
+        glm::vec2 a, e;
+        float len2;
+        glm::vec2 outward;
+    };
+    std::vector<Edge> edges_;
+};
+
 // Decodes one UTF-8 sequence; invalid bytes read as U+FFFD.
 char32_t NextCodepoint(std::string_view s, std::size_t& i) {
     const auto c = static_cast<unsigned char>(s[i++]);
@@ -115,9 +154,9 @@ void SpriteCanvas::FillConvex(std::span<const glm::vec2> polygon, const PaintFn&
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    const std::vector<glm::vec2> poly(polygon.begin(), polygon.end());
+    const auto shape = std::make_shared<const ConvexEdges>(polygon);
     FillShape(lo - glm::vec2(std::max(grow, 0.0f)), hi + glm::vec2(std::max(grow, 0.0f)),
-              [poly, grow](glm::vec2 p) { return ConvexDistance(p, poly) - grow; }, paint, feather);
+              [shape, grow](glm::vec2 p) { return shape->Distance(p) - grow; }, paint, feather);
 }
 
 void SpriteCanvas::FillCapsule(glm::vec2 a, glm::vec2 b, float width, const PaintFn& paint, float feather) {
@@ -266,26 +305,7 @@ float SpriteCanvas::RoundedRectDistance(glm::vec2 p, glm::vec2 lo, glm::vec2 hi,
     return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
 }
 
-float SpriteCanvas::ConvexDistance(glm::vec2 p, std::span<const glm::vec2> polygon) {
-    // Inside: the nearest edge line (exact for a convex polygon). Outside: the nearest point of
-    // the outline, so that a grown polygon gets round corners instead of long mitred spikes.
-    const float orientation = SignedArea(polygon) >= 0.0f ? 1.0f : -1.0f;
-    float plane = std::numeric_limits<float>::lowest();
-    float nearest = std::numeric_limits<float>::max();
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const glm::vec2& a = polygon[i];
-        const glm::vec2& b = polygon[(i + 1) % polygon.size()];
-        const glm::vec2 e = b - a;
-        const float len2 = glm::dot(e, e);
-        if (len2 < 1e-12f) continue;
-        // Outward normal of a counter-clockwise edge is (e.y, -e.x).
-        const glm::vec2 outward = orientation * glm::vec2(e.y, -e.x) / std::sqrt(len2);
-        plane = std::max(plane, glm::dot(p - a, outward));
-        const float t = std::clamp(glm::dot(p - a, e) / len2, 0.0f, 1.0f);
-        nearest = std::min(nearest, glm::length(p - (a + e * t)));
-    }
-    return plane <= 0.0f ? plane : nearest;
-}
+float SpriteCanvas::ConvexDistance(glm::vec2 p, std::span<const glm::vec2> polygon) { return ConvexEdges(polygon).Distance(p); }
 
 float SpriteCanvas::CapsuleDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b, float radius) {
     const glm::vec2 ab = b - a;
