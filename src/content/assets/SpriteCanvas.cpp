@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <numbers>
 
 namespace ww {
@@ -50,43 +51,55 @@ std::mutex& PictureFontMutex() {
     return *mutex;
 }
 
-// A convex polygon's edges with what the distance needs of each worked out once, for shapes
-// asked about at every pixel: the same numbers, in the same order, as working them out there.
+// One edge of a convex polygon with what the distance needs of it.
+struct ConvexEdge {
+    glm::vec2 a, e;  // start, start to end
+    float len2;
+    glm::vec2 outward;  // unit normal
+};
+
+// The polygon's edge i, or nothing for an edge too short to have a direction.
+std::optional<ConvexEdge> EdgeOf(std::span<const glm::vec2> polygon, std::size_t i, float orientation) {
+    const glm::vec2& a = polygon[i];
+    const glm::vec2& b = polygon[(i + 1) % polygon.size()];
+    const glm::vec2 e = b - a;
+    const float len2 = glm::dot(e, e);
+    if (len2 < 1e-12f) return std::nullopt;
+    // Outward normal of a counter-clockwise edge is (e.y, -e.x).
+    return ConvexEdge{a, e, len2, orientation * glm::vec2(e.y, -e.x) / std::sqrt(len2)};
+}
+
+// Inside: the nearest edge line (exact for a convex polygon). Outside: the nearest point of the
+// outline, so that a grown polygon gets round corners instead of long mitred spikes. `plane`
+// and `nearest` start at the lowest and the largest float.
+void AddEdgeDistance(glm::vec2 p, const ConvexEdge& edge, float& plane, float& nearest) {
+    plane = std::max(plane, glm::dot(p - edge.a, edge.outward));
+    const float t = std::clamp(glm::dot(p - edge.a, edge.e) / edge.len2, 0.0f, 1.0f);
+    nearest = std::min(nearest, glm::length(p - (edge.a + edge.e * t)));
+}
+
+float PolygonOrientation(std::span<const glm::vec2> polygon) { return SignedArea(polygon) >= 0.0f ? 1.0f : -1.0f; }
+
+// A convex polygon's edges worked out once, for a shape asked about at every pixel: the same
+// numbers, in the same order, as SpriteCanvas::ConvexDistance works out at each call.
 class ConvexEdges {
 public:
     explicit ConvexEdges(std::span<const glm::vec2> polygon) {
-        const float orientation = SignedArea(polygon) >= 0.0f ? 1.0f : -1.0f;
+        const float orientation = PolygonOrientation(polygon);
         for (std::size_t i = 0; i < polygon.size(); ++i) {
-            const glm::vec2& a = polygon[i];
-            const glm::vec2& b = polygon[(i + 1) % polygon.size()];
-            const glm::vec2 e = b - a;
-            const float len2 = glm::dot(e, e);
-            if (len2 < 1e-12f) continue;
-            // Outward normal of a counter-clockwise edge is (e.y, -e.x).
-            edges_.push_back({a, e, len2, orientation * glm::vec2(e.y, -e.x) / std::sqrt(len2)});
+            if (auto edge = EdgeOf(polygon, i, orientation)) edges_.push_back(*edge);
         }
     }
 
-    // Inside: the nearest edge line (exact for a convex polygon). Outside: the nearest point of
-    // the outline, so that a grown polygon gets round corners instead of long mitred spikes.
     [[nodiscard]] float Distance(glm::vec2 p) const {
         float plane = std::numeric_limits<float>::lowest();
         float nearest = std::numeric_limits<float>::max();
-        for (const Edge& edge : edges_) {
-            plane = std::max(plane, glm::dot(p - edge.a, edge.outward));
-            const float t = std::clamp(glm::dot(p - edge.a, edge.e) / edge.len2, 0.0f, 1.0f);
-            nearest = std::min(nearest, glm::length(p - (edge.a + edge.e * t)));
-        }
+        for (const ConvexEdge& edge : edges_) AddEdgeDistance(p, edge, plane, nearest);
         return plane <= 0.0f ? plane : nearest;
     }
 
 private:
-    struct Edge {
-        glm::vec2 a, e;
-        float len2;
-        glm::vec2 outward;
-    };
-    std::vector<Edge> edges_;
+    std::vector<ConvexEdge> edges_;
 };
 
 // Decodes one UTF-8 sequence; invalid bytes read as U+FFFD.
@@ -305,7 +318,16 @@ float SpriteCanvas::RoundedRectDistance(glm::vec2 p, glm::vec2 lo, glm::vec2 hi,
     return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
 }
 
-float SpriteCanvas::ConvexDistance(glm::vec2 p, std::span<const glm::vec2> polygon) { return ConvexEdges(polygon).Distance(p); }
+float SpriteCanvas::ConvexDistance(glm::vec2 p, std::span<const glm::vec2> polygon) {
+    // Nothing kept between calls: callers ask about many polygons at each pixel.
+    const float orientation = PolygonOrientation(polygon);
+    float plane = std::numeric_limits<float>::lowest();
+    float nearest = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        if (auto edge = EdgeOf(polygon, i, orientation)) AddEdgeDistance(p, *edge, plane, nearest);
+    }
+    return plane <= 0.0f ? plane : nearest;
+}
 
 float SpriteCanvas::CapsuleDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b, float radius) {
     const glm::vec2 ab = b - a;
