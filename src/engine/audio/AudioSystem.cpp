@@ -9,7 +9,6 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -87,7 +86,22 @@ AudioSystem::AudioSystem(const AudioConfig& config) : config_(config) {
         // Haptics start a frame after the sound device is up (SDL counts its subsystems without
         // a lock): nothing vibrates in the first frames, and asking for it before only counts.
         g_deviceOwner = this;  // claimed now: a second system stays silent as before
-        opening_ = std::async(std::launch::async, [config = config_] { return TryOpen(config); });
+        // An SDL thread, not a std::thread: SDL frees what it keeps per thread only for its own.
+        opening_ = std::make_unique<BackgroundOpening>();
+        opening_->config = config_;
+        opening_->thread = SDL_CreateThread(
+            [](void* data) {
+                auto* o = static_cast<BackgroundOpening*>(data);
+                o->attempt = TryOpen(o->config);
+                o->done.store(true, std::memory_order_release);
+                return 0;
+            },
+            "AudioOpen", opening_.get());
+        if (!opening_->thread) {  // no thread to spare: open it here after all
+            opening_.reset();
+            Adopt(TryOpen(config_));
+            hapticsPending_ = config_.haptics;
+        }
         return;
     } else {
         Adopt(TryOpen(config_));
@@ -150,19 +164,23 @@ void AudioSystem::Adopt(const OpenAttempt& attempt) {
 }
 
 void AudioSystem::FinishOpening() {
-    if (!opening_.valid()) return;
-    opening_.wait();
-    SettleOpening();
+    if (opening_) TakeOpening();
 }
 
 void AudioSystem::SettleOpening() {
-    if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    Adopt(opening_.get());
+    if (opening_ && opening_->done.load(std::memory_order_acquire)) TakeOpening();
+}
+
+void AudioSystem::TakeOpening() {
+    SDL_WaitThread(opening_->thread, nullptr);  // done, or about to return (or still working: waits)
+    const OpenAttempt attempt = std::move(opening_->attempt);
+    opening_.reset();
+    Adopt(attempt);
     hapticsPending_ = config_.haptics;
 }
 
 void AudioSystem::CloseDevice() {
-    if (opening_.valid()) Adopt(opening_.get());  // the thread must be done with the mixer
+    if (opening_) TakeOpening();  // the thread must be done with the mixer
     if (deviceOpen_) {
         Mix_HaltChannel(-1);
         Mix_CloseAudio();

@@ -11,12 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <atomic>
 #include <deque>
-#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct SDL_Thread;
 
 namespace ww {
 
@@ -121,6 +123,7 @@ private:
     void Adopt(const OpenAttempt& attempt);
     // Takes a background opening's result once it is done.
     void SettleOpening();
+    void TakeOpening();  // the opening is done or about to be
     void CloseDevice();
     [[nodiscard]] bool ChannelBusy(int index) const;
     [[nodiscard]] int FindChannel(VoiceId voice) const;
@@ -128,7 +131,13 @@ private:
     void Append(AudioEvent event);
 
     AudioConfig config_;
-    std::future<OpenAttempt> opening_;  // valid while the device opens in the background
+    struct BackgroundOpening {
+        AudioConfig config;
+        OpenAttempt attempt;           // the thread's, until `done`
+        std::atomic<bool> done{false};
+        SDL_Thread* thread = nullptr;
+    };
+    std::unique_ptr<BackgroundOpening> opening_;  // while the device opens in the background
     bool deviceOpen_ = false;
     bool sdlAudioInit_ = false;
     bool hapticsInit_ = false;
