@@ -22,6 +22,37 @@
 namespace ww {
 namespace {
 
+// The launch as the process sees it: its statics are made just before main() runs.
+const std::chrono::steady_clock::time_point kLaunched = std::chrono::steady_clock::now();
+
+// What the player waits for at launch, each logged once with the milliseconds since then: the
+// first picture on screen (the loading screen, where the scene shows one before its build is
+// done) and the first frame of the built scene, the one that takes input.
+class StartupTrace {
+public:
+    [[nodiscard]] bool PictureShown() const { return picture_; }
+    void OnPicture() {
+        if (picture_) return;
+        picture_ = true;
+        Report("first picture on screen");
+    }
+    void OnFrame() {
+        OnPicture();
+        if (frame_) return;
+        frame_ = true;
+        Report("scene playable");
+    }
+
+private:
+    static void Report(const char* what) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kLaunched);
+        LogInfo(std::string("Start-up: ") + what + " after " + std::to_string(ms.count()) + " ms");
+    }
+
+    bool picture_ = false;
+    bool frame_ = false;
+};
+
 bool LoadScript(const std::string& source, ScriptConsole& console) {
     if (source == "-") {
         console.LoadLines(std::cin);
@@ -63,6 +94,9 @@ private:
 int RunApp(const AppOptions& options) {
     // The merge scene's pictures and sounds cook on worker threads while the window opens.
     if (!options.scene || *options.scene == "merge") PrepareMergeArt();
+    struct StopJobs {
+        ~StopJobs() { StopArtJobs(); }  // last: no worker outlives what its job uses
+    } stopJobs;
     const bool deterministic = options.headless || options.fixedDt > 0.0f;
     EngineConfig config;
     config.headless = options.headless;
@@ -93,6 +127,16 @@ int RunApp(const AppOptions& options) {
                        .window = window.get()};
     GameSystems systems = CreateGameSystems(engine, context);
     Renderer* renderer = systems.Own(engine, std::move(ownedRenderer));
+    StartupTrace trace;
+    bool looping = false;
+    if (window) {
+        context.showLoadingScreen = [&] {
+            if (looping || trace.PictureShown()) return;  // a scene built later appears with its frame
+            systems.Draw(engine);
+            window->Present();
+            trace.OnPicture();
+        };
+    }
     // Objects go first, on every way out, while the systems they talk to still exist.
     struct Teardown {
         Engine& engine;
@@ -154,6 +198,7 @@ int RunApp(const AppOptions& options) {
     const auto started = last;
     double simulated = 0.0;
     FocusPause focusPause;
+    looping = true;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (window && !window->PollEvents(engine)) break;
         if (window) {
@@ -187,6 +232,7 @@ int RunApp(const AppOptions& options) {
         simulated += engine.time().unscaledDeltaTime;
         if (window) {
             window->Present();
+            trace.OnFrame();
             window->PaceFrame(engine.time());  // vertical sync or the target frame rate
         }
         if (engine.QuitRequested()) break;

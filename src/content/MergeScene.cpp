@@ -153,8 +153,18 @@ void Populate(SceneObject& root, const std::shared_ptr<const MergeArt>& art) {
 void BuildMergeScene(Engine& engine, const AppContext& context) {
     GameStores::Open(context.dataDirectory);
     ConfigureStagePhysics(engine);
-    std::shared_ptr<const MergeArt> art = BuildMergeArt();
-    const Template scene{.name = "MergeScene", .build = [art](SceneObject& root) { Populate(root, art); }};
+    std::shared_ptr<MergeArt> art = StartMergeArt();
+    if (context.showLoadingScreen && !engine.InFrame()) {
+        // What the player sees first comes first: the loading screen is on screen while the rest
+        // of the art and the scene are made (the scene's own loading canvas then covers the board).
+        // Not within a frame (a switch of modes): the stand-in would outlive it by a frame.
+        SceneObject* loading = BuildLoadingScreen(engine, *art);
+        context.showLoadingScreen();
+        engine.Destroy(loading);
+    }
+    CompleteMergeArt(*art);
+    const Template scene{.name = "MergeScene",
+                         .build = [art = std::shared_ptr<const MergeArt>(art)](SceneObject& root) { Populate(root, art); }};
     engine.Instantiate(scene, glm::vec3(0.0f));
 }
 

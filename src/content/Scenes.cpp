@@ -31,11 +31,15 @@ void GameSystems::OwnSystem(Engine& engine, std::unique_ptr<EngineSystem> system
     systems_.push_back(std::move(system));
 }
 
+void GameSystems::Draw(Engine& engine) {
+    for (const auto& system : systems_) system->Render(engine);
+}
+
 GameSystems CreateGameSystems(Engine& engine, const AppContext& context) {
     GameStores::Open(context.dataDirectory);
     GameSystems systems;
     systems.Own(engine, std::make_unique<PhysicsSystem>(engine));
-    systems.Own(engine, std::make_unique<AudioSystem>(AudioConfig{.headless = context.headless}));
+    systems.Own(engine, std::make_unique<AudioSystem>(AudioConfig{.headless = context.headless, .openInBackground = true}));
     // The UI submits its overlay before the renderer (added after these) draws it.
     systems.Own(engine, std::make_unique<UISystem>());
     return systems;

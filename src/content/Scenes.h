@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct AppContext {
     std::filesystem::path dataDirectory;
     bool headless = true;
     Window* window = nullptr;  // may be null (headless)
+    // Puts the objects as they stand on screen at once, outside the frame loop (no time passes,
+    // no component updates): a scene calls it when its loading screen exists and the slow rest of
+    // its build is still to come. Empty headless; does nothing once the first frame has run.
+    std::function<void()> showLoadingScreen;
 };
 
 // The engine systems every scene runs on (physics, tweens, audio, UI); owned here, registered with
@@ -35,6 +40,10 @@ public:
         OwnSystem(engine, std::move(system));
         return raw;
     }
+
+    // Every owned system's draw pass, in the order they were added: the UI's overlay, then the
+    // renderer's frame.
+    void Draw(Engine& engine);
 
 private:
     void OwnSystem(Engine& engine, std::unique_ptr<EngineSystem> system);

@@ -130,6 +130,42 @@ TEST_F(MergeSceneTest, FirstStartShowsTheHudWithOneToolOfTheFirstTier) {
     EXPECT_TRUE(LevelController::isSpawned);
 }
 
+// At launch the loading screen goes on screen before the board is made, and it is the very
+// picture the scene's own loading canvas shows once the scene is there.
+TEST_F(MergeSceneTest, TheLoadingScreenIsShownBeforeTheBoardAndLooksLikeTheScenesOwn) {
+    std::vector<ScreenBatch> shown;
+    int shows = 0;
+    bool boardThere = false;
+    AppContext context{.dataDirectory = Dir(), .headless = true};
+    context.showLoadingScreen = [&] {
+        ++shows;
+        boardThere = engine().FindObjectOfType<GridManager>(true) || engine().FindObjectOfType<UIManager>(true);
+        shown = UISystem::BuildBatches(engine());
+    };
+    BuildMergeScene(engine(), context);
+    ASSERT_EQ(shows, 1);
+    EXPECT_FALSE(boardThere);
+    EXPECT_EQ(engine().Find("LoadingScreen"), nullptr) << "the stand-in goes once the scene is built";
+
+    // The first frame, with the clock held so that the screen's animations stand at their start.
+    engine().time().timeScale = 0.0f;
+    engine().Tick(kFrame);
+    const std::vector<ScreenBatch> scene = UISystem::BuildBatches(engine());
+    ASSERT_EQ(shown.size(), scene.size());
+    for (std::size_t i = 0; i < scene.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown[i].texture, scene[i].texture) << "the same pictures, made once";
+        ASSERT_EQ(shown[i].vertices.size(), scene[i].vertices.size());
+        int differing = 0;
+        for (std::size_t v = 0; v < scene[i].vertices.size(); ++v) {
+            const ScreenVertex& a = shown[i].vertices[v];
+            const ScreenVertex& b = scene[i].vertices[v];
+            differing += a.position == b.position && a.uv == b.uv && a.color == b.color ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0) << "vertices placed or coloured otherwise";
+    }
+}
+
 TEST_F(MergeSceneTest, EveryLevelHasABoardOfFifteenCellsWithTheSameIds) {
     Start();
     std::set<std::pair<int, int>> expected;

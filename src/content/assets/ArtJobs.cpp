@@ -2,73 +2,176 @@
 
 #include "content/assets/GameSounds.h"
 #include "content/assets/Pictures.h"
+#include "content/assets/SpriteCanvas.h"
 #include "content/merge/MergeArt.h"
+#include "engine/ui/Font.h"
 
-#include <future>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <utility>
+#include <thread>
 
 namespace ww {
 namespace {
 
-// Waiting results by key; a taken one leaves the table.
-template <class Key, class Value>
-class Prepared {
+struct Job {
+    enum class State { Queued, Running, Done, Taken };
+    std::function<std::any()> make;
+    State state = State::Queued;
+    std::any result;
+    std::exception_ptr failure;
+};
+
+// A few worker threads working through the queue in order, at the main thread's priority: on a
+// busy machine a lower one lets every other process overtake them, and the main thread then
+// waits for what they were making.
+class ArtPool {
 public:
-    template <class Fn>
-    void Start(const Key& key, Fn fn) {
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (jobs_.count(key) == 0) jobs_.emplace(key, std::async(std::launch::async, std::move(fn)));
-    }
-    std::optional<Value> Take(const Key& key) {
-        std::future<Value> job;
+    ~ArtPool() { Stop(); }
+
+    void Stop() {
+        std::vector<std::thread> workers;
         {
             std::lock_guard<std::mutex> guard(mutex_);
-            auto it = jobs_.find(key);
-            if (it == jobs_.end()) return std::nullopt;
-            job = std::move(it->second);
-            jobs_.erase(it);
+            stopping_ = true;
+            workers.swap(workers_);
         }
-        return job.get();
+        wake_.notify_all();
+        for (std::thread& t : workers) t.join();  // a job in the works finishes first
+    }
+
+    void Prepare(const std::string& key, std::function<std::any()> make) {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (jobs_.count(key) != 0) return;
+            auto job = std::make_shared<Job>();
+            job->make = std::move(make);
+            jobs_.emplace(key, job);
+            queue_.push_back(std::move(job));
+            if (!stopping_ && workers_.size() < WorkerCount()) workers_.emplace_back([this] { Work(); });
+        }
+        wake_.notify_one();
+    }
+
+    std::optional<std::any> Take(const std::string& key) {
+        std::shared_ptr<Job> job;
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto it = jobs_.find(key);
+        if (it == jobs_.end()) return std::nullopt;
+        job = std::move(it->second);
+        jobs_.erase(it);
+        if (job->state == Job::State::Queued) {
+            // Not begun: quicker made here than waited for behind the others.
+            job->state = Job::State::Taken;
+            lock.unlock();
+            return job->make();
+        }
+        done_.wait(lock, [&] { return job->state == Job::State::Done; });
+        job->state = Job::State::Taken;
+        if (job->failure) std::rethrow_exception(job->failure);
+        return std::move(job->result);
     }
 
 private:
+    static std::size_t WorkerCount() {
+        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+        return std::clamp<std::size_t>(cores - 1, 1, 6);
+    }
+
+    void Work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (stopping_) return;
+            std::shared_ptr<Job> job = std::move(queue_.front());
+            queue_.pop_front();
+            if (job->state != Job::State::Queued) continue;  // taken by its asker meanwhile
+            job->state = Job::State::Running;
+            lock.unlock();
+            std::any result;
+            std::exception_ptr failure;
+            try {
+                result = job->make();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            job->result = std::move(result);
+            job->failure = failure;
+            job->state = Job::State::Done;
+            done_.notify_all();
+        }
+    }
+
     std::mutex mutex_;
-    std::map<Key, std::future<Value>> jobs_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::map<std::string, std::shared_ptr<Job>> jobs_;  // waiting to be taken
+    std::deque<std::shared_ptr<Job>> queue_;            // not yet begun, in order
+    std::vector<std::thread> workers_;
+    bool stopping_ = false;
 };
 
-Prepared<std::pair<int, int>, std::vector<std::uint8_t>>& Pictures() {
-    static Prepared<std::pair<int, int>, std::vector<std::uint8_t>> jobs;
-    return jobs;
+ArtPool& Pool() {
+    static ArtPool pool;
+    return pool;
 }
-Prepared<int, SampleBuffer>& Sounds() {
-    static Prepared<int, SampleBuffer> jobs;
-    return jobs;
+
+std::string PictureKey(int tier, int size) { return "picture/" + std::to_string(tier) + "/" + std::to_string(size); }
+std::string BadgeKey(int tier, int size) { return "badge/" + std::to_string(tier) + "/" + std::to_string(size); }
+std::string SoundKey(AudioManager::AudioEnums sound) { return "sound/" + std::to_string(static_cast<int>(sound)); }
+
+void PrepareSound(AudioManager::AudioEnums sound) {
+    PrepareArt(SoundKey(sound), [sound] { return std::any(GameSoundSamples(sound)); });
+}
+
+void PreparePicture(int tier) {
+    PrepareArt(PictureKey(tier, kToolPictureSize), [tier] { return std::any(ToolPicturePixels(tier, kToolPictureSize)); });
 }
 
 }  // namespace
 
+void PrepareArt(const std::string& key, std::function<std::any()> make) { Pool().Prepare(key, std::move(make)); }
+
+void StopArtJobs() { Pool().Stop(); }
+
+std::optional<std::any> TakePreparedArt(const std::string& key) { return Pool().Take(key); }
+
 void PrepareMergeArt() {
     // The longest first: the music loop takes about as long as all the rest together.
-    Sounds().Start(static_cast<int>(AudioManager::AudioEnums::Background),
-                   [] { return GameSoundSamples(AudioManager::AudioEnums::Background); });
+    PrepareSound(AudioManager::AudioEnums::Background);
+    // The loading screen: its texts' font (found through fontconfig, read from disk), its tool.
+    PrepareArt("font/ui", [] { return std::any(Font::Default()); });
+    PreparePicture(kLoadingScreenTier);
+    PrepareMergeHudSprites();
+    PrepareArt("font/pictures", [] {
+        WarmPictureFont();
+        return std::any();
+    });
     for (int tier = 0; tier < MergeArt::kTiers; ++tier) {
-        Pictures().Start({tier, kToolPictureSize}, [tier] { return ToolPicturePixels(tier, kToolPictureSize); });
+        if (tier != kLoadingScreenTier) PreparePicture(tier);
+    }
+    for (int tier = 0; tier < MergeArt::kTiers; ++tier) {
+        PrepareArt(BadgeKey(tier, kTierBadgeSize), [tier] { return std::any(TierBadgeTexture(tier, kTierBadgeSize)); });
     }
     for (int i = 0; i < AudioManager::kAudioEnumCount; ++i) {
         const auto sound = static_cast<AudioManager::AudioEnums>(i);
-        if (sound == AudioManager::AudioEnums::Background) continue;
-        Sounds().Start(i, [sound] { return GameSoundSamples(sound); });
+        if (sound != AudioManager::AudioEnums::Background) PrepareSound(sound);
     }
 }
 
 std::optional<std::vector<std::uint8_t>> TakePreparedToolPicture(int tier, int size) {
-    return Pictures().Take({tier, size});
+    return TakePrepared<std::vector<std::uint8_t>>(PictureKey(tier, size));
 }
 
-std::optional<SampleBuffer> TakePreparedSound(AudioManager::AudioEnums sound) {
-    return Sounds().Take(static_cast<int>(sound));
+std::optional<std::shared_ptr<Texture>> TakePreparedTierBadge(int tier, int size) {
+    return TakePrepared<std::shared_ptr<Texture>>(BadgeKey(tier, size));
 }
+
+std::optional<SampleBuffer> TakePreparedSound(AudioManager::AudioEnums sound) { return TakePrepared<SampleBuffer>(SoundKey(sound)); }
 
 }  // namespace ww

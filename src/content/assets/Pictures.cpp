@@ -190,6 +190,11 @@ std::shared_ptr<Texture> DrawToolPicture(int tier, int size) {
 }
 
 std::shared_ptr<Texture> DrawTierBadge(int tier, int size) {
+    std::optional<std::shared_ptr<Texture>> prepared = TakePreparedTierBadge(tier, size);
+    return prepared ? std::move(*prepared) : TierBadgeTexture(tier, size);
+}
+
+std::shared_ptr<Texture> TierBadgeTexture(int tier, int size) {
     size = std::max(size, 8);
     const float fs = static_cast<float>(size);
     const glm::vec2 c(0.5f * fs);

@@ -24,6 +24,8 @@ class Texture;
 [[nodiscard]] std::vector<std::uint8_t> ToolPicturePixels(int tier, int size);
 // A round badge in the tier's colour with its number.
 [[nodiscard]] std::shared_ptr<Texture> DrawTierBadge(int tier, int size);
+// The same badge painted here and now, never a prepared one (safe on any thread).
+[[nodiscard]] std::shared_ptr<Texture> TierBadgeTexture(int tier, int size);
 
 // A toy-like button face: a rounded body in `color` on a darker lip of `lipColor`, with a soft
 // gloss; as a nine-slice sprite whose borders keep the corners round when stretched.

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <numbers>
 
 namespace ww {
@@ -27,18 +29,78 @@ float SignedArea(std::span<const glm::vec2> polygon) {
     return 0.5f * area;
 }
 
-// The glyph font for pictures: its own instance, so that big glyphs do not crowd the UI atlas.
+// The glyph font for pictures: its own instance, so that big glyphs do not crowd the UI atlas
+// and pictures can be painted on any thread while the UI lays out its texts on the main one.
+// Kept to the end of the process: a worker may still be painting while statics are destroyed.
 std::shared_ptr<Font> PictureFont() {
-    static const std::shared_ptr<Font> font = [] {
+    static const auto* font = new std::shared_ptr<Font>([] {
         for (const char* pattern : {"DejaVu Sans:bold", "sans-serif:bold", "sans-serif"}) {
             const std::string path = Font::FindFile(pattern);
             if (path.empty()) continue;
             if (auto f = Font::Load(path)) return f;
         }
-        return Font::Default();
-    }();
-    return font;
+        const std::shared_ptr<Font> ui = Font::Default();
+        return ui ? Font::Load(ui->Name()) : ui;
+    }());
+    return *font;
 }
+
+// Guards the picture font (its glyph index cache), which every painting thread shares.
+std::mutex& PictureFontMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+// One edge of a convex polygon with what the distance needs of it.
+struct ConvexEdge {
+    glm::vec2 a, e;  // start, start to end
+    float len2;
+    glm::vec2 outward;  // unit normal
+};
+
+// The polygon's edge i, or nothing for an edge too short to have a direction.
+std::optional<ConvexEdge> EdgeOf(std::span<const glm::vec2> polygon, std::size_t i, float orientation) {
+    const glm::vec2& a = polygon[i];
+    const glm::vec2& b = polygon[(i + 1) % polygon.size()];
+    const glm::vec2 e = b - a;
+    const float len2 = glm::dot(e, e);
+    if (len2 < 1e-12f) return std::nullopt;
+    // Outward normal of a counter-clockwise edge is (e.y, -e.x).
+    return ConvexEdge{a, e, len2, orientation * glm::vec2(e.y, -e.x) / std::sqrt(len2)};
+}
+
+// Inside: the nearest edge line (exact for a convex polygon). Outside: the nearest point of the
+// outline, so that a grown polygon gets round corners instead of long mitred spikes. `plane`
+// and `nearest` start at the lowest and the largest float.
+void AddEdgeDistance(glm::vec2 p, const ConvexEdge& edge, float& plane, float& nearest) {
+    plane = std::max(plane, glm::dot(p - edge.a, edge.outward));
+    const float t = std::clamp(glm::dot(p - edge.a, edge.e) / edge.len2, 0.0f, 1.0f);
+    nearest = std::min(nearest, glm::length(p - (edge.a + edge.e * t)));
+}
+
+float PolygonOrientation(std::span<const glm::vec2> polygon) { return SignedArea(polygon) >= 0.0f ? 1.0f : -1.0f; }
+
+// A convex polygon's edges worked out once, for a shape asked about at every pixel: the same
+// numbers, in the same order, as SpriteCanvas::ConvexDistance works out at each call.
+class ConvexEdges {
+public:
+    explicit ConvexEdges(std::span<const glm::vec2> polygon) {
+        const float orientation = PolygonOrientation(polygon);
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            if (auto edge = EdgeOf(polygon, i, orientation)) edges_.push_back(*edge);
+        }
+    }
+
+    [[nodiscard]] float Distance(glm::vec2 p) const {
+        float plane = std::numeric_limits<float>::lowest();
+        float nearest = std::numeric_limits<float>::max();
+        for (const ConvexEdge& edge : edges_) AddEdgeDistance(p, edge, plane, nearest);
+        return plane <= 0.0f ? plane : nearest;
+    }
+
+private:
+    std::vector<ConvexEdge> edges_;
+};
 
 // Decodes one UTF-8 sequence; invalid bytes read as U+FFFD.
 char32_t NextCodepoint(std::string_view s, std::size_t& i) {
@@ -55,6 +117,8 @@ char32_t NextCodepoint(std::string_view s, std::size_t& i) {
 }
 
 }  // namespace
+
+void WarmPictureFont() { PictureFont(); }
 
 SpriteCanvas::SpriteCanvas(int width, int height)
     : width_(std::max(width, 1)), height_(std::max(height, 1)),
@@ -103,9 +167,9 @@ void SpriteCanvas::FillConvex(std::span<const glm::vec2> polygon, const PaintFn&
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    const std::vector<glm::vec2> poly(polygon.begin(), polygon.end());
+    const auto shape = std::make_shared<const ConvexEdges>(polygon);
     FillShape(lo - glm::vec2(std::max(grow, 0.0f)), hi + glm::vec2(std::max(grow, 0.0f)),
-              [poly, grow](glm::vec2 p) { return ConvexDistance(p, poly) - grow; }, paint, feather);
+              [shape, grow](glm::vec2 p) { return shape->Distance(p) - grow; }, paint, feather);
 }
 
 void SpriteCanvas::FillCapsule(glm::vec2 a, glm::vec2 b, float width, const PaintFn& paint, float feather) {
@@ -137,7 +201,11 @@ void SpriteCanvas::FillArc(glm::vec2 center, float innerRadius, float outerRadiu
 
 void SpriteCanvas::DrawText(std::string_view text, glm::vec2 center, float pixelSize, const glm::vec4& color,
                             float outlineWidth, const glm::vec4& outlineColor, std::shared_ptr<Font> font) {
-    if (!font) font = PictureFont();
+    std::unique_lock<std::mutex> fontLock(PictureFontMutex(), std::defer_lock);
+    if (!font) {
+        font = PictureFont();
+        fontLock.lock();
+    }
     if (!font || text.empty()) return;
     const int size = std::max(4, static_cast<int>(std::lround(pixelSize)));
 
@@ -146,48 +214,31 @@ void SpriteCanvas::DrawText(std::string_view text, glm::vec2 center, float pixel
         int w = 0, h = 0;
         glm::vec2 origin{0.0f};       // bottom left relative to the line start on the baseline
     };
-    // Rasterise the whole line first and copy the new glyphs into the atlas pages once: each
-    // flush copies a whole page, and the pixels are read from the pages below. (When the atlas
-    // starts over in between, it flushes the old pages first, so earlier glyphs keep theirs.)
-    std::vector<std::pair<GlyphImage, float>> line;  // each glyph with its pen position
+    // Glyphs straight from the font, past its atlas: painting reads them on the CPU only.
+    std::vector<Placed> glyphs;
+    glm::vec2 inkLo(std::numeric_limits<float>::max());
+    glm::vec2 inkHi(std::numeric_limits<float>::lowest());
     float pen = 0.0f;
     char32_t previous = 0;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t cp = NextCodepoint(text, i);
         if (previous) pen += font->Kerning(previous, cp, static_cast<float>(size));
         previous = cp;
-        GlyphImage g = font->Glyph(cp, size);
-        if (g.page && g.size.x > 0.0f && g.size.y > 0.0f) line.emplace_back(std::move(g), pen);
+        const GlyphBitmap g = font->RasteriseGlyph(cp, size);
+        if (g.width > 0 && g.height > 0) {
+            Placed placed;
+            placed.w = g.width;
+            placed.h = g.height;
+            placed.origin = glm::vec2(std::round(pen), 0.0f) + g.offset;
+            placed.coverage.reserve(g.coverage.size());
+            for (const std::uint8_t c : g.coverage) placed.coverage.push_back(static_cast<float>(c) / 255.0f);
+            inkLo = glm::min(inkLo, placed.origin);
+            inkHi = glm::max(inkHi, placed.origin + glm::vec2(static_cast<float>(placed.w), static_cast<float>(placed.h)));
+            glyphs.push_back(std::move(placed));
+        }
         pen += font->Advance(cp, static_cast<float>(size));
     }
-    font->FlushAtlas();
-
-    std::vector<Placed> glyphs;
-    glm::vec2 inkLo(std::numeric_limits<float>::max());
-    glm::vec2 inkHi(std::numeric_limits<float>::lowest());
-    for (const auto& [g, at] : line) {
-        Placed placed;
-        placed.w = static_cast<int>(g.size.x);
-        placed.h = static_cast<int>(g.size.y);
-        placed.origin = glm::vec2(std::round(at), 0.0f) + g.offset;
-        const int pw = g.page->Width();
-        const int ph = g.page->Height();
-        const int px = static_cast<int>(std::lround(g.uv.x * static_cast<float>(pw)));
-        const int py = static_cast<int>(std::lround(g.uv.y * static_cast<float>(ph)));
-        const auto& pixels = g.page->Pixels();
-        placed.coverage.resize(static_cast<std::size_t>(placed.w) * static_cast<std::size_t>(placed.h));
-        for (int y = 0; y < placed.h; ++y) {
-            for (int x = 0; x < placed.w; ++x) {
-                const std::size_t src = (static_cast<std::size_t>(py + y) * static_cast<std::size_t>(pw) +
-                                         static_cast<std::size_t>(px + x)) * 4 + 3;
-                placed.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(placed.w) + static_cast<std::size_t>(x)] =
-                    src < pixels.size() ? static_cast<float>(pixels[src]) / 255.0f : 0.0f;
-            }
-        }
-        inkLo = glm::min(inkLo, placed.origin);
-        inkHi = glm::max(inkHi, placed.origin + glm::vec2(static_cast<float>(placed.w), static_cast<float>(placed.h)));
-        glyphs.push_back(std::move(placed));
-    }
+    if (fontLock.owns_lock()) fontLock.unlock();  // the coverage is copied out: the rest is this canvas's own
     if (glyphs.empty()) return;
     const glm::vec2 shift = glm::round(center - 0.5f * (inkLo + inkHi));
 
@@ -268,22 +319,12 @@ float SpriteCanvas::RoundedRectDistance(glm::vec2 p, glm::vec2 lo, glm::vec2 hi,
 }
 
 float SpriteCanvas::ConvexDistance(glm::vec2 p, std::span<const glm::vec2> polygon) {
-    // Inside: the nearest edge line (exact for a convex polygon). Outside: the nearest point of
-    // the outline, so that a grown polygon gets round corners instead of long mitred spikes.
-    const float orientation = SignedArea(polygon) >= 0.0f ? 1.0f : -1.0f;
+    // Nothing kept between calls: callers ask about many polygons at each pixel.
+    const float orientation = PolygonOrientation(polygon);
     float plane = std::numeric_limits<float>::lowest();
     float nearest = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const glm::vec2& a = polygon[i];
-        const glm::vec2& b = polygon[(i + 1) % polygon.size()];
-        const glm::vec2 e = b - a;
-        const float len2 = glm::dot(e, e);
-        if (len2 < 1e-12f) continue;
-        // Outward normal of a counter-clockwise edge is (e.y, -e.x).
-        const glm::vec2 outward = orientation * glm::vec2(e.y, -e.x) / std::sqrt(len2);
-        plane = std::max(plane, glm::dot(p - a, outward));
-        const float t = std::clamp(glm::dot(p - a, e) / len2, 0.0f, 1.0f);
-        nearest = std::min(nearest, glm::length(p - (a + e * t)));
+        if (auto edge = EdgeOf(polygon, i, orientation)) AddEdgeDistance(p, *edge, plane, nearest);
     }
     return plane <= 0.0f ? plane : nearest;
 }

@@ -24,6 +24,10 @@ using PaintFn = std::function<glm::vec4(glm::vec2)>;
 // Signed distance in pixels: negative inside, positive outside.
 using DistanceFn = std::function<float(glm::vec2)>;
 
+// Finds and reads the pictures' font now; otherwise the first text painted does. Canvases may be
+// painted on several threads at once: they share only that font, and DrawText guards it.
+void WarmPictureFont();
+
 class SpriteCanvas {
 public:
     SpriteCanvas(int width, int height);

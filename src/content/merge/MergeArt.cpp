@@ -1,5 +1,6 @@
 #include "content/merge/MergeArt.h"
 
+#include "content/assets/ArtJobs.h"
 #include "content/assets/GameSounds.h"
 #include "content/assets/Palette.h"
 #include "content/assets/Pictures.h"
@@ -38,6 +39,71 @@ constexpr std::uint32_t kTrayWoods[10][2] = {
     {0x5A3A2E, 0x3F281F},  // rosewood
 };
 
+// The HUD's sprites, each drawn by one recipe, whether on an art worker or here.
+enum class HudSlot {
+    Gear,  // the loading screen's, first
+    DealFace, DropFace, ContinueFace, GreyCover, Pill, Panel, RoundBlue, RoundCream, Coin, Arrow, Star, Hand,
+    SoundOn, SoundOff, VibroOn, VibroOff, Badge,
+};
+
+Sprite DrawHudSprite(HudSlot slot) {
+    switch (slot) {
+        case HudSlot::Gear: return DrawGearIcon(128);
+        case HudSlot::DealFace: return DrawButtonSprite({240, 128}, 44.0f, palette::kMint, palette::kMintDark);
+        case HudSlot::DropFace: return DrawButtonSprite({240, 128}, 44.0f, palette::kCoral, palette::kCoralDark);
+        case HudSlot::ContinueFace: return DrawButtonSprite({240, 128}, 44.0f, palette::kSkyBlue, palette::kSkyBlueDark);
+        case HudSlot::GreyCover: return DrawRoundedBoxSprite({128, 128}, 44.0f, palette::kGreyCover, palette::kGreyCover, 0.0f);
+        case HudSlot::Pill: return DrawRoundedBoxSprite({128, 96}, 46.0f, Hex(0xFFF6E6, 0.96f), Hex(0x4A3222, 0.9f), 5.0f);
+        case HudSlot::Panel: return DrawRoundedBoxSprite({192, 192}, 56.0f, palette::kPanel, palette::kPanelEdge, 8.0f);
+        case HudSlot::RoundBlue: return DrawRoundButtonSprite(128, palette::kSkyBlue, palette::kSkyBlueDark);
+        case HudSlot::RoundCream: return DrawRoundButtonSprite(128, palette::kButter, palette::kButterDark);
+        case HudSlot::Coin: return DrawCoinSprite(128);
+        case HudSlot::Arrow: return DrawArrowIcon(128);
+        case HudSlot::Star: return DrawStarSprite(128);
+        case HudSlot::Hand: return DrawHandSprite(160);
+        case HudSlot::SoundOn: return DrawSoundIcon(128, true);
+        case HudSlot::SoundOff: return DrawSoundIcon(128, false);
+        case HudSlot::VibroOn: return DrawVibrationIcon(128, true);
+        case HudSlot::VibroOff: return DrawVibrationIcon(128, false);
+        case HudSlot::Badge: return DrawRoundButtonSprite(96, palette::kButter, palette::kButterDark);
+    }
+    return {};
+}
+
+std::string HudSpriteKey(HudSlot slot) { return "hud/" + std::to_string(static_cast<int>(slot)); }
+
+// The prepared sprite, or one drawn here.
+Sprite HudSprite(HudSlot slot) {
+    std::optional<Sprite> prepared = TakePrepared<Sprite>(HudSpriteKey(slot));
+    return prepared ? std::move(*prepared) : DrawHudSprite(slot);
+}
+
+struct HudSpriteRecipe {
+    HudSlot slot;
+    Sprite MergeArt::*member;
+};
+
+constexpr HudSpriteRecipe kHudSprites[] = {
+    {HudSlot::Gear, &MergeArt::gear},
+    {HudSlot::DealFace, &MergeArt::dealFace},
+    {HudSlot::DropFace, &MergeArt::dropFace},
+    {HudSlot::ContinueFace, &MergeArt::continueFace},
+    {HudSlot::GreyCover, &MergeArt::greyCover},
+    {HudSlot::Pill, &MergeArt::pill},
+    {HudSlot::Panel, &MergeArt::panel},
+    {HudSlot::RoundBlue, &MergeArt::roundBlue},
+    {HudSlot::RoundCream, &MergeArt::roundCream},
+    {HudSlot::Coin, &MergeArt::coin},
+    {HudSlot::Arrow, &MergeArt::arrow},
+    {HudSlot::Star, &MergeArt::star},
+    {HudSlot::Hand, &MergeArt::hand},
+    {HudSlot::SoundOn, &MergeArt::soundOn},
+    {HudSlot::SoundOff, &MergeArt::soundOff},
+    {HudSlot::VibroOn, &MergeArt::vibroOn},
+    {HudSlot::VibroOff, &MergeArt::vibroOff},
+    {HudSlot::Badge, &MergeArt::badge},
+};
+
 }  // namespace
 
 std::shared_ptr<Material> LitMaterial(const char* name, float specular, float shininess) {
@@ -49,9 +115,17 @@ std::shared_ptr<Material> LitMaterial(const char* name, float specular, float sh
 }
 
 
-std::shared_ptr<const MergeArt> BuildMergeArt() {
-    namespace L = merge_layout;
+std::shared_ptr<MergeArt> StartMergeArt() {
     auto art = std::make_shared<MergeArt>();
+    art->toolPictures = std::make_shared<ChiselSpriteData>();
+    art->toolPictures->sprites[kLoadingScreenTier] = Sprite::Whole(DrawToolPicture(kLoadingScreenTier, kToolPictureSize));
+    art->gear = HudSprite(HudSlot::Gear);
+    return art;
+}
+
+void CompleteMergeArt(MergeArt& artRef) {
+    namespace L = merge_layout;
+    MergeArt* art = &artRef;
 
     art->wood = LitMaterial("Tool wood", 0.18f, 18.0f);
     art->metal = LitMaterial("Tool metal", 0.5f, 24.0f);
@@ -61,7 +135,7 @@ std::shared_ptr<const MergeArt> BuildMergeArt() {
     art->shadow = Decal("Contact shadow", art->softDot, Hex(0x3A2414, 0.55f));
     art->quad = MakeQuad(1.0f, 1.0f);
 
-    art->toolPictures = std::make_shared<ChiselSpriteData>();
+    if (!art->toolPictures) art->toolPictures = std::make_shared<ChiselSpriteData>();
     for (int tier = 0; tier < MergeArt::kTiers; ++tier) {
         const auto t = static_cast<std::size_t>(tier);
         ToolMeshParts parts = BuildToolMeshParts(tier);
@@ -70,8 +144,10 @@ std::shared_ptr<const MergeArt> BuildMergeArt() {
                              std::min(parts.wood.BoundsMin().y, parts.metal.BoundsMin().y);
         art->toolWood[t] = ToMesh(parts.wood, (name + " handle").c_str());
         art->toolMetal[t] = ToMesh(parts.metal, (name + " blade").c_str());
-        art->badgeMaterials[t] = Decal("Tier badge", DrawTierBadge(tier, 96), glm::vec4(1.0f));
-        art->toolPictures->sprites[tier] = Sprite::Whole(DrawToolPicture(tier, 256));
+        art->badgeMaterials[t] = Decal("Tier badge", DrawTierBadge(tier, kTierBadgeSize), glm::vec4(1.0f));
+        if (art->toolPictures->sprites.count(tier) == 0) {
+            art->toolPictures->sprites[tier] = Sprite::Whole(DrawToolPicture(tier, kToolPictureSize));
+        }
     }
 
     art->cellTile = BuildCellTileMesh(L::kTileSize);
@@ -84,28 +160,25 @@ std::shared_ptr<const MergeArt> BuildMergeArt() {
     art->log = BuildLogMesh(L::kLogLength, L::kLogRadius);
     art->trophy = ToMesh(BuildTrophyData(palette::kGold), "Trophy");
 
-    art->dealFace = DrawButtonSprite({240, 128}, 44.0f, palette::kMint, palette::kMintDark);
-    art->dropFace = DrawButtonSprite({240, 128}, 44.0f, palette::kCoral, palette::kCoralDark);
-    art->continueFace = DrawButtonSprite({240, 128}, 44.0f, palette::kSkyBlue, palette::kSkyBlueDark);
-    art->greyCover = DrawRoundedBoxSprite({128, 128}, 44.0f, palette::kGreyCover, palette::kGreyCover, 0.0f);
-    art->pill = DrawRoundedBoxSprite({128, 96}, 46.0f, Hex(0xFFF6E6, 0.96f), Hex(0x4A3222, 0.9f), 5.0f);
-    art->panel = DrawRoundedBoxSprite({192, 192}, 56.0f, palette::kPanel, palette::kPanelEdge, 8.0f);
-    art->roundBlue = DrawRoundButtonSprite(128, palette::kSkyBlue, palette::kSkyBlueDark);
-    art->roundCream = DrawRoundButtonSprite(128, palette::kButter, palette::kButterDark);
-    art->coin = DrawCoinSprite(128);
-    art->gear = DrawGearIcon(128);
-    art->arrow = DrawArrowIcon(128);
-    art->star = DrawStarSprite(128);
-    art->hand = DrawHandSprite(160);
+    for (const HudSpriteRecipe& recipe : kHudSprites) {
+        Sprite& slot = art->*recipe.member;
+        if (!slot.texture) slot = HudSprite(recipe.slot);
+    }
     art->handMaterial = Decal("Pointing hand", art->hand.texture, glm::vec4(1.0f));
-    art->soundOn = DrawSoundIcon(128, true);
-    art->soundOff = DrawSoundIcon(128, false);
-    art->vibroOn = DrawVibrationIcon(128, true);
-    art->vibroOff = DrawVibrationIcon(128, false);
-    art->badge = DrawRoundButtonSprite(96, palette::kButter, palette::kButterDark);
 
     art->sounds = BuildGameSounds();
+}
+
+std::shared_ptr<const MergeArt> BuildMergeArt() {
+    std::shared_ptr<MergeArt> art = StartMergeArt();
+    CompleteMergeArt(*art);
     return art;
+}
+
+void PrepareMergeHudSprites() {
+    for (const HudSpriteRecipe& recipe : kHudSprites) {
+        PrepareArt(HudSpriteKey(recipe.slot), [slot = recipe.slot] { return std::any(DrawHudSprite(slot)); });
+    }
 }
 
 }  // namespace ww

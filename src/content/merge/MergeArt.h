@@ -60,6 +60,15 @@ struct MergeArt {
     std::map<AudioManager::AudioEnums, std::shared_ptr<AudioClip>> sounds;
 };
 
+// The art of the loading screen (the tool picture it shows, the gear), the rest still empty: the
+// scene shows its loading screen with this while CompleteMergeArt makes everything else.
+[[nodiscard]] std::shared_ptr<MergeArt> StartMergeArt();
+// Fills in the rest of `art`; what StartMergeArt made is kept.
+void CompleteMergeArt(MergeArt& art);
+// Both at once.
 [[nodiscard]] std::shared_ptr<const MergeArt> BuildMergeArt();
+
+// Queues the HUD's sprites on the art workers (see ArtJobs.h), the loading screen's first.
+void PrepareMergeHudSprites();
 
 }  // namespace ww

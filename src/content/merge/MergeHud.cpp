@@ -1,5 +1,6 @@
 #include "content/merge/MergeHud.h"
 
+#include "content/assets/ArtJobs.h"
 #include "content/assets/Palette.h"
 #include "content/assets/UiBuilders.h"
 #include "content/merge/MergeArt.h"
@@ -24,6 +25,8 @@ namespace {
 
 using namespace ui_build;
 using palette::Hex;
+
+constexpr int kLoadingCanvasOrder = 50;  // over every other canvas
 
 Canvas* MakeCanvas(SceneObject& object, int sortOrder) {
     auto* canvas = object.AddComponent<Canvas>();
@@ -215,8 +218,11 @@ void BuildLoading(SceneObject& canvas, const MergeArt& art) {
         plank->GetComponent<Image>()->raycastTarget = false;
     }
     SceneObject* tool = Placed(canvas, "SpinningTool", {0.5f, 0.52f}, {0.0f, 0.0f}, {380.0f, 380.0f});
-    Picture(*tool, art.toolPictures->Get(7))->raycastTarget = false;
-    tool->AddComponent<Animator>(Loop(Swing(14.0f, 1.6f)));
+    Picture(*tool, art.toolPictures->Get(kLoadingScreenTier))->raycastTarget = false;
+    constexpr float kSwing = 14.0f;
+    // Already at the swing's start: the screen may be shown before its animation first runs.
+    tool->SetLocalEulerAngles({0.0f, 0.0f, -kSwing});
+    tool->AddComponent<Animator>(Loop(Swing(kSwing, 1.6f)));
     Label(*Placed(canvas, "Title", {0.5f, 0.72f}, {0.0f, 0.0f}, {1000.0f, 200.0f}), "Woodwright", 150.0f, palette::kButter, 9.0f);
     Label(*Placed(canvas, "Subtitle", {0.5f, 0.36f}, {0.0f, 0.0f}, {900.0f, 90.0f}), "Sharpening the chisels...", 54.0f, palette::kInk);
     SceneObject* gear = Placed(canvas, "Gear", {0.5f, 0.27f}, {0.0f, 0.0f}, {120.0f, 120.0f});
@@ -246,6 +252,15 @@ void BuildNewToolPanel(SceneObject& canvas, const MergeArt& art, MergeHudParts& 
 
 }  // namespace
 
+SceneObject* BuildLoadingScreen(Engine& engine, const MergeArt& art) {
+    const Template screen{.name = "LoadingScreen", .build = [&art](SceneObject& root) {
+        SceneObject* canvas = Node(root, std::string(ToString(CanvasTypes::LoadingCanvas)));
+        MakeCanvas(*canvas, kLoadingCanvasOrder);
+        BuildLoading(*canvas, art);
+    }};
+    return engine.Instantiate(screen, glm::vec3(0.0f));
+}
+
 MergeHudParts BuildMergeHud(SceneObject& hud, std::shared_ptr<const MergeArt> art) {
     MergeHudParts parts;
     auto* ui = hud.AddComponent<UIManager>();
@@ -255,7 +270,7 @@ MergeHudParts BuildMergeHud(SceneObject& hud, std::shared_ptr<const MergeArt> ar
         int sortOrder;
     } canvases[] = {
         {CanvasTypes::ButtonCanvas, 10},  {CanvasTypes::MoneyCanvas, 11},  {CanvasTypes::SettingsCanvas, 20},
-        {CanvasTypes::NewToolUnlockedCanvas, 30}, {CanvasTypes::NextLevelCanvas, 40}, {CanvasTypes::LoadingCanvas, 50},
+        {CanvasTypes::NewToolUnlockedCanvas, 30}, {CanvasTypes::NextLevelCanvas, 40}, {CanvasTypes::LoadingCanvas, kLoadingCanvasOrder},
     };
     for (const auto& c : canvases) {
         SceneObject* canvas = Node(hud, std::string(ToString(c.type)));

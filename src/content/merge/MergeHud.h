@@ -7,6 +7,7 @@
 
 namespace ww {
 
+class Engine;
 class Image;
 class SceneObject;
 class Text;
@@ -24,5 +25,10 @@ struct MergeHudParts {
 // closed (the start-up routine opens them); the new-tool canvas stays open and shows its panel
 // only when asked.
 MergeHudParts BuildMergeHud(SceneObject& hud, std::shared_ptr<const MergeArt> art);
+
+// The loading canvas alone, as the HUD builds it, under a root of its own: the start-up puts it on
+// screen while the rest of the scene is still to be made, then destroys it. Needs only the art
+// StartMergeArt makes.
+SceneObject* BuildLoadingScreen(Engine& engine, const MergeArt& art);
 
 }  // namespace ww

@@ -80,7 +80,32 @@ AudioSystem::AudioSystem(const AudioConfig& config) : config_(config) {
     config_.channels = std::max(1, config_.channels);
     channels_.resize(static_cast<std::size_t>(config_.channels));
     if (config_.headless) return;
-    deviceOpen_ = OpenDevice();
+    if (g_deviceOwner) {
+        LogWarning("Audio: the sound device is already in use by another audio system; this one runs silent");
+    } else if (config_.openInBackground) {
+        // Haptics start a frame after the sound device is up (SDL counts its subsystems without
+        // a lock): nothing vibrates in the first frames, and asking for it before only counts.
+        g_deviceOwner = this;  // claimed now: a second system stays silent as before
+        // An SDL thread, not a std::thread: SDL frees what it keeps per thread only for its own.
+        opening_ = std::make_unique<BackgroundOpening>();
+        opening_->config = config_;
+        opening_->thread = SDL_CreateThread(
+            [](void* data) {
+                auto* o = static_cast<BackgroundOpening*>(data);
+                o->attempt = TryOpen(o->config);
+                o->done.store(true, std::memory_order_release);
+                return 0;
+            },
+            "AudioOpen", opening_.get());
+        if (!opening_->thread) {  // no thread to spare: open it here after all
+            opening_.reset();
+            Adopt(TryOpen(config_));
+            hapticsPending_ = config_.haptics;
+        }
+        return;
+    } else {
+        Adopt(TryOpen(config_));
+    }
     if (config_.haptics) {
         Haptics::Init();
         hapticsInit_ = true;
@@ -92,37 +117,70 @@ AudioSystem::~AudioSystem() {
     if (hapticsInit_) Haptics::Shutdown();
 }
 
-bool AudioSystem::OpenDevice() {
-    if (g_deviceOwner) {
-        LogWarning("Audio: the sound device is already in use by another audio system; this one runs silent");
-        return false;
-    }
+AudioSystem::OpenAttempt AudioSystem::TryOpen(const AudioConfig& config) {
+    OpenAttempt attempt;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        LogWarning(std::string("Audio: no sound device available (") + SDL_GetError() +
-                   "); running silent, sounds are only recorded");
-        return false;
+        attempt.failure = std::string("no sound device available (") + SDL_GetError() + ")";
+        return attempt;
+    }
+    if (Mix_OpenAudioDevice(config.frequency, MIX_DEFAULT_FORMAT, 2, config.bufferSamples, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+        attempt.failure = std::string("could not open the sound device (") + Mix_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return attempt;
+    }
+    Mix_AllocateChannels(config.channels);
+    attempt.open = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    attempt.driver = driver ? driver : "unknown driver";
+    return attempt;
+}
+
+void AudioSystem::Adopt(const OpenAttempt& attempt) {
+    if (!attempt.open) {
+        if (g_deviceOwner == this) g_deviceOwner = nullptr;
+        LogWarning("Audio: " + attempt.failure + "; running silent, sounds are only recorded");
+        return;
     }
     sdlAudioInit_ = true;
-    if (Mix_OpenAudioDevice(config_.frequency, MIX_DEFAULT_FORMAT, 2, config_.bufferSamples, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-        LogWarning(std::string("Audio: could not open the sound device (") + Mix_GetError() +
-                   "); running silent, sounds are only recorded");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        sdlAudioInit_ = false;
-        return false;
-    }
-    Mix_AllocateChannels(config_.channels);
+    deviceOpen_ = true;
     Mix_QuerySpec(&g_spec.frequency, &g_spec.format, &g_spec.channels);
     g_openEpoch = ++g_lastEpoch;
     g_deviceOwner = this;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    LogInfo("Audio: device open (" + std::string(driver ? driver : "unknown driver") + ", " +
-            std::to_string(g_spec.frequency) + " Hz, " + std::to_string(g_spec.channels) + " output channels, " +
-            std::to_string(config_.channels) + " voices)");
-    return true;
+    LogInfo("Audio: device open (" + attempt.driver + ", " + std::to_string(g_spec.frequency) + " Hz, " +
+            std::to_string(g_spec.channels) + " output channels, " + std::to_string(config_.channels) + " voices)");
+    // A device that came up late: loops started meanwhile go on from here on it (one-shots were
+    // short and are over, or nearly).
+    for (int i = 0; i < config_.channels; ++i) {
+        const Channel& c = channels_[static_cast<std::size_t>(i)];
+        std::shared_ptr<const AudioClip> clip = c.held.lock();
+        if (c.voice == 0 || !c.loop || !clip) continue;
+        if (Mix_Chunk* chunk = ChunkFor(*clip, clip->device_)) {
+            Mix_Volume(i, MixerVolume(c.volume));
+            Mix_PlayChannel(i, chunk, -1);
+        }
+    }
+    if (paused_) Mix_Pause(-1);
+}
+
+void AudioSystem::FinishOpening() {
+    if (opening_) TakeOpening();
+}
+
+void AudioSystem::SettleOpening() {
+    if (opening_ && opening_->done.load(std::memory_order_acquire)) TakeOpening();
+}
+
+void AudioSystem::TakeOpening() {
+    SDL_WaitThread(opening_->thread, nullptr);  // done, or about to return (or still working: waits)
+    const OpenAttempt attempt = std::move(opening_->attempt);
+    opening_.reset();
+    Adopt(attempt);
+    hapticsPending_ = config_.haptics;
 }
 
 void AudioSystem::CloseDevice() {
+    if (opening_) TakeOpening();  // the thread must be done with the mixer
     if (deviceOpen_) {
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
@@ -152,6 +210,13 @@ void AudioSystem::SetPaused(bool paused) {
 }
 
 void AudioSystem::BeginFrame(Engine& engine) {
+    if (hapticsPending_) {
+        // A frame after the sound device: the scan for a rumble device takes a while of its own.
+        hapticsPending_ = false;
+        Haptics::Init();
+        hapticsInit_ = true;
+    }
+    SettleOpening();
     clock_ = engine.time().unscaledTime;
     frame_ = engine.time().frameCount;
 }
@@ -210,6 +275,7 @@ VoiceId AudioSystem::Play(const PlayRequest& request) {
     c.clip = clip.Name();
     c.held = request.clip;
     c.loop = request.loop && clip.SampleCount() > 0;
+    c.volume = volume;
     c.oneShot = request.oneShot;
     c.endsAt = clock_ + clip.Duration();
     c.startOrder = ++startCounter_;
@@ -243,7 +309,9 @@ bool AudioSystem::IsPlaying(VoiceId voice) const {
 
 void AudioSystem::SetVolume(VoiceId voice, float volume) {
     const int index = FindChannel(voice);
-    if (index >= 0 && deviceOpen_) Mix_Volume(index, MixerVolume(volume));
+    if (index < 0) return;
+    channels_[static_cast<std::size_t>(index)].volume = SanitizeVolume(volume);
+    if (deviceOpen_) Mix_Volume(index, MixerVolume(volume));
 }
 
 void AudioSystem::StopAll() {

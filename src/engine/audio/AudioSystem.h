@@ -11,11 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct SDL_Thread;
 
 namespace ww {
 
@@ -28,6 +31,10 @@ struct AudioConfig {
     int bufferSamples = 1024;          // device buffer, sample frames
     bool haptics = true;               // with a device, also look for a rumble device (Haptics::Init)
     std::size_t recordLimit = 4096;    // entries kept; the oldest are dropped first
+    // The device opens on a thread of its own (opening can take a good part of a second), so that
+    // the window's first frames need not wait. Until it is up the system runs as without one;
+    // loops still playing then go on on the device.
+    bool openInBackground = false;
 };
 
 enum class AudioEventKind { OneShot, Play, Stop };
@@ -54,6 +61,9 @@ public:
 
     // True while a real output device is open.
     [[nodiscard]] bool HasDevice() const { return deviceOpen_; }
+    // Waits for a background opening (AudioConfig::openInBackground) to end and takes its
+    // result, as the first frame after it would.
+    void FinishOpening();
     [[nodiscard]] const AudioConfig& Config() const { return config_; }
 
     // --- voices (AudioSource uses these; content normally goes through AudioSource) ----------
@@ -99,10 +109,21 @@ private:
         double endsAt = 0.0;         // unscaled seconds; ignored for loops
         bool loop = false;
         bool oneShot = false;
+        float volume = 1.0f;
         std::uint64_t startOrder = 0;
     };
 
-    bool OpenDevice();
+    struct OpenAttempt {
+        bool open = false;
+        std::string driver;   // when open
+        std::string failure;  // when not
+    };
+    // The mixer's device opened, on any thread; the rest is Adopt's, on the system's own.
+    static OpenAttempt TryOpen(const AudioConfig& config);
+    void Adopt(const OpenAttempt& attempt);
+    // Takes a background opening's result once it is done.
+    void SettleOpening();
+    void TakeOpening();  // the opening is done or about to be
     void CloseDevice();
     [[nodiscard]] bool ChannelBusy(int index) const;
     [[nodiscard]] int FindChannel(VoiceId voice) const;
@@ -110,9 +131,17 @@ private:
     void Append(AudioEvent event);
 
     AudioConfig config_;
+    struct BackgroundOpening {
+        AudioConfig config;
+        OpenAttempt attempt;           // the thread's, until `done`
+        std::atomic<bool> done{false};
+        SDL_Thread* thread = nullptr;
+    };
+    std::unique_ptr<BackgroundOpening> opening_;  // while the device opens in the background
     bool deviceOpen_ = false;
     bool sdlAudioInit_ = false;
     bool hapticsInit_ = false;
+    bool hapticsPending_ = false;  // to start at the next frame (after a background opening)
     bool warnedChannelsFull_ = false;
     std::vector<Channel> channels_;
     VoiceId nextVoice_ = 1;

@@ -236,6 +236,7 @@ void GLDevice::OnBeginFrame() {
     frameResolved_ = false;
     overlayResolved_ = false;
     frameInWindow_ = false;
+    frameOnlyCleared_ = false;
 }
 
 void GLDevice::BindCurrentTarget() { BindTarget(Target()); }
@@ -270,6 +271,10 @@ void GLDevice::DoClear(bool color, const glm::vec4& clearColor, bool depth) {
     }
     glDisable(GL_SCISSOR_TEST);
     if (bits) glClear(bits);
+    if (color && !Target() && !overlayResolved_) {
+        frameOnlyCleared_ = true;
+        frameClearColor_ = clearColor;
+    }
 }
 
 void GLDevice::Invalidate(GLuint fbo, bool color, bool depth) {
@@ -702,6 +707,7 @@ bool GLDevice::DoDraw(Mesh& mesh, const ShaderDef& shader, int pass, const Mater
         }
     }
     glActiveTexture(GL_TEXTURE0);
+    if (!Target()) frameOnlyCleared_ = false;
     glBindVertexArray(gl->vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gl->indexCount), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
@@ -727,10 +733,19 @@ void GLDevice::DoDrawOverlay(const std::vector<ScreenBatch>& batches) {
                               dw == allocatedWidth_ && dh == allocatedHeight_;
         overlayFbo_ = straight ? 0 : resolveFbo_;
         glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, overlayFbo_);
-        glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, allocatedWidth_, allocatedHeight_,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (frameOnlyCleared_) {
+            // Only a clear to resolve (a loading screen): the same colour cleared is the same
+            // picture, and spares the driver its first resolve, a shader compile on some.
+            glBindFramebuffer(GL_FRAMEBUFFER, overlayFbo_);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glClearColor(frameClearColor_.r, frameClearColor_.g, frameClearColor_.b, frameClearColor_.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        } else {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, overlayFbo_);
+            glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, allocatedWidth_, allocatedHeight_,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
         Invalidate(frameFbo_, true, true);
         overlayResolved_ = true;
         frameResolved_ = !straight;

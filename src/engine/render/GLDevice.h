@@ -97,6 +97,9 @@ private:
     bool overlayResolved_ = false;  // the 3D part is resolved and the 2D layer drawn over it
     GLuint overlayFbo_ = 0;         // where the 2D layer goes once resolved: the window (0) or the frame texture
     bool frameInWindow_ = false;    // the finished frame is only in the window's back buffer
+    // The frame's samples hold nothing but a clear to this colour (a frame of 2D alone).
+    bool frameOnlyCleared_ = false;
+    glm::vec4 frameClearColor_{0.0f};
     bool canInvalidate_ = false;
 };
 

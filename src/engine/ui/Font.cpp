@@ -200,6 +200,29 @@ GlyphImage Font::Glyph(char32_t codepoint, int pixelSize) {
     return image;
 }
 
+GlyphBitmap Font::RasteriseGlyph(char32_t codepoint, int pixelSize) const {
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    const int index = GlyphIndex(codepoint);
+    const float scale = stbtt_ScaleForMappingEmToPixels(info_.get(), static_cast<float>(pixelSize));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(info_.get(), index, scale, scale, &x0, &y0, &x1, &y1);
+    GlyphBitmap glyph;
+    glyph.offset = {static_cast<float>(x0), static_cast<float>(-y1)};
+    if (x1 <= x0 || y1 <= y0) return glyph;
+    glyph.width = x1 - x0;
+    glyph.height = y1 - y0;
+    const auto w = static_cast<std::size_t>(glyph.width);
+    const auto h = static_cast<std::size_t>(glyph.height);
+    std::vector<std::uint8_t> topDown(w * h);
+    stbtt_MakeGlyphBitmap(info_.get(), topDown.data(), glyph.width, glyph.height, glyph.width, scale, scale, index);
+    glyph.coverage.resize(w * h);
+    for (std::size_t row = 0; row < h; ++row) {
+        std::copy_n(topDown.begin() + static_cast<std::ptrdiff_t>(row * w), w,
+                    glyph.coverage.begin() + static_cast<std::ptrdiff_t>((h - 1 - row) * w));
+    }
+    return glyph;
+}
+
 void Font::FlushAtlas() {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         if (!pages_[i].dirty) continue;

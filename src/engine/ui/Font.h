@@ -27,6 +27,14 @@ struct GlyphImage {
     glm::vec2 size{0.0f};           // bitmap size in pixels
 };
 
+// One glyph rasterised on its own, outside the atlas.
+struct GlyphBitmap {
+    std::vector<std::uint8_t> coverage;  // width * height bytes, rows bottom-up
+    int width = 0;
+    int height = 0;
+    glm::vec2 offset{0.0f};  // as GlyphImage::offset
+};
+
 class Font {
 public:
     // nullptr and one error line when the file cannot be read or is no TrueType font.
@@ -59,6 +67,9 @@ public:
     // uses the font's "missing" glyph. Pixels reach the page texture at the next FlushAtlas().
     // Returned by value: a later call may start the atlas over.
     GlyphImage Glyph(char32_t codepoint, int pixelSize);
+    // The same pixels as Glyph() puts into the atlas, for painting on the CPU: the atlas, its
+    // pages and their textures stay as they are.
+    [[nodiscard]] GlyphBitmap RasteriseGlyph(char32_t codepoint, int pixelSize) const;
     // Copies newly rasterised glyphs into the page textures (one upload per changed page).
     void FlushAtlas();
     [[nodiscard]] const std::vector<std::shared_ptr<Texture>>& AtlasPages() const { return pageTextures_; }

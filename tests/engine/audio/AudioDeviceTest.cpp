@@ -99,6 +99,27 @@ TEST_F(AudioDeviceTest, ClipsFollowTheDeviceWhenItIsOpenedAgain) {
     EXPECT_TRUE(audio->IsPlaying(v));
 }
 
+// Opened on a thread of its own, the device arrives at a later frame: until then the system runs
+// as without one, and a loop begun meanwhile goes on on the mixer once it is there.
+TEST(AudioDeviceInBackground, ALoopBegunBeforeTheDeviceIsUpPlaysOnItAfterwards) {
+    AudioDriverGuard driver{"dummy"};
+    SetLogToStderr(false);
+    auto music = Synth::MakeClip("Music", Synth::Tone({.duration = 2.0f}));
+    AudioSystem audio(AudioConfig{.headless = false, .channels = 4, .haptics = false, .openInBackground = true});
+    EXPECT_FALSE(audio.HasDevice()) << "not before its opening has been taken";
+    const VoiceId loop = audio.Play({.clip = music, .volume = 0.4f, .loop = true, .oneShot = false});
+    EXPECT_TRUE(audio.IsPlaying(loop));
+    audio.FinishOpening();
+    SetLogToStderr(true);
+    if (!audio.HasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    EXPECT_TRUE(audio.IsPlaying(loop));
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the loop moved onto the mixer";
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME * 4 / 10) << "at its volume";
+    EXPECT_EQ(audio.Count(AudioEventKind::Play, "Music"), 1) << "recorded once, when it was asked for";
+    audio.Stop(loop);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
 TEST(AudioDeviceMissing, WarnsOnceAndRunsSilentWithTheRecord) {
     AudioDriverGuard driver{"no-such-driver"};
     SetLogToStderr(false);
@@ -114,6 +135,22 @@ TEST(AudioDeviceMissing, WarnsOnceAndRunsSilentWithTheRecord) {
     EXPECT_EQ(log.CountAtLevel(LogLevel::Error), 0);
     EXPECT_TRUE(audio.IsPlaying(v));
     EXPECT_EQ(audio.Count(AudioEventKind::OneShot, "Pop"), 1);
+}
+
+TEST(AudioDeviceMissing, InTheBackgroundTooItWarnsOnceWhenTheOpeningIsTaken) {
+    AudioDriverGuard driver{"no-such-driver"};
+    SetLogToStderr(false);
+    LogCapture log;
+    {
+        AudioSystem audio(AudioConfig{.headless = false, .haptics = false, .openInBackground = true});
+        audio.FinishOpening();
+        EXPECT_FALSE(audio.HasDevice());
+        EXPECT_EQ(log.CountContaining("running silent"), 1);
+        AudioSystem second(AudioConfig{.headless = false, .haptics = false});
+        EXPECT_EQ(log.CountContaining("already in use"), 0) << "a failed opening leaves the device free";
+    }
+    SetLogToStderr(true);
+    EXPECT_EQ(log.CountAtLevel(LogLevel::Warning), 2) << "one for each system that found no device";
 }
 
 }  // namespace

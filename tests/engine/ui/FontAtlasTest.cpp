@@ -43,6 +43,40 @@ TEST_F(FontAtlas, GlyphsReachTheirPageAtTheFlush) {
     EXPECT_FALSE(font->Glyph(U' ', 48).page) << "a space has no pixels";
 }
 
+// Pictures painted on the CPU take their glyphs past the atlas: the same pixels, rows the same
+// way up, and the atlas left alone.
+TEST_F(FontAtlas, AGlyphRasterisedOnItsOwnHasTheAtlasPixelsAndLeavesTheAtlasAlone) {
+    const struct {
+        char32_t codepoint;
+        int pixelSize;
+    } cases[] = {{U'7', 60}, {U'g', 33}, {U'W', 512}, {U'Q', 900}, {0x1F600, 40}, {U' ', 48}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.codepoint));
+        const GlyphBitmap own = font->RasteriseGlyph(c.codepoint, c.pixelSize);
+        EXPECT_TRUE(font->AtlasPages().empty());
+        std::shared_ptr<Font> other = Font::Load(font->Name());
+        const GlyphImage placed = other->Glyph(c.codepoint, c.pixelSize);
+        other->FlushAtlas();
+        ASSERT_EQ(own.width, static_cast<int>(placed.size.x));
+        ASSERT_EQ(own.height, static_cast<int>(placed.size.y));
+        EXPECT_EQ(own.offset, placed.offset);
+        if (!placed.page) {
+            EXPECT_TRUE(own.coverage.empty());
+            continue;
+        }
+        const int pw = placed.page->Width();
+        const int x0 = static_cast<int>(std::lround(placed.uv.x * pw)), y0 = static_cast<int>(std::lround(placed.uv.y * pw));
+        int differing = 0;
+        for (int y = 0; y < own.height; ++y) {
+            for (int x = 0; x < own.width; ++x) {
+                const std::uint8_t atlas = placed.page->Pixels()[(static_cast<std::size_t>(y0 + y) * pw + x0 + x) * 4 + 3];
+                differing += own.coverage[static_cast<std::size_t>(y * own.width + x)] == atlas ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST_F(FontAtlas, GlyphsTakenBeforeTheAtlasStartsOverStillDraw) {
     // A text may be half laid out when the atlas fills; the quads it already holds point at
     // the old pages, which must still get their pixels.
