@@ -86,6 +86,28 @@ TEST_F(NullScene, CamerasDrawInDepthOrderAndOpaqueBeforeTransparentFarToNear) {
     EXPECT_EQ(renderer->LastFrameStats().cameras, 2);
 }
 
+// Opaque draws that write depth go near to far (what lies behind is then rejected before it is
+// shaded); the same depth keeps the scene's order, and a shader whose picture depends on the order
+// (one that does not write depth) keeps it whatever the depth.
+TEST_F(NullScene, OpaqueDrawsGoNearToFarOnlyWhereTheOrderCannotShowAndTiesKeepTheSceneOrder) {
+    static const bool registered = [] {
+        ShaderDef overlaid = *ShaderLibrary::Find("Unlit");
+        overlaid.name = "UnlitNoDepthWrite";
+        for (ShaderPass& pass : overlaid.passes) pass.depthWrite = false;
+        return ShaderLibrary::Register(std::move(overlaid));
+    }();
+    ASSERT_TRUE(registered);
+    AddCamera();
+    AddCube("far", {0, 0, -9});
+    AddCube("near", {0, 0, -2});
+    AddCube("tie a", {1, 0, -5});
+    AddCube("tie b", {-1, 0, -5});
+    AddCube("bound far", {0, 0, -8}, "UnlitNoDepthWrite");
+    AddCube("bound near", {0, 0, -3}, "UnlitNoDepthWrite");
+    engine->RunFrames(1);
+    EXPECT_EQ(DrawnMeshes(), (std::vector<std::string>{"near", "tie a", "tie b", "far", "bound far", "bound near"}));
+}
+
 TEST_F(NullScene, OutlinesLinesAndParticlesJoinTheFrame) {
     AddCamera();
     MeshRenderer* cube = AddCube("tool", {0, 0, -5});
