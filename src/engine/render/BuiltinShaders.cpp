@@ -5,6 +5,10 @@
 // offset zw, (1, 1, 0, 0)). Lit adds "_BaseMap" (a second texture multiplied in, white),
 // "_Specular" (0.25), "_Shininess" (32) and "_EmissionColor" (black); Outline reads
 // "_OutlineColor" and "_OutlineWidth" (pixels).
+//
+// The backend builds a shader whose sources test WW_TEXTURED twice: with it 1, and with it 0 for
+// draws that set no texture at all, where every read would return the white default. Both
+// variants must give the same pixels for such a draw.
 
 #include "engine/render/Shader.h"
 
@@ -47,21 +51,25 @@ uniform vec4 _EmissionColor;
 uniform float _Specular;
 uniform float _Shininess;
 uniform vec3 ww_LightDirection;
-uniform vec3 ww_LightColor;
-uniform vec3 ww_AmbientColor;
+uniform vec3 ww_LightColorLinear;
+uniform vec3 ww_AmbientColorLinear;
 uniform vec3 ww_CameraPosition;
 out vec4 fragColor;
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 toDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 void main() {
+#if WW_TEXTURED
     vec4 albedo = _Color * v_color * texture(_MainTex, v_uv) * texture(_BaseMap, v_uv);
+#else
+    vec4 albedo = _Color * v_color;
+#endif
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     vec3 l = normalize(ww_LightDirection);
     float ndl = max(dot(n, l), 0.0);
     // Hemisphere ambient: faces turned to the sky get the full ambient, faces turned down less.
-    vec3 ambient = toLinear(ww_AmbientColor) * (0.75 + 0.25 * n.y);
-    vec3 light = toLinear(ww_LightColor);
+    vec3 ambient = ww_AmbientColorLinear * (0.75 + 0.25 * n.y);
+    vec3 light = ww_LightColorLinear;
     vec3 v = normalize(ww_CameraPosition - v_worldPos);
     vec3 h = normalize(l + v);
     float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), max(_Shininess, 1.0)) * _Specular : 0.0;
@@ -78,7 +86,11 @@ uniform vec4 _Color;
 uniform sampler2D _MainTex;
 out vec4 fragColor;
 void main() {
+#if WW_TEXTURED
     fragColor = _Color * v_color * texture(_MainTex, v_uv);
+#else
+    fragColor = _Color * v_color;
+#endif
 }
 )";
 

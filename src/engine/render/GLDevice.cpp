@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace ww {
@@ -94,6 +95,11 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string* log) {
     return s;
 }
 
+// The shaders' own decoding of an sRGB-encoded colour, done once per draw instead of per pixel.
+glm::vec3 ToLinear(const glm::vec3& c) {
+    return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)};
+}
+
 const MaterialProperties::Value* Lookup(const std::string& name, const MaterialProperties* overrides,
                                         const MaterialProperties& material, const MaterialProperties& defaults) {
     if (overrides) {
@@ -104,6 +110,26 @@ const MaterialProperties::Value* Lookup(const std::string& name, const MaterialP
 }
 
 }  // namespace
+
+bool GLDevice::IsSoftwareRenderer(const std::string& name) {
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+        if (name.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
+int GLDevice::UsableSamples(int wanted) const {
+    const int samples = std::min(wanted, maxSamples_);
+    return samples < 2 ? 0 : samples;
+}
+
+void GLDevice::SetMsaaSamples(int samples) {
+    const int usable = UsableSamples(samples);
+    if (usable == samples_) return;
+    samples_ = usable;
+    if (frameFbo_) MakeFrameBuffers(allocatedWidth_, allocatedHeight_);
+    frameDrawn_ = frameResolved_ = frameInWindow_ = false;  // the last frame went with the old buffers
+}
 
 std::string GLDevice::SourcePrefix(bool gles) {
     if (gles) return "#version 300 es\nprecision highp float;\nprecision highp int;\n#define WW_GLES 1\n";
@@ -140,8 +166,15 @@ bool GLDevice::Init() {
     }
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = std::min(4, static_cast<int>(maxSamples));
-    if (samples_ < 2) samples_ = 0;
+    maxSamples_ = static_cast<int>(maxSamples);
+    const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software_ = IsSoftwareRenderer(rendererName ? rendererName : "");
+    // Every renderer starts with 4 samples, so the picture is the same everywhere. A software
+    // rasteriser pays for every sample in full (and tests depth only after shading when
+    // multisampling), about half its frame on the merge board: WW_MSAA=0 there (or
+    // SetMsaaSamples) trades the smooth edges for speed.
+    samples_ = UsableSamples(4);
+    if (const char* forced = std::getenv("WW_MSAA"); forced && *forced) samples_ = UsableSamples(std::atoi(forced));
     canInvalidate_ = gles_ || version >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
     glGenFramebuffers(1, &readFbo_);
     glGenVertexArrays(1, &overlayVao_);
@@ -507,9 +540,10 @@ void GLDevice::DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan&
     glBindVertexArray(0);
 }
 
-GLuint GLDevice::LinkProgram(const ShaderPass& pass, bool asGles, const std::string& label, std::string* log) {
+GLuint GLDevice::LinkProgram(const ShaderPass& pass, bool asGles, bool textured, const std::string& label,
+                             std::string* log) {
     std::string error;
-    const std::string prefix = SourcePrefix(asGles);
+    const std::string prefix = SourcePrefix(asGles) + (textured ? "#define WW_TEXTURED 1\n" : "#define WW_TEXTURED 0\n");
     GLuint vs = CompileStage(GL_VERTEX_SHADER, prefix + pass.vertexSource, &error);
     GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, prefix + pass.fragmentSource, &error) : 0;
     if (!vs || !fs) {
@@ -545,20 +579,34 @@ GLuint GLDevice::LinkProgram(const ShaderPass& pass, bool asGles, const std::str
 }
 
 bool GLDevice::TestCompile(const ShaderPass& pass, bool asGles, std::string* log) {
-    GLuint program = LinkProgram(pass, asGles, {}, log);
-    if (program) glDeleteProgram(program);
-    return program != 0;
+    for (const bool textured : {true, false}) {
+        if (!textured && !HasUntexturedVariant(pass)) break;
+        GLuint program = LinkProgram(pass, asGles, textured, {}, log);
+        if (!program) {
+            if (log && !textured) *log = "without textures: " + *log;
+            return false;
+        }
+        glDeleteProgram(program);
+    }
+    return true;
 }
 
-GLDevice::Program& GLDevice::ProgramFor(const ShaderDef& shader, int pass) {
-    auto [it, inserted] = programs_.try_emplace({shader.id, pass});
+bool GLDevice::HasUntexturedVariant(const ShaderPass& pass) {
+    return pass.vertexSource.find("WW_TEXTURED") != std::string::npos ||
+           pass.fragmentSource.find("WW_TEXTURED") != std::string::npos;
+}
+
+GLDevice::Program& GLDevice::ProgramFor(const ShaderDef& shader, int pass, bool textured) {
+    auto [it, inserted] = programs_.try_emplace({shader.id, pass * 2 + (textured ? 0 : 1)});
     Program& p = it->second;
     if (!inserted) return p;
-    p.id = LinkProgram(shader.passes[static_cast<std::size_t>(pass)], gles_, shader.name + "' pass '" + std::to_string(pass), nullptr);
+    const ShaderPass& source = shader.passes[static_cast<std::size_t>(pass)];
+    p.id = LinkProgram(source, gles_, textured, shader.name + "' pass '" + std::to_string(pass) + (textured ? "" : "' without textures"), nullptr);
     if (!p.id) {
         p.failed = true;
         return p;
     }
+    p.untexturedVariant = textured && HasUntexturedVariant(source);
     glUseProgram(p.id);
     GLint count = 0;
     glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
@@ -584,6 +632,8 @@ GLDevice::Program& GLDevice::ProgramFor(const ShaderDef& shader, int pass) {
             else if (n == "ww_LightDirection") p.lightDirection = loc;
             else if (n == "ww_LightColor") p.lightColor = loc;
             else if (n == "ww_AmbientColor") p.ambientColor = loc;
+            else if (n == "ww_LightColorLinear") p.lightColorLinear = loc;
+            else if (n == "ww_AmbientColorLinear") p.ambientColorLinear = loc;
             else if (n == "ww_CameraPosition") p.cameraPosition = loc;
             else if (n == "ww_ScreenSize") p.screenSize = loc;
             else if (n == "ww_Time") p.time = loc;
@@ -649,8 +699,14 @@ void GLDevice::ApplyState(const ShaderPass& pass) {
 
 bool GLDevice::DoDraw(Mesh& mesh, const ShaderDef& shader, int pass, const MaterialProperties& material,
                       const MaterialProperties* overrides, const DrawContext& c) {
-    Program& p = ProgramFor(shader, pass);
-    if (p.failed) return false;
+    Program* chosen = &ProgramFor(shader, pass, true);
+    if (chosen->failed) return false;
+    if (chosen->untexturedVariant && !AnyTextureSet(*chosen, shader, material, overrides)) {
+        // Every texture would be the white default: the variant that skips the reads draws the
+        // same pixels for less (texture fetches dominate a software rasteriser's shading).
+        if (Program& plain = ProgramFor(shader, pass, false); !plain.failed) chosen = &plain;
+    }
+    Program& p = *chosen;
     auto* gl = static_cast<GLMesh*>(mesh.Gpu());
     if (!gl) return false;
     glUseProgram(p.id);
@@ -670,6 +726,8 @@ bool GLDevice::DoDraw(Mesh& mesh, const ShaderDef& shader, int pass, const Mater
     if (p.lightDirection >= 0) glUniform3fv(p.lightDirection, 1, glm::value_ptr(c.lightDirection));
     if (p.lightColor >= 0) glUniform3fv(p.lightColor, 1, glm::value_ptr(c.lightColor));
     if (p.ambientColor >= 0) glUniform3fv(p.ambientColor, 1, glm::value_ptr(c.ambientColor));
+    if (p.lightColorLinear >= 0) glUniform3fv(p.lightColorLinear, 1, glm::value_ptr(ToLinear(c.lightColor)));
+    if (p.ambientColorLinear >= 0) glUniform3fv(p.ambientColorLinear, 1, glm::value_ptr(ToLinear(c.ambientColor)));
     if (p.cameraPosition >= 0) glUniform3fv(p.cameraPosition, 1, glm::value_ptr(c.cameraPosition));
     if (p.screenSize >= 0) glUniform2f(p.screenSize, static_cast<float>(TargetWidth()), static_cast<float>(TargetHeight()));
     if (p.time >= 0) glUniform1f(p.time, c.time);
@@ -714,10 +772,19 @@ bool GLDevice::DoDraw(Mesh& mesh, const ShaderDef& shader, int pass, const Mater
     return true;
 }
 
+bool GLDevice::AnyTextureSet(const Program& program, const ShaderDef& shader, const MaterialProperties& material,
+                             const MaterialProperties* overrides) {
+    return std::any_of(program.properties.begin(), program.properties.end(), [&](const Uniform& u) {
+        if (u.type != GL_SAMPLER_2D) return false;
+        const MaterialProperties::Value* v = Lookup(u.name, overrides, material, shader.defaults);
+        return v && v->kind == MaterialProperties::Kind::Texture && v->texture;
+    });
+}
+
 void GLDevice::DoDrawOverlay(const std::vector<ScreenBatch>& batches) {
     auto shader = ShaderLibrary::Find("Overlay");
     if (!shader) return;
-    Program& p = ProgramFor(*shader, 0);
+    Program& p = ProgramFor(*shader, 0, true);
     if (p.failed) return;
     std::size_t total = 0;
     for (const ScreenBatch& b : batches) total += b.vertices.size();

@@ -1,13 +1,14 @@
 #pragma once
 // The OpenGL 3.3 core (GLES 3.0) backend. The 3D part of the frame is drawn into an off-screen,
-// multisampled buffer (when the driver has MSAA) the size of the game's picture, then resolved
-// once: straight into the window when the picture fills it, else into a plain texture that is
-// placed centred between bars. The 2D layer is drawn after the resolve, single-sampled (its
-// pictures carry their own anti-aliasing). A read-back (screenshots) reads the window's back
-// buffer, which holds the frame until the next swap, or the frame texture; a frame without a 2D
-// layer keeps its samples until the next frame begins and is resolved into the texture on demand. Attachments whose contents are no longer needed are invalidated (depth
-// after every frame, everything before the next), which spares tiled phone GPUs their stores
-// and loads.
+// multisampled buffer (when the driver has MSAA and is no software rasteriser) the size of the
+// game's picture, then resolved once: straight into the window when the picture fills it, else
+// into a plain texture that is placed centred between bars. The 2D layer is drawn after the
+// resolve, single-sampled (its pictures carry their own anti-aliasing). A read-back (screenshots)
+// reads the window's back buffer, which holds the frame until the next swap, or the frame
+// texture; a frame without a 2D layer keeps its samples until the next frame begins and is
+// resolved into the texture on demand. Attachments whose contents are no longer needed are
+// invalidated (depth after every frame, everything before the next), which spares tiled phone
+// GPUs their stores and loads.
 
 #include "engine/render/GpuDevice.h"
 
@@ -35,9 +36,18 @@ public:
     std::vector<std::uint8_t> ReadFrame() override;
     bool CreateRenderTexture(RenderTexture& texture) override;
 
+    // Samples per pixel of the 3D part (0: single-sampled). 4 where the driver has them, but 0 on
+    // a software rasteriser unless the environment variable WW_MSAA names a count (WW_MSAA=4 for
+    // screenshots as a phone draws them). SetMsaaSamples changes it (clamped to what the driver offers, below
+    // 2 meaning off); the frame buffers are made anew, so the last frame can no longer be read.
     [[nodiscard]] int MsaaSamples() const { return samples_; }
+    void SetMsaaSamples(int samples);
+    [[nodiscard]] bool IsSoftware() const { return software_; }
+    // Whether a GL_RENDERER string names a rasteriser that runs on the CPU.
+    [[nodiscard]] static bool IsSoftwareRenderer(const std::string& name);
     [[nodiscard]] bool IsGles() const { return gles_; }
-    // Compiles and links one pass with the desktop or the GLES prefix; the info log on failure.
+    // Compiles and links one pass with the desktop or the GLES prefix (and its variant without
+    // textures, where it has one); the info log on failure.
     bool TestCompile(const ShaderPass& pass, bool asGles, std::string* log);
     // The version line (and precision defaults) put in front of every shader source.
     [[nodiscard]] static std::string SourcePrefix(bool gles);
@@ -63,9 +73,11 @@ private:
     struct Program {
         GLuint id = 0;
         bool failed = false;
+        bool untexturedVariant = false;  // a textured program whose shader also builds without textures
         std::vector<Uniform> properties;  // everything that is not a ww_ built-in
         GLint objectToWorld = -1, worldToObject = -1, matrixV = -1, matrixP = -1, matrixVP = -1, matrixMVP = -1;
         GLint normalMatrix = -1, lightDirection = -1, lightColor = -1, ambientColor = -1, cameraPosition = -1;
+        GLint lightColorLinear = -1, ambientColorLinear = -1;
         GLint screenSize = -1, time = -1, dpiScale = -1;
     };
 
@@ -73,16 +85,23 @@ private:
     bool Init();
     void MakeFrameBuffers(int width, int height);
     void FreeFrameBuffers();
-    Program& ProgramFor(const ShaderDef& shader, int pass);
-    GLuint LinkProgram(const ShaderPass& pass, bool asGles, const std::string& label, std::string* log);
+    // `textured` false: the variant with WW_TEXTURED defined as 0 (see BuiltinShaders.cpp).
+    Program& ProgramFor(const ShaderDef& shader, int pass, bool textured);
+    GLuint LinkProgram(const ShaderPass& pass, bool asGles, bool textured, const std::string& label, std::string* log);
+    static bool HasUntexturedVariant(const ShaderPass& pass);
+    static bool AnyTextureSet(const Program& program, const ShaderDef& shader, const MaterialProperties& material,
+                              const MaterialProperties* overrides);
     void ApplyState(const ShaderPass& pass);
     GLuint TextureName(const Texture& texture);  // uploads when changed; white for none
     void BindCurrentTarget();
     void Invalidate(GLuint fbo, bool color, bool depth);
+    [[nodiscard]] int UsableSamples(int wanted) const;
 
     Window* window_;
     bool gles_ = false;
     int samples_ = 0;
+    int maxSamples_ = 0;
+    bool software_ = false;
     int allocatedWidth_ = 0, allocatedHeight_ = 0;
     GLuint frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;  // multisampled (or the resolve one)
     GLuint resolveFbo_ = 0, resolveTexture_ = 0;
@@ -90,7 +109,7 @@ private:
     GLuint overlayVao_ = 0, overlayVbo_ = 0;
     std::size_t overlayCapacity_ = 0;
     std::shared_ptr<Texture> white_;
-    std::map<std::pair<std::uint64_t, int>, Program> programs_;
+    std::map<std::pair<std::uint64_t, int>, Program> programs_;  // by shader id and pass * 2 + (untextured)
     std::vector<std::uint8_t> scratch_;
     bool frameDrawn_ = false;
     bool frameResolved_ = false;  // the frame texture holds the last frame

@@ -45,6 +45,14 @@ bool SortsStably(const std::vector<Item>& items, const std::vector<std::uint32_t
     return true;
 }
 
+// Whether the picture is the same whatever order the shader's draws come in: every pass opaque,
+// depth-tested and writing depth (the nearest wins; only exact ties depend on the order).
+bool OrderFree(const ShaderDef& shader) {
+    return std::all_of(shader.passes.begin(), shader.passes.end(), [](const ShaderPass& p) {
+        return p.blend == BlendMode::Opaque && p.depthTest && p.depthWrite;
+    });
+}
+
 }  // namespace
 
 // One thing to draw through one camera.
@@ -53,6 +61,7 @@ struct Renderer::DrawItem {
     Kind kind = Kind::Mesh;
     int queue = kRenderQueueOpaque;
     float distance = 0.0f;        // from the camera, for transparent ordering
+    float nearFirst = 0.0f;       // opaque: the view depth where order is free (near drawn first), else 0
     std::uint64_t shaderId = 0;   // opaque things are grouped by shader
     const ShaderDef* shader = nullptr;  // a mesh's, held by the library for the frame
     MeshRenderer* renderer = nullptr;
@@ -178,6 +187,7 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
         it.shader = shader;
         it.queue = r.material->renderQueue >= 0 ? r.material->renderQueue : shader->renderQueue;
         it.distance = distanceOf(r.sceneObject());
+        it.nearFirst = OrderFree(*shader) ? it.distance : 0.0f;
         it.shaderId = shader->id;
         items.push_back(it);
     });
@@ -214,7 +224,12 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
     });
     auto before = [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.queue < kRenderQueueSortedBackToFront) return a.shaderId < b.shaderId;
+        if (a.queue < kRenderQueueSortedBackToFront) {
+            // Near to far within a shader: what lies behind then fails the depth test before it is
+            // shaded. Equal depths and order-bound shaders keep the scene's order.
+            if (a.shaderId != b.shaderId) return a.shaderId < b.shaderId;
+            return a.nearFirst < b.nearFirst;
+        }
         return a.distance > b.distance;  // far to near
     };
     // Last frame's order through this camera, taken out of the member like the items.

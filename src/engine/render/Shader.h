@@ -10,10 +10,13 @@
 //   matrices     uniform mat4 ww_ObjectToWorld, ww_WorldToObject, ww_MatrixV, ww_MatrixP,
 //                ww_MatrixVP, ww_MatrixMVP; uniform mat3 ww_NormalMatrix (object to world normals)
 //   lighting     uniform vec3 ww_LightDirection (unit, towards the light), ww_LightColor,
-//                ww_AmbientColor (sRGB-encoded colours); uniform vec3 ww_CameraPosition
+//                ww_AmbientColor (sRGB-encoded colours), ww_LightColorLinear, ww_AmbientColorLinear
+//                (the same decoded: pow(c, 2.2)); uniform vec3 ww_CameraPosition
 //   other        uniform vec2 ww_ScreenSize (pixels of the target drawn into);
 //                uniform float ww_Time (scaled seconds); uniform float ww_DpiScale
 //   output       out vec4 fragColor;
+//   variants     WW_TEXTURED is 1, or 0 in the variant a shader that tests it gets for draws
+//                that set no texture (every read would be white): it may skip the reads there.
 // Any other uniform is a material property of the same name (float, int, vec2..4, mat3/mat4,
 // sampler2D). A property the material and renderer leave unset takes the shader's default, or
 // zero (a texture: white).

@@ -114,8 +114,8 @@ TEST_F(NullScene, DrawOrderFollowsEveryChangeFromFrameToFrame) {
          {"second", "first", "near glass", "far glass"}},
         {"disabled", [&] { nearGlass->SetEnabled(false); }, {"second", "first", "far glass"}},
         {"enabled again", [&] { nearGlass->SetEnabled(true); }, {"second", "first", "near glass", "far glass"}},
-        {"a new solid", [&] { AddCube("third", {0, 0, -3}); }, {"second", "first", "third", "near glass", "far glass"}},
-        {"an object gone", [&] { engine->Destroy(&second->sceneObject()); }, {"first", "third", "near glass", "far glass"}},
+        {"a new solid, nearer", [&] { AddCube("third", {0, 0, -3}); }, {"second", "third", "first", "near glass", "far glass"}},
+        {"an object gone", [&] { engine->Destroy(&second->sceneObject()); }, {"third", "first", "near glass", "far glass"}},
     };
     for (const Step& step : steps) {
         step.apply();
@@ -144,6 +144,28 @@ TEST_F(NullScene, DrawsWithTheShaderTheMaterialNamesNow) {
     engine->RunFrames(1);
     ASSERT_EQ(device().Records().size(), 1u);
     EXPECT_EQ(device().Records()[0].shader, "Unlit");
+}
+
+// Opaque draws that write depth go near to far (what lies behind is then rejected before it is
+// shaded); the same depth keeps the scene's order, and a shader whose picture depends on the order
+// (one that does not write depth) keeps it whatever the depth.
+TEST_F(NullScene, OpaqueDrawsGoNearToFarOnlyWhereTheOrderCannotShowAndTiesKeepTheSceneOrder) {
+    static const bool registered = [] {
+        ShaderDef overlaid = *ShaderLibrary::Find("Unlit");
+        overlaid.name = "UnlitNoDepthWrite";
+        for (ShaderPass& pass : overlaid.passes) pass.depthWrite = false;
+        return ShaderLibrary::Register(std::move(overlaid));
+    }();
+    ASSERT_TRUE(registered);
+    AddCamera();
+    AddCube("far", {0, 0, -9});
+    AddCube("near", {0, 0, -2});
+    AddCube("tie a", {1, 0, -5});
+    AddCube("tie b", {-1, 0, -5});
+    AddCube("bound far", {0, 0, -8}, "UnlitNoDepthWrite");
+    AddCube("bound near", {0, 0, -3}, "UnlitNoDepthWrite");
+    engine->RunFrames(1);
+    EXPECT_EQ(DrawnMeshes(), (std::vector<std::string>{"near", "tie a", "tie b", "far", "bound far", "bound near"}));
 }
 
 TEST_F(NullScene, OutlinesLinesAndParticlesJoinTheFrame) {

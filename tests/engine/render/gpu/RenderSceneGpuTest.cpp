@@ -8,6 +8,7 @@
 #include "engine/render/Outline.h"
 #include "engine/render/Overlay2D.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/Texture.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -160,6 +161,44 @@ TEST_F(GpuTest, OverlayDrawsLastInPixelsAndHonoursItsClipRect) {
     EXPECT_EQ(renderer->LastFrameStats().overlayBatches, 2);
     EXPECT_TRUE(Overlay2D::Of(*engine).Batches().empty());
 }
+
+// A draw that sets no texture takes the shader's variant without texture reads; its picture must
+// be the one the textured program draws with white textures, pixel for pixel (lit, with
+// specular, vertex colours and a light; and the unlit and blended shaders).
+class UntexturedVariant : public GpuTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UntexturedVariant, DrawsThePixelsOfWhiteTextures) {
+    AddCamera(glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
+    SceneObject* sun = engine->CreateObject("Sun");
+    auto* light = sun->AddComponent<Light>();
+    light->color = glm::vec3(1.0f, 0.9f, 0.8f);
+    light->ambient = glm::vec3(0.4f, 0.45f, 0.5f);
+    sun->SetRotation(glm::quatLookAt(glm::normalize(glm::vec3(0.4f, -0.6f, -0.7f)), glm::vec3(0, 1, 0)));
+    MeshRenderer* cube = AddCube(*engine, {0.2f, -0.3f, -4.0f}, GetParam(), glm::vec4(0.9f, 0.6f, 0.3f, 0.7f), 1.6f);
+    cube->sceneObject().SetLocalEulerAngles({25.0f, 40.0f, 10.0f});
+    std::vector<glm::vec4> colors(cube->mesh->Positions().size());
+    for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = glm::vec4(0.5f + 0.5f * static_cast<float>(i % 3) / 2.0f, 0.8f, 1.0f, 1.0f);
+    cube->mesh->SetColors(colors);
+    cube->material->SetFloat("_Specular", 0.6f);
+    cube->material->SetFloat("_Shininess", 12.0f);
+
+    engine->RunFrames(1);
+    const std::vector<std::uint8_t> plain = renderer->ReadFramePixels();
+    const auto white = Texture::Solid(1, 1, glm::vec4(1.0f));
+    cube->material->SetTexture("_MainTex", white);
+    cube->material->SetTexture("_BaseMap", white);
+    engine->RunFrames(1);
+    const std::vector<std::uint8_t> textured = renderer->ReadFramePixels();
+    ASSERT_EQ(plain.size(), textured.size());
+    ASSERT_FALSE(plain.empty());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) differing += plain[i] != textured[i] ? 1u : 0u;
+    EXPECT_EQ(differing, 0u);
+    const glm::vec3 centre = engine->FindObjectOfType<Camera>()->WorldToScreenPoint({0.2f, -0.3f, -4.0f});
+    EXPECT_NE(FramePixel(static_cast<int>(centre.x), static_cast<int>(centre.y)), FramePixel(1, 1)) << "the cube is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shaders, UntexturedVariant, ::testing::Values("Lit", "Unlit", "Transparent"));
 
 }  // namespace
 }  // namespace ww::test
