@@ -69,6 +69,26 @@ SaveStore::SaveStore(std::filesystem::path file) { Load(std::move(file)); }
 
 SaveStore::~SaveStore() { WaitForWrites(); }
 
+SaveStore& SaveStore::operator=(SaveStore&& other) noexcept {
+    if (this == &other) return *this;
+    WaitForWrites();
+    path_ = std::move(other.path_);
+    entries_ = std::move(other.entries_);
+    writesBlocked_ = other.writesBlocked_;
+    reportedKeys_ = std::move(other.reportedKeys_);
+    readerReportedKeys_ = std::move(other.readerReportedKeys_);
+    damagedCopy_ = std::move(other.damagedCopy_);
+    knownKeys_ = std::move(other.knownKeys_);
+    ranges_ = std::move(other.ranges_);
+    transactionDepth_ = other.transactionDepth_;
+    pendingWrite_ = other.pendingWrite_;
+    deferredWrite_ = other.deferredWrite_;
+    pendingDelete_ = other.pendingDelete_;
+    background_ = other.background_;
+    other.path_.clear();  // its queued writes are this store's to wait for now
+    return *this;
+}
+
 void SaveStore::SetWritesInBackground(bool background) {
     if (!background) WaitForWrites();
     background_ = background;

@@ -91,8 +91,10 @@ public:
     SaveStore(const SaveStore&) = delete;  // two stores on one file would overwrite each other
     SaveStore& operator=(const SaveStore&) = delete;
     SaveStore(SaveStore&&) = default;
-    SaveStore& operator=(SaveStore&&) = default;
-    // Waits for the writes queued for its file, so that nothing set is lost.
+    // The store replaced, like one destroyed, first waits for the writes queued for its file.
+    SaveStore& operator=(SaveStore&& other) noexcept;
+    // Waits for the writes queued for its file, so that nothing set is lost and nothing lands
+    // in its directory afterwards.
     ~SaveStore();
 
     // Forgets everything held and reads `file`. A missing file is a fresh start. The known keys
