@@ -14,8 +14,9 @@ namespace {
 std::mutex g_mutex;
 std::atomic<bool> g_toStderr{true};
 std::vector<LogCapture*>& Captures() {
-    static std::vector<LogCapture*> captures;
-    return captures;
+    // Never destroyed: a thread finishing its work during exit may still log.
+    static auto* const captures = new std::vector<LogCapture*>;
+    return *captures;
 }
 AssertHandler& Handler() {
     static AssertHandler handler;

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <memory>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,11 +29,13 @@ struct Step {
         Set,        // Set(CurrentGold, gold), then gold + 1 ... up to `last` (one write each)
         Hold,       // the writer starts nothing new
         Release,
+        ReleaseLater,  // another thread releases the writer once the main thread may be waiting
         Wait,       // WaitForWrites
         Fail,       // every later write fails at `fault`
         Heal,       // writes work again
         Wipe,       // DeleteFile
-        Restart,    // the store goes (nothing waits for it but its own destruction), a new one loads
+        Restart,    // the store goes (nothing waits for it but its own destruction); when `gold` is
+                    // above 0 the file holds it right then; a new store loads the file
         SecondReads,  // a second store opened on the file now reads `gold`
         ExpectFile  // the file (read now, without waiting) holds `gold`, or is absent when gold < 0
     };
@@ -45,9 +49,11 @@ Step Sets(int first, int last) { return {Step::Set, first, last}; }
 Step Put(int gold) { return {Step::Set, gold, gold}; }
 Step Expect(int gold) { return {Step::ExpectFile, gold}; }
 Step SecondReads(int gold) { return {Step::SecondReads, gold}; }
+Step RestartFinding(int gold) { return {Step::Restart, gold}; }
 Step FailAt(AtomicFile::Faults fault) { return {Step::Fail, 0, 0, fault}; }
 constexpr Step kHold{Step::Hold};
 constexpr Step kRelease{Step::Release};
+constexpr Step kReleaseLater{Step::ReleaseLater};
 constexpr Step kWait{Step::Wait};
 constexpr Step kHeal{Step::Heal};
 constexpr Step kWipe{Step::Wipe};
@@ -70,7 +76,9 @@ const WriterCase kCases[] = {
      {Put(1), kWait, kHold, Sets(2, 60), kRelease, kWait, Expect(60)},
      0,
      std::vector<int>{1, 60}},
-    {"DestroyingTheStoreWritesItsLastSnapshot", {Sets(1, 200), kRestart, Expect(200)}},
+    // Held, nothing of the queue is written before the destruction starts waiting.
+    {"DestroyingTheStoreWritesItsLastSnapshot",
+     {Put(1), kWait, kHold, Sets(2, 200), kReleaseLater, RestartFinding(200), Sets(201, 300), RestartFinding(300)}},
     {"ASecondStoreOnTheFileReadsTheLastSnapshot", {Sets(1, 50), SecondReads(50), Sets(51, 80), SecondReads(80)}},
     {"AFailingFsyncMidQueueReportsOnceAndKeepsTheLastGoodFile",
      {Sets(1, 10), kWait, FailAt({.fsync = EIO}), Sets(11, 40), kWait, Expect(10), kHeal, Put(41), kWait, Expect(41)},
@@ -125,6 +133,7 @@ TEST_P(StoreWriterCases, Run) {
     };
     std::unique_ptr<SaveStore> store = open();
     int expectedInMemory = 0;
+    std::thread releaser;
     for (const Step& step : c.steps) {
         switch (step.kind) {
             case Step::Set:
@@ -133,6 +142,14 @@ TEST_P(StoreWriterCases, Run) {
                 break;
             case Step::Hold: StoreWriter::HoldForTesting(true); break;
             case Step::Release: StoreWriter::HoldForTesting(false); break;
+            case Step::ReleaseLater:
+                // How long it sleeps only decides how long the test takes: nothing can be written
+                // before it releases the writer, whatever the main thread does meanwhile.
+                releaser = std::thread([] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                    StoreWriter::HoldForTesting(false);
+                });
+                break;
             case Step::Wait: store->WaitForWrites(); break;
             case Step::Fail: AtomicFile::SetFaultsForTesting(step.fault); break;
             case Step::Heal: AtomicFile::SetFaultsForTesting({}); break;
@@ -142,6 +159,9 @@ TEST_P(StoreWriterCases, Run) {
                 break;
             case Step::Restart:
                 store.reset();
+                if (step.gold > 0) {
+                    EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["entries"]["CurrentGold"], step.gold);
+                }
                 store = open();
                 expectedInMemory = fs::exists(path)
                                        ? nlohmann::json::parse(ReadBytes(path))["entries"].value("CurrentGold", 0)
@@ -159,6 +179,7 @@ TEST_P(StoreWriterCases, Run) {
         }
         EXPECT_EQ(store->GetInt("CurrentGold", 0), expectedInMemory) << "reads see every value at once";
     }
+    if (releaser.joinable()) releaser.join();
     store.reset();
     StoreWriter::WaitForAll();
 
