@@ -63,6 +63,7 @@ struct MergeLoop {
     }
     ~MergeLoop() {
         engine.DestroyAllObjects();
+        ww::SaveStore::WaitForAllWrites();  // nothing may land in the directory while it goes
         std::filesystem::remove_all(dataDir);
     }
 

@@ -10,6 +10,7 @@
 
 #include "bench_summary.h"
 #include "content/Scenes.h"
+#include "engine/store/SaveStore.h"
 #include "content/assets/ArtJobs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -31,6 +32,7 @@ void StartOnce(const std::filesystem::path& dir, bool prepared) {
     engine.LoadScene("merge");
     engine.Tick(0.02f);
     engine.DestroyAllObjects();
+    ww::SaveStore::WaitForAllWrites();  // the next start wipes the directory
 }
 
 void Run(benchmark::State& state, bool prepared) {

@@ -8,6 +8,7 @@
 #include "render_bench_context.h"
 
 #include "content/Scenes.h"
+#include "engine/store/SaveStore.h"
 #include "engine/render/GpuDevice.h"
 #include "engine/render/RenderDemo.h"
 
@@ -101,6 +102,7 @@ void BM_MergeBoardFrame(benchmark::State& state) {
         engine.RemoveSystem(ctx.renderer.get());
         engine.DestroyAllObjects();
     }
+    ww::SaveStore::WaitForAllWrites();  // nothing may land in the directory while it goes
     std::filesystem::remove_all(dir);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/store/DataDirectory.h"
+#include "engine/store/SaveStore.h"
 
 #include <SDL.h>
 
@@ -137,10 +138,14 @@ int RunApp(const AppOptions& options) {
             trace.OnPicture();
         };
     }
-    // Objects go first, on every way out, while the systems they talk to still exist.
+    // Objects go first, on every way out, while the systems they talk to still exist; the
+    // saves they made last are on the disk before the run ends.
     struct Teardown {
         Engine& engine;
-        ~Teardown() { engine.DestroyAllObjects(); }
+        ~Teardown() {
+            engine.DestroyAllObjects();
+            SaveStore::WaitForAllWrites();
+        }
     } teardown{engine};
 
     std::optional<ScriptConsole> console;

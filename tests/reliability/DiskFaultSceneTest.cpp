@@ -12,6 +12,7 @@
 
 #include "MergeGame.h"
 #include "engine/store/AtomicFile.h"
+#include "engine/store/SaveStore.h"
 
 namespace ww::reliability {
 namespace {
@@ -54,6 +55,7 @@ TEST_P(DiskFaultScene, TheGamePlaysOnTheLastGoodFileStaysAndOneErrorSaysWhy) {
         AtomicFile::SetFaultsForTesting(GetParam().faults);
         game.Buy();
         game.Buy();
+        SaveStore::WaitForAllWrites();  // the purchases' writes have met the faulty disk
         EXPECT_EQ(game.Tools(), before + 2) << "the purchases went through in play";
         EXPECT_EQ(GoldManager::currentGold.Get(), 5000 - 100 - 110);
         EXPECT_EQ(ReadAll(data / "save.json"), lastGood) << "the last good file, untouched";

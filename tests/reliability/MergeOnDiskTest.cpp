@@ -10,12 +10,14 @@
 #include <nlohmann/json.hpp>
 
 #include "MergeGame.h"
+#include "engine/store/SaveStore.h"
 
 namespace ww::reliability {
 namespace {
 
 // The saved layout as the file holds it: cell -> tier.
 std::map<std::pair<float, float>, int> StoredLayout(const fs::path& data) {
+    SaveStore::WaitForAllWrites();
     std::map<std::pair<float, float>, int> layout;
     const auto document = nlohmann::json::parse(ReadAll(data / "save.json"));
     for (const auto& entry : document["entries"]["AllMergablesList"]) {

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 namespace ww {
 namespace {
 
-bool g_toStderr = true;
+// Lines may come from other threads (the store writer reports failed saves): one line at a time
+// reaches stderr and the captures.
+std::mutex g_mutex;
+std::atomic<bool> g_toStderr{true};
 std::vector<LogCapture*>& Captures() {
-    static std::vector<LogCapture*> captures;
-    return captures;
+    // Never destroyed: a thread finishing its work during exit may still log.
+    static auto* const captures = new std::vector<LogCapture*>;
+    return *captures;
 }
 AssertHandler& Handler() {
     static AssertHandler handler;
@@ -29,6 +35,7 @@ const char* Prefix(LogLevel level) {
 }  // namespace
 
 void Log(LogLevel level, std::string_view message) {
+    std::lock_guard lock(g_mutex);
     for (LogCapture* capture : Captures()) capture->lines_.push_back({level, std::string(message)});
     if (g_toStderr) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
@@ -37,13 +44,18 @@ void Log(LogLevel level, std::string_view message) {
 
 void SetLogToStderr(bool enabled) { g_toStderr = enabled; }
 
-LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::LogCapture() {
+    std::lock_guard lock(g_mutex);
+    Captures().push_back(this);
+}
 LogCapture::~LogCapture() {
+    std::lock_guard lock(g_mutex);
     auto& captures = Captures();
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
 }
 
 std::vector<std::string> LogCapture::Messages() const {
+    std::lock_guard lock(g_mutex);
     std::vector<std::string> out;
     out.reserve(lines_.size());
     for (const auto& line : lines_) out.push_back(line.message);
@@ -51,17 +63,20 @@ std::vector<std::string> LogCapture::Messages() const {
 }
 
 int LogCapture::Count(std::string_view message) const {
+    std::lock_guard lock(g_mutex);
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
                                           [&](const LogLine& l) { return l.message == message; }));
 }
 
 int LogCapture::CountContaining(std::string_view fragment) const {
+    std::lock_guard lock(g_mutex);
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
         return l.message.find(fragment) != std::string::npos;
     }));
 }
 
 int LogCapture::CountAtLevel(LogLevel level) const {
+    std::lock_guard lock(g_mutex);
     return static_cast<int>(
         std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
 }

@@ -25,7 +25,9 @@ struct LogLine {
     std::string message;
 };
 
-// Collects every line written while it lives. Nested captures each see every line.
+// Collects every line written while it lives. Nested captures each see every line. Lines may
+// be logged from any thread; the counts are safe alongside them, while Lines() and Clear() are
+// for moments when no other thread logs (after waiting for it).
 class LogCapture {
 public:
     LogCapture();

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::mutex g_mutex;  // guards the two statics below; stores are main-thread, tests may not be
+std::mutex g_mutex;  // guards the statics below: the store writer thread and the main thread share them
 
 std::set<std::string>& ReportedDirectories() {
     static std::set<std::string> reported;

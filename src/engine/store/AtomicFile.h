@@ -6,7 +6,9 @@
 // the complete new one (plus, at worst, a stale temporary that the next write replaces).
 // Failed writes are logged here, at most once per directory until a write there succeeds
 // again: a data directory that cannot be written produces one clear error line, not one per
-// save. Main thread only, like every other file access of the game.
+// save. Any thread may use it (the StoreWriter thread writes the store files); the one-report
+// bookkeeping and the test hooks are shared and guarded. Two threads must not write one file
+// at once: they would share its temporary.
 
 #include <filesystem>
 #include <functional>

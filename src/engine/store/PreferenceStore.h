@@ -44,6 +44,10 @@ public:
 
     [[nodiscard]] const std::filesystem::path& Path() const { return store_.Path(); }
 
+    // See SaveStore::SetWritesInBackground and SaveStore::WaitForWrites.
+    void SetWritesInBackground(bool background) { store_.SetWritesInBackground(background); }
+    bool WaitForWrites() const { return store_.WaitForWrites(); }
+
 private:
     SaveStore store_;
 };

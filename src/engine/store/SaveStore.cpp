@@ -6,6 +6,7 @@
 #include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/store/AtomicFile.h"
+#include "engine/store/StoreWriter.h"
 
 namespace ww {
 namespace {
@@ -66,6 +67,40 @@ std::optional<std::string> ParseFile(const std::string& contents, nlohmann::json
 
 SaveStore::SaveStore(std::filesystem::path file) { Load(std::move(file)); }
 
+SaveStore::~SaveStore() { WaitForWrites(); }
+
+SaveStore& SaveStore::operator=(SaveStore&& other) noexcept {
+    if (this == &other) return *this;
+    WaitForWrites();
+    path_ = std::move(other.path_);
+    entries_ = std::move(other.entries_);
+    writesBlocked_ = other.writesBlocked_;
+    reportedKeys_ = std::move(other.reportedKeys_);
+    readerReportedKeys_ = std::move(other.readerReportedKeys_);
+    damagedCopy_ = std::move(other.damagedCopy_);
+    knownKeys_ = std::move(other.knownKeys_);
+    ranges_ = std::move(other.ranges_);
+    transactionDepth_ = other.transactionDepth_;
+    pendingWrite_ = other.pendingWrite_;
+    deferredWrite_ = other.deferredWrite_;
+    pendingDelete_ = other.pendingDelete_;
+    background_ = other.background_;
+    other.path_.clear();  // its queued writes are this store's to wait for now
+    return *this;
+}
+
+void SaveStore::SetWritesInBackground(bool background) {
+    if (!background) WaitForWrites();
+    background_ = background;
+}
+
+bool SaveStore::WaitForWrites() const {
+    if (path_.empty()) return true;
+    return StoreWriter::Wait(path_);
+}
+
+void SaveStore::WaitForAllWrites() { StoreWriter::WaitForAll(); }
+
 SaveStore::Transaction::Transaction(SaveStore& store) : store_(&store) { ++store_->transactionDepth_; }
 
 SaveStore::Transaction::~Transaction() {
@@ -74,6 +109,9 @@ SaveStore::Transaction::~Transaction() {
 
 void SaveStore::Load(std::filesystem::path file) {
     path_ = std::move(file);
+    // A write still queued for the file (by this store or by one before it) lands first: the
+    // file is read as the run left it, and a corrupt one is moved aside only once it is still.
+    WaitForWrites();
     entries_ = nlohmann::json::object();
     writesBlocked_ = false;
     reportedKeys_.clear();
@@ -149,6 +187,8 @@ bool SaveStore::DeleteFile() {
         LogWarning("Store file " + Quoted(path_) + " is left in place: it could not be used at load, so it is not deleted");
         return false;
     }
+    // Snapshots still queued are older than this wipe: they must not bring the file back.
+    StoreWriter::Discard(path_);
     std::string error;
     if (AtomicFile(path_).Remove(error)) return true;
     LogError("Cannot delete store file " + Quoted(path_) + " (" + error + "); its old values will be read at the next start");
@@ -157,6 +197,13 @@ bool SaveStore::DeleteFile() {
 
 bool SaveStore::Write() const {
     if (!WritesToDisk()) return false;
+    if (background_) {
+        // Every snapshot is whole, so a later one carries the deferred values even if this
+        // one fails.
+        StoreWriter::Queue(path_, Render());
+        deferredWrite_ = false;
+        return StoreWriter::LastWriteSucceeded(path_);
+    }
     // A failed write leaves the deferred values pending: the next attempt carries them too.
     const bool written = AtomicFile(path_).Write(Render());
     if (written) deferredWrite_ = false;
@@ -244,6 +291,7 @@ void SaveStore::ReportDamagedEntry(std::string_view key, std::string_view proble
 std::string SaveStore::KeepDamagedCopy() const {
     if (path_.empty()) return "";
     if (!damagedCopy_) {
+        WaitForWrites();  // the copy is of the file as it stands, not half-way through a rename
         std::string error;
         if (const auto copy = AtomicFile(path_).KeepCopy("damaged", error)) {
             damagedCopy_ = "; the file as it was is kept as " + Quoted(*copy);

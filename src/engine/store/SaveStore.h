@@ -34,6 +34,12 @@
 // - a file that cannot be written is reported once per directory (see AtomicFile); reads still
 //   see every value set during the run, and each later Set tries to write again.
 //
+// Writes are synchronous unless SetWritesInBackground is on: then each write renders the same
+// whole-file snapshot at the same moment, and the StoreWriter thread puts it on the disk, in
+// order, a newer snapshot replacing one still waiting. Everything in this store that touches
+// the file itself (Load, DeleteFile, the copy kept of a damaged file) and its destruction first
+// wait for the writes queued for it, so a wipe is never undone by an older snapshot.
+//
 // Main thread only.
 
 #include <cstddef>
@@ -85,7 +91,11 @@ public:
     SaveStore(const SaveStore&) = delete;  // two stores on one file would overwrite each other
     SaveStore& operator=(const SaveStore&) = delete;
     SaveStore(SaveStore&&) = default;
-    SaveStore& operator=(SaveStore&&) = default;
+    // The store replaced, like one destroyed, first waits for the writes queued for its file.
+    SaveStore& operator=(SaveStore&& other) noexcept;
+    // Waits for the writes queued for its file, so that nothing set is lost and nothing lands
+    // in its directory afterwards.
+    ~SaveStore();
 
     // Forgets everything held and reads `file`. A missing file is a fresh start. The known keys
     // and ranges set before are kept.
@@ -115,8 +125,19 @@ public:
         return Get(key, std::string(defaultValue));
     }
 
+    // Hands the file writes to the StoreWriter thread from now on (see above), or makes them
+    // synchronous again (after waiting for those queued).
+    void SetWritesInBackground(bool background);
+    [[nodiscard]] bool WritesInBackground() const { return background_; }
+    // Blocks until the writes queued for the file have reached the disk or failed, so that the
+    // file can be read as it is. Returns whether the last of them succeeded.
+    bool WaitForWrites() const;
+    // The same for every store file of the process (quit, teardown).
+    static void WaitForAllWrites();
+
     // Stores `value` under `key` and writes the file. Returns whether the file now holds it;
-    // the value is kept in memory either way.
+    // the value is kept in memory either way. In background mode: whether the write is on its
+    // way, that is, the store can write and the last finished write of its file succeeded.
     template <class T>
     bool Set(std::string_view key, const T& value);
     bool Set(std::string_view key, const char* value) { return Set(key, std::string(value)); }
@@ -125,7 +146,8 @@ public:
     // or at Flush. Reads see the value at once.
     template <class T>
     void SetDeferred(std::string_view key, const T& value);
-    // Writes the values held back by SetDeferred, if any. Returns whether the file holds them.
+    // Writes the values held back by SetDeferred, if any. Returns whether the file holds them
+    // (in background mode: whether they are on their way, as for Set; see WaitForWrites).
     bool Flush();
     [[nodiscard]] bool HasDeferred() const { return deferredWrite_; }
 
@@ -187,6 +209,7 @@ private:
     mutable bool pendingWrite_ = false;  // a change made under a Transaction has not reached the disk
     mutable bool deferredWrite_ = false;  // a SetDeferred value has not reached the disk
     bool pendingDelete_ = false;  // ... and the file was deleted first
+    bool background_ = false;
 };
 
 template <class T>

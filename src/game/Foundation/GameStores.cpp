@@ -30,6 +30,9 @@ void Reload(StoresState& s) {
         ApplyStoreRules(s.save, s.preferences);
     } else {
         ApplyStoreRules(s.save, s.preferences);
+        // An action's write must not stall the frame that made it.
+        s.save.SetWritesInBackground(true);
+        s.preferences.SetWritesInBackground(true);
         s.save.Load(s.directory / StoreFiles::SaveStore);
         s.preferences.Load(s.directory / StoreFiles::PreferenceStore);
     }

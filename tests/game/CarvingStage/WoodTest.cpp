@@ -159,6 +159,8 @@ TEST_F(WoodTest, CarvingAfterAWipeIsStillRestored) {
 TEST_F(WoodTest, ABarkAndItsLevelStampAreOneWrite) {
     Wood* wood = MakeLog();
     GameStores::Save().DeleteFile();  // the stamp must be written again with the bark
+    // Each write made is counted as it is made: queued ones could be merged into one.
+    GameStores::Save().SetWritesInBackground(false);
     int saveWrites = 0;
     AtomicFile::SetBeforeRenameHookForTesting([&](const std::filesystem::path&, const std::filesystem::path& target) {
         if (target.filename() == "save.json") ++saveWrites;

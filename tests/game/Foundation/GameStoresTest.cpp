@@ -12,6 +12,8 @@ using GameStoresTest = MergeTest;
 TEST_F(GameStoresTest, BothStoresLiveInTheDataDirectoryAndAreReadAgainByTheNextRun) {
     GameStores::Save().Set(SaveKeys::CurrentGold, 250);
     GameStores::Preferences().SetInt(PreferenceKeys::SoundOnOffCheck, 1);
+    EXPECT_TRUE(GameStores::Save().WaitForWrites());
+    EXPECT_TRUE(GameStores::Preferences().WaitForWrites());
     EXPECT_TRUE(fs::exists(Dir() / "save.json"));
     EXPECT_TRUE(fs::exists(Dir() / "preferences.json"));
 
