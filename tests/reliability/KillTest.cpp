@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -97,25 +98,39 @@ std::string CheckEconomy(const fs::path& dataDir) {
     return "";
 }
 
-// A run of the game played to its end, to learn how long one lasts on this machine.
-double CalibrateSeconds(const fs::path& work) {
-    const fs::path data = work / "calibration";
-    fs::create_directories(data);
-    WriteAll(data / "save.json", SeedSave());
-    std::mt19937 rng(7);
-    const auto started = std::chrono::steady_clock::now();
-    GameProcess game(data, work, RandomPlay(rng, 30));
-    game.Wait();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+// How long a run of the game played to its end lasts on this machine, with as many running side
+// by side as the lanes will run: the shortest of such a batch, after a first batch that warms the
+// caches (a cold first start is slower than every later one, and kills timed by it would land
+// after most runs had ended).
+double CalibrateSeconds(const fs::path& work, int lanes) {
+    double shortest = 0.0;
+    for (int batch = 0; batch < 2; ++batch) {
+        std::vector<double> seconds(static_cast<std::size_t>(lanes), 0.0);
+        std::vector<std::thread> runs;
+        for (int i = 0; i < lanes; ++i) {
+            runs.emplace_back([&, i] {
+                const fs::path data = work / ("calibration" + std::to_string(i));
+                fs::create_directories(data);
+                WriteAll(data / "save.json", SeedSave());
+                std::mt19937 rng(7);
+                const auto started = std::chrono::steady_clock::now();
+                GameProcess game(data, work, RandomPlay(rng, 30));
+                game.Wait();
+                seconds[static_cast<std::size_t>(i)] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            });
+        }
+        for (std::thread& t : runs) t.join();
+        shortest = *std::min_element(seconds.begin(), seconds.end());
+    }
+    return shortest;
 }
 
 TEST(KillTest, EveryStoredStateAfterASigkillIsOneTheGamePassedThrough) {
     TempDir work("kill");
-    const double runSeconds = CalibrateSeconds(work.Path());
-    ASSERT_GT(runSeconds, 0.0);
-
     constexpr int kKills = 320;
     const int lanes = static_cast<int>(std::max(2u, std::min(4u, std::thread::hardware_concurrency())));
+    const double runSeconds = CalibrateSeconds(work.Path(), lanes);
+    ASSERT_GT(runSeconds, 0.0);
     std::mutex mutex;
     std::vector<std::string> failures;
     int killedMidRun = 0;
@@ -127,7 +142,9 @@ TEST(KillTest, EveryStoredStateAfterASigkillIsOneTheGamePassedThrough) {
         fs::create_directories(data);
         WriteAll(data / "save.json", SeedSave());
         std::mt19937 rng(1000u + static_cast<unsigned>(index));
-        std::uniform_real_distribution<double> when(0.0, runSeconds);
+        // The machine may get quicker after the calibration (other work on it ends): a run that
+        // ended before its kill narrows the lane's window to what the runs take now.
+        double window = runSeconds;
         for (int round = index; round < kKills; round += lanes) {
             // Every few rounds the board starts over, so that it does not just stay full.
             if (round % 40 < lanes) WriteAll(data / "save.json", SeedSave());
@@ -137,8 +154,10 @@ TEST(KillTest, EveryStoredStateAfterASigkillIsOneTheGamePassedThrough) {
                 failures.push_back("the game did not start");
                 return;
             }
-            std::this_thread::sleep_for(std::chrono::duration<double>(when(rng)));
+            const double delay = std::uniform_real_distribution<double>(0.0, window)(rng);
+            std::this_thread::sleep_for(std::chrono::duration<double>(delay));
             const int status = game.Kill();
+            if (status != -SIGKILL) window = std::max(0.05, 0.9 * delay);
             const std::string problem = CheckEconomy(data);
             std::vector<std::string> errors = game.ErrorLines();
             std::lock_guard lock(mutex);
