@@ -67,26 +67,15 @@ std::optional<std::string> ParseFile(const std::string& contents, nlohmann::json
 
 SaveStore::SaveStore(std::filesystem::path file) { Load(std::move(file)); }
 
-SaveStore::~SaveStore() { WaitForWrites(); }
-
-SaveStore& SaveStore::operator=(SaveStore&& other) noexcept {
+StoreFilePath& StoreFilePath::operator=(StoreFilePath&& other) noexcept {
     if (this == &other) return *this;
-    WaitForWrites();
-    path_ = std::move(other.path_);
-    entries_ = std::move(other.entries_);
-    writesBlocked_ = other.writesBlocked_;
-    reportedKeys_ = std::move(other.reportedKeys_);
-    readerReportedKeys_ = std::move(other.readerReportedKeys_);
-    damagedCopy_ = std::move(other.damagedCopy_);
-    knownKeys_ = std::move(other.knownKeys_);
-    ranges_ = std::move(other.ranges_);
-    transactionDepth_ = other.transactionDepth_;
-    pendingWrite_ = other.pendingWrite_;
-    deferredWrite_ = other.deferredWrite_;
-    pendingDelete_ = other.pendingDelete_;
-    background_ = other.background_;
-    other.path_.clear();  // its queued writes are this store's to wait for now
+    if (!path_.empty()) StoreWriter::Wait(path_);
+    path_ = std::exchange(other.path_, {});
     return *this;
+}
+
+StoreFilePath::~StoreFilePath() {
+    if (!path_.empty()) StoreWriter::Wait(path_);
 }
 
 void SaveStore::SetWritesInBackground(bool background) {

@@ -56,10 +56,33 @@
 #include <cmath>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "engine/store/StoreCodec.h"
 
 namespace ww {
+
+// The file a store writes, as a member that cannot be left behind: whoever lets go of it (a
+// store destroyed, or assigned over) first waits for the writes queued for it, and a store moved
+// from keeps no path, so its end waits for nothing that is now another's.
+class StoreFilePath {
+public:
+    StoreFilePath() = default;
+    StoreFilePath(StoreFilePath&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+    StoreFilePath& operator=(StoreFilePath&& other) noexcept;
+    ~StoreFilePath();
+
+    StoreFilePath& operator=(std::filesystem::path path) {
+        path_ = std::move(path);
+        return *this;
+    }
+    operator const std::filesystem::path&() const { return path_; }  // NOLINT: reads as the path it holds
+    [[nodiscard]] const std::filesystem::path& Get() const { return path_; }
+    [[nodiscard]] bool empty() const { return path_.empty(); }
+
+private:
+    std::filesystem::path path_;
+};
 
 class SaveStore {
 public:
@@ -90,12 +113,10 @@ public:
 
     SaveStore(const SaveStore&) = delete;  // two stores on one file would overwrite each other
     SaveStore& operator=(const SaveStore&) = delete;
+    // A store replaced or destroyed first waits for the writes queued for its file (see
+    // StoreFilePath), so that nothing set is lost and nothing lands in its directory afterwards.
     SaveStore(SaveStore&&) = default;
-    // The store replaced, like one destroyed, first waits for the writes queued for its file.
-    SaveStore& operator=(SaveStore&& other) noexcept;
-    // Waits for the writes queued for its file, so that nothing set is lost and nothing lands
-    // in its directory afterwards.
-    ~SaveStore();
+    SaveStore& operator=(SaveStore&&) = default;
 
     // Forgets everything held and reads `file`. A missing file is a fresh start. The known keys
     // and ranges set before are kept.
@@ -164,7 +185,7 @@ public:
     bool DeleteFile();
 
     // The file, or empty for a store without one.
-    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+    [[nodiscard]] const std::filesystem::path& Path() const { return path_.Get(); }
     // False when changes cannot reach the file this run (no file, or a file it could not read).
     [[nodiscard]] bool WritesToDisk() const { return !path_.empty() && !writesBlocked_; }
 
@@ -194,7 +215,7 @@ private:
     template <class T>
     [[nodiscard]] T Clamped(const std::string& key, T value, const T& defaultValue) const;
 
-    std::filesystem::path path_;
+    StoreFilePath path_;
     // Raw values, decoded on each read; mutable because a read that finds a damaged entry mends it.
     mutable nlohmann::json entries_ = nlohmann::json::object();
     bool writesBlocked_ = false;
