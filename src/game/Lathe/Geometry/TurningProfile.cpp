@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace ww {
@@ -79,6 +80,87 @@ void FillAxisNotches(IntPolygon& p, std::int64_t axisY, const IntPolygon& clip) 
     doubleArea += static_cast<__int128>(p[0].X) * p[corner].Y - static_cast<__int128>(p[corner].X) * p[0].Y;
     if (doubleArea < 0) p.resize(corner + 1);
 }
+
+
+int FineShift(const IntPolygon& a, const IntPolygon& b, const IntPoint& c) {
+    std::int64_t m = std::max(std::abs(c.X), std::abs(c.Y));
+    for (const IntPoint& q : a) m = std::max({m, std::abs(q.X), std::abs(q.Y)});
+    for (const IntPoint& q : b) m = std::max({m, std::abs(q.X), std::abs(q.Y)});
+    int s = 0;
+    while (s < 16 && m <= (MathExtension::MaxCoordinate >> (s + 1))) ++s;
+    return s;
+}
+
+void ScaleUp(const IntPolygon& from, int shift, IntPolygon& to) {
+    to.resize(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) to[i] = {from[i].X * (std::int64_t{1} << shift), from[i].Y * (std::int64_t{1} << shift)};
+}
+
+std::int64_t RoundShift(std::int64_t v, int shift) {
+    if (shift == 0) return v;
+    return (v + (std::int64_t{1} << (shift - 1))) >> shift;
+}
+
+// Whether segment a-b meets the closed square of half-width `half` around c.
+bool MeetsSquare(const IntPoint& a, const IntPoint& b, const IntPoint& c, std::int64_t half) {
+    if (std::max(a.X, b.X) < c.X - half || std::min(a.X, b.X) > c.X + half || std::max(a.Y, b.Y) < c.Y - half ||
+        std::min(a.Y, b.Y) > c.Y + half) {
+        return false;
+    }
+    int positive = 0;
+    int negative = 0;
+    for (const std::int64_t dx : {-half, half}) {
+        for (const std::int64_t dy : {-half, half}) {
+            const __int128 side = static_cast<__int128>(b.X - a.X) * (c.Y + dy - a.Y) -
+                                  static_cast<__int128>(b.Y - a.Y) * (c.X + dx - a.X);
+            positive += side > 0;
+            negative += side < 0;
+        }
+    }
+    return positive < 4 && negative < 4;
+}
+
+// The keep rule, on one boundary in normalised form: its surface begins on one side of x0 and
+// ends on the other, and it still reaches the axis at both ends. An end exactly on x0 (a tie)
+// counts as spanning, so a tie keeps the piece rather than emptying the lathe.
+enum class Spans { No, Tie, Strictly };
+Spans SpansCentre(const IntPolygon& P, const IntPoint& c) {
+    const std::size_t m = P.size();
+    if (m < 3 || P[0].Y != c.Y || P[m - 1].Y != c.Y) return Spans::No;
+    const std::int64_t left = P[1].X - c.X;
+    const std::int64_t right = P[m - 2].X - c.X;
+    if ((left < 0 && right > 0) || (left > 0 && right < 0)) return Spans::Strictly;
+    return (left == 0) != (right == 0) ? Spans::Tie : Spans::No;
+}
+
+// Whether two edges meet anywhere but at an end they share, or run along each other.
+bool EdgesClash(const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d) {
+    if (std::max(a.X, b.X) < std::min(c.X, d.X) || std::max(c.X, d.X) < std::min(a.X, b.X) ||
+        std::max(a.Y, b.Y) < std::min(c.Y, d.Y) || std::max(c.Y, d.Y) < std::min(a.Y, b.Y)) {
+        return false;
+    }
+    const auto side = [](const IntPoint& p, const IntPoint& q, const IntPoint& r) {
+        const __int128 v = static_cast<__int128>(q.X - p.X) * (r.Y - p.Y) - static_cast<__int128>(q.Y - p.Y) * (r.X - p.X);
+        return (v > 0) - (v < 0);
+    };
+    const int o1 = side(a, b, c);
+    const int o2 = side(a, b, d);
+    const int o3 = side(c, d, a);
+    const int o4 = side(c, d, b);
+    if (o1 * o2 > 0 || o3 * o4 > 0) return false;
+    const bool shared = a == c || a == d || b == c || b == d;
+    if (o1 == 0 && o2 == 0) {
+        // In line with overlapping boxes: a shared end alone is a plain corner.
+        if (!shared) return true;
+        const IntPoint& far1 = (a == c || a == d) ? b : a;
+        const IntPoint& common = (a == c || a == d) ? a : b;
+        const IntPoint& far2 = (common == c) ? d : c;
+        // Both run on from the common end the same way: they overlap.
+        return (static_cast<__int128>(far1.X - common.X) * (far2.X - common.X) +
+                static_cast<__int128>(far1.Y - common.Y) * (far2.Y - common.Y)) > 0;
+    }
+    return !shared;
+}
 }  // namespace
 
 TurningProfile::TurningProfile() {
@@ -120,72 +202,191 @@ bool TurningProfile::OverlapChisel(const BoundingBox& bound) const {
     return std::any_of(bounds_.begin(), bounds_.end(), [&](const BoundingBox& b) { return b.Overlap(bound); });
 }
 
+bool TurningProfile::RoundingClashes() const {
+    const std::size_t n = polygon_.size();
+    for (const std::size_t i : moved_) {
+        for (const std::size_t edge : {(i + n - 1) % n, i}) {
+            const IntPoint& a = polygon_[edge];
+            const IntPoint& b = polygon_[(edge + 1) % n];
+            if (a == b) continue;
+            for (std::size_t j = 0; j < n; ++j) {
+                if (j == edge) continue;
+                const IntPoint& c = polygon_[j];
+                const IntPoint& d = polygon_[(j + 1) % n];
+                if (c == d) continue;
+                if (EdgesClash(a, b, c, d)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Brings the kept piece (on the fine grid) back to whole steps: each coordinate to the nearest
+// step, halves upward, one rule for every vertex a cut makes. A vertex below the axis never
+// rounds onto it (the piece would change which of its points hold the axis), it stays a step
+// below. Where that moves an edge across another (two edges less than a step apart), the piece
+// is snap-rounded instead: every edge that passes through the square a vertex rounds to is bent
+// through that vertex, which moves no edge across another. A neck that this closes to a point
+// is finer than anything the mesh can show: the piece parts there, and the part that spans x0
+// stays, the rest falls.
+void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
+    IntPolygon& p = polygon_;
+    const std::int64_t unit = std::int64_t{1} << shift;
+    const auto roundPoint = [&](const IntPoint& q) {
+        IntPoint r{RoundShift(q.X, shift), RoundShift(q.Y, shift)};
+        if (q.Y < centre.Y * unit && r.Y >= centre.Y) r.Y = centre.Y - 1;
+        return r;
+    };
+    if (shift > 0) {
+        fineKept_.assign(p.begin(), p.end());
+        moved_.clear();
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            if ((p[i].X & (unit - 1)) != 0 || (p[i].Y & (unit - 1)) != 0) moved_.push_back(i);
+            p[i] = roundPoint(p[i]);
+        }
+        if (RoundingClashes()) SnapRound(shift, roundPoint);
+    }
+    hasPolygon_ = NormalizeBoundary(p);
+    if (hasPolygon_) KeepSpanningPart(centre, shift);
+}
+
+template <class RoundPoint>
+void TurningProfile::SnapRound(int shift, const RoundPoint& roundPoint) {
+    const std::int64_t unit = std::int64_t{1} << shift;
+    const std::int64_t half = unit / 2;
+    const auto snap = [&](const IntPoint& q) { return IntPoint{RoundShift(q.X, shift) * unit, RoundShift(q.Y, shift) * unit}; };
+    const IntPolygon& fine = fineKept_;
+    const std::size_t n = fine.size();
+    // Only the cut's neighbourhood has vertices off the grid; elsewhere the ring is as it was.
+    IntPoint lo{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+    IntPoint hi{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    for (const std::size_t i : moved_) {
+        lo = {std::min(lo.X, fine[i].X - 2 * unit), std::min(lo.Y, fine[i].Y - 2 * unit)};
+        hi = {std::max(hi.X, fine[i].X + 2 * unit), std::max(hi.Y, fine[i].Y + 2 * unit)};
+    }
+    const auto inBox = [&](const IntPoint& q) { return lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y; };
+    hot_.clear();
+    for (const IntPoint& q : fine) {
+        if (inBox(q)) hot_.push_back(snap(q));
+    }
+    std::sort(hot_.begin(), hot_.end(), [](const IntPoint& a, const IntPoint& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+    hot_.erase(std::unique(hot_.begin(), hot_.end()), hot_.end());
+    polygon_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& a = fine[i];
+        const IntPoint& b = fine[(i + 1) % n];
+        polygon_.push_back(a);
+        if (std::max(a.X, b.X) < lo.X || std::min(a.X, b.X) > hi.X || std::max(a.Y, b.Y) < lo.Y ||
+            std::min(a.Y, b.Y) > hi.Y) {
+            continue;
+        }
+        const std::size_t from = polygon_.size();
+        const IntPoint sa = snap(a);
+        const IntPoint sb = snap(b);
+        for (const IntPoint& h : hot_) {
+            if (h != sa && h != sb && MeetsSquare(a, b, h, half)) polygon_.push_back(h);
+        }
+        const auto along = [&](const IntPoint& u) {
+            return static_cast<__int128>(u.X - a.X) * (b.X - a.X) + static_cast<__int128>(u.Y - a.Y) * (b.Y - a.Y);
+        };
+        std::sort(polygon_.begin() + static_cast<std::ptrdiff_t>(from), polygon_.end(),
+                  [&](const IntPoint& u, const IntPoint& v) { return along(u) < along(v); });
+    }
+    for (IntPoint& q : polygon_) q = roundPoint(q);
+}
+
+// A ring that visits a point twice around a loop holding material is two pieces touching there;
+// the one that spans x0 stays (the rest ring when none does).
+void TurningProfile::KeepSpanningPart(const IntPoint& centre, int shift) {
+    if (moved_.empty()) return;
+    // Only where the rounding moved vertices can it have closed a neck.
+    IntPoint lo{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+    IntPoint hi{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    for (const std::size_t i : moved_) {
+        const IntPoint q{RoundShift(fineKept_[i].X, shift), RoundShift(fineKept_[i].Y, shift)};
+        lo = {std::min(lo.X, q.X - 2), std::min(lo.Y, q.Y - 2)};
+        hi = {std::max(hi.X, q.X + 2), std::max(hi.Y, q.Y + 2)};
+    }
+    for (bool split = true; split;) {
+        split = false;
+        near_.clear();
+        for (std::size_t i = 0; i < polygon_.size(); ++i) {
+            const IntPoint& q = polygon_[i];
+            if (lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y) near_.push_back(i);
+        }
+        std::sort(near_.begin(), near_.end(), [&](std::size_t a, std::size_t b) {
+            const IntPoint& u = polygon_[a];
+            const IntPoint& v = polygon_[b];
+            return u.X != v.X ? u.X < v.X : (u.Y != v.Y ? u.Y < v.Y : a < b);
+        });
+        for (std::size_t k = 0; k + 1 < near_.size() && !split; ++k) {
+            const std::size_t i = near_[k];
+            const std::size_t j = near_[k + 1];
+            if (polygon_[i] != polygon_[j]) continue;
+            __int128 loop = 0;
+            for (std::size_t t = i; t < j; ++t) {
+                loop += static_cast<__int128>(polygon_[t].X) * polygon_[t + 1].Y -
+                        static_cast<__int128>(polygon_[t + 1].X) * polygon_[t].Y;
+            }
+            if (loop <= 0) continue;  // a void pinched shut: it stays cut
+            IntPolygon inner(polygon_.begin() + static_cast<std::ptrdiff_t>(i), polygon_.begin() + static_cast<std::ptrdiff_t>(j));
+            IntPolygon outer(polygon_.begin(), polygon_.begin() + static_cast<std::ptrdiff_t>(i));
+            outer.insert(outer.end(), polygon_.begin() + static_cast<std::ptrdiff_t>(j), polygon_.end());
+            const bool innerSpans = NormalizeBoundary(inner) && SpansCentre(inner, centre) != Spans::No;
+            const bool outerKept = NormalizeBoundary(outer);
+            if (innerSpans && (!outerKept || SpansCentre(outer, centre) == Spans::No)) {
+                polygon_.swap(inner);
+            } else if (outerKept) {
+                polygon_.swap(outer);
+            } else {
+                hasPolygon_ = false;
+                return;
+            }
+            split = true;
+        }
+    }
+}
+
 void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPosition) {
     if (!hasPolygon_) return;
-    if (!cut_.Compute(polygon_, chiselPolygon, result_)) return;  // keep the piece as it was
+    // The difference and every decision on it are made on a grid 2^shift times finer than the
+    // profile's (shift 16 for any lathe-sized piece), where a crossing lies within 1/65536 of a
+    // step of its exact place: whether a piece spans x0, still reaches the axis, touches a void
+    // or hangs on by a neck is then the exact geometry's answer. Only the piece kept is
+    // rounded back to whole steps, once (RoundBack).
+    const IntPoint centre = MathExtension::ToVector2i(localPosition);
+    const int shift = FineShift(polygon_, chiselPolygon, centre);
+    const std::int64_t unit = std::int64_t{1} << shift;
+    ScaleUp(polygon_, shift, fineSubject_);
+    ScaleUp(chiselPolygon, shift, fineClip_);
+    if (!cut_.Compute(fineSubject_, fineClip_, result_)) return;  // keep the piece as it was
 
-    const IntPoint c = MathExtension::ToVector2i(localPosition);
+    const IntPoint c{centre.X * unit, centre.Y * unit};
     hasPolygon_ = false;
     std::size_t kept = result_.Size();
     bool keptStrictly = false;
     for (std::size_t i = 0; i < result_.Size(); ++i) {
         IntPolygon& P = result_[i];
-        FillAxisNotches(P, c.Y, chiselPolygon);
-        // A sweep across the axis corner whose edge meets the axis a fraction of a step before
-        // the other corner leaves a piece whose axis edge rounded away to a point: it still
-        // hangs on the axis, and a one-step axis edge there keeps its form (a corner at each
+        FillAxisNotches(P, c.Y, fineClip_);
+        // A piece that meets the axis at a single point (a sweep edge through its axis corner)
+        // still hangs on the axis; a one-step axis edge there keeps its form (a corner at each
         // end) instead of letting the whole piece fall.
-        if (P.size() >= 3 && P[0].Y == c.Y && P.back().Y != c.Y && P.back().X > P[0].X + 1) {
-            P.push_back({P[0].X + 1, c.Y});
+        if (P.size() >= 3 && P[0].Y == c.Y && P.back().Y != c.Y && P.back().X > P[0].X + unit) {
+            P.push_back({P[0].X + unit, c.Y});
         }
-        const std::size_t m = P.size();  // at least 3 after normalisation
-        // The piece whose surface begins on one side of x0 and ends on the other still spans
-        // the middle of the lathe; a piece cut off to one side falls away. An end that lands
-        // exactly on x0 (a cut rounded onto it) still counts as spanning: a tie keeps the piece
-        // rather than emptying the lathe. Coordinates are clamped, so the differences are exact.
-        //
-        // The surface's ends as the test reads them pass over a crossing (a vertex of neither
-        // the piece before nor the sweep) that lies within a step of the line from the axis
-        // corner to the vertex beyond it, away from both: a sweep edge running almost along the
-        // surface's last edge crosses it there only once rounded to whole steps, the exact cut
-        // has no surface there, and it must not decide whether the whole piece falls away. (A
-        // crossing a step from the corner is where the surface really begins.) A piece that
-        // stays loses those vertices (moving its boundary by less than a step), so that its
-        // surface does begin and end where the test read it.
-        const auto apart = [](const IntPoint& a, const IntPoint& b) {
-            const std::int64_t dx = a.X - b.X;
-            const std::int64_t dy = a.Y - b.Y;
-            return dx * dx + dy * dy > 2;
-        };
-        const auto rounded = [&](const IntPoint& corner, const IntPoint& beyond, const IntPoint& q) {
-            return WithinAStepOfSegment(corner, beyond, q) && apart(q, corner) && apart(q, beyond) &&
-                   std::find(chiselPolygon.begin(), chiselPolygon.end(), q) == chiselPolygon.end() &&
-                   std::find(polygon_.begin(), polygon_.end(), q) == polygon_.end();
-        };
-        std::size_t first = 1;
-        while (first + 2 < m && rounded(P[0], P[first + 1], P[first])) ++first;
-        std::size_t last = m - 2;
-        while (last > first + 1 && rounded(P[m - 1], P[last - 1], P[last])) --last;
-        const std::int64_t left = P[first].X - c.X;
-        const std::int64_t right = P[last].X - c.X;
-        const bool strictly = (left < 0 && right > 0) || (left > 0 && right < 0);
-        const bool spans = strictly || ((left == 0) != (right == 0));
-        // It must also still reach the axis at both ends. A stroke along the whole length can
-        // free an outer ring that no longer touches the axis but spans x0 all the same; kept,
-        // it would break invariant 1 and turn into a piece floating off the lathe.
-        const bool onAxis = P[0].Y == c.Y && P[m - 1].Y == c.Y;
-        if (!spans || !onAxis) continue;
-        if (last + 2 < m) P.erase(P.begin() + static_cast<std::ptrdiff_t>(last) + 1, P.end() - 1);
-        if (first > 1) P.erase(P.begin() + 1, P.begin() + static_cast<std::ptrdiff_t>(first));
-        // The last one that passes wins; one that spans x0 strictly wins over a tie.
-        if (strictly || !keptStrictly) {
+        // The last one that passes wins; one that spans x0 strictly wins over a tie. A ring freed
+        // from the axis by a stroke along the whole length may span x0 all the same, but kept it
+        // would float off the lathe.
+        const Spans spans = SpansCentre(P, c);
+        if (spans == Spans::No) continue;
+        if (spans == Spans::Strictly || !keptStrictly) {
             kept = i;
-            keptStrictly = strictly;
+            keptStrictly = spans == Spans::Strictly;
         }
     }
     if (kept < result_.Size()) {
         result_.SwapWith(kept, polygon_);
-        hasPolygon_ = true;
+        RoundBack(shift, centre);
     }
     ExtractEdge();
     PostShapeChange();

@@ -82,6 +82,11 @@ public:
 
 private:
     void ExtractEdge();
+    void RoundBack(int shift, const IntPoint& centre);
+    template <class RoundPoint>
+    void SnapRound(int shift, const RoundPoint& roundPoint);
+    [[nodiscard]] bool RoundingClashes() const;
+    void KeepSpanningPart(const IntPoint& centre, int shift);
 
     IntPolygon polygon_;  // storage kept across changes; meaningful only when hasPolygon_
     bool hasPolygon_ = false;
@@ -97,6 +102,12 @@ private:
     BoundingBox endFaceBounds_[2];
     ProfileCut cut_;
     PolygonList result_;  // the last difference; the kept piece is swapped out of it
+    IntPolygon fineSubject_;
+    IntPolygon fineClip_;
+    IntPolygon hot_;
+    IntPolygon fineKept_;              // the kept piece on the fine grid, while it is rounded
+    std::vector<std::size_t> moved_;  // its vertices off the whole-step grid
+    std::vector<std::size_t> near_;
 };
 
 }  // namespace ww
