@@ -455,6 +455,9 @@ void TurningProfile::ExtractEdge() {
     if (n < 3) return;
     // The boxes stay in profile coordinates; the edge holds radii, measured from the axis.
     const std::int64_t axisY = polygon_[0].Y;
+    std::int64_t lowest = axisY;
+    for (const IntPoint& q : polygon_) lowest = std::min(lowest, q.Y);
+    outsideY_ = MathExtension::ToVector2(IntPoint{0, lowest - 1}).y;
     glm::vec2 prev{0.0f};
     for (std::size_t i = 1; i < n - 1; ++i) {
         const glm::vec2 p = MathExtension::ToVector2(polygon_[i]);

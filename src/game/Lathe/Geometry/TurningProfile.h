@@ -68,6 +68,9 @@ public:
     // The boxes of the left (polygon[0] -> polygon[1]) and right end face; meaningful only with
     // a polygon.
     [[nodiscard]] const BoundingBox* EndFaceBounds() const { return endFaceBounds_; }
+    // A level a step below the profile's lowest point (scene units, profile frame): no wood lies
+    // beyond it, and a chisel's cut reaches out to it (BuildChiselCut).
+    [[nodiscard]] float OutsideY() const { return outsideY_; }
     // A copy of Edge(); none without a polygon.
     [[nodiscard]] std::optional<std::vector<glm::vec2>> Points() const;
 
@@ -100,6 +103,7 @@ private:
     ListenerId nextListenerId_ = 1;
     int notifying_ = 0;  // depth of PostShapeChange calls under way
     BoundingBox endFaceBounds_[2];
+    float outsideY_ = 0.0f;
     ProfileCut cut_;
     PolygonList result_;  // the last difference; the kept piece is swapped out of it
     IntPolygon fineSubject_;

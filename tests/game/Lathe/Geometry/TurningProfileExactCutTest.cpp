@@ -2,13 +2,14 @@
 // exact difference of the same two polygons (doubles, the profile's keep rule). The kept area
 // and the form of the ring are checked on both cut paths.
 
-#include "DifferenceOracle.h"
 #include "GeometryTestSupport.h"
 #include "game/Lathe/Geometry/MathExtension.h"
 #include "game/Lathe/Geometry/TurningProfile.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <string>
 
 namespace ww {
@@ -31,7 +32,7 @@ const ExactCase kCases[] = {
     {"axis crossing at an integer point",
      {{-571, 0}, {-124, -20}, {-36, -1}, {59, -1}, {1602, 0}},
      {{10, 1}, {-182, -95}, {244, -217}},
-     Centre(0, 0), 0},
+     Centre(0, 0), 5437},
     {"overhanging end face, surface ending right of the centre",
      {{-2560, 2048}, {-2560, -2048}, {-512, 1868}, {-332, 2048}},
      {{-393, 1686}, {-491, 1890}, {-805, 1576}},
@@ -47,45 +48,57 @@ const ExactCase kCases[] = {
     {"clip corner a fraction of a step outside the surface",
      {{-3276, 0}, {-396, -1190}, {-350, -1264}, {3276, -2457}, {3276, 0}},
      {{-357, -1253}, {324, -1310}, {324, -1187}},
-     Centre(0, 0), 0},
+     Centre(0, 0), 8474333.5},
     {"clip corner a fraction of a step into a channel",
      {{-2048, 0}, {-80, -34}, {852, -86}, {-177, -102}, {2048, -4096}, {2048, 0}},
      {{1803, -105}, {1742, -94}, {637, -89}},
-     Centre(0, 0), 0},
+     Centre(0, 0), 4657000.9},
     {"neck under a step",
      {{-2048, 0}, {-1109, -3974}, {-881, -3824}, {-1151, -3671}, {2048, -4096}, {2048, 0}},
      {{-1109, -3973}, {-1050, -3668}, {-1063, -3653}},
-     Centre(0, 0), 0},
+     Centre(0, 0), 14164317.6},
     {"void meeting the ring through a slit",
      {{-551, 0}, {-3072, -2560}, {2120, -2560}, {3072, 0}},
      {{2120, -2560}, {2120, -2558}, {2101, -943}, {2079, -968}},
-     Centre(0, 0), 0},
+     Centre(0, 0), 11265156.5},
     {"sub-step crossing beside a short edge",
      {{-3276, 0}, {-202, -2162}, {-170, -2270}, {-173, -2265}, {-768, -2457}, {3276, -2457}, {3276, 0}},
      {{-170, -2270}, {-169, -2274}, {-202, -2162}},
-     Centre(0, 0), 0},
+     Centre(0, 0), 11918416.1},
     {"sweep edge nearly along the left end face",
      {{139, -2048}, {-26, -2542}, {3276, -2316}, {3276, -2048}},
      {{303, -1558}, {-769, -2770}, {-77, -2694}},
      Centre(0, -2048), 0},
 };
 
-TEST(TurningProfileExactCut, Probe) {
+double Perimeter(const IntPolygon& p) {
+    double sum = 0;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        sum += std::hypot(static_cast<double>(p[i].X - p[j].X), static_cast<double>(p[i].Y - p[j].Y));
+    }
+    return sum;
+}
+
+TEST(TurningProfileExactCut, KeepsWhatTheExactDifferenceKeepsAsOneSimpleRing) {
     for (const ExactCase& c : kCases) {
         for (const bool local : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (local ? ", local" : ", whole"));
             TurningProfile profile;
             profile.SetLocalCutsEnabled(local);
             profile.SetPolygon(c.subject);
-            const IntPoint centre = MathExtension::ToVector2i(c.centre);
-            auto e = oracle::ExpectedCut(c.subject, c.clip, centre.X);
             profile.Clip(c.clip, c.centre);
-            double area = profile.Polygon() ? static_cast<double>(DoubleArea(*profile.Polygon())) / 2.0 : 0.0;
-            std::string s;
-            if (e) for (double a : e->areas) s += " " + std::to_string(a);
-            std::string simple = profile.Polygon() ? NotSimple(*profile.Polygon(), {-100000, -100000}, {100000, 100000}) : "";
-            std::printf("%s\n", simple.c_str());
-            std::printf("%-60s %s got %.1f oracle[%s] nothingAllowed=%d\n", c.name, local ? "L" : "W", area, s.c_str(),
-                        e ? e->nothingAllowed : -1);
+            const IntPolygon* kept = profile.Polygon();
+            if (c.keptArea == 0) {
+                EXPECT_EQ(kept, nullptr);
+                continue;
+            }
+            ASSERT_NE(kept, nullptr) << "the whole piece was lost";
+            // Each vertex the cut makes lands within half a step of its exact place in x and y.
+            EXPECT_NEAR(static_cast<double>(DoubleArea(*kept)) / 2.0, c.keptArea, 0.5 * Perimeter(c.clip) + 16.0);
+            EXPECT_EQ(NotSimple(*kept, {INT64_MIN / 4, INT64_MIN / 4}, {INT64_MAX / 4, INT64_MAX / 4}), "");
+            const IntPoint centre = MathExtension::ToVector2i(c.centre);
+            EXPECT_EQ(kept->front().Y, centre.Y);
+            EXPECT_EQ(kept->back().Y, centre.Y);
         }
     }
 }
