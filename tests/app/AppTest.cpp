@@ -119,13 +119,16 @@ TEST_F(AppTest, UnknownSceneIsRefusedClearly) {
 
 // Moves the chisel through the real drag: each drag grabs above the piece and moves the finger by
 // one short step, slow enough for the chisel to keep up, so the chisel travels exactly that step.
-std::string LatheChiselPath(const std::vector<std::array<float, 2>>& waypoints) {
+// `from` is where the chisel stands (its start point unless an earlier path moved it); `step`
+// the finger's travel per drag.
+std::string LatheChiselPath(const std::vector<std::array<float, 2>>& waypoints, float step = 0.12f,
+                            std::array<float, 2> from = {0.0f, -1.05f}) {
     std::string script;
-    std::array<float, 2> at = {0.0f, -1.05f};  // the chisel's start point
+    std::array<float, 2> at = from;
     for (const auto& to : waypoints) {
         const float dx = to[0] - at[0];
         const float dy = to[1] - at[1];
-        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / 0.12f)));
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / step)));
         for (int i = 0; i < steps; ++i) {
             const float sx = dx / static_cast<float>(steps);
             const float sy = dy / static_cast<float>(steps);
@@ -134,6 +137,15 @@ std::string LatheChiselPath(const std::vector<std::array<float, 2>>& waypoints) 
         }
         at = to;
     }
+    return script;
+}
+
+// `turning` after the first frames, a dump of the turned piece, then on through both painting
+// steps without paint to the verdict, dumped too.
+std::string FinishScript(const std::string& turning) {
+    std::string script = "{\"frames\":30}\n" + turning + "{\"frames\":5}\n{\"dump\":\"state\"}\n";
+    script += "{\"click\":\"NextButton\"}\n{\"wait\":1.5}\n{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n";
+    script += "{\"click\":\"NextButton\"}\n{\"wait\":3.5}\n{\"dump\":\"state\"}\n";
     return script;
 }
 
@@ -203,6 +215,42 @@ TEST_F(AppTest, LatheLevelCutPaintedStampedPassedAndKeptAcrossARestart) {
     EXPECT_EQ(again.dumps[0]["levelIndex"], 2);
     EXPECT_EQ(again.dumps[0]["moneyScore"], reward);
     EXPECT_EQ(again.dumps[0]["state"], "Turning");
+}
+
+// A chisel moved into the wood through the left end face at half depth and then slowly along
+// inside it: the chisel reaches the wood from outside, so it takes everything between its path
+// and the outside, and the piece shows, and is scored for, exactly that.
+TEST_F(AppTest, LatheStrokeInsideTheWoodCutsWhatItPassesAndScoresWhatShows) {
+    const float depth = -0.4f;  // the chisel's centre; the round head reaches 0.07 above it
+    std::string inside = LatheChiselPath({{-2.0f, -1.05f}, {-2.0f, depth}});
+    inside += LatheChiselPath({{-1.0f, depth}, {0.5f, depth}}, 0.03f, {-2.0f, depth});
+    const RunResult hollow = Run("--scene lathe", FinishScript(inside));
+    ASSERT_EQ(hollow.exitCode, 0) << hollow.stderrText;
+    ASSERT_EQ(hollow.dumps.size(), 2u) << hollow.stderrText;
+    const nlohmann::json& edge = hollow.dumps[0]["edge"];
+    ASSERT_GT(edge.size(), 2u);
+    for (std::size_t k = 1; k < edge.size(); ++k) {
+        EXPECT_GE(edge[k][0].get<float>(), edge[k - 1][0].get<float>()) << "the surface steps back at " << k;
+    }
+    // From the left end to where the chisel stopped, the piece is as thin as the path.
+    for (const auto& p : edge) {
+        const float x = p[0].get<float>();
+        if (x < 0.4f) {
+            EXPECT_NEAR(p[1].get<float>(), -depth - 0.07f, 0.01f) << "at x " << x;
+        }
+    }
+
+    // The same piece cut in from below and out through the end face scores the same; a blank
+    // left whole scores what an untouched blank does, and this piece is not one.
+    const std::string outside = LatheChiselPath({{0.5f, -1.05f}, {0.5f, depth}, {-2.0f, depth}});
+    const RunResult plain = Run("--scene lathe", FinishScript(outside));
+    const RunResult blank = Run("--scene lathe", FinishScript(""));
+    ASSERT_EQ(plain.dumps.size(), 2u) << plain.stderrText;
+    ASSERT_EQ(blank.dumps.size(), 2u) << blank.stderrText;
+    const float scored = hollow.dumps[1]["accuracy"].get<float>();
+    EXPECT_NEAR(scored, plain.dumps[1]["accuracy"].get<float>(), 0.01f);
+    EXPECT_NE(scored, blank.dumps[1]["accuracy"].get<float>());
+    ASSERT_EQ(blank.dumps[0]["edge"].size(), 2u);
 }
 
 TEST_F(AppTest, LatheBotPlaysLevelsAndSaysHowItWent) {
