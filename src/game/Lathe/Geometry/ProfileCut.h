@@ -28,6 +28,8 @@ public:
     // form (counter-clockwise, first and last point the axis corners); any other polygon is
     // handled by the whole-polygon path.
     bool Compute(const IntPolygon& subject, const IntPolygon& clip, PolygonList& result);
+    // See PolygonDifference::SetPinches.
+    void SetPinches(std::span<const IntPoint> sorted) { difference_.SetPinches(sorted); }
 
     // Whether the last Compute took the local path; for tests and measurements.
     [[nodiscard]] bool LastWasLocal() const { return lastWasLocal_; }

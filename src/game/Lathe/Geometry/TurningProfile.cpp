@@ -191,6 +191,7 @@ void TurningProfile::ResetState(glm::vec2 p) {
     polygon_.push_back(MathExtension::ToVector2i(glm::vec2(p.x + halfWidth, p.y - height)));
     polygon_.push_back(MathExtension::ToVector2i(glm::vec2(p.x + halfWidth, p.y)));
     hasPolygon_ = true;
+    polygonPinches_.clear();
     ExtractEdge();
     PostShapeChange();
 }
@@ -202,23 +203,25 @@ bool TurningProfile::OverlapChisel(const BoundingBox& bound) const {
     return std::any_of(bounds_.begin(), bounds_.end(), [&](const BoundingBox& b) { return b.Overlap(bound); });
 }
 
-bool TurningProfile::RoundingClashes() const {
+bool TurningProfile::VertexClashes(std::size_t i) const {
     const std::size_t n = polygon_.size();
-    for (const std::size_t i : moved_) {
-        for (const std::size_t edge : {(i + n - 1) % n, i}) {
-            const IntPoint& a = polygon_[edge];
-            const IntPoint& b = polygon_[(edge + 1) % n];
-            if (a == b) continue;
-            for (std::size_t j = 0; j < n; ++j) {
-                if (j == edge) continue;
-                const IntPoint& c = polygon_[j];
-                const IntPoint& d = polygon_[(j + 1) % n];
-                if (c == d) continue;
-                if (EdgesClash(a, b, c, d)) return true;
-            }
+    for (const std::size_t edge : {(i + n - 1) % n, i}) {
+        const IntPoint& a = polygon_[edge];
+        const IntPoint& b = polygon_[(edge + 1) % n];
+        if (a == b) continue;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j == edge) continue;
+            const IntPoint& c = polygon_[j];
+            const IntPoint& d = polygon_[(j + 1) % n];
+            if (c == d) continue;
+            if (EdgesClash(a, b, c, d)) return true;
         }
     }
     return false;
+}
+
+bool TurningProfile::RoundingClashes() const {
+    return std::any_of(moved_.begin(), moved_.end(), [&](std::size_t i) { return VertexClashes(i); });
 }
 
 // Brings the kept piece (on the fine grid) back to whole steps: each coordinate to the nearest
@@ -231,6 +234,8 @@ bool TurningProfile::RoundingClashes() const {
 // stays, the rest falls.
 void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
     IntPolygon& p = polygon_;
+    pinches_.clear();
+    moved_.clear();
     const std::int64_t unit = std::int64_t{1} << shift;
     const auto roundPoint = [&](const IntPoint& q) {
         IntPoint r{RoundShift(q.X, shift), RoundShift(q.Y, shift)};
@@ -244,17 +249,106 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
             if ((p[i].X & (unit - 1)) != 0 || (p[i].Y & (unit - 1)) != 0) moved_.push_back(i);
             p[i] = roundPoint(p[i]);
         }
+        // An axis edge shorter than a step keeps one step (the piece still hangs on the axis
+        // there): its end the cut made moves away from the other.
+        const std::size_t n = p.size();
+        if (n >= 3 && p[0].Y == centre.Y && p[n - 1].Y == centre.Y && p[0].X >= p[n - 1].X) {
+            const bool firstMade = !moved_.empty() && moved_.front() == 0;
+            if (firstMade) {
+                p[0].X = p[n - 1].X - 1;
+            } else {
+                p[n - 1].X = p[0].X + 1;
+            }
+        }
+        // Where the nearest step puts an edge across another, one of the other corners of the
+        // step's cell round the vertex may not (still within a step of it).
+        for (const std::size_t i : moved_) {
+            if (!VertexClashes(i)) continue;
+            const IntPoint& q = fineKept_[i];
+            const IntPoint nearest = p[i];
+            const std::int64_t x0 = q.X >> shift;
+            const std::int64_t y0 = q.Y >> shift;
+            const std::int64_t x1 = x0 + ((q.X & (unit - 1)) != 0 ? 1 : 0);  // a whole step stays
+            const std::int64_t y1 = y0 + ((q.Y & (unit - 1)) != 0 ? 1 : 0);
+            bool placed = false;
+            for (const IntPoint corner : {IntPoint{x0, y0}, IntPoint{x1, y0}, IntPoint{x0, y1}, IntPoint{x1, y1}}) {
+                if (corner == nearest || (q.Y < centre.Y * unit && corner.Y >= centre.Y)) continue;
+                p[i] = corner;
+                if (!VertexClashes(i)) {
+                    placed = true;
+                    break;
+                }
+            }
+            if (!placed) p[i] = nearest;
+        }
         if (RoundingClashes()) SnapRound(shift, roundPoint);
     }
-    hasPolygon_ = NormalizeBoundary(p);
+    FindPinches(shift);
+    hasPolygon_ = NormalizeBoundary(p, pinches_);
+    // A point pinned for a second visit that the tidying took away is an ordinary one again.
+    while (hasPolygon_ && !pinches_.empty()) {
+        const std::size_t before = pinches_.size();
+        std::erase_if(pinches_, [&](const IntPoint& q) { return std::count(p.begin(), p.end(), q) < 2; });
+        if (pinches_.size() == before) break;
+        hasPolygon_ = NormalizeBoundary(p, pinches_);
+    }
     if (hasPolygon_) KeepSpanningPart(centre, shift);
+}
+
+// The points near the cut that the rounded ring visits twice (sorted): where a void was pinched
+// shut. A slit that rounding closed to a line, A -> B -> ... -> B -> A, holds nothing: the ring
+// goes straight from A on, and the void pinched at its tip is then pinched at A.
+bool TurningProfile::WasPinch(const IntPoint& q) const {
+    return !polygonPinches_.empty() && std::binary_search(polygonPinches_.begin(), polygonPinches_.end(), q, PointLess);
+}
+
+void TurningProfile::FindPinches(int shift) {
+    pinches_.clear();
+    // New pinches lie where the cut made its vertices, within the clip's box.
+    IntPoint lo{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+    IntPoint hi{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    for (const IntPoint& c : fineClip_) {
+        const IntPoint q{RoundShift(c.X, shift), RoundShift(c.Y, shift)};
+        lo = {std::min(lo.X, q.X - 2), std::min(lo.Y, q.Y - 2)};
+        hi = {std::max(hi.X, q.X + 2), std::max(hi.Y, q.Y + 2)};
+    }
+    for (bool collapsed = true; collapsed;) {
+        collapsed = false;
+        near_.clear();
+        for (std::size_t i = 0; i < polygon_.size(); ++i) {
+            const IntPoint& q = polygon_[i];
+            if ((lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y) || WasPinch(q)) near_.push_back(i);
+        }
+        std::sort(near_.begin(), near_.end(), [&](std::size_t a, std::size_t b) {
+            return polygon_[a] != polygon_[b] ? PointLess(polygon_[a], polygon_[b]) : a < b;
+        });
+        pinches_.clear();
+        const std::size_t n = polygon_.size();
+        for (std::size_t k = 0; k + 1 < near_.size(); ++k) {
+            const std::size_t i = near_[k];
+            const std::size_t j = near_[k + 1];
+            if (polygon_[i] != polygon_[j]) continue;
+            if (pinches_.empty() || pinches_.back() != polygon_[i]) pinches_.push_back(polygon_[i]);
+            if (i > 0 && j + 1 < n && j > i + 1 && polygon_[i - 1] == polygon_[j + 1]) {
+                polygon_.erase(polygon_.begin() + static_cast<std::ptrdiff_t>(j));
+                polygon_.erase(polygon_.begin() + static_cast<std::ptrdiff_t>(i));
+                collapsed = true;
+                break;
+            }
+        }
+    }
 }
 
 template <class RoundPoint>
 void TurningProfile::SnapRound(int shift, const RoundPoint& roundPoint) {
     const std::int64_t unit = std::int64_t{1} << shift;
     const std::int64_t half = unit / 2;
-    const auto snap = [&](const IntPoint& q) { return IntPoint{RoundShift(q.X, shift) * unit, RoundShift(q.Y, shift) * unit}; };
+    // Each vertex's hot pixel is the square round the step it rounds to (below the axis, the
+    // step it is kept at).
+    const auto snap = [&](const IntPoint& q) {
+        const IntPoint r = roundPoint(q);
+        return IntPoint{r.X * unit, r.Y * unit};
+    };
     const IntPolygon& fine = fineKept_;
     const std::size_t n = fine.size();
     // Only the cut's neighbourhood has vertices off the grid; elsewhere the ring is as it was.
@@ -283,8 +377,15 @@ void TurningProfile::SnapRound(int shift, const RoundPoint& roundPoint) {
         const std::size_t from = polygon_.size();
         const IntPoint sa = snap(a);
         const IntPoint sb = snap(b);
+        // Not through the square an end of the edge lies in: that end rounds to its own step
+        // (a step below the axis, for one a fraction of a step below it).
+        const auto inSquare = [&](const IntPoint& q, const IntPoint& h) {
+            return h.X - half <= q.X && q.X <= h.X + half && h.Y - half <= q.Y && q.Y <= h.Y + half;
+        };
         for (const IntPoint& h : hot_) {
-            if (h != sa && h != sb && MeetsSquare(a, b, h, half)) polygon_.push_back(h);
+            if (h != sa && h != sb && !inSquare(a, h) && !inSquare(b, h) && MeetsSquare(a, b, h, half)) {
+                polygon_.push_back(h);
+            }
         }
         const auto along = [&](const IntPoint& u) {
             return static_cast<__int128>(u.X - a.X) * (b.X - a.X) + static_cast<__int128>(u.Y - a.Y) * (b.Y - a.Y);
@@ -312,7 +413,7 @@ void TurningProfile::KeepSpanningPart(const IntPoint& centre, int shift) {
         near_.clear();
         for (std::size_t i = 0; i < polygon_.size(); ++i) {
             const IntPoint& q = polygon_[i];
-            if (lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y) near_.push_back(i);
+            if ((lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y) || WasPinch(q)) near_.push_back(i);
         }
         std::sort(near_.begin(), near_.end(), [&](std::size_t a, std::size_t b) {
             const IntPoint& u = polygon_[a];
@@ -328,7 +429,12 @@ void TurningProfile::KeepSpanningPart(const IntPoint& centre, int shift) {
                 loop += static_cast<__int128>(polygon_[t].X) * polygon_[t + 1].Y -
                         static_cast<__int128>(polygon_[t + 1].X) * polygon_[t].Y;
             }
-            if (loop <= 0) continue;  // a void pinched shut: it stays cut
+            // Either loop running clockwise is a void pinched shut: it stays cut.
+            __int128 total = 0;
+            for (std::size_t t = 0, u = polygon_.size() - 1; t < polygon_.size(); u = t++) {
+                total += static_cast<__int128>(polygon_[u].X) * polygon_[t].Y - static_cast<__int128>(polygon_[t].X) * polygon_[u].Y;
+            }
+            if (loop <= 0 || total - loop <= 0) continue;
             IntPolygon inner(polygon_.begin() + static_cast<std::ptrdiff_t>(i), polygon_.begin() + static_cast<std::ptrdiff_t>(j));
             IntPolygon outer(polygon_.begin(), polygon_.begin() + static_cast<std::ptrdiff_t>(i));
             outer.insert(outer.end(), polygon_.begin() + static_cast<std::ptrdiff_t>(j), polygon_.end());
@@ -359,6 +465,8 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
     const std::int64_t unit = std::int64_t{1} << shift;
     ScaleUp(polygon_, shift, fineSubject_);
     ScaleUp(chiselPolygon, shift, fineClip_);
+    ScaleUp(polygonPinches_, shift, finePinches_);
+    cut_.SetPinches(finePinches_);
     if (!cut_.Compute(fineSubject_, fineClip_, result_)) return;  // keep the piece as it was
 
     const IntPoint c{centre.X * unit, centre.Y * unit};
@@ -370,9 +478,16 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
         FillAxisNotches(P, c.Y, fineClip_);
         // A piece that meets the axis at a single point (a sweep edge through its axis corner)
         // still hangs on the axis; a one-step axis edge there keeps its form (a corner at each
-        // end) instead of letting the whole piece fall.
-        if (P.size() >= 3 && P[0].Y == c.Y && P.back().Y != c.Y && P.back().X > P[0].X + unit) {
-            P.push_back({P[0].X + unit, c.Y});
+        // end) instead of letting the whole piece fall. The edge runs on into the piece, to the
+        // right of the point where the piece lies right of it, else to the left.
+        if (P.size() >= 3 && P[0].Y == c.Y && P.back().Y != c.Y) {
+            if (P.back().X > P[0].X + unit) {
+                P.push_back({P[0].X + unit, c.Y});
+            } else if (P[1].X < P[0].X - unit) {
+                const IntPoint point = P[0];
+                P[0] = {point.X - unit, c.Y};
+                P.push_back(point);
+            }
         }
         // The last one that passes wins; one that spans x0 strictly wins over a tie. A ring freed
         // from the axis by a stroke along the whole length may span x0 all the same, but kept it
@@ -388,6 +503,15 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
         result_.SwapWith(kept, polygon_);
         RoundBack(shift, centre);
     }
+    // The kept piece's own pinches, for the next cut: those just made, and the earlier ones it
+    // still visits twice.
+    for (const IntPoint& q : polygonPinches_) {
+        if (hasPolygon_ && std::count(polygon_.begin(), polygon_.end(), q) >= 2) pinches_.push_back(q);
+    }
+    if (!hasPolygon_) pinches_.clear();
+    std::sort(pinches_.begin(), pinches_.end(), PointLess);
+    pinches_.erase(std::unique(pinches_.begin(), pinches_.end()), pinches_.end());
+    polygonPinches_.swap(pinches_);
     ExtractEdge();
     PostShapeChange();
 }
@@ -404,6 +528,15 @@ void TurningProfile::Start(glm::vec2 localPosition) {
 void TurningProfile::SetPolygon(const IntPolygon& polygon) {
     polygon_.assign(polygon.begin(), polygon.end());
     hasPolygon_ = !polygon_.empty();
+    polygonPinches_.assign(polygon.begin(), polygon.end());
+    std::sort(polygonPinches_.begin(), polygonPinches_.end(), PointLess);
+    std::size_t w = 0;
+    for (std::size_t r = 0; r + 1 < polygonPinches_.size(); ++r) {
+        if (polygonPinches_[r] == polygonPinches_[r + 1] && (w == 0 || polygonPinches_[w - 1] != polygonPinches_[r])) {
+            polygonPinches_[w++] = polygonPinches_[r];
+        }
+    }
+    polygonPinches_.resize(w);
 }
 
 std::optional<std::vector<glm::vec2>> TurningProfile::Points() const {

@@ -89,7 +89,10 @@ private:
     template <class RoundPoint>
     void SnapRound(int shift, const RoundPoint& roundPoint);
     [[nodiscard]] bool RoundingClashes() const;
+    [[nodiscard]] bool VertexClashes(std::size_t i) const;
     void KeepSpanningPart(const IntPoint& centre, int shift);
+    void FindPinches(int shift);
+    [[nodiscard]] bool WasPinch(const IntPoint& q) const;
 
     IntPolygon polygon_;  // storage kept across changes; meaningful only when hasPolygon_
     bool hasPolygon_ = false;
@@ -112,6 +115,9 @@ private:
     IntPolygon fineKept_;              // the kept piece on the fine grid, while it is rounded
     std::vector<std::size_t> moved_;  // its vertices off the whole-step grid
     std::vector<std::size_t> near_;
+    IntPolygon pinches_;         // points the rounded ring visits twice, sorted
+    IntPolygon polygonPinches_;  // the same for the profile as it stands
+    IntPolygon finePinches_;
 };
 
 }  // namespace ww

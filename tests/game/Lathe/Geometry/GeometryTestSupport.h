@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <ostream>
 #include <string>
@@ -44,6 +45,34 @@ inline long double DoubleArea(const IntPolygon& p) {
 }  // namespace ww
 
 namespace ww {
+
+// How much area rounding a cut's new vertices to whole steps may move, in square steps. Each new
+// vertex moves by at most a step (to the nearest step, or a step below the axis rather than onto
+// it), which sweeps at most half a step along each of its two edges; those edges are pieces of
+// the sweep's edges and of the subject's edges that reach the sweep. (Bending an edge through a
+// vertex less than a step from it stays within the same.)
+inline double RoundingAllowance(const IntPolygon& subject, const IntPolygon& sweep) {
+    const auto length = [](const IntPoint& a, const IntPoint& b) {
+        return std::hypot(static_cast<double>(b.X - a.X), static_cast<double>(b.Y - a.Y));
+    };
+    IntPoint lo = sweep.empty() ? IntPoint{} : sweep[0];
+    IntPoint hi = lo;
+    double sum = 16.0;
+    for (std::size_t i = 0; i < sweep.size(); ++i) {
+        lo = {std::min(lo.X, sweep[i].X - 1), std::min(lo.Y, sweep[i].Y - 1)};
+        hi = {std::max(hi.X, sweep[i].X + 1), std::max(hi.Y, sweep[i].Y + 1)};
+        sum += length(sweep[i], sweep[(i + 1) % sweep.size()]);
+    }
+    for (std::size_t i = 0; i < subject.size(); ++i) {
+        const IntPoint& a = subject[i];
+        const IntPoint& b = subject[(i + 1) % subject.size()];
+        if (std::max(a.X, b.X) >= lo.X && std::min(a.X, b.X) <= hi.X && std::max(a.Y, b.Y) >= lo.Y &&
+            std::min(a.Y, b.Y) <= hi.Y) {
+            sum += length(a, b);
+        }
+    }
+    return sum;
+}
 
 // Where a ring is not simple, as a message ("" when it is). Two edges may meet only where they
 // follow each other, or at a vertex the ring visits twice (a notch pinched shut), and never run
@@ -90,8 +119,11 @@ inline std::string NotSimple(const IntPolygon& p, IntPoint lo, IntPoint hi) {
             if (!sharedEnd) return "crossing " + where;
         }
     }
-    // A point visited twice must close a loop that runs clockwise (a void pinched shut); a loop
-    // that holds material is a second piece riding on the first.
+    // A point visited twice must close a loop that runs clockwise (a void pinched shut) on one
+    // side or the other; two loops that both hold material are a second piece riding on the
+    // first.
+    Wide total = 0;
+    for (std::size_t k = 0, l = n - 1; k < n; l = k++) total += static_cast<Wide>(p[l].X) * p[k].Y - static_cast<Wide>(p[k].X) * p[l].Y;
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i + 1; j < n; ++j) {
             if (p[i] != p[j]) continue;
@@ -99,7 +131,7 @@ inline std::string NotSimple(const IntPolygon& p, IntPoint lo, IntPoint hi) {
             for (std::size_t k = i; k < j; ++k) {
                 loop += static_cast<Wide>(p[k].X) * p[k + 1].Y - static_cast<Wide>(p[k + 1].X) * p[k].Y;
             }
-            if (loop > 0) return "a piece riding on the ring at " + text(p[i]);
+            if (loop > 0 && total - loop > 0) return "a piece riding on the ring at " + text(p[i]);
         }
     }
     return "";

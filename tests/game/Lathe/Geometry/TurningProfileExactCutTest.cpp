@@ -92,7 +92,10 @@ TEST(TurningProfileExactCut, KeepsWhatTheExactDifferenceKeepsAsOneSimpleRing) {
                 EXPECT_EQ(kept, nullptr);
                 continue;
             }
-            ASSERT_NE(kept, nullptr) << "the whole piece was lost";
+            if (!kept) {
+                ADD_FAILURE() << "the whole piece was lost";
+                continue;
+            }
             // Each vertex the cut makes lands within half a step of its exact place in x and y.
             EXPECT_NEAR(static_cast<double>(DoubleArea(*kept)) / 2.0, c.keptArea, 0.5 * Perimeter(c.clip) + 16.0);
             EXPECT_EQ(NotSimple(*kept, {INT64_MIN / 4, INT64_MIN / 4}, {INT64_MAX / 4, INT64_MAX / 4}), "");
