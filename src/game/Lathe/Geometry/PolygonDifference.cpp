@@ -73,33 +73,48 @@ bool WithinAStepOfSegment(const IntPoint& a, const IntPoint& b, const IntPoint& 
 namespace {
 
 template <class T>
-bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned) {
+bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, bool& keptTwice) {
     const auto Cross = CrossIn<T>;
-    // A point the boundary visits twice stays, even where it lies in line with its neighbours.
+    // A point the boundary visits twice (a void pinched shut there) stays, even where it lies in
+    // line with its neighbours: without it the boundary would run through the pinch instead of
+    // touching itself there. Such points are rare, so the look for a second visit is done only
+    // for a point about to go.
+    std::size_t w = 0;
+    std::size_t r = 0;
     const auto removable = [&](const IntPoint& q) {
-        return pinned.empty() || !std::binary_search(pinned.begin(), pinned.end(), q, PointLess);
+        if (!pinned.empty() && std::binary_search(pinned.begin(), pinned.end(), q, PointLess)) return false;
+        const bool twice = std::find(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(w - 1), q) !=
+                               p.begin() + static_cast<std::ptrdiff_t>(w - 1) ||
+                           std::find(p.begin() + static_cast<std::ptrdiff_t>(r), p.end(), q) != p.end();
+        keptTwice |= twice;
+        return !twice;
     };
     // Compact in place, dropping every point that is collinear with its neighbours; a repeated
     // point has a zero cross product with anything, so it goes the same way.
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < p.size(); ++r) {
+    for (; r < p.size(); ++r) {
         if (w >= 1 && p[w - 1] == p[r]) continue;
-        while (w >= 2 && Cross(p[w - 2], p[w - 1], p[r]) == 0 && (removable(p[w - 1]) || p[w - 2] == p[r])) --w;
+        while (w >= 2 && Cross(p[w - 2], p[w - 1], p[r]) == 0 && (p[w - 2] == p[r] || removable(p[w - 1]))) --w;
         if (w >= 1 && p[w - 1] == p[r]) continue;
         p[w++] = p[r];
     }
-    // The same test across the closing edge, from both of its ends.
     std::size_t first = 0;
+    const auto single = [&](const IntPoint& q) {
+        if (!pinned.empty() && std::binary_search(pinned.begin(), pinned.end(), q, PointLess)) return false;
+        const bool twice = std::count(p.begin() + static_cast<std::ptrdiff_t>(first), p.begin() + static_cast<std::ptrdiff_t>(w), q) > 1;
+        keptTwice |= twice;
+        return !twice;
+    };
+    // The same test across the closing edge, from both of its ends.
     bool changed = true;
     while (changed && w - first >= 3) {
         changed = false;
         if (p[w - 1] == p[first]) {
             --w;
             changed = true;
-        } else if (Cross(p[w - 2], p[w - 1], p[first]) == 0 && removable(p[w - 1])) {
+        } else if (Cross(p[w - 2], p[w - 1], p[first]) == 0 && single(p[w - 1])) {
             --w;
             changed = true;
-        } else if (Cross(p[w - 1], p[first], p[first + 1]) == 0 && removable(p[first])) {
+        } else if (Cross(p[w - 1], p[first], p[first + 1]) == 0 && single(p[first])) {
             ++first;
             changed = true;
         }
@@ -134,7 +149,14 @@ bool NormalizeBoundary(IntPolygon& p, std::span<const IntPoint> pinned) {
         return q.X >= -MathExtension::MaxCoordinate && q.X <= MathExtension::MaxCoordinate &&
                q.Y >= -MathExtension::MaxCoordinate && q.Y <= MathExtension::MaxCoordinate;
     });
-    return narrow ? NormalizeBoundaryIn<std::int64_t>(p, pinned) : NormalizeBoundaryIn<Wide>(p, pinned);
+    // A point kept for a second visit that a later step took away is plain again: once more.
+    for (int pass = 0;; ++pass) {
+        bool keptTwice = false;
+        const std::size_t before = p.size();
+        const bool ok = narrow ? NormalizeBoundaryIn<std::int64_t>(p, pinned, keptTwice)
+                               : NormalizeBoundaryIn<Wide>(p, pinned, keptTwice);
+        if (!ok || !keptTwice || p.size() == before || pass == 3) return ok;
+    }
 }
 
 namespace {
@@ -600,7 +622,9 @@ bool PolygonDifference::Impl::Reduce(const IntPolygon& subject) {
     constexpr std::size_t kWorthIt = 32;  // below this many points the whole subject is as cheap
     const std::size_t n = subject.size();
     shortcuts.clear();
-    if (n < kWorthIt) return false;
+    // A subject that touches itself (a void pinched shut) goes whole: a run through its pinch
+    // can come back from the library with the void's loop lost.
+    if (n < kWorthIt || !pinches.empty()) return false;
     enum : std::uint8_t { kLeft = 1, kRight = 2, kBelow = 4, kAbove = 8 };
     sides.resize(n);
     std::size_t start = 0;

@@ -124,11 +124,30 @@ bool MeetsSquare(const IntPoint& a, const IntPoint& b, const IntPoint& c, std::i
 // ends on the other, and it still reaches the axis at both ends. An end exactly on x0 (a tie)
 // counts as spanning, so a tie keeps the piece rather than emptying the lathe.
 enum class Spans { No, Tie, Strictly };
+// A void pinched shut on an end face leaves a point there that the boundary visits twice, in
+// line with the face: the surface begins (or ends) past the void, where the face does.
 Spans SpansCentre(const IntPolygon& P, const IntPoint& c) {
     const std::size_t m = P.size();
     if (m < 3 || P[0].Y != c.Y || P[m - 1].Y != c.Y) return Spans::No;
-    const std::int64_t left = P[1].X - c.X;
-    const std::int64_t right = P[m - 2].X - c.X;
+    const auto inLine = [](const IntPoint& a, const IntPoint& b, const IntPoint& q) {
+        return static_cast<__int128>(b.X - a.X) * (q.Y - a.Y) == static_cast<__int128>(b.Y - a.Y) * (q.X - a.X);
+    };
+    std::size_t first = 1;
+    for (;;) {
+        const auto again = std::find(P.begin() + static_cast<std::ptrdiff_t>(first) + 1, P.end() - 1, P[first]);
+        const std::size_t j = static_cast<std::size_t>(again - P.begin());
+        if (again == P.end() - 1 || j + 1 >= m - 1 || !inLine(P[0], P[first], P[j + 1])) break;
+        first = j + 1;
+    }
+    std::size_t last = m - 2;
+    for (;;) {
+        const auto again = std::find(P.begin() + 1, P.begin() + static_cast<std::ptrdiff_t>(last), P[last]);
+        const std::size_t i = static_cast<std::size_t>(again - P.begin());
+        if (again == P.begin() + static_cast<std::ptrdiff_t>(last) || i <= 1 || !inLine(P[m - 1], P[last], P[i - 1])) break;
+        last = i - 1;
+    }
+    const std::int64_t left = P[first].X - c.X;
+    const std::int64_t right = P[last].X - c.X;
     if ((left < 0 && right > 0) || (left > 0 && right < 0)) return Spans::Strictly;
     return (left == 0) != (right == 0) ? Spans::Tie : Spans::No;
 }
@@ -203,6 +222,8 @@ bool TurningProfile::OverlapChisel(const BoundingBox& bound) const {
     return std::any_of(bounds_.begin(), bounds_.end(), [&](const BoundingBox& b) { return b.Overlap(bound); });
 }
 
+// The edges at vertex i against every other edge. A spike (an edge and the next running back
+// along it) is no clash: the boundary's normalisation takes it away.
 bool TurningProfile::VertexClashes(std::size_t i) const {
     const std::size_t n = polygon_.size();
     for (const std::size_t edge : {(i + n - 1) % n, i}) {
@@ -210,7 +231,7 @@ bool TurningProfile::VertexClashes(std::size_t i) const {
         const IntPoint& b = polygon_[(edge + 1) % n];
         if (a == b) continue;
         for (std::size_t j = 0; j < n; ++j) {
-            if (j == edge) continue;
+            if (j == edge || j == (edge + 1) % n || (j + 1) % n == edge) continue;
             const IntPoint& c = polygon_[j];
             const IntPoint& d = polygon_[(j + 1) % n];
             if (c == d) continue;
@@ -279,7 +300,23 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
                     break;
                 }
             }
-            if (!placed) p[i] = nearest;
+            if (!placed) {
+                // A sliver thinner than a step at the vertex: without it, the boundary runs
+                // straight past, which moves it by less than a step.
+                const IntPoint& before = p[(i + p.size() - 1) % p.size()];
+                const IntPoint& after = p[(i + 1) % p.size()];
+                const long double dx = static_cast<long double>(after.X - before.X);
+                const long double dy = static_cast<long double>(after.Y - before.Y);
+                const long double length = std::sqrt(dx * dx + dy * dy);
+                const long double off = std::fabs(dx * (static_cast<long double>(q.Y) / unit - before.Y) -
+                                                  dy * (static_cast<long double>(q.X) / unit - before.X));
+                if (length > 0 && off <= length) {
+                    p[i] = before;
+                    if (VertexClashes(i)) p[i] = nearest;
+                } else {
+                    p[i] = nearest;
+                }
+            }
         }
         if (RoundingClashes()) SnapRound(shift, roundPoint);
     }

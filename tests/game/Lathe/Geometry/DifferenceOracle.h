@@ -135,8 +135,39 @@ inline Ring WithoutStraightVertices(Ring ring) {
     return ring;
 }
 
-inline bool SpansX0(const Ring& original, double x0, double y0, bool* decisive) {
+inline bool SpansX0Of(const Ring& ring, double x0, double y0, bool* decisive);
+
+// A vertex in line with its neighbours (a touch point of the other polygon, or a corner a
+// crossing lands in line with) is kept or merged away by the fine grid's rounding of the
+// crossing beside it: where the answer turns on it, both are accepted.
+inline bool SpansX0(const Ring& original, double x0, double y0, const std::vector<Point>& inputs, bool* decisive) {
     const Ring ring = WithoutStraightVertices(original);
+    const bool answer = SpansX0Of(ring, x0, y0, decisive);
+    bool rawDecisive = true;
+    if (SpansX0Of(original, x0, y0, &rawDecisive) != answer) *decisive = false;
+    // The same for a vertex of the inputs that lies within kDecided of the ring's boundary (the
+    // library merged it away as in line; the fine grid may keep it): the ring with it put back.
+    const std::size_t n = ring.size();
+    for (const Point& q : inputs) {
+        for (std::size_t i = 0; i < n && *decisive; ++i) {
+            const Point& a = ring[i];
+            const Point& b = ring[(i + 1) % n];
+            const double dx = b.x() - a.x();
+            const double dy = b.y() - a.y();
+            const double length = std::hypot(dx, dy);
+            const double along = dx * (q.x() - a.x()) + dy * (q.y() - a.y());
+            if (length == 0 || along <= 0 || along >= length * length) continue;
+            if (std::fabs(dx * (q.y() - a.y()) - dy * (q.x() - a.x())) / length >= kDecided) continue;
+            Ring with = ring;
+            with.insert(with.begin() + static_cast<std::ptrdiff_t>(i) + 1, q);
+            bool ignored = true;
+            if (SpansX0Of(with, x0, y0, &ignored) != answer) *decisive = false;
+        }
+    }
+    return answer;
+}
+
+inline bool SpansX0Of(const Ring& ring, double x0, double y0, bool* decisive) {
     const std::size_t n = ring.size();
     if (n < 3) return false;
     // Intersections on the axis come back a rounding error off it.
@@ -259,6 +290,9 @@ inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntP
     }
     Expected expected;
     expected.tolerance = RoundingAllowance(subject, sweep);
+    std::vector<Point> inputs;
+    for (const IntPoint& q : subject) inputs.emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
+    for (const IntPoint& q : sweep) inputs.emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
     Multi candidates;
     for (const Polygon& piece : result) {
         candidates.push_back(piece);
@@ -300,7 +334,7 @@ inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntP
     for (Polygon piece : candidates) {
         piece.outer() = FillAxisNotches(piece.outer(), static_cast<double>(y0));
         bool decisive = true;
-        const bool spans = SpansX0(piece.outer(), static_cast<double>(x0), static_cast<double>(y0), &decisive);
+        const bool spans = SpansX0(piece.outer(), static_cast<double>(x0), static_cast<double>(y0), inputs, &decisive);
         if (!decisive) expected.nothingAllowed = true;
         if (!spans && decisive) continue;
         double area = std::fabs(bg::area(Polygon{piece.outer(), {}}));
