@@ -97,9 +97,19 @@ public:
         EXPECT_EQ(p[n - 1].Y, centre_.Y);
         EXPECT_LT(p[0].X, p[n - 1].X);
         // The kept piece's surface begins on one side of the centre and ends on the other (an end
-        // exactly on it counts). A slanted end face may carry it over, so either order.
-        const std::int64_t left = p[1].X - centre_.X;
-        const std::int64_t right = p[n - 2].X - centre_.X;
+        // exactly on it counts). A slanted end face may carry it over, so either order. A void
+        // pinched shut on an end face leaves a point there visited twice, in line with the face:
+        // the surface begins past the void.
+        std::size_t first = 1;
+        for (std::size_t j = first + 1; j + 1 < n; ++j) {
+            if (p[j] == p[first] && Cross(p[0], p[first], p[j + 1]) == 0) first = j + 1;
+        }
+        std::size_t last = n - 2;
+        for (std::size_t i = last; i-- > 1;) {
+            if (p[i] == p[last] && Cross(p[n - 1], p[last], p[i - 1]) == 0) last = i - 1;
+        }
+        const std::int64_t left = p[first].X - centre_.X;
+        const std::int64_t right = p[last].X - centre_.X;
         EXPECT_TRUE((left < 0 && right > 0) || (left > 0 && right < 0) || ((left == 0) != (right == 0)))
             << "surface from " << left << " to " << right;
         IntPoint lo = before[0];
