@@ -323,6 +323,11 @@ const char* Name(Family f) {
 
 class TurningProfileProperty : public ::testing::TestWithParam<PropertyRun> {};
 
+// The failures recorded so far in the running test.
+int Parts() {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+}
+
 TEST_P(TurningProfileProperty, RandomStrokesKeepEveryInvariantAndMatchTheOracle) {
     // Modest for the suite; WW_PROPERTY_RUNS=<n> soaks.
     const char* soak = std::getenv("WW_PROPERTY_RUNS");
@@ -331,9 +336,11 @@ TEST_P(TurningProfileProperty, RandomStrokesKeepEveryInvariantAndMatchTheOracle)
     const Family family = GetParam().family;
     const bool grid = family == Family::OnGrid;
     const bool hostile = family >= Family::OnVertices;
+    const bool survey = std::getenv("WW_PROPERTY_SURVEY") != nullptr;
     int cuts = 0;
     int emptied = 0;
     int compared = 0;
+    int failures = 0;
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         std::mt19937 rng(static_cast<std::uint32_t>(1000 + run + 5000 * static_cast<int>(family)));
@@ -379,6 +386,7 @@ TEST_P(TurningProfileProperty, RandomStrokesKeepEveryInvariantAndMatchTheOracle)
                 if (!profile.OverlapChisel(bound)) continue;
             }
             const IntPolygon subject = *profile.Polygon();
+            const int partsBefore = Parts();
             const std::optional<oracle::Expected> expected = oracle::ExpectedCut(subject, sweep, centre.X, centre.Y);
             compared += expected.has_value();
             const int before = notified;
@@ -402,19 +410,23 @@ TEST_P(TurningProfileProperty, RandomStrokesKeepEveryInvariantAndMatchTheOracle)
                     EXPECT_GE(profile.Edge()[k].x, profile.Edge()[k - 1].x) << "the surface steps back at " << k;
                 }
             }
-            if (::testing::Test::HasFailure()) {
+            if (Parts() > partsBefore) {
                 ADD_FAILURE() << "stroke " << s << ", centre (" << centre.X << ", " << centre.Y << ")\nsubject "
                               << Literal(subject) << "\nsweep " << Literal(sweep);
+                // WW_PROPERTY_SURVEY=1 goes on after a failure (from a fresh blank) to count them.
+                if (!survey) return;
+                ++failures;
+                profile.ResetState(centreAt);
+                continue;
             }
-            if (::testing::Test::HasFailure()) return;
             if (!profile.Polygon()) {
                 ++emptied;
                 profile.ResetState(centreAt);
             }
         }
     }
-    std::printf("%s %s: %d runs, %d cuts, %d held against the oracle, %d emptied the lathe\n",
-                GetParam().localCuts ? "Local" : "Whole", Name(family), kRuns, cuts, compared, emptied);
+    std::printf("%s %s: %d runs, %d cuts, %d held against the oracle, %d emptied the lathe, %d failed\n",
+                GetParam().localCuts ? "Local" : "Whole", Name(family), kRuns, cuts, compared, emptied, failures);
     // The strokes must actually exercise the difference, including cuts that empty the piece.
     EXPECT_GT(cuts, kRuns * 20);
     if (!hostile) {
