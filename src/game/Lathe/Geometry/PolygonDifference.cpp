@@ -73,7 +73,7 @@ bool WithinAStepOfSegment(const IntPoint& a, const IntPoint& b, const IntPoint& 
 namespace {
 
 template <class T>
-bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, bool& keptTwice) {
+bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, IntPoint lo, IntPoint hi, bool& keptTwice) {
     const auto Cross = CrossIn<T>;
     // A point the boundary visits twice (a void pinched shut there) stays, even where it lies in
     // line with its neighbours: without it the boundary would run through the pinch instead of
@@ -83,6 +83,7 @@ bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, bool& 
     std::size_t r = 0;
     const auto removable = [&](const IntPoint& q) {
         if (!pinned.empty() && std::binary_search(pinned.begin(), pinned.end(), q, PointLess)) return false;
+        if (q.X < lo.X || q.X > hi.X || q.Y < lo.Y || q.Y > hi.Y) return true;
         const bool twice = std::find(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(w - 1), q) !=
                                p.begin() + static_cast<std::ptrdiff_t>(w - 1) ||
                            std::find(p.begin() + static_cast<std::ptrdiff_t>(r), p.end(), q) != p.end();
@@ -100,6 +101,7 @@ bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, bool& 
     std::size_t first = 0;
     const auto single = [&](const IntPoint& q) {
         if (!pinned.empty() && std::binary_search(pinned.begin(), pinned.end(), q, PointLess)) return false;
+        if (q.X < lo.X || q.X > hi.X || q.Y < lo.Y || q.Y > hi.Y) return true;
         const bool twice = std::count(p.begin() + static_cast<std::ptrdiff_t>(first), p.begin() + static_cast<std::ptrdiff_t>(w), q) > 1;
         keptTwice |= twice;
         return !twice;
@@ -145,6 +147,11 @@ bool PointLess(const IntPoint& a, const IntPoint& b) {
 }
 
 bool NormalizeBoundary(IntPolygon& p, std::span<const IntPoint> pinned) {
+    constexpr std::int64_t kFar = std::numeric_limits<std::int64_t>::max();
+    return NormalizeBoundary(p, pinned, {-kFar, -kFar}, {kFar, kFar});
+}
+
+bool NormalizeBoundary(IntPolygon& p, std::span<const IntPoint> pinned, IntPoint lo, IntPoint hi) {
     const bool narrow = std::all_of(p.begin(), p.end(), [](const IntPoint& q) {
         return q.X >= -MathExtension::MaxCoordinate && q.X <= MathExtension::MaxCoordinate &&
                q.Y >= -MathExtension::MaxCoordinate && q.Y <= MathExtension::MaxCoordinate;
@@ -153,8 +160,8 @@ bool NormalizeBoundary(IntPolygon& p, std::span<const IntPoint> pinned) {
     for (int pass = 0;; ++pass) {
         bool keptTwice = false;
         const std::size_t before = p.size();
-        const bool ok = narrow ? NormalizeBoundaryIn<std::int64_t>(p, pinned, keptTwice)
-                               : NormalizeBoundaryIn<Wide>(p, pinned, keptTwice);
+        const bool ok = narrow ? NormalizeBoundaryIn<std::int64_t>(p, pinned, lo, hi, keptTwice)
+                               : NormalizeBoundaryIn<Wide>(p, pinned, lo, hi, keptTwice);
         if (!ok || !keptTwice || p.size() == before || pass == 3) return ok;
     }
 }
@@ -449,7 +456,7 @@ void PolygonDifference::Impl::MoveStrayLoops(PolygonList& result, std::size_t fr
                 if (o != k && StrictlyInside(result[o], *off)) owner = o;
             }
             std::swap(piece, spliced);
-            if (!NormalizeBoundary(piece)) piece.clear();
+            if (!NormalizeBoundary(piece, pinches, clipLo, clipHi)) piece.clear();
             std::size_t at = 0;
             std::size_t holeAt = 0;
             if (owner < result.Size() && FindContact(result[owner], hole, at, holeAt)) {
@@ -592,7 +599,7 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
             if (loop > 0 && total - loop > 0) {
                 IntPolygon& piece = result.Add();
                 piece.assign(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.end());
-                if (!NormalizeBoundary(piece)) result.RemoveLast();
+                if (!NormalizeBoundary(piece, pinches, clipLo, clipHi)) result.RemoveLast();
                 kept.resize(i + 1);
                 total -= loop;
                 if (kept.back() == q) continue;
@@ -607,7 +614,7 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
     }
     IntPolygon& rest = result.Add();
     std::swap(rest, kept);
-    if (!NormalizeBoundary(rest)) result.RemoveLast();
+    if (!NormalizeBoundary(rest, pinches, clipLo, clipHi)) result.RemoveLast();
 }
 
 PolygonDifference::PolygonDifference() : impl_(std::make_unique<Impl>()) {}

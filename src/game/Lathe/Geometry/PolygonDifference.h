@@ -15,6 +15,9 @@ namespace ww {
 // Returns false, leaving the polygon empty, when fewer than three points remain. Points in
 // `pinned` (sorted by PointLess), which the boundary visits twice, stay where they lie in line.
 bool NormalizeBoundary(IntPolygon& polygon, std::span<const IntPoint> pinned = {});
+// The same, looking for second visits only within the box lo..hi (where a cut can have made
+// them) besides the points in `pinned`.
+bool NormalizeBoundary(IntPolygon& polygon, std::span<const IntPoint> pinned, IntPoint lo, IntPoint hi);
 // Orders points by x, then y.
 bool PointLess(const IntPoint& a, const IntPoint& b);
 

@@ -126,21 +126,23 @@ bool MeetsSquare(const IntPoint& a, const IntPoint& b, const IntPoint& c, std::i
 enum class Spans { No, Tie, Strictly };
 // A void pinched shut on an end face leaves a point there that the boundary visits twice, in
 // line with the face: the surface begins (or ends) past the void, where the face does.
-Spans SpansCentre(const IntPolygon& P, const IntPoint& c) {
+// `pinchesPossible` false: the caller knows that no point of P repeats (none lies where the cut
+// or an earlier one could have pinched the boundary), which spares the look.
+Spans SpansCentre(const IntPolygon& P, const IntPoint& c, bool pinchesPossible = true) {
     const std::size_t m = P.size();
     if (m < 3 || P[0].Y != c.Y || P[m - 1].Y != c.Y) return Spans::No;
     const auto inLine = [](const IntPoint& a, const IntPoint& b, const IntPoint& q) {
         return static_cast<__int128>(b.X - a.X) * (q.Y - a.Y) == static_cast<__int128>(b.Y - a.Y) * (q.X - a.X);
     };
     std::size_t first = 1;
-    for (;;) {
+    for (; pinchesPossible;) {
         const auto again = std::find(P.begin() + static_cast<std::ptrdiff_t>(first) + 1, P.end() - 1, P[first]);
         const std::size_t j = static_cast<std::size_t>(again - P.begin());
         if (again == P.end() - 1 || j + 1 >= m - 1 || !inLine(P[0], P[first], P[j + 1])) break;
         first = j + 1;
     }
     std::size_t last = m - 2;
-    for (;;) {
+    for (; pinchesPossible;) {
         const auto again = std::find(P.begin() + 1, P.begin() + static_cast<std::ptrdiff_t>(last), P[last]);
         const std::size_t i = static_cast<std::size_t>(again - P.begin());
         if (again == P.begin() + static_cast<std::ptrdiff_t>(last) || i <= 1 || !inLine(P[m - 1], P[last], P[i - 1])) break;
@@ -230,12 +232,61 @@ bool TurningProfile::VertexClashes(std::size_t i) const {
         const IntPoint& a = polygon_[edge];
         const IntPoint& b = polygon_[(edge + 1) % n];
         if (a == b) continue;
-        for (std::size_t j = 0; j < n; ++j) {
+        for (const std::size_t j : nearEdges_) {
             if (j == edge || j == (edge + 1) % n || (j + 1) % n == edge) continue;
             const IntPoint& c = polygon_[j];
             const IntPoint& d = polygon_[(j + 1) % n];
             if (c == d) continue;
             if (EdgesClash(a, b, c, d)) return true;
+        }
+    }
+    return false;
+}
+
+// The edges that can meet one at a moved vertex: those that reach the box of the moved
+// vertices' edges, grown by two steps (a moved vertex may be tried a step further on); and the
+// points in the cut's box, or where the profile touched itself, for FindPinches.
+void TurningProfile::CollectNearEdges() {
+    const std::size_t n = polygon_.size();
+    nearEdges_.clear();
+    near_.clear();
+    IntPoint lo = cutLo_;
+    IntPoint hi = cutHi_;
+    for (const std::size_t i : moved_) {
+        for (const IntPoint& q : {polygon_[(i + n - 1) % n], polygon_[i], polygon_[(i + 1) % n]}) {
+            lo = {std::min(lo.X, q.X - 2), std::min(lo.Y, q.Y - 2)};
+            hi = {std::max(hi.X, q.X + 2), std::max(hi.Y, q.Y + 2)};
+        }
+    }
+    const bool anyOld = !polygonPinches_.empty();
+    for (std::size_t j = 0; j < n; ++j) {
+        const IntPoint& c = polygon_[j];
+        const IntPoint& d = polygon_[j + 1 < n ? j + 1 : 0];
+        if (std::max(c.X, d.X) >= lo.X && std::min(c.X, d.X) <= hi.X && std::max(c.Y, d.Y) >= lo.Y &&
+            std::min(c.Y, d.Y) <= hi.Y) {
+            nearEdges_.push_back(j);
+        }
+        if ((cutLo_.X <= c.X && c.X <= cutHi_.X && cutLo_.Y <= c.Y && c.Y <= cutHi_.Y) || (anyOld && WasPinch(c))) {
+            near_.push_back(j);
+        }
+    }
+}
+
+bool TurningProfile::RoundingLeftDegenerate() const {
+    const std::size_t n = polygon_.size();
+    if (n < 5) return true;
+    // polygon_[m + d], round the ring.
+    const auto at = [&](std::size_t m, std::ptrdiff_t d) -> const IntPoint& {
+        return polygon_[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m + 2 * n) + d) % n];
+    };
+    const auto inLine = [](const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+        return static_cast<__int128>(b.X - a.X) * (c.Y - a.Y) == static_cast<__int128>(b.Y - a.Y) * (c.X - a.X);
+    };
+    for (const std::size_t m : moved_) {
+        if (at(m, -1) == at(m, 0) || at(m, 0) == at(m, 1)) return true;
+        if (inLine(at(m, -2), at(m, -1), at(m, 0)) || inLine(at(m, -1), at(m, 0), at(m, 1)) ||
+            inLine(at(m, 0), at(m, 1), at(m, 2))) {
+            return true;
         }
     }
     return false;
@@ -257,12 +308,22 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
     IntPolygon& p = polygon_;
     pinches_.clear();
     moved_.clear();
+    bool snapped = false;
     const std::int64_t unit = std::int64_t{1} << shift;
     const auto roundPoint = [&](const IntPoint& q) {
         IntPoint r{RoundShift(q.X, shift), RoundShift(q.Y, shift)};
         if (q.Y < centre.Y * unit && r.Y >= centre.Y) r.Y = centre.Y - 1;
         return r;
     };
+    // New pinches and clashes lie where the cut made its vertices, within the clip's box.
+    cutLo_ = {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+    cutHi_ = {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    for (const IntPoint& c : fineClip_) {
+        const IntPoint q{RoundShift(c.X, shift), RoundShift(c.Y, shift)};
+        cutLo_ = {std::min(cutLo_.X, q.X - 2), std::min(cutLo_.Y, q.Y - 2)};
+        cutHi_ = {std::max(cutHi_.X, q.X + 2), std::max(cutHi_.Y, q.Y + 2)};
+    }
+    bool nearFresh = false;
     if (shift > 0) {
         fineKept_.assign(p.begin(), p.end());
         moved_.clear();
@@ -281,6 +342,8 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
                 p[n - 1].X = p[0].X + 1;
             }
         }
+        CollectNearEdges();
+        nearFresh = true;
         // Where the nearest step puts an edge across another, one of the other corners of the
         // step's cell round the vertex may not (still within a step of it).
         for (const std::size_t i : moved_) {
@@ -318,18 +381,29 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
                 }
             }
         }
-        if (RoundingClashes()) SnapRound(shift, roundPoint);
+        if (RoundingClashes()) {
+            SnapRound(shift, roundPoint);
+            snapped = true;
+            nearFresh = false;
+        }
     }
-    FindPinches(shift);
-    hasPolygon_ = NormalizeBoundary(p, pinches_);
+    FindPinches(nearFresh);
+    // The piece came normalised on the fine grid, and rounding leaves every vertex it did not
+    // move, and every line through three of them, as it was: only where it moved one can a
+    // point now repeat its neighbour or lie in line with its neighbours.
+    if (!snapped && pinches_.empty() && !RoundingLeftDegenerate()) {
+        hasPolygon_ = p.size() >= 3;
+        return;
+    }
+    hasPolygon_ = NormalizeBoundary(p, pinches_, cutLo_, cutHi_);
     // A point pinned for a second visit that the tidying took away is an ordinary one again.
     while (hasPolygon_ && !pinches_.empty()) {
         const std::size_t before = pinches_.size();
         std::erase_if(pinches_, [&](const IntPoint& q) { return std::count(p.begin(), p.end(), q) < 2; });
         if (pinches_.size() == before) break;
-        hasPolygon_ = NormalizeBoundary(p, pinches_);
+        hasPolygon_ = NormalizeBoundary(p, pinches_, cutLo_, cutHi_);
     }
-    if (hasPolygon_) KeepSpanningPart(centre, shift);
+    if (hasPolygon_ && !pinches_.empty()) KeepSpanningPart(centre, shift);
 }
 
 // The points near the cut that the rounded ring visits twice (sorted): where a void was pinched
@@ -339,23 +413,21 @@ bool TurningProfile::WasPinch(const IntPoint& q) const {
     return !polygonPinches_.empty() && std::binary_search(polygonPinches_.begin(), polygonPinches_.end(), q, PointLess);
 }
 
-void TurningProfile::FindPinches(int shift) {
+void TurningProfile::FindPinches(bool nearFresh) {
     pinches_.clear();
-    // New pinches lie where the cut made its vertices, within the clip's box.
-    IntPoint lo{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
-    IntPoint hi{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
-    for (const IntPoint& c : fineClip_) {
-        const IntPoint q{RoundShift(c.X, shift), RoundShift(c.Y, shift)};
-        lo = {std::min(lo.X, q.X - 2), std::min(lo.Y, q.Y - 2)};
-        hi = {std::max(hi.X, q.X + 2), std::max(hi.Y, q.Y + 2)};
-    }
+    const IntPoint lo = cutLo_;
+    const IntPoint hi = cutHi_;
+    const bool anyOld = !polygonPinches_.empty();
     for (bool collapsed = true; collapsed;) {
         collapsed = false;
-        near_.clear();
-        for (std::size_t i = 0; i < polygon_.size(); ++i) {
-            const IntPoint& q = polygon_[i];
-            if ((lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y) || WasPinch(q)) near_.push_back(i);
+        if (!nearFresh) {
+            near_.clear();
+            for (std::size_t i = 0; i < polygon_.size(); ++i) {
+                const IntPoint& q = polygon_[i];
+                if ((lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y) || (anyOld && WasPinch(q))) near_.push_back(i);
+            }
         }
+        nearFresh = false;
         std::sort(near_.begin(), near_.end(), [&](std::size_t a, std::size_t b) {
             return polygon_[a] != polygon_[b] ? PointLess(polygon_[a], polygon_[b]) : a < b;
         });
@@ -507,6 +579,12 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
     if (!cut_.Compute(fineSubject_, fineClip_, result_)) return;  // keep the piece as it was
 
     const IntPoint c{centre.X * unit, centre.Y * unit};
+    IntPoint fineLo{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+    IntPoint fineHi{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    for (const IntPoint& q : fineClip_) {
+        fineLo = {std::min(fineLo.X, q.X - unit), std::min(fineLo.Y, q.Y - unit)};
+        fineHi = {std::max(fineHi.X, q.X + unit), std::max(fineHi.Y, q.Y + unit)};
+    }
     hasPolygon_ = false;
     std::size_t kept = result_.Size();
     bool keptStrictly = false;
@@ -529,7 +607,11 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
         // The last one that passes wins; one that spans x0 strictly wins over a tie. A ring freed
         // from the axis by a stroke along the whole length may span x0 all the same, but kept it
         // would float off the lathe.
-        const Spans spans = SpansCentre(P, c);
+        const auto nearCut = [&](const IntPoint& q) {
+            return fineLo.X <= q.X && q.X <= fineHi.X && fineLo.Y <= q.Y && q.Y <= fineHi.Y;
+        };
+        const bool pinchesPossible = !finePinches_.empty() || (P.size() >= 3 && (nearCut(P[1]) || nearCut(P[P.size() - 2])));
+        const Spans spans = SpansCentre(P, c, pinchesPossible);
         if (spans == Spans::No) continue;
         if (spans == Spans::Strictly || !keptStrictly) {
             kept = i;
@@ -565,15 +647,28 @@ void TurningProfile::Start(glm::vec2 localPosition) {
 void TurningProfile::SetPolygon(const IntPolygon& polygon) {
     polygon_.assign(polygon.begin(), polygon.end());
     hasPolygon_ = !polygon_.empty();
-    polygonPinches_.assign(polygon.begin(), polygon.end());
-    std::sort(polygonPinches_.begin(), polygonPinches_.end(), PointLess);
-    std::size_t w = 0;
-    for (std::size_t r = 0; r + 1 < polygonPinches_.size(); ++r) {
-        if (polygonPinches_[r] == polygonPinches_[r + 1] && (w == 0 || polygonPinches_[w - 1] != polygonPinches_[r])) {
-            polygonPinches_[w++] = polygonPinches_[r];
+    // The points it visits twice, found in one pass through an open-addressed table of indices.
+    polygonPinches_.clear();
+    std::size_t size = 16;
+    while (size < 2 * polygon_.size()) size *= 2;
+    slots_.assign(size, 0);
+    for (std::size_t i = 0; i < polygon_.size(); ++i) {
+        const IntPoint& q = polygon_[i];
+        const auto x = static_cast<std::uint64_t>(q.X) * 0x9E3779B97F4A7C15ull;
+        const auto y = static_cast<std::uint64_t>(q.Y) * 0xC2B2AE3D27D4EB4Full;
+        for (std::size_t at = static_cast<std::size_t>((x ^ (y >> 29) ^ y) >> 17) & (size - 1);; at = (at + 1) & (size - 1)) {
+            if (slots_[at] == 0) {
+                slots_[at] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            if (polygon_[slots_[at] - 1] == q) {
+                polygonPinches_.push_back(q);
+                break;
+            }
         }
     }
-    polygonPinches_.resize(w);
+    std::sort(polygonPinches_.begin(), polygonPinches_.end(), PointLess);
+    polygonPinches_.erase(std::unique(polygonPinches_.begin(), polygonPinches_.end()), polygonPinches_.end());
 }
 
 std::optional<std::vector<glm::vec2>> TurningProfile::Points() const {

@@ -90,8 +90,10 @@ private:
     void SnapRound(int shift, const RoundPoint& roundPoint);
     [[nodiscard]] bool RoundingClashes() const;
     [[nodiscard]] bool VertexClashes(std::size_t i) const;
+    void CollectNearEdges();
+    [[nodiscard]] bool RoundingLeftDegenerate() const;
     void KeepSpanningPart(const IntPoint& centre, int shift);
-    void FindPinches(int shift);
+    void FindPinches(bool nearFresh);
     [[nodiscard]] bool WasPinch(const IntPoint& q) const;
 
     IntPolygon polygon_;  // storage kept across changes; meaningful only when hasPolygon_
@@ -115,9 +117,13 @@ private:
     IntPolygon fineKept_;              // the kept piece on the fine grid, while it is rounded
     std::vector<std::size_t> moved_;  // its vertices off the whole-step grid
     std::vector<std::size_t> near_;
+    std::vector<std::size_t> nearEdges_;  // edges that can meet one at a moved vertex
     IntPolygon pinches_;         // points the rounded ring visits twice, sorted
     IntPolygon polygonPinches_;  // the same for the profile as it stands
     IntPolygon finePinches_;
+    std::vector<std::uint32_t> slots_;  // SetPolygon's look-up table
+    IntPoint cutLo_;  // the last cut's box in whole steps, grown by two
+    IntPoint cutHi_;
 };
 
 }  // namespace ww
