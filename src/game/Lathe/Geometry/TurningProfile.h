@@ -45,6 +45,11 @@ public:
     // Subtracts `chiselPolygon` and keeps the piece that still spans x0 (see the .cpp), then
     // rebuilds the buffers and notifies listeners, also when nothing was kept. Does nothing
     // without a polygon, or (logging an error) when the clipping library refuses the input.
+    // Every decision (which piece spans x0, whether it still holds the axis, whether a void was
+    // reached, whether two pieces part) is made on a grid 65536 times finer than the profile's;
+    // only the kept piece is rounded back to whole steps, each vertex the cut made to the
+    // nearest step (halves upward), never onto the axis from below it, and without moving an
+    // edge across another.
     void Clip(const IntPolygon& chiselPolygon, glm::vec2 localPosition);
     // The first-frame rule: keeps a polygon of more than two points that was set beforehand
     // (rebuilding the buffers and notifying), otherwise resets.
