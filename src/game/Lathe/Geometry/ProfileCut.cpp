@@ -32,14 +32,21 @@ bool ProfileCut::Compute(const IntPolygon& subject, const IntPolygon& clip, Poly
 }
 
 ProfileCut::Local ProfileCut::ComputeLocal(const IntPolygon& subject, const IntPolygon& clip, PolygonList& result) {
+    Stretch stretch;
+    if (!FindStretch(subject, clip, stretch)) return Local::NotApplicable;
+    // The clip's box grown by a step; a coordinate beyond a conversion's range (x was checked
+    // above) leaves it the whole plane.
     clipLo_ = {kFarRight, kFarRight};
     clipHi_ = {kFarLeft, kFarLeft};
     for (const IntPoint& q : clip) {
+        if (q.Y < -MathExtension::MaxCoordinate || q.Y > MathExtension::MaxCoordinate) {
+            clipLo_ = {kFarLeft, kFarLeft};
+            clipHi_ = {kFarRight, kFarRight};
+            break;
+        }
         clipLo_ = {std::min(clipLo_.X, q.X - 1), std::min(clipLo_.Y, q.Y - 1)};
         clipHi_ = {std::max(clipHi_.X, q.X + 1), std::max(clipHi_.Y, q.Y + 1)};
     }
-    Stretch stretch;
-    if (!FindStretch(subject, clip, stretch)) return Local::NotApplicable;
     if (!CutStretch(subject, clip, stretch)) return Local::Failed;
     return GlueBack(subject, stretch, result) ? Local::Done : Local::NotApplicable;
 }

@@ -82,10 +82,20 @@ void FillAxisNotches(IntPolygon& p, std::int64_t axisY, const IntPolygon& clip) 
 }
 
 
+// a + b, held at the limits of the type: boxes grown round points of any range stay defined.
+std::int64_t Saturated(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return sum;
+}
+
 int FineShift(const IntPolygon& a, const IntPolygon& b, const IntPoint& c) {
-    std::int64_t m = std::max(std::abs(c.X), std::abs(c.Y));
-    for (const IntPoint& q : a) m = std::max({m, std::abs(q.X), std::abs(q.Y)});
-    for (const IntPoint& q : b) m = std::max({m, std::abs(q.X), std::abs(q.Y)});
+    const auto size = [](std::int64_t v) {
+        return v == std::numeric_limits<std::int64_t>::min() ? std::numeric_limits<std::int64_t>::max() : std::abs(v);
+    };
+    std::int64_t m = std::max(size(c.X), size(c.Y));
+    for (const IntPoint& q : a) m = std::max({m, size(q.X), size(q.Y)});
+    for (const IntPoint& q : b) m = std::max({m, size(q.X), size(q.Y)});
     int s = 0;
     while (s < 16 && m <= (MathExtension::MaxCoordinate >> (s + 1))) ++s;
     return s;
@@ -254,8 +264,8 @@ void TurningProfile::CollectNearEdges() {
     IntPoint hi = cutHi_;
     for (const std::size_t i : moved_) {
         for (const IntPoint& q : {polygon_[(i + n - 1) % n], polygon_[i], polygon_[(i + 1) % n]}) {
-            lo = {std::min(lo.X, q.X - 2), std::min(lo.Y, q.Y - 2)};
-            hi = {std::max(hi.X, q.X + 2), std::max(hi.Y, q.Y + 2)};
+            lo = {std::min(lo.X, Saturated(q.X, -2)), std::min(lo.Y, Saturated(q.Y, -2))};
+            hi = {std::max(hi.X, Saturated(q.X, 2)), std::max(hi.Y, Saturated(q.Y, 2))};
         }
     }
     const bool anyOld = !polygonPinches_.empty();
@@ -320,8 +330,8 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
     cutHi_ = {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
     for (const IntPoint& c : fineClip_) {
         const IntPoint q{RoundShift(c.X, shift), RoundShift(c.Y, shift)};
-        cutLo_ = {std::min(cutLo_.X, q.X - 2), std::min(cutLo_.Y, q.Y - 2)};
-        cutHi_ = {std::max(cutHi_.X, q.X + 2), std::max(cutHi_.Y, q.Y + 2)};
+        cutLo_ = {std::min(cutLo_.X, Saturated(q.X, -2)), std::min(cutLo_.Y, Saturated(q.Y, -2))};
+        cutHi_ = {std::max(cutHi_.X, Saturated(q.X, 2)), std::max(cutHi_.Y, Saturated(q.Y, 2))};
     }
     bool nearFresh = false;
     if (shift > 0) {
@@ -514,8 +524,8 @@ void TurningProfile::KeepSpanningPart(const IntPoint& centre, int shift) {
     IntPoint hi{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
     for (const std::size_t i : moved_) {
         const IntPoint q{RoundShift(fineKept_[i].X, shift), RoundShift(fineKept_[i].Y, shift)};
-        lo = {std::min(lo.X, q.X - 2), std::min(lo.Y, q.Y - 2)};
-        hi = {std::max(hi.X, q.X + 2), std::max(hi.Y, q.Y + 2)};
+        lo = {std::min(lo.X, Saturated(q.X, -2)), std::min(lo.Y, Saturated(q.Y, -2))};
+        hi = {std::max(hi.X, Saturated(q.X, 2)), std::max(hi.Y, Saturated(q.Y, 2))};
     }
     for (bool split = true; split;) {
         split = false;
@@ -582,8 +592,8 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
     IntPoint fineLo{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
     IntPoint fineHi{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
     for (const IntPoint& q : fineClip_) {
-        fineLo = {std::min(fineLo.X, q.X - unit), std::min(fineLo.Y, q.Y - unit)};
-        fineHi = {std::max(fineHi.X, q.X + unit), std::max(fineHi.Y, q.Y + unit)};
+        fineLo = {std::min(fineLo.X, Saturated(q.X, -unit)), std::min(fineLo.Y, Saturated(q.Y, -unit))};
+        fineHi = {std::max(fineHi.X, Saturated(q.X, unit)), std::max(fineHi.Y, Saturated(q.Y, unit))};
     }
     hasPolygon_ = false;
     std::size_t kept = result_.Size();
