@@ -4,6 +4,7 @@
 #include "engine/core/ScriptConsole.h"
 #include "content/AppIcon.h"
 #include "content/assets/ArtJobs.h"
+#include "content/merge/MergeArt.h"
 #include "content/Bot.h"
 #include "content/ModeSwitch.h"
 #include "content/Scenes.h"
