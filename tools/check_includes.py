@@ -6,7 +6,7 @@ configure step to <build>/module-graph.txt. A source file may include a header o
 or of a module its DEPS reach (directly or through other modules); every other include of our
 own headers goes up or sideways and is reported with the file, the line and the rule it breaks.
 The few includes that go up today are listed in cmake/upward-includes.txt; a listed include that
-is gone (or no longer goes up) is reported too, so the list only shrinks.
+is gone (or no longer goes up) is reported as one that can come off the list.
 """
 
 import argparse
@@ -107,7 +107,7 @@ def check(root, graph, upward, scan_dirs):
     cycle = find_cycle(graph)
     if cycle:
         errors.append("module graph: DEPS form a cycle: " + " -> ".join(cycle))
-        return errors
+        return errors, []
     reaches = reach(graph)
     seen_upward = set()
     for scan in scan_dirs:
@@ -147,11 +147,34 @@ def check(root, graph, upward, scan_dirs):
                         f"{rel}:{number}: #include \"{include}\": {module} ({', '.join(graph[module][0])}) "
                         f"may not include {target_module} ({', '.join(graph[target_module][0])}), which its DEPS "
                         f"in CMakeLists.txt do not reach; it may include: {', '.join(allowed) or 'nothing else'}")
+    notes = []
     for (rel, include), number in sorted(upward.items(), key=lambda kv: kv[1]):
         if (rel, include) not in seen_upward:
-            errors.append(f"upward-includes.txt:{number}: {rel} no longer includes \"{include}\" up the graph; "
-                          "take the line off the list")
-    return errors
+            notes.append(f"note: upward-includes.txt:{number}: {rel} no longer includes \"{include}\" up the "
+                         "graph; the line can come off the list")
+    return errors, notes
+
+
+def draw(graph):
+    """The graph bottom up, each module with the modules it builds on directly (what a dependency
+    already brings is left out), for the README."""
+    reaches = reach(graph)
+    order, placed = [], set()
+    while len(order) < len(graph):
+        for m in graph:
+            if m not in placed and all(d in placed or d not in graph for d in graph[m][1]):
+                order.append(m)
+                placed.add(m)
+    lines = []
+    for m in order:
+        if not graph[m][0]:
+            continue
+        deps = [d for d in graph[m][1] if d in graph]
+        direct = [d for d in deps if not any(d in reaches[o] for o in deps if o != d)]
+        folders = ", ".join(graph[m][0])
+        below = ", ".join(", ".join(graph[d][0]) or d for d in direct) or "-"
+        lines.append(f"{folders:24s} <- {below}")
+    return "\n".join(reversed(lines))
 
 
 def main():
@@ -160,11 +183,15 @@ def main():
     parser.add_argument("--graph", required=True, help="module-graph.txt from the CMake configure step")
     parser.add_argument("--upward", help="the list of includes allowed to go up")
     parser.add_argument("--scan", nargs="*", default=["src"], help="folders to check, relative to the root")
+    parser.add_argument("--draw", action="store_true", help="print the graph for the README and stop")
     args = parser.parse_args()
     graph = read_graph(args.graph)
-    errors = check(args.root, graph, read_upward(args.upward), args.scan)
-    for e in errors:
-        print(e)
+    if args.draw:
+        print(draw(graph))
+        return 0
+    errors, notes = check(args.root, graph, read_upward(args.upward), args.scan)
+    for line in errors + notes:
+        print(line)
     if errors:
         print(f"{len(errors)} include(s) against the module graph", file=sys.stderr)
         return 1

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+// NOLINTNEXTLINE(bugprone-exception-escape): what escapes here is a fault, and terminate names it and
+// aborts, which shows it better than an exit code would.
 int main(int argc, char** argv) {
     ww::AppOptions options;
     CLI::App cli{"Woodwright: merge chisels, carve logs, turn wood on the lathe."};

@@ -22,6 +22,8 @@ struct JsonReadLimits {
     int maxDepth = 64;
 };
 
+// NOLINTNEXTLINE(bugprone-exception-escape): its implicit moves move a json value, a string and a
+// vector, none of which throws; the check cannot see through the json value's.
 struct JsonReadResult {
     bool ok = false;
     nlohmann::json value;  // discarded (null) unless ok
