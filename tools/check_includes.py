@@ -14,6 +14,8 @@ import os
 import re
 import sys
 
+from listfile import read_list
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inl")
 
@@ -32,19 +34,8 @@ def read_graph(path):
 
 
 def read_upward(path):
-    """{(file, include): line number} from "<file> <include>" lines; # starts a comment."""
-    upward = {}
-    if not path:
-        return upward
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.split("#", 1)[0].split()
-            if not line:
-                continue
-            if len(line) != 2:
-                raise SystemExit(f"{path}:{number}: expected '<source file> <include>'")
-            upward[(line[0], line[1])] = number
-    return upward
+    """{(file, include): line number} from "<source file> <include>" lines."""
+    return {(fields[0], fields[1]): number for fields, number in read_list(path, (2,), "<source file> <include>")}
 
 
 def find_cycle(graph):

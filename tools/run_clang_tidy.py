@@ -24,24 +24,16 @@ import subprocess
 import sys
 import time
 
+from listfile import read_list
+
 FINDING = re.compile(r"^(?P<file>[^:\s][^:]*):(?P<line>\d+):(?P<col>\d+): (?P<kind>warning|error): "
                      r"(?P<message>.*) \[(?P<checks>[^\]]+)\]$")
 
 
 def read_exclusions(path):
-    """[(check, file, name or None, line number)] from "<check> <file> [<name>]" lines."""
-    exclusions = []
-    if not path or not os.path.exists(path):
-        return exclusions
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            fields = line.split("#", 1)[0].split()
-            if not fields:
-                continue
-            if len(fields) not in (2, 3):
-                raise SystemExit(f"{path}:{number}: expected '<check> <file> [<function>]'")
-            exclusions.append((fields[0], fields[1], fields[2] if len(fields) == 3 else None, number))
-    return exclusions
+    """[(check, file, name or None, line number)] from "<check> <file> [<function>]" lines."""
+    return [(f[0], f[1], f[2] if len(f) == 3 else None, number)
+            for f, number in read_list(path, (2, 3), "<check> <file> [<function>]")]
 
 
 def excluded_by(finding, exclusions):
@@ -51,7 +43,8 @@ def excluded_by(finding, exclusions):
             continue
         if path != finding["file"]:
             continue
-        if name is not None and f"'{name}'" not in finding["message"]:
+        # A function by its quoted name; "lambda" for a lambda, which the finding names so.
+        if name is not None and f"'{name}'" not in finding["message"] and not finding["message"].startswith(name + " "):
             continue
         return exclusion
     return None
