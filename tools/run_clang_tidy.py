@@ -196,8 +196,8 @@ def main():
             print(f"note: {os.path.basename(args.exclusions)}:{number}: {check} no longer finds "
                   f"{name or 'anything'} in {path}; the line can come off the list")
     seconds = time.monotonic() - started
-    print(f"clang-tidy: {len(to_check)} of {len(sources)} files checked (the rest unchanged since their last "
-          f"check) on {jobs} jobs in {seconds:.0f} s, {len(shown)} finding(s), "
+    print(f"clang-tidy: {len(sources)} files, {len(sources) - len(to_check)} unchanged since their last check, "
+          f"{len(to_check)} checked on {jobs} jobs in {seconds:.0f} s; {len(shown)} finding(s), "
           f"{len(used)} of {len(exclusions)} exclusions in use")
     return 1 if shown or failures else 0
 
