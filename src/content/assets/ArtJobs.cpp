@@ -2,8 +2,6 @@
 
 #include "content/assets/GameSounds.h"
 #include "content/assets/Pictures.h"
-#include "content/assets/SpriteCanvas.h"
-#include "engine/ui/Font.h"
 
 #include <algorithm>
 #include <condition_variable>
