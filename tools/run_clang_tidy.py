@@ -100,6 +100,12 @@ class Cache:
         except (OSError, ValueError):
             return None
 
+    def keep_only(self, keys):
+        """Forgets every entry but those of `keys` (what a run over the whole tree used)."""
+        for name in os.listdir(self.folder):
+            if os.path.splitext(name)[0] not in keys:
+                os.unlink(os.path.join(self.folder, name))
+
     def put(self, key, findings):
         temp = os.path.join(self.folder, key + ".tmp")
         with open(temp, "w", encoding="utf-8") as f:
@@ -171,6 +177,8 @@ def main():
             if cache and not crash:
                 cache.put(keys[source], found)
             results.append((source, found, crash))
+    if cache and not args.files:
+        cache.keep_only(set(keys.values()))
     for source, found, crash in results:
         if crash:
             failures.append(f"{os.path.relpath(source, root)}: clang-tidy failed:\n{crash}")
