@@ -103,7 +103,7 @@ void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
     auto set = [](const Handle<Text>& text, const char* s) {
         if (Text* t = text.Get()) t->SetText(s);
     };
-    auto on = [&bus, looks](GUIEventID id, const std::function<void(StepLooks&)>& fn) {
+    auto on = [&bus, looks](GUIEventID id, std::function<void(StepLooks&)> fn) {
         bus.RegisterEvent(id, [looks, fn](const std::any&) { fn(*looks); });
     };
     on(GUIEventID::StartLevel, [set](StepLooks& l) {
@@ -157,7 +157,7 @@ void ResetStep() {
 
 }  // namespace
 
-LatheHudParts BuildLatheHud(SceneObject& hud, const std::shared_ptr<const LatheArt>& art, const LatheHudTables& tables) {
+LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> art, const LatheHudTables& tables) {
     LatheHudParts parts;
     const LatheArt& a = *art;
     SceneObject* canvas = Node(hud, "LatheCanvas");

@@ -41,7 +41,7 @@ struct LatheHudParts {
 
 // Builds the HUD as a canvas below `hud`. Tool bars hold one button per table entry. Make it
 // before the play system's first frame, so that the first level start reaches it.
-LatheHudParts BuildLatheHud(SceneObject& hud, const std::shared_ptr<const LatheArt>& art, const LatheHudTables& tables);
+LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> art, const LatheHudTables& tables);
 
 // A quad that fills the main camera's view far behind the scene, taking `colors` level by level
 // in turn. The main camera must exist.
