@@ -1,8 +1,12 @@
 #include "content/LatheScene.h"
 
 #include "content/lathe/LatheArt.h"
+#include "content/lathe/LatheAudio.h"
 #include "content/lathe/LatheData.h"
 #include "content/lathe/LatheHud.h"
+#include "content/lathe/LatheSounds.h"
+#include "content/merge/SceneBits.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -15,6 +19,7 @@
 #include "game/Lathe/Geometry/TurningMeshBuilder.h"
 #include "game/Lathe/Geometry/TurningMeshProjectionBuilder.h"
 #include "game/Lathe/Play/AnimationControllerProxy.h"
+#include "game/Lathe/Play/EvaluatingPanel.h"
 #include "game/Lathe/Play/EvaluatingState.h"
 #include "game/Lathe/Play/LevelStartValueCache.h"
 #include "game/Lathe/Play/Painter.h"
@@ -124,9 +129,31 @@ SceneObject* Display(Engine& engine, const char* name, const std::shared_ptr<Mat
     return o;
 }
 
+// The lathe's sound: a speaker for the one-shots, one for each loop that follows the hands (the
+// cut, the brush) and the tune, which starts a moment after the scene as the board's does.
+LatheAudio* AddLatheAudio(Engine& engine, LatheSoundSet sounds) {
+    SceneObject* root = engine.CreateObject("LatheAudio");
+    auto* audio = root->AddComponent<LatheAudio>();
+    audio->effects = Child(*root, "SFX")->AddComponent<AudioSource>();
+    const auto loop = [&](const char* name, const std::shared_ptr<AudioClip>& clip, float volume) {
+        auto* source = Child(*root, name)->AddComponent<AudioSource>();
+        source->clip = clip;
+        source->loop = true;
+        source->volume = volume;
+        return source;
+    };
+    audio->cutting = loop("Cut", sounds.cut, 0.0f);
+    audio->brushing = loop("Brush", sounds.brush, 0.0f);
+    root->AddComponent<BackgroundMusic>()->source = loop("Music", sounds.music, 0.2f);
+    audio->sounds = std::move(sounds);
+    return audio;
+}
+
 }  // namespace
 
 void BuildLatheScene(Engine& engine, const AppContext& context) {
+    // The sounds cook on the art workers while the meshes and pictures are made here.
+    PrepareLatheSounds();
     const std::shared_ptr<const LatheArt> art = BuildLatheArt();
 
     SceneObject* cameraObject = engine.CreateObject("Main Camera");
@@ -203,7 +230,7 @@ void BuildLatheScene(Engine& engine, const AppContext& context) {
         .colors = D::MakeColorTable(),
         .decals = D::MakeDecalTable(decals),
     };
-    BuildLatheHud(*engine.CreateObject("HUD"), art, tables);
+    const LatheHudParts hud = BuildLatheHud(*engine.CreateObject("HUD"), art, tables);
 
     auto* system = engine.CreateObject("PlaySystem")->AddComponent<PlaySystem>();
     system->startValueCache = cache;
@@ -213,6 +240,11 @@ void BuildLatheScene(Engine& engine, const AppContext& context) {
     system->targetGo = target;
     system->painterGo = painterObject;
     system->turningSpinDegreesPerSecond = 290.0f;
+
+    LatheAudio* audio = AddLatheAudio(engine, BuildLatheSounds());
+    audio->system = system;
+    audio->piece = turning;
+    audio->panel = hud.panel;
 }
 
 nlohmann::json DumpLatheState(Engine& engine) {

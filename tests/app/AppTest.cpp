@@ -171,6 +171,68 @@ TEST_F(AppTest, LatheLevelCutPaintedStampedPassedAndKeptAcrossARestart) {
     EXPECT_EQ(again.dumps[0]["state"], "Turning");
 }
 
+// The entries of an audio dump for one clip, or for every clip that starts with `prefix`.
+std::vector<nlohmann::json> SoundsOf(const nlohmann::json& audio, const std::string& prefix) {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : audio["sounds"]) {
+        if (e["clip"].get<std::string>().rfind(prefix, 0) == 0) out.push_back(e);
+    }
+    return out;
+}
+
+int HapticsOf(const nlohmann::json& audio, const std::string& preset) {
+    int n = 0;
+    for (const auto& e : audio["haptics"]) n += e["preset"] == preset ? 1 : 0;
+    return n;
+}
+
+// The lathe heard through a level: a chisel moved through the air is silent; strokes that take
+// wood start the cutting loop with a bite and light vibration ticks, and it stops with a release
+// when they end; the pass counts up in ticks and then sounds its fanfare with one firmer tick.
+TEST_F(AppTest, LatheCutsAreHeardAndAPassEndsOnItsFanfare) {
+    std::string script = "{\"frames\":30}\n" + LatheChiselPath({{-1.35f, -1.15f}, {1.35f, -1.15f}, {0.0f, -1.05f}});
+    script += "{\"frames\":30}\n{\"dump\":\"audio\"}\n";
+    script += LatheChiselPath(BarrelCut()) + "{\"frames\":30}\n{\"dump\":\"audio\"}\n";
+    script += "{\"click\":\"NextButton\"}\n{\"wait\":1.5}\n{\"drag\":{\"from\":{\"lathe\":[-1.0,0.55]},\"to\":{\"lathe\":[1.0,0.7]}}}\n";
+    script += "{\"frames\":5}\n{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n{\"click\":{\"lathe\":[0.2,0.55]}}\n{\"frames\":5}\n";
+    script += "{\"click\":\"NextButton\"}\n{\"wait\":6}\n{\"dump\":\"audio\"}\n{\"dump\":\"state\"}\n";
+    const RunResult r = Run("--scene lathe", script);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_EQ(r.dumps.size(), 4u) << r.stderrText;
+
+    const nlohmann::json& air = r.dumps[0];
+    EXPECT_TRUE(SoundsOf(air, "LatheCut").empty()) << air["sounds"].dump();
+    EXPECT_EQ(HapticsOf(air, "lightImpact"), 0);
+    EXPECT_FALSE(SoundsOf(air, "LatheMusic").empty()) << "the lathe has its tune";
+
+    const nlohmann::json& cut = r.dumps[1];
+    const auto loop = SoundsOf(cut, "LatheCut");
+    ASSERT_GE(loop.size(), 4u) << cut["sounds"].dump();
+    EXPECT_EQ(loop[0]["clip"], "LatheCutStart");
+    EXPECT_EQ(loop[1]["clip"], "LatheCut");
+    EXPECT_EQ(loop[1]["kind"], "play");
+    EXPECT_EQ(loop[1]["loop"], true);
+    EXPECT_GT(loop[1]["volume"].get<float>(), 0.0f);
+    EXPECT_EQ(loop[loop.size() - 2]["clip"], "LatheCut");
+    EXPECT_EQ(loop[loop.size() - 2]["kind"], "stop") << "the strokes ended, and so did the cut";
+    EXPECT_EQ(loop.back()["clip"], "LatheCutStop");
+    EXPECT_GT(HapticsOf(cut, "lightImpact"), 3);
+
+    ASSERT_EQ(r.dumps[3]["passed"], true) << r.dumps[3]["accuracy"];
+    const nlohmann::json& done = r.dumps[2];
+    const auto counts = SoundsOf(done, "LatheCount");
+    const auto pass = SoundsOf(done, "LathePass");
+    ASSERT_EQ(pass.size(), 1u) << done["sounds"].dump();
+    EXPECT_EQ(pass[0]["kind"], "oneShot");
+    ASSERT_GT(counts.size(), 10u) << "the score counts up in ticks";
+    EXPECT_GT(pass[0]["frame"].get<int>(), counts.back()["frame"].get<int>()) << "the fanfare comes once the count is up";
+    EXPECT_TRUE(SoundsOf(done, "LatheFail").empty());
+    EXPECT_EQ(HapticsOf(done, "mediumImpact"), 1);
+    EXPECT_FALSE(SoundsOf(done, "LatheStamp").empty());
+    EXPECT_FALSE(SoundsOf(done, "LatheBrush").empty());
+    EXPECT_GE(SoundsOf(done, "LatheTap").size(), 3u) << "each press of Next taps";
+}
+
 TEST_F(AppTest, LatheBotPlaysLevelsAndSaysHowItWent) {
     const RunResult r = RunBot(2, "--scene lathe");
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;

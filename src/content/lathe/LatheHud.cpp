@@ -3,6 +3,7 @@
 #include "content/assets/Palette.h"
 #include "content/assets/UiBuilders.h"
 #include "content/lathe/LatheArt.h"
+#include "content/lathe/LatheAudio.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
@@ -43,6 +44,19 @@ constexpr float kMoneyLeft = 60.0f;
 constexpr float kMoneyWidth = 340.0f;
 constexpr float kTopGap = 30.0f;
 
+// Every button of the HUD taps as it is pressed.
+void TapSound() {
+    if (Engine* engine = Engine::Current()) {
+        if (LatheAudio* audio = LatheAudio::Find(*engine)) audio->Tap();
+    }
+}
+
+Button* TappingButton(SceneObject& object) {
+    auto* button = object.AddComponent<Button>();
+    button->AddListener(TapSound);
+    return button;
+}
+
 // A tool bar: a tray along the bottom holding one round button per table entry; the button
 // group sits on the tray's "Buttons" child, whose children are the buttons (frame image, icon as
 // first child). Hidden until its step begins.
@@ -74,7 +88,7 @@ Group* ToolBar(SceneObject& canvas, const char* name, int count, const LatheArt&
         Picture(*button, face, kToolButtonDimmed);
         SceneObject* icon = Stretched(*button, "Icon", 0.16f * size);
         Picture(*icon, Sprite{})->raycastTarget = false;
-        button->AddComponent<Button>();
+        TappingButton(*button);
     }
     barOut = bar;
     return buttons->AddComponent<Group>();
@@ -209,14 +223,14 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     SceneObject* reset = Placed(*canvas, "ResetButton", {0.0f, 0.0f}, {50.0f, kControlsBottom}, {170.0f, 170.0f}, {0.0f, 0.0f});
     Picture(*reset, a.resetFace);
     Picture(*Stretched(*reset, "Icon", 38.0f), a.resetIcon)->raycastTarget = false;
-    reset->AddComponent<Button>()->AddListener(ResetStep);
+    TappingButton(*reset)->AddListener(ResetStep);
     parts.resetButton = reset;
 
     SceneObject* next = Placed(*canvas, "NextButton", {1.0f, 0.0f}, {-50.0f, kControlsBottom}, {380.0f, 170.0f}, {1.0f, 0.0f});
     Sliced(*Stretched(*next, "Face"), a.nextFace, 1.4f);
     looks->nextCaption = Label(*Placed(*next, "Caption", {0.42f, 0.56f}, {0.0f, 0.0f}, {250.0f, 96.0f}), "DONE", 66.0f, palette::kCream, 5.0f);
     Picture(*Placed(*next, "Arrow", {0.84f, 0.56f}, {0.0f, 0.0f}, {92.0f, 92.0f}), a.arrow)->raycastTarget = false;
-    next->AddComponent<Button>()->AddListener(NextStep);
+    TappingButton(*next)->AddListener(NextStep);
     parts.nextButton = next;
 
     // --- result --------------------------------------------------------------------------------
@@ -265,7 +279,7 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     Sliced(*Stretched(*tryAgain, "Face"), a.tryAgainFace, 1.4f);
     Label(*Placed(*tryAgain, "Caption", {0.56f, 0.56f}, {0.0f, 0.0f}, {380.0f, 100.0f}), "TRY AGAIN", 66.0f, palette::kCream, 5.0f);
     Picture(*Placed(*tryAgain, "Icon", {0.14f, 0.56f}, {0.0f, 0.0f}, {96.0f, 96.0f}), a.resetIcon)->raycastTarget = false;
-    tryAgain->AddComponent<Button>()->AddListener(ResetStep);
+    TappingButton(*tryAgain)->AddListener(ResetStep);
     tryAgain->AddComponent<Animator>(Breathing(0.04f, 1.2f));
     tryAgain->SetActive(false);
     parts.tryAgainButton = tryAgain;
