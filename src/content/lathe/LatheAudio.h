@@ -40,7 +40,7 @@ public:
     Handle<EvaluatingPanel> panel;
 
     // Wood taken per second (profile area, scene units squared) at which the cut is at its loudest.
-    static constexpr float kFullCutRate = 0.3f;
+    static constexpr float kFullCutRate = 0.1f;
     // How long the cut loop holds on after the last shaving, so that a stroke that pauses for a
     // frame or two does not stutter.
     static constexpr float kCutHoldSeconds = 0.15f;
