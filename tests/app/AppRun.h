@@ -163,4 +163,13 @@ inline std::vector<std::array<float, 2>> BarrelCut() {
     return path;
 }
 
+// After the cut: Done, a stroke of paint, Done, one sticker, Finish, and the time for the verdict
+// and the bar to come.
+inline std::string LathePaintStampAndFinish() {
+    return "{\"click\":\"NextButton\"}\n{\"wait\":1.5}\n"
+           "{\"drag\":{\"from\":{\"lathe\":[-1.0,0.55]},\"to\":{\"lathe\":[1.0,0.7]}}}\n{\"frames\":5}\n"
+           "{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n{\"click\":{\"lathe\":[0.2,0.55]}}\n{\"frames\":5}\n"
+           "{\"click\":\"NextButton\"}\n{\"wait\":6}\n";
+}
+
 }  // namespace app_test

@@ -193,9 +193,7 @@ TEST_F(AppTest, LatheCutsAreHeardAndAPassEndsOnItsFanfare) {
     std::string script = "{\"frames\":30}\n" + LatheChiselPath({{-1.35f, -1.15f}, {1.35f, -1.15f}, {0.0f, -1.05f}});
     script += "{\"frames\":30}\n{\"dump\":\"audio\"}\n";
     script += LatheChiselPath(BarrelCut()) + "{\"frames\":30}\n{\"dump\":\"audio\"}\n";
-    script += "{\"click\":\"NextButton\"}\n{\"wait\":1.5}\n{\"drag\":{\"from\":{\"lathe\":[-1.0,0.55]},\"to\":{\"lathe\":[1.0,0.7]}}}\n";
-    script += "{\"frames\":5}\n{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n{\"click\":{\"lathe\":[0.2,0.55]}}\n{\"frames\":5}\n";
-    script += "{\"click\":\"NextButton\"}\n{\"wait\":6}\n{\"dump\":\"audio\"}\n{\"dump\":\"state\"}\n";
+    script += LathePaintStampAndFinish() + "{\"dump\":\"audio\"}\n{\"dump\":\"state\"}\n";
     const RunResult r = Run("--scene lathe", script);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_EQ(r.dumps.size(), 4u) << r.stderrText;
@@ -231,6 +229,49 @@ TEST_F(AppTest, LatheCutsAreHeardAndAPassEndsOnItsFanfare) {
     EXPECT_FALSE(SoundsOf(done, "LatheStamp").empty());
     EXPECT_FALSE(SoundsOf(done, "LatheBrush").empty());
     EXPECT_GE(SoundsOf(done, "LatheTap").size(), 3u) << "each press of Next taps";
+}
+
+// A reset during a step undoes it at once; after a pass it would take back the pay, the level
+// and the piece, so it asks first: Keep leaves all as it is, Redo starts the level again.
+TEST_F(AppTest, LatheResetAfterAPassAsksBeforeItTakesThePayBack) {
+    std::string script = "{\"frames\":30}\n" + LatheChiselPath({{-1.35f, -1.15f}, {-1.35f, -0.6f}});
+    script += "{\"frames\":5}\n{\"click\":\"ResetButton\"}\n{\"frames\":30}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";  // 0, 1
+    script += LatheChiselPath(BarrelCut()) + LathePaintStampAndFinish();
+    script += "{\"dump\":\"state\"}\n{\"click\":\"ResetButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";  // 2, 3, 4
+    script += "{\"click\":\"KeepButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";  // 5, 6
+    script += "{\"click\":\"ResetButton\"}\n{\"frames\":3}\n{\"click\":\"ConfirmResetButton\"}\n{\"frames\":30}\n";
+    script += "{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";  // 7, 8
+    const RunResult r = Run("--scene lathe", script);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_EQ(r.dumps.size(), 9u) << r.stderrText;
+    const auto stored = [&] {
+        std::ifstream file(dir_ / "data" / "player_data.txt", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+
+    EXPECT_EQ(r.dumps[0]["state"], "Turning");
+    EXPECT_EQ(r.dumps[0]["edge"].size(), 2u) << "a reset while turning makes the blank whole at once";
+    EXPECT_FALSE(ShownIn(r.dumps[1], "ResetConfirmPanel"));
+
+    ASSERT_EQ(r.dumps[2]["passed"], true) << r.dumps[2]["accuracy"];
+    const int pay = r.dumps[2]["moneyScore"].get<int>();
+    EXPECT_EQ(r.dumps[3], r.dumps[2]) << "the question comes first: nothing is taken yet";
+    EXPECT_TRUE(ShownIn(r.dumps[4], "ResetConfirmPanel"));
+    const nlohmann::json* message = FindObject(r.dumps[4]["objects"], "Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE((*message)["components"].dump().find("$" + std::to_string(pay)), std::string::npos)
+        << "the question names the pay at stake";
+
+    EXPECT_EQ(r.dumps[5], r.dumps[2]) << "Keep keeps the pass";
+    EXPECT_FALSE(ShownIn(r.dumps[6], "ResetConfirmPanel"));
+    EXPECT_TRUE(ShownIn(r.dumps[6], "NextButton"));
+
+    EXPECT_EQ(r.dumps[7]["state"], "Turning");
+    EXPECT_EQ(r.dumps[7]["levelIndex"], 1);
+    EXPECT_EQ(r.dumps[7]["moneyScore"], 0);
+    EXPECT_EQ(r.dumps[7]["edge"].size(), 2u);
+    EXPECT_FALSE(ShownIn(r.dumps[8], "ResetConfirmPanel"));
+    EXPECT_EQ(stored(), "{\"levelIndex\":1,\"moneyScore\":0}");
 }
 
 TEST_F(AppTest, LatheBotPlaysLevelsAndSaysHowItWent) {

@@ -110,6 +110,8 @@ struct StepLooks {
     Handle<Text> level;
     Handle<SceneObject> nextButton, resetButton, stars;
     Handle<Animator> coin;
+    Handle<SceneObject> confirm;  // the question before a pass is taken back
+    Handle<Text> confirmMessage;
 };
 
 void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
@@ -126,6 +128,7 @@ void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
             t->SetText("LEVEL " + std::to_string(TurningLevelManager::Instance()->GetPlayerData().levelIndex));
         }
         if (SceneObject* s = l.stars.Get()) s->SetActive(false);
+        if (SceneObject* c = l.confirm.Get()) c->SetActive(false);
     });
     on(GUIEventID::EnterTurning, [set](StepLooks& l) {
         set(l.hint, "Cut the wood to the shape");
@@ -167,6 +170,57 @@ void NextStep() {
 }
 void ResetStep() {
     if (PlaySystem* system = PlaySystem::Instance()) system->ResetState();
+}
+
+// A reset undoes the step at once, but after a pass it takes back the pay, the level and the
+// piece: that waits for a yes.
+void ResetPressed(const StepLooks& looks) {
+    PlaySystem* system = PlaySystem::Instance();
+    const auto* evaluating = system ? system->GetStateAs<EvaluatingState>() : nullptr;
+    SceneObject* confirm = looks.confirm.Get();
+    if (evaluating == nullptr || !evaluating->AcceptsSteps() || !evaluating->PlayerPassed() || confirm == nullptr) {
+        ResetStep();
+        return;
+    }
+    if (Text* message = looks.confirmMessage.Get()) {
+        message->SetText("Turn this piece again?\nThe $" + std::to_string(evaluating->Reward()) +
+                         " it earned and the level go back.");
+    }
+    confirm->SetActive(true);
+}
+
+// The question: a dimmed screen over everything (the mode button too) with the choice on a card.
+// Keep is the big, friendly answer; Redo does what the reset button asked.
+SceneObject* BuildResetConfirm(SceneObject& hud, const LatheArt& a, StepLooks& looks) {
+    SceneObject* canvas = Node(hud, "ResetConfirmCanvas");
+    canvas->AddComponent<Canvas>()->sortOrder = 40;
+    Stretched(*canvas, "Dim")->AddComponent<Image>()->color = Hex(0x2A1A10, 0.55f);
+    SceneObject* card = Placed(*canvas, "ResetConfirmPanel", {0.5f, 0.5f}, {0.0f, 40.0f}, {880.0f, 620.0f});
+    Sliced(*card, a.panel, 1.3f);
+    SceneObject* ribbon = Placed(*card, "Ribbon", {0.5f, 1.0f}, {0.0f, 0.0f}, {700.0f, 150.0f});
+    Sliced(*ribbon, a.ribbon, 1.3f)->raycastTarget = false;
+    Label(*Stretched(*ribbon, "Title", 22.0f), "START OVER?", 66.0f, palette::kCream, 5.0f);
+    Text* message = Label(*Placed(*card, "Message", {0.5f, 0.56f}, {0.0f, 0.0f}, {780.0f, 200.0f}), "", 50.0f, palette::kInk);
+    message->wordWrap = true;
+    looks.confirmMessage = message;
+
+    const auto answer = [&](const char* name, float x, const Sprite& face, const char* caption) {
+        SceneObject* b = Placed(*card, name, {0.5f, 0.0f}, {x, 60.0f}, {360.0f, 160.0f}, {0.5f, 0.0f});
+        Sliced(*Stretched(*b, "Face"), face, 1.4f);
+        Label(*Stretched(*b, "Caption", 16.0f), caption, 62.0f, palette::kCream, 5.0f);
+        return TappingButton(*b);
+    };
+    const Handle<SceneObject> self(canvas);
+    answer("KeepButton", 195.0f, a.nextFace, "KEEP")->AddListener([self] {
+        if (SceneObject* c = self.Get()) c->SetActive(false);
+    });
+    answer("ConfirmResetButton", -195.0f, a.tryAgainFace, "REDO")->AddListener([self] {
+        if (SceneObject* c = self.Get()) c->SetActive(false);
+        ResetStep();
+    });
+    canvas->SetActive(false);
+    looks.confirm = canvas;
+    return canvas;
 }
 
 }  // namespace
@@ -223,7 +277,7 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     SceneObject* reset = Placed(*canvas, "ResetButton", {0.0f, 0.0f}, {50.0f, kControlsBottom}, {170.0f, 170.0f}, {0.0f, 0.0f});
     Picture(*reset, a.resetFace);
     Picture(*Stretched(*reset, "Icon", 38.0f), a.resetIcon)->raycastTarget = false;
-    TappingButton(*reset)->AddListener(ResetStep);
+    TappingButton(*reset)->AddListener([looks] { ResetPressed(*looks); });
     parts.resetButton = reset;
 
     SceneObject* next = Placed(*canvas, "NextButton", {1.0f, 0.0f}, {-50.0f, kControlsBottom}, {380.0f, 170.0f}, {1.0f, 0.0f});
@@ -299,6 +353,7 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     looks->nextButton = next;
     looks->resetButton = reset;
     canvas->SetActive(true);
+    parts.resetConfirm = BuildResetConfirm(hud, a, *looks);
     // After the controller, so its reactions come first within each event.
     FollowSteps(looks);
     return parts;

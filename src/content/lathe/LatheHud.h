@@ -1,7 +1,8 @@
 #pragma once
 // The lathe scene's HUD: the money and level pills, a hint for the current step, the tool bar of
 // each step (chisels, colours, decals) with its button group, the next-step and reset controls,
-// the result panel with its accuracy bar, and the try-again control. A CanvasController on the
+// the result panel with its accuracy bar, the try-again control, and the question that a reset
+// after a pass asks before it takes the pay back. A CanvasController on the
 // canvas follows the play states over the GUI event bus; the controls call the scene's play
 // system. Also the level-coloured backdrop behind the scene.
 
@@ -36,6 +37,7 @@ struct LatheHudParts {
     SceneObject* nextButton = nullptr;     // "NextButton"
     SceneObject* resetButton = nullptr;    // "ResetButton"
     SceneObject* tryAgainButton = nullptr; // "TryAgainButton"
+    SceneObject* resetConfirm = nullptr;   // "ResetConfirmCanvas": reset after a pass asks first
     EvaluatingPanel* panel = nullptr;
 };
 
