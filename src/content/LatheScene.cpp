@@ -42,9 +42,9 @@ namespace {
 namespace D = lathe_data;
 namespace L = lathe_layout;
 
-// Transition ends: the piece comes forward and up to be painted, then steps aside, smaller, to
-// stand next to its pattern above the result card (which hides the empty centres).
-constexpr glm::vec3 kPaintPlace{0.0f, 0.55f, 1.3f};
+// Transition ends: the piece is painted where it was turned, held between the centres and
+// spinning with them, then steps aside, smaller, to stand next to its pattern above the result
+// card (which hides the empty centres).
 constexpr glm::vec3 kShowPlace{0.95f, 1.45f, 0.0f};
 constexpr float kShowScale = 0.55f;
 // The blueprint card above the lathe: the piece's silhouette with the pattern over it.
@@ -55,18 +55,19 @@ std::shared_ptr<AnimatorController> MakeTransitions() {
     auto controller = std::make_shared<AnimatorController>();
     controller->AddState({.name = "Idle", .length = 0.0f});
     const glm::vec3 start = D::kTargetSpawn;
+    // The chisel is put away and the colours come; the piece stays on its centres.
     controller->AddState(
         {.name = "TurningToPainting",
          .length = 0.9f,
          .transforms = {{.path = "",
                          .property = TransformProperty::LocalPosition,
-                         .curve = Vec3Curve({{0.0f, start}, {0.9f, kPaintPlace}}, Interpolation::Smooth)}}});
+                         .curve = Vec3Curve({{0.0f, start}, {0.9f, start}}, Interpolation::Smooth)}}});
     controller->AddState(
         {.name = "PaintingToEvaluating",
          .length = 1.0f,
          .transforms = {{.path = "",
                          .property = TransformProperty::LocalPosition,
-                         .curve = Vec3Curve({{0.0f, kPaintPlace}, {1.0f, kShowPlace}}, Interpolation::Smooth)},
+                         .curve = Vec3Curve({{0.0f, start}, {1.0f, kShowPlace}}, Interpolation::Smooth)},
                         {.path = "",
                          .property = TransformProperty::LocalScale,
                          .curve = Vec3Curve({{0.0f, glm::vec3(1.0f)}, {1.0f, glm::vec3(kShowScale)}},

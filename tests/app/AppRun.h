@@ -167,8 +167,8 @@ inline std::vector<std::array<float, 2>> BarrelCut() {
 // and the bar to come.
 inline std::string LathePaintStampAndFinish() {
     return "{\"click\":\"NextButton\"}\n{\"wait\":1.5}\n"
-           "{\"drag\":{\"from\":{\"lathe\":[-1.0,0.55]},\"to\":{\"lathe\":[1.0,0.7]}}}\n{\"frames\":5}\n"
-           "{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n{\"click\":{\"lathe\":[0.2,0.55]}}\n{\"frames\":5}\n"
+           "{\"drag\":{\"from\":{\"lathe\":[-1.0,0.05]},\"to\":{\"lathe\":[1.0,0.2]}}}\n{\"frames\":5}\n"
+           "{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n{\"click\":{\"lathe\":[0.2,0.1]}}\n{\"frames\":5}\n"
            "{\"click\":\"NextButton\"}\n{\"wait\":6}\n";
 }
 

@@ -121,9 +121,9 @@ TEST_F(AppTest, LatheLevelCutPaintedStampedPassedAndKeptAcrossARestart) {
     std::string script = "{\"frames\":30}\n{\"dump\":\"state\"}\n";
     script += LatheChiselPath(BarrelCut());
     script += "{\"frames\":5}\n{\"dump\":\"state\"}\n{\"click\":\"NextButton\"}\n{\"wait\":1.5}\n";
-    script += "{\"drag\":{\"from\":{\"lathe\":[-1.0,0.55]},\"to\":{\"lathe\":[1.0,0.7]}}}\n";  // paint
+    script += "{\"drag\":{\"from\":{\"lathe\":[-1.0,0.05]},\"to\":{\"lathe\":[1.0,0.2]}}}\n";  // paint
     script += "{\"frames\":5}\n{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n";
-    script += "{\"click\":{\"lathe\":[0.2,0.55]}}\n{\"frames\":5}\n{\"dump\":\"state\"}\n";  // a stamp
+    script += "{\"click\":{\"lathe\":[0.2,0.1]}}\n{\"frames\":5}\n{\"dump\":\"state\"}\n";  // a stamp
     script += "{\"click\":\"NextButton\"}\n{\"wait\":3.5}\n{\"dump\":\"state\"}\n";
     const RunResult r = Run("--scene lathe", script);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;

@@ -104,8 +104,8 @@ TEST_F(ModeSwitchTest, ALatheStepLeftHalfDoneCarriesOnWhenTheLatheComesBack) {
     std::string script = "{\"frames\":30}\n" + app_test::LatheChiselPath(app_test::BarrelCut()) + "{\"frames\":5}\n";
     script += "{\"click\":\"NextButton\"}\n{\"frames\":10}\n{\"dump\":\"state\"}\n" + AwayAndBack(true);
     script += "{\"dump\":\"scene\"}\n{\"wait\":1.5}\n{\"dump\":\"scene\"}\n";  // 1, 2
-    script += "{\"drag\":{\"from\":{\"lathe\":[-1.0,0.55]},\"to\":{\"lathe\":[1.0,0.7]}}}\n{\"frames\":5}\n";
-    script += "{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n{\"click\":{\"lathe\":[0.2,0.55]}}\n{\"frames\":5}\n";
+    script += "{\"drag\":{\"from\":{\"lathe\":[-1.0,0.05]},\"to\":{\"lathe\":[1.0,0.2]}}}\n{\"frames\":5}\n";
+    script += "{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n{\"click\":{\"lathe\":[0.2,0.1]}}\n{\"frames\":5}\n";
     script += "{\"click\":\"NextButton\"}\n{\"wait\":0.5}\n{\"dump\":\"state\"}\n" + AwayAndBack(false);  // 3
     script += "{\"wait\":1.0}\n{\"dump\":\"state\"}\n" + AwayAndBack(false);                                // 4
     script += "{\"wait\":1.2}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n" + AwayAndBack(false);          // 5, 6

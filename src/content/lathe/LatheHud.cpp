@@ -26,7 +26,9 @@
 #include "game/Lathe/Play/TurningLevelManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace ww {
 namespace {
@@ -43,6 +45,11 @@ constexpr float kControlsBottom = kTrayBottom + kTrayHeight + 28.0f;
 constexpr float kMoneyLeft = 60.0f;
 constexpr float kMoneyWidth = 340.0f;
 constexpr float kTopGap = 30.0f;
+
+bool ShowsGraphicsApi() {
+    const char* value = std::getenv("WW_SHOW_GRAPHICS_API");
+    return value != nullptr && std::string_view(value) == "1";
+}
 
 // Every button of the HUD taps as it is pressed.
 void TapSound() {
@@ -258,6 +265,8 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     Text* platformText = Label(*platform, "", 22.0f, Hex(0x4A3222, 0.35f));
     platformText->horizontalAlign = HorizontalAlign::Right;
     platform->AddComponent<TextShowGraphicPlatform>();
+    // A developer's aid, not the player's: there only when asked for (WW_SHOW_GRAPHICS_API=1).
+    platform->SetActive(ShowsGraphicsApi());
 
     // --- tool bars -----------------------------------------------------------------------------
     const int chiselCount = tables.chisels ? tables.chisels->Count() : 0;

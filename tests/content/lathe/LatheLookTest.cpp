@@ -5,6 +5,7 @@
 #include "content/LatheScene.h"
 #include "content/Scenes.h"
 #include "content/lathe/LatheArt.h"
+#include "content/lathe/LatheData.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -16,9 +17,11 @@
 #include "engine/ui/UI.h"
 #include "game/Lathe/Play/ColorPaintButtonGroup.h"
 #include "game/Lathe/Play/PlaySystem.h"
+#include "game/Lathe/Play/TextShowGraphicPlatform.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -178,6 +181,37 @@ TEST_F(LatheHudOnScreenTest, EachStepShowsItsBarAndTheHudLeavesThePieceFreeToPai
     EXPECT_FALSE(colours->ActiveInHierarchy());
     EXPECT_TRUE(engine->Find("DecalTools")->ActiveInHierarchy());
     EXPECT_FALSE(UI::IsPointerOverUI(*engine, middle));
+}
+
+// The piece is painted where it was turned: held between the centres (on the axis that the
+// headstock's spur and the tailstock's live centre meet), not floating in front of them.
+TEST_F(LatheHudOnScreenTest, ThePieceIsPaintedOnItsCentres) {
+    SceneObject* piece = PlaySystem::Instance()->targetGo.Get();
+    ASSERT_NE(piece, nullptr);
+    Step();  // colour painting, after its transition
+    const glm::vec3 at = piece->Position();
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(at[axis], lathe_data::kTargetSpawn[axis], 1e-3f) << axis;
+    engine->RunFrames(30);
+    EXPECT_NEAR(glm::distance(piece->Position(), lathe_data::kTargetSpawn), 0.0f, 1e-3f) << "it spins in place";
+    Step();  // decals
+    EXPECT_NEAR(glm::distance(piece->Position(), lathe_data::kTargetSpawn), 0.0f, 1e-3f);
+}
+
+// The name of the graphics interface is a developer's aid: hidden from the player, shown when
+// WW_SHOW_GRAPHICS_API=1 asks for it.
+TEST_F(LatheHudOnScreenTest, TheGraphicsInterfaceShowsOnlyWhenAskedFor) {
+    const auto label = [&]() -> SceneObject* {
+        for (auto* c : engine->FindObjectsOfType<TextShowGraphicPlatform>(true)) return &c->sceneObject();
+        return nullptr;
+    };
+    ASSERT_NE(label(), nullptr);
+    EXPECT_FALSE(label()->ActiveInHierarchy());
+    ::setenv("WW_SHOW_GRAPHICS_API", "1", 1);
+    TearDown();
+    SetUp();
+    ::unsetenv("WW_SHOW_GRAPHICS_API");
+    ASSERT_NE(label(), nullptr);
+    EXPECT_TRUE(label()->ActiveInHierarchy());
 }
 
 }  // namespace
