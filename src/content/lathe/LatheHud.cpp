@@ -29,6 +29,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ww {
 namespace {
@@ -45,6 +47,7 @@ constexpr float kControlsBottom = kTrayBottom + kTrayHeight + 28.0f;
 constexpr float kMoneyLeft = 60.0f;
 constexpr float kMoneyWidth = 340.0f;
 constexpr float kTopGap = 30.0f;
+constexpr glm::vec4 kStarUnearned{0.32f, 0.27f, 0.24f, 0.45f};
 
 bool ShowsGraphicsApi() {
     const char* value = std::getenv("WW_SHOW_GRAPHICS_API");
@@ -116,6 +119,8 @@ struct StepLooks {
     Handle<Text> resultTitle;
     Handle<Text> level;
     Handle<SceneObject> nextButton, resetButton, stars;
+    std::vector<Handle<Image>> starImages;  // left to right
+    float accuracy = 0.0f;                  // of the evaluation under way
     Handle<Animator> coin;
     Handle<SceneObject> confirm;  // the question before a pass is taken back
     Handle<Text> confirmMessage;
@@ -151,6 +156,9 @@ void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
         set(l.nextCaption, "FINISH");
     });
     on(GUIEventID::ExitDecalPainting, [set](StepLooks& l) { set(l.hint, ""); });
+    bus.RegisterEvent(GUIEventID::StartEvaluating, [looks](const std::any& param) {
+        looks->accuracy = GUIEventParam<float>(param);
+    });
     on(GUIEventID::StartEvaluating, [set](StepLooks& l) {
         set(l.resultTitle, "YOUR RESULT");
         // The step controls wait for the verdict out of sight.
@@ -165,6 +173,11 @@ void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
             if (SceneObject* o = b.Get()) o->SetActive(true);
         }
         if (SceneObject* s = l.stars.Get()) s->SetActive(true);
+        // The stars earned shine; the others stay as grey outlines of what a better cut gets.
+        const int earned = LatheStars(l.accuracy);
+        for (std::size_t i = 0; i < l.starImages.size(); ++i) {
+            if (Image* star = l.starImages[i].Get()) star->color = static_cast<int>(i) < earned ? glm::vec4(1.0f) : kStarUnearned;
+        }
     });
     on(GUIEventID::LetTryAgain, [set](StepLooks& l) { set(l.resultTitle, "NOT QUITE!"); });
     on(GUIEventID::UpdateMoney, [](StepLooks& l) {
@@ -190,8 +203,7 @@ void ResetPressed(const StepLooks& looks) {
         return;
     }
     if (Text* message = looks.confirmMessage.Get()) {
-        message->SetText("Turn this piece again?\nThe $" + std::to_string(evaluating->Reward()) +
-                         " it earned and the level go back.");
+        message->SetText("Turn this level again?\nYou give back the $" + std::to_string(evaluating->Reward()) + " it paid.");
     }
     confirm->SetActive(true);
 }
@@ -231,6 +243,12 @@ SceneObject* BuildResetConfirm(SceneObject& hud, const LatheArt& a, StepLooks& l
 }
 
 }  // namespace
+
+int LatheStars(float accuracy) {
+    if (!(accuracy > EvaluatingState::kPassThreshold)) return 0;
+    if (accuracy >= kThreeStarScore) return 3;
+    return accuracy >= kTwoStarScore ? 2 : 1;
+}
 
 LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> art, const LatheHudTables& tables) {
     LatheHudParts parts;
@@ -306,7 +324,9 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
         SceneObject* star = Placed(*stars, "Star" + std::to_string(i), {0.5f, 0.5f}, {x, i == 1 ? 10.0f : -10.0f},
                                    glm::vec2(i == 1 ? 150.0f : 118.0f));
         star->SetLocalEulerAngles({0.0f, 0.0f, i == 0 ? 12.0f : (i == 2 ? -12.0f : 0.0f)});
-        Picture(*star, a.star)->raycastTarget = false;
+        Image* picture = Picture(*star, a.star);
+        picture->raycastTarget = false;
+        looks->starImages.emplace_back(picture);
     }
     looks->stars = stars;
     result->SetActive(false);
@@ -330,11 +350,23 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     SceneObject* mark = Placed(*barBack, "PassMark", {passAt, 0.5f}, {0.0f, 0.0f}, {8.0f, 94.0f});
     mark->AddComponent<Image>()->color = Hex(0xFFF6E6, 0.9f);
     mark->GetComponent<Image>()->raycastTarget = false;
+    // Where the second and the third star begin: a tick on the bar with small stars under it.
+    for (const auto& [score, count] : {std::pair{kTwoStarScore, 2}, std::pair{kThreeStarScore, 3}}) {
+        const std::string name = "StarMark" + std::to_string(count);
+        SceneObject* tick = Placed(*barBack, name, {score, 0.5f}, {0.0f, 0.0f}, {6.0f, 94.0f});
+        tick->AddComponent<Image>()->color = Hex(0xFFF6E6, 0.75f);
+        tick->GetComponent<Image>()->raycastTarget = false;
+        for (int k = 0; k < count; ++k) {
+            const float x = (static_cast<float>(k) - 0.5f * static_cast<float>(count - 1)) * 26.0f;
+            SceneObject* small = Placed(*barBack, name + "Star" + std::to_string(k), {score, 0.0f}, {x, -20.0f}, {28.0f, 28.0f});
+            Picture(*small, a.star)->raycastTarget = false;
+        }
+    }
     // The coin, then the reward reading on from it.
-    SceneObject* reward = Placed(*card, "RewardText", {0.5f, 0.0f}, {-52.0f, 30.0f}, {420.0f, 86.0f}, {0.0f, 0.0f});
+    SceneObject* reward = Placed(*card, "RewardText", {0.5f, 0.0f}, {-52.0f, 16.0f}, {420.0f, 86.0f}, {0.0f, 0.0f});
     panel->rewardMoneyText = Label(*reward, "+ $0", 64.0f, palette::kGoldDeep, 0.0f);
     panel->rewardMoneyText->horizontalAlign = HorizontalAlign::Left;
-    Picture(*Placed(*card, "RewardCoin", {0.5f, 0.0f}, {-104.0f, 32.0f}, {84.0f, 84.0f}, {0.5f, 0.0f}), a.coin)->raycastTarget = false;
+    Picture(*Placed(*card, "RewardCoin", {0.5f, 0.0f}, {-104.0f, 18.0f}, {84.0f, 84.0f}, {0.5f, 0.0f}), a.coin)->raycastTarget = false;
     card->SetActive(false);
     parts.panel = panel;
 

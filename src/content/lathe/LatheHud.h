@@ -41,6 +41,12 @@ struct LatheHudParts {
     EvaluatingPanel* panel = nullptr;
 };
 
+// The stars of a result: none for a fail; one for a pass, two from kTwoStarScore, three from
+// kThreeStarScore. The accuracy bar marks both scores, so the player sees what each star takes.
+inline constexpr float kTwoStarScore = 0.65f;
+inline constexpr float kThreeStarScore = 0.9f;
+[[nodiscard]] int LatheStars(float accuracy);
+
 // Builds the HUD as a canvas below `hud`. Tool bars hold one button per table entry. Make it
 // before the play system's first frame, so that the first level start reaches it.
 LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> art, const LatheHudTables& tables);

@@ -6,6 +6,7 @@
 #include "content/Scenes.h"
 #include "content/lathe/LatheArt.h"
 #include "content/lathe/LatheData.h"
+#include "content/lathe/LatheHud.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -14,8 +15,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UI.h"
 #include "game/Lathe/Play/ColorPaintButtonGroup.h"
+#include "game/Lathe/Play/GUIEventDispatcher.h"
 #include "game/Lathe/Play/PlaySystem.h"
 #include "game/Lathe/Play/TextShowGraphicPlatform.h"
 
@@ -212,6 +215,34 @@ TEST_F(LatheHudOnScreenTest, TheGraphicsInterfaceShowsOnlyWhenAskedFor) {
     ::unsetenv("WW_SHOW_GRAPHICS_API");
     ASSERT_NE(label(), nullptr);
     EXPECT_TRUE(label()->ActiveInHierarchy());
+}
+
+// Stars stand for the score: none for a fail, one for a pass, two from 65 %, three from 90 %.
+// The panel lights as many as were earned and leaves the rest grey.
+TEST_F(LatheHudOnScreenTest, TheResultLightsAStarForEachScoreReached) {
+    struct Case {
+        float accuracy;
+        int stars;
+    };
+    const Case cases[] = {{0.2f, 0}, {0.2001f, 1}, {0.29f, 1}, {0.6499f, 1}, {kTwoStarScore, 2},
+                          {0.68f, 2}, {0.8999f, 2}, {kThreeStarScore, 3}, {1.0f, 3}};
+    for (const Case& c : cases) EXPECT_EQ(LatheStars(c.accuracy), c.stars) << c.accuracy;
+
+    for (const Case& c : {Case{0.43f, 1}, Case{0.7f, 2}, Case{0.95f, 3}}) {
+        SCOPED_TRACE(c.accuracy);
+        GUIEventDispatcher::Instance().NotifyEvent(GUIEventID::StartEvaluating, c.accuracy);
+        GUIEventDispatcher::Instance().NotifyEvent(GUIEventID::CanRestartOrGoNext);
+        int lit = 0;
+        for (int i = 0; i < 3; ++i) {
+            SceneObject* star = engine->Find("Star" + std::to_string(i));
+            ASSERT_NE(star, nullptr);
+            const glm::vec4 colour = star->GetComponent<Image>()->color;
+            const bool shines = colour == glm::vec4(1.0f);
+            EXPECT_EQ(shines, i < c.stars) << "star " << i;
+            lit += shines ? 1 : 0;
+        }
+        EXPECT_EQ(lit, c.stars);
+    }
 }
 
 }  // namespace
