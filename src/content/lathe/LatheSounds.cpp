@@ -66,10 +66,7 @@ SampleBuffer Music() {
         layers.push_back({std::move(shake), kEighth * static_cast<float>(i) + (i % 2 == 1 ? 0.06f : 0.0f), i % 2 == 1 ? 0.05f : 0.028f});
     }
     SampleBuffer s = Synth::Mix(layers);
-    // Tails that ring past the end go onto the start: no seam at the loop.
-    const std::size_t loop = Synth::SampleCount(length);
-    for (std::size_t i = loop; i < s.size(); ++i) s[i % loop] += s[i];
-    s.resize(loop);
+    Synth::WrapTails(s, length);  // the last notes ring on into the repeat
     Synth::HighPass(s, 30.0f);
     Synth::Normalize(s, 0.55f);
     return s;
