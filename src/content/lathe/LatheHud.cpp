@@ -203,7 +203,7 @@ void ResetPressed(const StepLooks& looks) {
         return;
     }
     if (Text* message = looks.confirmMessage.Get()) {
-        message->SetText("Turn this level again?\nYou give back the $" + std::to_string(evaluating->Reward()) + " it paid.");
+        message->SetText("Turn this level again?\nThe $" + std::to_string(evaluating->Reward()) + " it paid goes back.");
     }
     confirm->SetActive(true);
 }
