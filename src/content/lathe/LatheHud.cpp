@@ -167,14 +167,15 @@ void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
         }
     });
     on(GUIEventID::CanRestartOrGoNext, [set](StepLooks& l) {
-        set(l.resultTitle, "WELL DONE!");
+        const int earned = LatheStars(l.accuracy);
+        // The title says what the stars say.
+        set(l.resultTitle, earned >= 3 ? "SUPERB!" : (earned == 2 ? "WELL DONE!" : "PASSED!"));
         set(l.nextCaption, "NEXT");
         for (const auto& b : {l.nextButton, l.resetButton}) {
             if (SceneObject* o = b.Get()) o->SetActive(true);
         }
         if (SceneObject* s = l.stars.Get()) s->SetActive(true);
-        // The stars earned shine; the others stay as grey outlines of what a better cut gets.
-        const int earned = LatheStars(l.accuracy);
+        // The stars earned shine; the others stay grey, showing what a better cut gets.
         for (std::size_t i = 0; i < l.starImages.size(); ++i) {
             if (Image* star = l.starImages[i].Get()) star->color = static_cast<int>(i) < earned ? glm::vec4(1.0f) : kStarUnearned;
         }

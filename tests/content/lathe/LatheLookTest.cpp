@@ -16,6 +16,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "game/Lathe/Play/ColorPaintButtonGroup.h"
 #include "game/Lathe/Play/GUIEventDispatcher.h"
@@ -218,7 +219,7 @@ TEST_F(LatheHudOnScreenTest, TheGraphicsInterfaceShowsOnlyWhenAskedFor) {
 }
 
 // Stars stand for the score: none for a fail, one for a pass, two from 65 %, three from 90 %.
-// The panel lights as many as were earned and leaves the rest grey.
+// The panel lights as many as were earned, leaves the rest grey, and its title says the same.
 TEST_F(LatheHudOnScreenTest, TheResultLightsAStarForEachScoreReached) {
     struct Case {
         float accuracy;
@@ -242,6 +243,10 @@ TEST_F(LatheHudOnScreenTest, TheResultLightsAStarForEachScoreReached) {
             lit += shines ? 1 : 0;
         }
         EXPECT_EQ(lit, c.stars);
+        SceneObject* result = engine->Find("ResultText");
+        SceneObject* title = result ? result->Find("Title") : nullptr;
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->GetComponent<Text>()->GetText(), c.stars == 3 ? "SUPERB!" : (c.stars == 2 ? "WELL DONE!" : "PASSED!"));
     }
 }
 
