@@ -25,9 +25,9 @@ int MergeLevelStars(int drops, int sections) {
 }
 
 std::string MergeLevelStarsCaption(int drops, int sections) {
-    const std::string carved = "Carved in " + std::to_string(drops) + (drops == 1 ? " drop" : " drops");
-    if (MergeLevelStars(drops, sections) == 3) return carved + ": top marks!";
-    return carved + " - 3 stars take " + std::to_string(std::max(sections, 1)) + " or fewer";
+    const std::string carved = std::to_string(drops) + (drops == 1 ? " drop" : " drops");
+    if (MergeLevelStars(drops, sections) == 3) return "Carved in " + carved + ": top marks!";
+    return carved + " (3 stars: " + std::to_string(std::max(sections, 1)) + " or fewer)";
 }
 
 int DropTally::DropsOf(int level) {

@@ -193,7 +193,7 @@ void BuildNextLevel(SceneObject& canvas, const MergeArt& art) {
         levelStars->stars[static_cast<std::size_t>(n)] = star->GetComponent<Image>();
         ++n;
     }
-    levelStars->caption = Label(*Placed(*card, "StarsCaption", {0.5f, 0.57f}, {0.0f, 0.0f}, {800.0f, 60.0f}), "", 38.0f, palette::kInk);
+    levelStars->caption = Label(*Placed(*card, "StarsCaption", {0.5f, 0.555f}, {0.0f, 0.0f}, {800.0f, 56.0f}), "", 38.0f, palette::kInk);
     SceneObject* message = Placed(*card, "Message", {0.5f, 0.44f}, {0.0f, 0.0f}, {760.0f, 170.0f});
     Text* text = Label(*message, "The log is carved!\nFresh wood is waiting.", 50.0f, palette::kInk);
     text->wordWrap = true;

@@ -28,10 +28,10 @@ TEST(MergeLevelStars, ThreeForADropASectionTwoForTwiceThatOneBeyond) {
     const Case cases[] = {
         {1, 5, 3, "Carved in 1 drop: top marks!"},
         {5, 5, 3, "Carved in 5 drops: top marks!"},
-        {6, 5, 2, "Carved in 6 drops - 3 stars take 5 or fewer"},
-        {10, 5, 2, "Carved in 10 drops - 3 stars take 5 or fewer"},
-        {11, 5, 1, "Carved in 11 drops - 3 stars take 5 or fewer"},
-        {3, 0, 1, "Carved in 3 drops - 3 stars take 1 or fewer"},  // no sections found: counts as one
+        {6, 5, 2, "6 drops (3 stars: 5 or fewer)"},
+        {10, 5, 2, "10 drops (3 stars: 5 or fewer)"},
+        {11, 5, 1, "11 drops (3 stars: 5 or fewer)"},
+        {3, 0, 1, "3 drops (3 stars: 1 or fewer)"},  // no sections found: counts as one
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MergeLevelStars(c.drops, c.sections), c.stars) << c.drops << " of " << c.sections;
@@ -83,7 +83,7 @@ TEST_F(LevelStarsTest, DropsAreCountedPerLevelAndThePanelShowsWhatTheyEarned) {
 
     // Level 1's log has five sections.
     GameStores::Save().Set(SaveKeys::LevelDrops, 12);
-    EXPECT_EQ(OpenPanel(), std::make_pair(1, std::string("Carved in 12 drops - 3 stars take 5 or fewer")));
+    EXPECT_EQ(OpenPanel(), std::make_pair(1, std::string("12 drops (3 stars: 5 or fewer)")));
     GameStores::Save().Set(SaveKeys::LevelDrops, 4);
     EXPECT_EQ(OpenPanel(), std::make_pair(3, std::string("Carved in 4 drops: top marks!")));
     // A level finished before drops were counted shows its stars as it always did, and no count.
