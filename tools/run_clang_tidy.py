@@ -198,7 +198,7 @@ def main():
                      f"{finding['message']} [{finding['checks']}]")
     for line in failures + shown:
         print(line)
-    for exclusion in exclusions:
+    for exclusion in exclusions if not args.files else []:
         if exclusion not in used:
             check, path, name, number = exclusion
             print(f"note: {os.path.basename(args.exclusions)}:{number}: {check} no longer finds "
