@@ -110,10 +110,7 @@ bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, IntPoi
     bool changed = true;
     while (changed && w - first >= 3) {
         changed = false;
-        if (p[w - 1] == p[first]) {
-            --w;
-            changed = true;
-        } else if (Cross(p[w - 2], p[w - 1], p[first]) == 0 && single(p[w - 1])) {
+        if (p[w - 1] == p[first] || (Cross(p[w - 2], p[w - 1], p[first]) == 0 && single(p[w - 1]))) {
             --w;
             changed = true;
         } else if (Cross(p[w - 1], p[first], p[first + 1]) == 0 && single(p[first])) {

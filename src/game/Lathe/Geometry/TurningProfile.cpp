@@ -306,6 +306,35 @@ bool TurningProfile::RoundingClashes() const {
     return std::any_of(moved_.begin(), moved_.end(), [&](std::size_t i) { return VertexClashes(i); });
 }
 
+// Where the nearest step puts an edge at vertex i across another, one of the other corners of
+// the step's cell round the vertex may not (still within a step of it).
+void TurningProfile::PlaceClashingVertex(std::size_t i, int shift, const IntPoint& centre) {
+    IntPolygon& p = polygon_;
+    const std::int64_t unit = std::int64_t{1} << shift;
+    const IntPoint& q = fineKept_[i];
+    const IntPoint nearest = p[i];
+    const std::int64_t x0 = q.X >> shift;
+    const std::int64_t y0 = q.Y >> shift;
+    const std::int64_t x1 = x0 + ((q.X & (unit - 1)) != 0 ? 1 : 0);  // a whole step stays
+    const std::int64_t y1 = y0 + ((q.Y & (unit - 1)) != 0 ? 1 : 0);
+    for (const IntPoint corner : {IntPoint{x0, y0}, IntPoint{x1, y0}, IntPoint{x0, y1}, IntPoint{x1, y1}}) {
+        if (corner == nearest || (q.Y < centre.Y * unit && corner.Y >= centre.Y)) continue;
+        p[i] = corner;
+        if (!VertexClashes(i)) return;
+    }
+    // A sliver thinner than a step at the vertex: without it, the boundary runs straight past,
+    // which moves it by less than a step.
+    const IntPoint& before = p[(i + p.size() - 1) % p.size()];
+    const IntPoint& after = p[(i + 1) % p.size()];
+    const long double dx = static_cast<long double>(after.X - before.X);
+    const long double dy = static_cast<long double>(after.Y - before.Y);
+    const long double length = std::sqrt(dx * dx + dy * dy);
+    const long double off = std::fabs(dx * (static_cast<long double>(q.Y) / unit - before.Y) -
+                                      dy * (static_cast<long double>(q.X) / unit - before.X));
+    p[i] = before;
+    if (length == 0 || off > length || VertexClashes(i)) p[i] = nearest;
+}
+
 // Brings the kept piece (on the fine grid) back to whole steps: each coordinate to the nearest
 // step, halves upward, one rule for every vertex a cut makes. A vertex below the axis never
 // rounds onto it (the piece would change which of its points hold the axis), it stays a step
@@ -354,42 +383,8 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
         }
         CollectNearEdges();
         nearFresh = true;
-        // Where the nearest step puts an edge across another, one of the other corners of the
-        // step's cell round the vertex may not (still within a step of it).
         for (const std::size_t i : moved_) {
-            if (!VertexClashes(i)) continue;
-            const IntPoint& q = fineKept_[i];
-            const IntPoint nearest = p[i];
-            const std::int64_t x0 = q.X >> shift;
-            const std::int64_t y0 = q.Y >> shift;
-            const std::int64_t x1 = x0 + ((q.X & (unit - 1)) != 0 ? 1 : 0);  // a whole step stays
-            const std::int64_t y1 = y0 + ((q.Y & (unit - 1)) != 0 ? 1 : 0);
-            bool placed = false;
-            for (const IntPoint corner : {IntPoint{x0, y0}, IntPoint{x1, y0}, IntPoint{x0, y1}, IntPoint{x1, y1}}) {
-                if (corner == nearest || (q.Y < centre.Y * unit && corner.Y >= centre.Y)) continue;
-                p[i] = corner;
-                if (!VertexClashes(i)) {
-                    placed = true;
-                    break;
-                }
-            }
-            if (!placed) {
-                // A sliver thinner than a step at the vertex: without it, the boundary runs
-                // straight past, which moves it by less than a step.
-                const IntPoint& before = p[(i + p.size() - 1) % p.size()];
-                const IntPoint& after = p[(i + 1) % p.size()];
-                const long double dx = static_cast<long double>(after.X - before.X);
-                const long double dy = static_cast<long double>(after.Y - before.Y);
-                const long double length = std::sqrt(dx * dx + dy * dy);
-                const long double off = std::fabs(dx * (static_cast<long double>(q.Y) / unit - before.Y) -
-                                                  dy * (static_cast<long double>(q.X) / unit - before.X));
-                if (length > 0 && off <= length) {
-                    p[i] = before;
-                    if (VertexClashes(i)) p[i] = nearest;
-                } else {
-                    p[i] = nearest;
-                }
-            }
+            if (VertexClashes(i)) PlaceClashingVertex(i, shift, centre);
         }
         if (RoundingClashes()) {
             SnapRound(shift, roundPoint);

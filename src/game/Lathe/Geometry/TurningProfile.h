@@ -96,6 +96,7 @@ private:
     [[nodiscard]] bool RoundingClashes() const;
     [[nodiscard]] bool VertexClashes(std::size_t i) const;
     void CollectNearEdges();
+    void PlaceClashingVertex(std::size_t i, int shift, const IntPoint& centre);
     [[nodiscard]] bool RoundingLeftDegenerate() const;
     void KeepSpanningPart(const IntPoint& centre, int shift);
     void FindPinches(bool nearFresh);
