@@ -366,10 +366,12 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
     if (shift > 0) {
         fineKept_.assign(p.begin(), p.end());
         moved_.clear();
+        // A vertex on a whole step (all but those the cut made) is that step exactly.
         for (std::size_t i = 0; i < p.size(); ++i) {
-            if ((p[i].X & (unit - 1)) != 0 || (p[i].Y & (unit - 1)) != 0) moved_.push_back(i);
-            p[i] = roundPoint(p[i]);
+            if (((p[i].X | p[i].Y) & (unit - 1)) != 0) moved_.push_back(i);
+            p[i] = {p[i].X >> shift, p[i].Y >> shift};
         }
+        for (const std::size_t i : moved_) p[i] = roundPoint(fineKept_[i]);
         // An axis edge shorter than a step keeps one step (the piece still hangs on the axis
         // there): its end the cut made moves away from the other.
         const std::size_t n = p.size();
@@ -652,8 +654,26 @@ void TurningProfile::Start(glm::vec2 localPosition) {
 void TurningProfile::SetPolygon(const IntPolygon& polygon) {
     polygon_.assign(polygon.begin(), polygon.end());
     hasPolygon_ = !polygon_.empty();
-    // The points it visits twice, found in one pass through an open-addressed table of indices.
     polygonPinches_.clear();
+    // A surface running strictly left to right (the usual turned piece) can repeat a point only
+    // at an axis corner, where the end face meets it: those two are looked up by x.
+    const std::size_t count = polygon_.size();
+    bool ordered = count >= 3;
+    for (std::size_t i = 1; ordered && i + 2 < count; ++i) ordered = polygon_[i].X < polygon_[i + 1].X;
+    if (ordered) {
+        const auto surfaceBegin = polygon_.begin() + 1;
+        const auto surfaceEnd = polygon_.end() - 1;
+        for (const IntPoint& corner : {polygon_.front(), polygon_.back()}) {
+            const auto at = std::lower_bound(surfaceBegin, surfaceEnd, corner.X,
+                                             [](const IntPoint& q, std::int64_t x) { return q.X < x; });
+            if (at != surfaceEnd && *at == corner) polygonPinches_.push_back(corner);
+        }
+        if (polygon_.front() == polygon_.back()) polygonPinches_.push_back(polygon_.front());
+        std::sort(polygonPinches_.begin(), polygonPinches_.end(), PointLess);
+        polygonPinches_.erase(std::unique(polygonPinches_.begin(), polygonPinches_.end()), polygonPinches_.end());
+        return;
+    }
+    // Otherwise in one pass through an open-addressed table of indices.
     std::size_t size = 16;
     while (size < 2 * polygon_.size()) size *= 2;
     slots_.assign(size, 0);
