@@ -79,9 +79,9 @@ bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, IntPoi
     // line with its neighbours: without it the boundary would run through the pinch instead of
     // touching itself there. Such points are rare, so the look for a second visit is done only
     // for a point about to go.
-    std::size_t w = 0;
-    std::size_t r = 0;
-    const auto removable = [&](const IntPoint& q) {
+    // The indices come as arguments, not by reference, so that the loop below keeps them in
+    // registers.
+    const auto removable = [&p, &pinned, &lo, &hi, &keptTwice](const IntPoint& q, std::size_t w, std::size_t r) {
         if (!pinned.empty() && std::binary_search(pinned.begin(), pinned.end(), q, PointLess)) return false;
         if (q.X < lo.X || q.X > hi.X || q.Y < lo.Y || q.Y > hi.Y) return true;
         const bool twice = std::find(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(w - 1), q) !=
@@ -92,11 +92,15 @@ bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, IntPoi
     };
     // Compact in place, dropping every point that is collinear with its neighbours; a repeated
     // point has a zero cross product with anything, so it goes the same way.
-    for (; r < p.size(); ++r) {
-        if (w >= 1 && p[w - 1] == p[r]) continue;
-        while (w >= 2 && Cross(p[w - 2], p[w - 1], p[r]) == 0 && (p[w - 2] == p[r] || removable(p[w - 1]))) --w;
-        if (w >= 1 && p[w - 1] == p[r]) continue;
-        p[w++] = p[r];
+    std::size_t w = 0;
+    const std::size_t size = p.size();
+    for (std::size_t r = 0; r < size; ++r) {
+        const IntPoint q = p[r];
+        if (w >= 1 && p[w - 1] == q) continue;
+        const std::size_t before = w;
+        while (w >= 2 && Cross(p[w - 2], p[w - 1], q) == 0 && (p[w - 2] == q || removable(p[w - 1], w, r))) --w;
+        if (w != before && w >= 1 && p[w - 1] == q) continue;
+        p[w++] = q;
     }
     std::size_t first = 0;
     const auto single = [&](const IntPoint& q) {

@@ -93,9 +93,16 @@ int FineShift(const IntPolygon& a, const IntPolygon& b, const IntPoint& c) {
     const auto size = [](std::int64_t v) {
         return v == std::numeric_limits<std::int64_t>::min() ? std::numeric_limits<std::int64_t>::max() : std::abs(v);
     };
-    std::int64_t m = std::max(size(c.X), size(c.Y));
-    for (const IntPoint& q : a) m = std::max({m, size(q.X), size(q.Y)});
-    for (const IntPoint& q : b) m = std::max({m, size(q.X), size(q.Y)});
+    // The largest magnitude is that of the smallest or the largest coordinate.
+    std::int64_t lo = std::min(c.X, c.Y);
+    std::int64_t hi = std::max(c.X, c.Y);
+    for (const IntPolygon* polygon : {&a, &b}) {
+        for (const IntPoint& q : *polygon) {
+            lo = std::min({lo, q.X, q.Y});
+            hi = std::max({hi, q.X, q.Y});
+        }
+    }
+    const std::int64_t m = std::max(size(lo), size(hi));
     int s = 0;
     while (s < 16 && m <= (MathExtension::MaxCoordinate >> (s + 1))) ++s;
     return s;
@@ -364,12 +371,14 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
     }
     bool nearFresh = false;
     if (shift > 0) {
-        fineKept_.assign(p.begin(), p.end());
+        fineKept_.resize(p.size());
         moved_.clear();
         // A vertex on a whole step (all but those the cut made) is that step exactly.
         for (std::size_t i = 0; i < p.size(); ++i) {
-            if (((p[i].X | p[i].Y) & (unit - 1)) != 0) moved_.push_back(i);
-            p[i] = {p[i].X >> shift, p[i].Y >> shift};
+            const IntPoint q = p[i];
+            fineKept_[i] = q;
+            if (((q.X | q.Y) & (unit - 1)) != 0) moved_.push_back(i);
+            p[i] = {q.X >> shift, q.Y >> shift};
         }
         for (const std::size_t i : moved_) p[i] = roundPoint(fineKept_[i]);
         // An axis edge shorter than a step keeps one step (the piece still hangs on the axis
@@ -385,10 +394,15 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
         }
         CollectNearEdges();
         nearFresh = true;
+        // Where no vertex clashed, none moved on, and the check over them all would find the same.
+        bool placed = false;
         for (const std::size_t i : moved_) {
-            if (VertexClashes(i)) PlaceClashingVertex(i, shift, centre);
+            if (VertexClashes(i)) {
+                PlaceClashingVertex(i, shift, centre);
+                placed = true;
+            }
         }
-        if (RoundingClashes()) {
+        if (placed && RoundingClashes()) {
             SnapRound(shift, roundPoint);
             snapped = true;
             nearFresh = false;
