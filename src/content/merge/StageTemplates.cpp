@@ -208,10 +208,11 @@ public:
 // Shows a skin's "_Peeling" (0 intact .. 1 peeled): it lifts off the log and curls away.
 class PeelLook : public Component {
 public:
+    static inline const PropertyId kPeeling{"_Peeling"};
     void OnLateUpdate() override {
         const MeshRenderer* renderer = GetComponent<MeshRenderer>();
         if (!renderer) return;
-        const float p = std::clamp(renderer->PropertyOverrides().GetFloat("_Peeling", 0.0f), 0.0f, 1.0f);
+        const float p = std::clamp(renderer->PropertyOverrides().GetFloat(kPeeling, 0.0f), 0.0f, 1.0f);
         if (p == last_) return;
         last_ = p;
         sceneObject().SetLocalScale(glm::vec3(1.0f - 0.85f * p, 1.0f + 0.3f * p, 1.0f + 0.3f * p));
