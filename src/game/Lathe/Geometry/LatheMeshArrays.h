@@ -15,12 +15,19 @@ namespace ww {
 
 // The five arrays a builder refills in place (their storage reused). Any but positions and
 // triangles may be null for a flat mesh.
+//
+// The arrays' owner counts every change to them (a render mesh its edits, LatheMeshArrays its
+// `version`): a builder that finds the count as it left it knows the arrays still hold what it
+// wrote, and counts its own writes through MarkChanged. A view without an owner promises nothing.
 struct MeshWriteView {
     std::vector<glm::vec3>* positions = nullptr;
     std::vector<glm::vec2>* uv0 = nullptr;
     std::vector<glm::vec2>* uv1 = nullptr;
     std::vector<glm::vec3>* normals = nullptr;
     std::vector<std::uint32_t>* triangles = nullptr;
+    void* owner = nullptr;
+    std::uint64_t (*version)(const void* owner) = nullptr;
+    void (*changed)(void* owner) = nullptr;
 
     void Clear() const {
         if (positions) positions->clear();
@@ -29,14 +36,27 @@ struct MeshWriteView {
         if (normals) normals->clear();
         if (triangles) triangles->clear();
     }
+    [[nodiscard]] bool HasOwner() const { return owner && version && changed; }
+    [[nodiscard]] std::uint64_t Version() const { return HasOwner() ? version(owner) : 0; }
+    void MarkChanged() const {
+        if (HasOwner()) changed(owner);
+    }
 };
 
-// The arrays of a render mesh (anything with EditPositions, EditUV0, EditUV1, EditNormals and
-// EditTriangles), so that a builder rebuilds the mesh in place. A template keeps this header
+// The arrays of a render mesh (anything with EditPositions, EditUV0, EditUV1, EditNormals,
+// EditTriangles, Version and MarkModified), so that a builder rebuilds the mesh in place. Make
+// it once and keep it: making it counts as an edit of every array. A template keeps this header
 // free of the renderer.
 template <class RenderMesh>
 [[nodiscard]] MeshWriteView WriteViewOf(RenderMesh& mesh) {
-    return {&mesh.EditPositions(), &mesh.EditUV0(), &mesh.EditUV1(), &mesh.EditNormals(), &mesh.EditTriangles()};
+    return {&mesh.EditPositions(),
+            &mesh.EditUV0(),
+            &mesh.EditUV1(),
+            &mesh.EditNormals(),
+            &mesh.EditTriangles(),
+            &mesh,
+            [](const void* m) { return static_cast<const RenderMesh*>(m)->Version(); },
+            [](void* m) { static_cast<RenderMesh*>(m)->MarkModified(); }};
 }
 
 struct LatheMeshArrays {
@@ -45,6 +65,9 @@ struct LatheMeshArrays {
     std::vector<glm::vec2> uv1;  // (0, radial fraction)
     std::vector<glm::vec3> normals;
     std::vector<std::uint32_t> triangles;  // three indices per triangle, outward winding
+    // Counts changes to the arrays: code that changes them other than through a builder or
+    // Clear bumps it.
+    std::uint64_t version = 1;
 
     void Clear() {
         positions.clear();
@@ -52,8 +75,18 @@ struct LatheMeshArrays {
         uv1.clear();
         normals.clear();
         triangles.clear();
+        ++version;
     }
-    [[nodiscard]] MeshWriteView WriteView() { return {&positions, &uv0, &uv1, &normals, &triangles}; }
+    [[nodiscard]] MeshWriteView WriteView() {
+        return {&positions,
+                &uv0,
+                &uv1,
+                &normals,
+                &triangles,
+                this,
+                [](const void* a) { return static_cast<const LatheMeshArrays*>(a)->version; },
+                [](void* a) { ++static_cast<LatheMeshArrays*>(a)->version; }};
+    }
     [[nodiscard]] std::size_t VertexCount() const { return positions.size(); }
     [[nodiscard]] bool Empty() const { return positions.empty(); }
     // Bytes of all five arrays: what an upload has to move.
