@@ -1,6 +1,6 @@
 #include "content/lathe/LatheArt.h"
 
-#include "content/assets/MeshBuilder.h"
+#include "content/assets/MeshData.h"
 #include "content/assets/Palette.h"
 #include "content/assets/Pictures.h"
 #include "content/assets/SpriteCanvas.h"
