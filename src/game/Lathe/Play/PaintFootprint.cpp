@@ -29,13 +29,14 @@ constexpr float kNearW = 1e-5f;
 // Triangles are culled a run of this many consecutive ones at a time before one by one.
 constexpr std::size_t kRunLength = 64;
 
-// At most 3 + 4 corners survive clipping a triangle against four half-planes, and padding can
-// cut each corner square into two.
+// At most 3 + 4 corners survive clipping a triangle against four half-planes, and padding cuts
+// the sharp ones square into two (a convex polygon has at most two corners under 41 degrees).
 using Polygon = std::array<Corner, 8>;
-constexpr std::size_t kMaxCorners = 16;
+constexpr std::size_t kMaxCorners = 10;
 // Corners whose edges turn by more than this (the cosine of the angle between their outward
-// normals) are cut square when padded; blunter ones take one miter corner.
-constexpr float kSquareCutBelow = -0.5f;
+// normals; corners sharper than about 41 degrees) are cut square when padded, where one miter
+// corner would reach over four paddings out; blunter ones take the miter.
+constexpr float kSquareCutBelow = -0.75f;
 
 // Keeps the part of `in` where coordinate `axis` is >= bound (sign +1) or <= bound (sign -1).
 int ClipAgainst(const Polygon& in, int n, int axis, float bound, float sign, Polygon& out) {
@@ -107,14 +108,21 @@ void FootprintPass::MeasureRuns(const Mesh& mesh) {
     PaintFootprintScratch& s = scratch_;
     if (s.mesh == &mesh && s.version == mesh.Version() && s.vertexCount == p_.size() && s.indexCount == tri_.size()) return;
     const std::size_t runCount = (tri_.size() / 3 + kRunLength - 1) / kRunLength;
-    s.runs.assign(runCount, {glm::vec3(1e30f), glm::vec3(-1e30f)});
-    for (std::size_t k = 0; k + 2 < tri_.size(); k += 3) {
-        PaintFootprintScratch::Bounds& run = s.runs[k / 3 / kRunLength];
-        for (std::size_t j = 0; j < 3; ++j) {
-            if (tri_[k + j] >= p_.size()) continue;
-            run.lo = glm::min(run.lo, p_[tri_[k + j]]);
-            run.hi = glm::max(run.hi, p_[tri_[k + j]]);
+    s.runs.resize(runCount);
+    const glm::vec3* positions = p_.data();
+    const std::uint32_t* indices = tri_.data();
+    const std::size_t vertexCount = p_.size(), indexCount = tri_.size() - tri_.size() % 3;
+    for (std::size_t r = 0; r < runCount; ++r) {
+        // In locals: the bounds live in the scratch, which the compiler cannot tell apart from
+        // the mesh's arrays.
+        glm::vec3 lo(1e30f), hi(-1e30f);
+        const std::size_t end = std::min(indexCount, (r + 1) * 3 * kRunLength);
+        for (std::size_t k = r * 3 * kRunLength; k < end; ++k) {
+            if (indices[k] >= vertexCount) continue;
+            lo = glm::min(lo, positions[indices[k]]);
+            hi = glm::max(hi, positions[indices[k]]);
         }
+        s.runs[r] = {lo, hi};
     }
     s.mesh = &mesh;
     s.version = mesh.Version();
@@ -126,8 +134,7 @@ void FootprintPass::MeasureRuns(const Mesh& mesh) {
 // says whether this pass did it already.
 void FootprintPass::StartCodes() {
     PaintFootprintScratch& s = scratch_;
-    s.screen.resize(p_.size());
-    s.codes.resize(p_.size());
+    s.vertices.resize(p_.size());
     s.stamps.resize(p_.size(), 0u);
     if (++s.pass == 0u) {
         std::fill(s.stamps.begin(), s.stamps.end(), 0u);
@@ -136,7 +143,7 @@ void FootprintPass::StartCodes() {
     pass_ = s.pass;
 }
 
-float FootprintPass::ToScreen(const glm::vec3& at, glm::vec2& s) const {
+[[gnu::always_inline]] inline float FootprintPass::ToScreen(const glm::vec3& at, glm::vec2& s) const {
     const glm::vec4 c = mvp_ * glm::vec4(at, 1.0f);
     if (c.w > kNearW) s = glm::vec2(c) / c.w * 0.5f + 0.5f;
     return c.w;
@@ -145,7 +152,7 @@ float FootprintPass::ToScreen(const glm::vec3& at, glm::vec2& s) const {
 // A vertex, when a triangle near the brush first asks: where it lands on screen, its depth, and
 // which sides of the square it lies beyond. Three of these codes sharing a side drop a triangle
 // without touching its corners again.
-std::uint32_t FootprintPass::CodeOf(std::uint32_t v) {
+[[gnu::always_inline]] inline std::uint32_t FootprintPass::CodeOf(std::uint32_t v) {
     if (scratch_.stamps[v] != pass_) {
         glm::vec2 s(0.0f);
         const float w = ToScreen(p_[v], s);
@@ -153,19 +160,18 @@ std::uint32_t FootprintPass::CodeOf(std::uint32_t v) {
         if (w > kNearW) {
             code = (s.x < lo_.x ? kLeft : 0u) | (s.x > hi_.x ? kRight : 0u) | (s.y < lo_.y ? kBelow : 0u) | (s.y > hi_.y ? kAbove : 0u);
         }
-        scratch_.screen[v] = {s, w};
-        scratch_.codes[v] = code;
+        scratch_.vertices[v] = {glm::vec3(s, w), code};
         scratch_.stamps[v] = pass_;
     }
-    return scratch_.codes[v];
+    return scratch_.vertices[v].code;
 }
 
 // Seen from the eye: a corner whose normal points clearly away (the shader decides exactly).
 // A vertex is shared by several triangles near the brush: its answer is kept in its code.
-bool FootprintPass::TurnedAway(std::uint32_t v) {
+[[gnu::always_inline]] inline bool FootprintPass::TurnedAway(std::uint32_t v) {
     if (!hasNormals_) return false;
     (void)CodeOf(v);
-    std::uint32_t& code = scratch_.codes[v];
+    std::uint32_t& code = scratch_.vertices[v].code;
     if ((code & kFacingKnown) == 0u) {
         const glm::vec3 at = glm::vec3(modelView_ * glm::vec4(p_[v], 1.0f));
         const glm::vec3 normal = normalToView_ * n_[v];
@@ -201,17 +207,17 @@ bool FootprintPass::RunIsOff(const PaintFootprintScratch::Bounds& run) const {
 
 // The part of the triangle inside the square, as weights on its corners (perspective undone);
 // fewer than three corners when nothing is left.
-int FootprintPass::ClipToBrush(const std::uint32_t (&v)[3], std::array<glm::vec3, kMaxCorners>& weights) const {
-    const auto& screen = scratch_.screen;
+[[gnu::always_inline]] inline int FootprintPass::ClipToBrush(const std::uint32_t (&v)[3], std::array<glm::vec3, kMaxCorners>& weights) const {
+    const auto& vertices = scratch_.vertices;
     Polygon poly{};
-    for (std::size_t i = 0; i < 3; ++i) poly[i] = {glm::vec2(screen[v[i]]), glm::vec3(i == 0, i == 1, i == 2)};
+    for (std::size_t i = 0; i < 3; ++i) poly[i] = {glm::vec2(vertices[v[i]].screen), glm::vec3(i == 0, i == 1, i == 2)};
     Polygon tmp{};
     int count = ClipAgainst(poly, 3, 0, lo_.x, 1.0f, tmp);
     count = ClipAgainst(tmp, count, 0, hi_.x, -1.0f, poly);
     count = ClipAgainst(poly, count, 1, lo_.y, 1.0f, tmp);
     count = ClipAgainst(tmp, count, 1, hi_.y, -1.0f, poly);
     if (count < 3) return count;
-    const glm::vec3 depth(screen[v[0]].z, screen[v[1]].z, screen[v[2]].z);
+    const glm::vec3 depth(vertices[v[0]].screen.z, vertices[v[1]].screen.z, vertices[v[2]].screen.z);
     for (int i = 0; i < count; ++i) {
         // Screen-space weights to weights on the surface: divide by each corner's depth (w).
         const glm::vec3 w = poly[static_cast<std::size_t>(i)].weights / depth;
@@ -251,7 +257,7 @@ void FootprintPass::EmitTriangles() {
 // reads) take the same paint as the surface beside them. Every edge moves out by the whole
 // padding: a sharp corner (a long thin triangle's tip) is cut square by two corners instead of
 // one far-reaching miter. The corners' weights follow their new places.
-int FootprintPass::PadInTextureSpace(glm::vec2 ta, glm::vec2 tb, glm::vec2 tc, std::array<glm::vec2, kMaxCorners>& at,
+[[gnu::always_inline]] inline int FootprintPass::PadInTextureSpace(glm::vec2 ta, glm::vec2 tb, glm::vec2 tc, std::array<glm::vec2, kMaxCorners>& at,
                                      std::array<glm::vec3, kMaxCorners>& w, int count) const {
     const auto n8 = static_cast<std::size_t>(count);
     const glm::vec2 e1 = tb - ta, e2 = tc - ta;
@@ -265,18 +271,18 @@ int FootprintPass::PadInTextureSpace(glm::vec2 ta, glm::vec2 tb, glm::vec2 tc, s
     if (std::abs(area) <= 1e-14f) return count;
     const float turn = area > 0.0f ? 1.0f : -1.0f;  // outward is to the right of a counter-clockwise edge
     // Edge i runs from corner i to corner i + 1.
-    std::array<glm::vec2, kMaxCorners> outward{};
+    std::array<glm::vec2, kMaxCorners> outward;
     for (std::size_t i = 0; i < n8; ++i) {
         const glm::vec2 d = at[(i + 1) % n8] - at[i];
         const float len = glm::length(d);
         outward[i] = len > 1e-12f ? glm::vec2(d.y, -d.x) * (turn / len) : glm::vec2(0.0f);
     }
-    std::array<glm::vec2, kMaxCorners> grown{};
+    std::array<glm::vec2, kMaxCorners> grown;
     std::size_t m = 0;
     for (std::size_t i = 0; i < n8; ++i) {
         const glm::vec2 n1 = outward[(i + n8 - 1) % n8], n2 = outward[i];
         const float cosine = glm::dot(n1, n2);
-        if (cosine >= kSquareCutBelow) {
+        if (cosine >= kSquareCutBelow || m + 2 + (n8 - 1 - i) > kMaxCorners) {
             const float miter = std::min(1.0f / std::max(1.0f + cosine, 1e-3f), 4.0f);
             grown[m++] = at[i] + (n1 + n2) * (uvPadding_ * miter);
         } else {
@@ -297,11 +303,11 @@ int FootprintPass::PadInTextureSpace(glm::vec2 ta, glm::vec2 tb, glm::vec2 tc, s
 
 // Emits one convex piece of triangle (a, b, c), its corners given as weights on the corners,
 // padded in texture space and copied over the texture's edges.
-void FootprintPass::EmitPiece(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::array<glm::vec3, kMaxCorners>& w, int count) {
+[[gnu::always_inline]] inline void FootprintPass::EmitPiece(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::array<glm::vec3, kMaxCorners>& w, int count) {
     // The corners' data in locals: the output arrays below could alias the mesh's as far as the
     // compiler knows, and would make it read them again for every corner.
     const glm::vec2 ta = t_[a], tb = t_[b], tc = t_[c];
-    std::array<glm::vec2, kMaxCorners> at{};
+    std::array<glm::vec2, kMaxCorners> at;
     for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) at[i] = ta * w[i].x + tb * w[i].y + tc * w[i].z;
     count = PadInTextureSpace(ta, tb, tc, at, w, count);
     const auto n8 = static_cast<std::size_t>(count);
@@ -341,7 +347,7 @@ void FootprintPass::PadOverTheWrap(const std::array<glm::vec3, kMaxCorners>& pos
     }
 }
 
-void FootprintPass::Append(const std::array<glm::vec3, kMaxCorners>& positions, const std::array<glm::vec3, kMaxCorners>& normals,
+[[gnu::always_inline]] inline void FootprintPass::Append(const std::array<glm::vec3, kMaxCorners>& positions, const std::array<glm::vec3, kMaxCorners>& normals,
                            const std::array<glm::vec2, kMaxCorners>& at, int count, glm::vec2 shift) {
     const auto base = static_cast<std::uint32_t>(positions_.size());
     positions_.insert(positions_.end(), positions.begin(), positions.begin() + count);

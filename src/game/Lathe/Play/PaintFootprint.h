@@ -21,15 +21,19 @@ namespace ww {
 class Mesh;
 
 // What BuildPaintFootprint keeps from pass to pass, so that a pass allocates nothing and looks
-// at the triangles near the brush only: per-vertex scratch (screen position and depth, the sides
-// of the square it lies beyond and its facing, and the pass that worked them out), and the
+// at the triangles near the brush only: per-vertex scratch (screen position and depth, and as an
+// integer of flags the sides of the square it lies beyond and its facing; the pass that worked
+// them out), and the
 // bounds of each run of consecutive triangles, made again only when the mesh's data change.
 struct PaintFootprintScratch {
     struct Bounds {
         glm::vec3 lo{0.0f}, hi{0.0f};
     };
-    std::vector<glm::vec3> screen;      // x, y in 0..1 of the screen, w (depth)
-    std::vector<std::uint32_t> codes;   // sides beyond, behind the eye, facing (see the .cpp)
+    struct Vertex {
+        glm::vec3 screen{0.0f};  // x, y in 0..1 of the screen, w (depth)
+        std::uint32_t code = 0;  // flags: sides beyond, behind the eye, facing (see the .cpp)
+    };
+    std::vector<Vertex> vertices;
     std::vector<std::uint32_t> stamps;  // the pass that coded the vertex
     std::uint32_t pass = 0;
     std::vector<Bounds> runs;
