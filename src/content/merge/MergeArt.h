@@ -66,8 +66,8 @@ struct MergeArt {
     struct StageArtSlot {
         StageArtSlot() = default;
         StageArtSlot(const StageArtSlot&) {}
-        StageArtSlot& operator=(const StageArtSlot&) {
-            value.reset();
+        StageArtSlot& operator=(const StageArtSlot& other) {
+            if (this != &other) value.reset();
             return *this;
         }
         std::shared_ptr<const StageArt> value;

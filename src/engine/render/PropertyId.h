@@ -15,9 +15,9 @@ public:
     constexpr PropertyId() = default;
     // Implicit, so that a name can stand where an id is asked for; code that runs every frame
     // keeps a constant instead.
-    PropertyId(std::string_view name);  // NOLINT(google-explicit-constructor)
-    PropertyId(const char* name) : PropertyId(std::string_view(name)) {}          // NOLINT
-    PropertyId(const std::string& name) : PropertyId(std::string_view(name)) {}   // NOLINT
+    PropertyId(std::string_view name);                                           // NOLINT(google-explicit-constructor)
+    PropertyId(const char* name) : PropertyId(std::string_view(name)) {}         // NOLINT
+    PropertyId(const std::string& name) : PropertyId(std::string_view(name)) {}  // NOLINT
 
     [[nodiscard]] std::uint32_t Index() const { return index_; }
     // The name it was made from ("" for a default-made id).

@@ -17,11 +17,20 @@ TEST(Utf8, MalformedFormsReadAsOneReplacementPerByte) {
         std::vector<char32_t> expected;
     };
     const std::vector<Case> cases{
-        {"surrogate", "a\xED\xA0\x80" "b", {U'a', 0xFFFD, 0xFFFD, 0xFFFD, U'b'}},
+        {"surrogate",
+         "a\xED\xA0\x80"
+         "b",
+         {U'a', 0xFFFD, 0xFFFD, 0xFFFD, U'b'}},
         {"past U+10FFFF", "\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
         {"overlong three bytes", "\xE0\x80\xAF", {0xFFFD, 0xFFFD, 0xFFFD}},
-        {"lead byte F8", "\xF8" "c", {0xFFFD, U'c'}},
-        {"continuation missing mid-text", "\xE2\x82" "d", {0xFFFD, 0xFFFD, U'd'}},
+        {"lead byte F8",
+         "\xF8"
+         "c",
+         {0xFFFD, U'c'}},
+        {"continuation missing mid-text",
+         "\xE2\x82"
+         "d",
+         {0xFFFD, 0xFFFD, U'd'}},
         {"largest code point", "\xF4\x8F\xBF\xBF", {0x10FFFF}},
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.bytes), c.expected) << c.name;
