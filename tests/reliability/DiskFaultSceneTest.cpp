@@ -59,7 +59,9 @@ TEST_P(DiskFaultScene, TheGamePlaysOnTheLastGoodFileStaysAndOneErrorSaysWhy) {
         EXPECT_EQ(game.Tools(), before + 2) << "the purchases went through in play";
         EXPECT_EQ(GoldManager::currentGold.Get(), 5000 - 100 - 110);
         EXPECT_EQ(ReadAll(data / "save.json"), lastGood) << "the last good file, untouched";
-        EXPECT_FALSE(fs::exists(data / "save.json.tmp"));
+        for (const auto& entry : fs::directory_iterator(data)) {
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "a temporary is left";
+        }
         AtomicFile::SetFaultsForTesting({});
     }
     std::vector<std::string> errors;

@@ -30,6 +30,11 @@ struct JsonReadResult {
     // The object keys leading to where the problem was found, outermost first; an array level
     // contributes an empty string. Empty when the problem is at the top level.
     std::vector<std::string> path;
+    // Keys named more than once in one object, each as the path to it (the key last), in the
+    // order met. The parse still succeeds and `value` holds the last of them, as nlohmann
+    // does; readers of stored files refuse such an entry, since which value was meant is
+    // anyone's guess.
+    std::vector<std::vector<std::string>> duplicates;
 };
 
 [[nodiscard]] JsonReadResult ReadJson(std::string_view text, const JsonReadLimits& limits = {});

@@ -129,7 +129,11 @@ TEST_P(HostileFile, IsMovedAsideWithOneErrorAndNeverCrashesTheStore) {
     if (*GetParam().key) {
         EXPECT_NE(line.find(std::string("\"") + GetParam().key + "\""), std::string::npos) << line;
     }
-    EXPECT_LT(line.size(), 600u) << "the line quotes the input only briefly";
+    // The paths are the machine's (TMPDIR can be long); only what the line quotes of the input
+    // must stay brief.
+    std::string quoted = line;
+    for (std::size_t at; (at = quoted.find(Dir().string())) != std::string::npos;) quoted.erase(at, Dir().string().size());
+    EXPECT_LT(quoted.size(), 600u) << "the line quotes the input only briefly";
     ASSERT_EQ(FilesStartingWith(Dir(), "save.json.corrupt-").size(), 1u);
     EXPECT_EQ(store.GetInt("CurrentGold", 100), 100);
     EXPECT_TRUE(store.Set("CurrentGold", 120)) << "the first save after it";
@@ -281,7 +285,8 @@ TEST_F(StoreTest, AFailedStepOfAWriteKeepsTheLastGoodFileAndReportsOnce) {
         EXPECT_FALSE(store.Set("CurrentGold", 40));
         AtomicFile::SetFaultsForTesting({});
         EXPECT_EQ(ReadBytes(path), good);
-        EXPECT_FALSE(fs::exists(path.string() + ".tmp")) << "no half-written temporary is left";
+        EXPECT_TRUE(FilesStartingWith(path.parent_path(), path.filename().string() + ".tmp").empty())
+            << "no half-written temporary is left";
         ASSERT_EQ(Errors(), 1);
         EXPECT_NE(Log().Lines().front().message.find(c.says), std::string::npos) << Log().Lines().front().message;
         EXPECT_EQ(store.GetInt("CurrentGold", 100), 40) << "the game runs on with what it has";
