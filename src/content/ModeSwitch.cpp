@@ -142,7 +142,7 @@ std::string LastMode(const std::filesystem::path& dataDirectory) {
     const nlohmann::json& j = parsed.value;
     std::string problem;
     if (!parsed.ok) {
-        problem = parsed.error;
+        problem = DescribeRefusal(parsed);
     } else if (!j.is_object()) {
         problem = std::string("expected a JSON object, found ") + j.type_name();
     } else if (!parsed.duplicates.empty()) {

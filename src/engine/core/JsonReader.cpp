@@ -103,6 +103,11 @@ JsonReadResult ReadJson(std::string_view text, const JsonReadLimits& limits) {
     return result;
 }
 
+std::string DescribeRefusal(const JsonReadResult& result, std::size_t entryLevel) {
+    if (result.path.size() <= entryLevel) return result.error;
+    return "entry \"" + TextPreview(result.path[entryLevel], 60) + "\": " + result.error;
+}
+
 std::string JsonPreview(const json& value, std::size_t maxChars) {
     return Truncated(value.dump(-1, ' ', false, json::error_handler_t::replace), maxChars);
 }

@@ -39,6 +39,11 @@ struct JsonReadResult {
 
 [[nodiscard]] JsonReadResult ReadJson(std::string_view text, const JsonReadLimits& limits = {});
 
+// Why a refused text was refused, for an error line about a stored file whose entries are the
+// keys at `entryLevel` of the path (0: the top-level object's keys): "entry "<key>": <error>"
+// when the problem lies inside an entry, else the error alone.
+[[nodiscard]] std::string DescribeRefusal(const JsonReadResult& result, std::size_t entryLevel = 0);
+
 // A one-line rendering of at most `maxChars` characters (plus "..."), for error messages that
 // echo input back. Invalid UTF-8 is replaced rather than allowed to throw.
 [[nodiscard]] std::string JsonPreview(const nlohmann::json& value, std::size_t maxChars = 60);

@@ -46,9 +46,7 @@ std::optional<std::string> ParseFile(const std::string& contents, nlohmann::json
     if (contents.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
     JsonReadResult read = ReadJson(contents, {.maxDepth = SaveStore::kMaxFileDepth});
     if (!read.ok) {
-        if (read.path.size() >= 2 && read.path[0] == "entries") {
-            return "entry \"" + TextPreview(read.path[1], 60) + "\": " + read.error;
-        }
+        if (!read.path.empty() && read.path[0] == "entries") return DescribeRefusal(read, 1);
         return read.error;
     }
     for (const std::vector<std::string>& path : read.duplicates) {

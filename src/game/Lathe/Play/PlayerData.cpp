@@ -88,7 +88,7 @@ PlayerData::LoadResult PlayerData::Load(int maxLevelIndex) {
     if (read.status == AtomicFile::ReadStatus::Failed) {
         problem = read.error;
     } else if (const JsonReadResult json = ReadJson(read.contents, {.maxDepth = SaveStore::kMaxFileDepth}); !json.ok) {
-        problem = json.path.empty() ? json.error : "entry \"" + TextPreview(json.path.front(), 60) + "\": " + json.error;
+        problem = DescribeRefusal(json);
     } else if (!json.value.is_object()) {
         problem = std::string("expected a JSON object, found ") + json.value.type_name();
     } else {
