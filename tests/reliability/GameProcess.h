@@ -118,17 +118,27 @@ public:
     // has ended. Returns whether the dumps are there. Polls: the game writes its output to a file.
     bool WaitForDumps(std::size_t count) {
         for (;;) {
-            if (Dumps().size() >= count) return true;
+            if (DumpLines() >= count) return true;
             if (pid_ <= 0 || reaped_) return false;
             int status = 0;
             const pid_t done = ::waitpid(pid_, &status, WNOHANG);
             if (done == pid_) {
                 reaped_ = true;
                 status_ = WIFEXITED(status) ? WEXITSTATUS(status) : (WIFSIGNALED(status) ? -WTERMSIG(status) : -1000);
-                return Dumps().size() >= count;
+                return DumpLines() >= count;
             }
             ::usleep(1000);
         }
+    }
+
+    // Complete lines of standard output that hold a JSON object, without parsing them.
+    [[nodiscard]] std::size_t DumpLines() const {
+        const std::string text = Stdout();
+        std::size_t lines = 0;
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            if (text[start] == '{') ++lines;
+        }
+        return lines;
     }
 
     [[nodiscard]] std::string Stdout() const { return ReadAll(out_); }
