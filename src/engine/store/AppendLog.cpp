@@ -26,18 +26,16 @@ AppendLog::AppendLog(std::filesystem::path file, std::size_t maxBytes) : file_(s
 std::filesystem::path AppendLog::RotatedPath() const { return std::filesystem::path(file_.string() + ".1"); }
 
 bool AppendLog::Append(std::string_view line) {
-    const AtomicFile place(file_);
-    const std::filesystem::path directory = place.Directory();
+    const std::filesystem::path directory = AtomicFile(file_).Directory();
     const auto fail = [&](const std::string& why) {
-        AtomicFile::ReportDirectoryFailure(directory, "Cannot append to \"" + file_.string() + "\" (" + why +
-                                                          "); its records are kept in memory only (further failures in \"" +
-                                                          directory.string() + "\" are not logged again)");
+        AtomicFile::ReportWriteFailure(file_, why);
         return false;
     };
     std::error_code ec;
     if (!AtomicFile::CreatePrivateDirectories(directory, ec)) return fail("cannot create the directory: " + ec.message());
 
-    int fd = OpenForAppend(file_);
+    const AtomicFile::Faults faults = AtomicFile::FaultsForTesting();
+    int fd = faults.open ? (errno = faults.open, -1) : OpenForAppend(file_);
     if (fd >= 0) {
         struct stat st {};
         if (::fstat(fd, &st) == 0) {
@@ -65,7 +63,7 @@ bool AppendLog::Append(std::string_view line) {
     }
     std::string_view rest = line;
     while (!rest.empty()) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        const ssize_t n = faults.write ? (errno = faults.write, -1) : ::write(fd, rest.data(), rest.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             const int error = errno;

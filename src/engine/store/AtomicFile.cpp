@@ -140,9 +140,7 @@ bool AtomicFile::Write(std::string_view contents) const {
     const fs::path directory = Directory();
     fs::path temp = fs::path(path_.string() + std::string(kTempInfix) + std::string(kTempRandomChars, 'X'));
     auto fail = [&](const std::string& what) {
-        ReportDirectoryFailure(directory, "Cannot save \"" + path_.string() + "\" (" + what +
-                                              "); keeping changes in memory for now (further save failures in \"" +
-                                              directory.string() + "\" are not logged again)");
+        ReportWriteFailure(path_, what);
         return false;
     };
 
@@ -348,9 +346,21 @@ void AtomicFile::ReportDirectoryFailure(const fs::path& directory, std::string_v
     LogError(message);
 }
 
+void AtomicFile::ReportWriteFailure(const fs::path& file, std::string_view reason) {
+    const fs::path directory = AtomicFile(file).Directory();
+    ReportDirectoryFailure(directory, "Cannot save \"" + file.string() + "\" (" + std::string(reason) +
+                                          "); keeping changes in memory for now (further save failures in \"" +
+                                          directory.string() + "\", of this file or any other, are not logged again)");
+}
+
 void AtomicFile::SetFaultsForTesting(const Faults& faults) {
     std::lock_guard lock(g_mutex);
     InjectedFaults() = faults;
+}
+
+AtomicFile::Faults AtomicFile::FaultsForTesting() {
+    std::lock_guard lock(g_mutex);
+    return InjectedFaults();
 }
 
 void AtomicFile::SetBeforeRenameHookForTesting(BeforeRenameHook hook) {

@@ -81,6 +81,10 @@ public:
     // Shared with the data directory set-up and the appended logs, so that a directory that
     // cannot be created or written is reported once, not again by every file in it.
     static void ReportDirectoryFailure(const std::filesystem::path& directory, std::string_view message);
+    // The line every writer of a directory gives when `file` in it could not be written: it names
+    // the file and why, and says what that means for the whole directory, since it is the only
+    // line the directory gets this run.
+    static void ReportWriteFailure(const std::filesystem::path& file, std::string_view reason);
 
     // Called after the temporary is complete and synced, just before the rename. Returning
     // false abandons the write there, exactly as a crash at that point would: the temporary is
@@ -95,6 +99,8 @@ public:
         int rename = 0;
     };
     static void SetFaultsForTesting(const Faults& faults);
+    // The faults set, for the other writers of the data directory (AppendLog) to honour.
+    [[nodiscard]] static Faults FaultsForTesting();
 
     using BeforeRenameHook = std::function<bool(const std::filesystem::path& temp, const std::filesystem::path& target)>;
     static void SetBeforeRenameHookForTesting(BeforeRenameHook hook);
