@@ -47,6 +47,19 @@ std::string BuyThenWait(int purchases) {
 // The bot plays; the console only keeps the run going until it is done.
 const char* kBotScript = "{\"wait\":1000000}\n{\"frames\":1}\n";
 
+// Plays so that every file of the data directory is written: on the merge board a purchase
+// (save, analytics), the settings (preferences), the mode switch (app settings), the services
+// (their log, the device identifier); then a lathe level passed (the player file).
+void PlayEveryWriter(const fs::path& data, const fs::path& work) {
+    GameProcess merge(data, work,
+                      "{\"wait\":3.2}\n{\"click\":\"DealButton\"}\n{\"wait\":0.5}\n{\"click\":\"SettingsButton\"}\n"
+                      "{\"wait\":0.5}\n{\"click\":\"Sound\"}\n{\"wait\":0.2}\n{\"dump\":\"state\"}\n",
+                      {}, "merge-");
+    EXPECT_EQ(merge.Wait(), 0) << merge.Stderr();
+    GameProcess lathe(data, work, kBotScript, {"--scene", "lathe", "--bot", "--levels", "1"}, "lathe-");
+    EXPECT_EQ(lathe.Wait(), 0) << lathe.Stderr();
+}
+
 int ModeOf(const fs::path& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
@@ -134,16 +147,7 @@ TEST(DataDirectory, LinksPlantedWhereTheGameWritesRedirectNothing) {
             fs::create_symlink(outside / name, data / name);
         }
 
-        // The merge board: a purchase (save, analytics), the settings (preferences), the mode
-        // switch (app settings), the services (their log, the device identifier); then a lathe
-        // level passed (the player file).
-        GameProcess merge(data, work.Path(),
-                          "{\"wait\":3.2}\n{\"click\":\"DealButton\"}\n{\"wait\":0.5}\n{\"click\":\"SettingsButton\"}\n"
-                          "{\"wait\":0.5}\n{\"click\":\"Sound\"}\n{\"wait\":0.2}\n{\"dump\":\"state\"}\n",
-                          {}, "merge-");
-        EXPECT_EQ(merge.Wait(), 0) << merge.Stderr();
-        GameProcess lathe(data, work.Path(), kBotScript, {"--scene", "lathe", "--bot", "--levels", "1"}, "lathe-");
-        EXPECT_EQ(lathe.Wait(), 0) << lathe.Stderr();
+        PlayEveryWriter(data, work.Path());
 
         for (const std::string& name : planted) {
             if (dangling) {
@@ -172,13 +176,7 @@ TEST(DataDirectory, TheGameKeepsItsFilesToItsUser) {
         GameProcess first(data, work.Path(), "{\"wait\":1}\n", {}, "first-");  // the first start: the tutorial
         EXPECT_EQ(first.Wait(), 0) << first.Stderr();
         WriteAll(data / "save.json", SeedSave());  // as the test writes it: 0644
-        GameProcess merge(data, work.Path(),
-                          "{\"wait\":3.2}\n{\"click\":\"DealButton\"}\n{\"wait\":0.5}\n{\"click\":\"SettingsButton\"}\n"
-                          "{\"wait\":0.5}\n{\"click\":\"Sound\"}\n{\"wait\":0.2}\n",
-                          {}, "merge-");
-        EXPECT_EQ(merge.Wait(), 0) << merge.Stderr();
-        GameProcess lathe(data, work.Path(), kBotScript, {"--scene", "lathe", "--bot", "--levels", "1"}, "lathe-");
-        EXPECT_EQ(lathe.Wait(), 0) << lathe.Stderr();
+        PlayEveryWriter(data, work.Path());
     }
     ::umask(previous);
     EXPECT_EQ(ModeOf(data), 0700);

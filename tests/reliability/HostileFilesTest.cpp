@@ -179,10 +179,15 @@ std::vector<HostileFile> HostileSet() {
     for (const char* k : {"SoundOnOffCheck", "VibroOnOffCheck"}) repeated(kPreferenceFile, kPreferenceBase, k, "1");
     save("RepeatedInsideAnEntry", "Leftover", "{\"a\":1,\"a\":2}");
 
-    // The lathe's player file: one compact object of two integers.
-    const auto player = [&](std::string name, std::string bytes, std::string key) {
-        set.push_back({"Player" + std::move(name), kPlayerFile, std::move(bytes), std::move(key)});
+    // Adds the cases of one file, their names under a prefix of its own.
+    const auto casesOf = [&set](const char* prefix, const char* file) {
+        return [&set, prefix, file](const std::string& name, std::string bytes, std::string key = "") {
+            set.push_back({prefix + name, file, std::move(bytes), std::move(key)});
+        };
     };
+
+    // The lathe's player file: one compact object of two integers.
+    const auto player = casesOf("Player", kPlayerFile);
     const auto record = [](const std::string& level, const std::string& money) {
         return "{\"levelIndex\":" + level + ",\"moneyScore\":" + money + "}";
     };
@@ -205,9 +210,7 @@ std::vector<HostileFile> HostileSet() {
     player("Garbage", std::string("\0\xff\xfe\x01garbage", 11), "");
 
     // The app settings: the mode played last.
-    const auto app = [&](std::string name, std::string bytes, std::string key) {
-        set.push_back({"App" + std::move(name), kAppFile, std::move(bytes), std::move(key)});
-    };
+    const auto app = casesOf("App", kAppFile);
     app("Truncated", "{\"lastMode\":\"lathe\"", "");
     app("Empty", "", "");
     app("UnknownMode", "{\"lastMode\":\"attic\"}", "lastMode");
@@ -218,9 +221,7 @@ std::vector<HostileFile> HostileSet() {
     app("DeepInTheEntry", "{\"lastMode\":" + Nest(50000, "[", "", "]") + "}", "lastMode");
 
     // The device identifier: 32 hexadecimal digits.
-    const auto device = [&](std::string name, std::string bytes) {
-        set.push_back({"Device" + std::move(name), kDeviceFile, std::move(bytes), ""});
-    };
+    const auto device = casesOf("Device", kDeviceFile);
     device("Short", "0123456789abcdef");
     device("Empty", "");
     device("NotHex", std::string(32, 'z'));
