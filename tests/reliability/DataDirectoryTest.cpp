@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,9 @@ TEST(DataDirectory, TheGameKeepsItsFilesToItsUser) {
         GameProcess first(data, work.Path(), "{\"wait\":1}\n", {}, "first-");  // the first start: the tutorial
         EXPECT_EQ(first.Wait(), 0) << first.Stderr();
         WriteAll(data / "save.json", SeedSave());  // as the test writes it: 0644
+        // Files as earlier versions left them, readable by all; the identifier is never rewritten.
+        std::ofstream(data / "services.jsonl", std::ios::app) << "{\"service\":\"earlier\"}\n";
+        for (const char* name : {"device_id", "services.jsonl"}) fs::permissions(data / name, fs::perms(0644));
         PlayEveryWriter(data, work.Path());
     }
     ::umask(previous);

@@ -39,8 +39,7 @@ bool AppendLog::Append(std::string_view line) {
     if (fd >= 0) {
         struct stat st {};
         if (::fstat(fd, &st) == 0) {
-            // Files of earlier versions were readable by everyone.
-            if ((st.st_mode & 077) != 0) (void)::fchmod(fd, st.st_mode & 0700);
+            if ((st.st_mode & 077) != 0) AtomicFile(file_).MakePrivate();  // as earlier versions left it
             if (st.st_size > 0 && static_cast<std::size_t>(st.st_size) + line.size() > maxBytes_) {
                 ::close(fd);
                 // The rename moves the name, whatever it is; a failure leaves the file growing

@@ -305,6 +305,14 @@ void RemoveTemporaries(const fs::path& directory, std::string_view prefix) {
 
 }  // namespace
 
+void AtomicFile::MakePrivate() const {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) (void)::fchmod(fd, st.st_mode & 0700);
+    ::close(fd);
+}
+
 void AtomicFile::RemoveStaleTemporaries() const { RemoveTemporaries(Directory(), path_.filename().string()); }
 
 void AtomicFile::RemoveStaleTemporariesIn(const fs::path& directory) { RemoveTemporaries(directory, ""); }

@@ -59,6 +59,10 @@ public:
     // error. Returns false with the reason in `error`.
     bool Remove(std::string& error) const;
 
+    // Takes away the group's and others' access to the file, as files of earlier versions had
+    // it; a link or a file of another user is left alone. For files read but seldom rewritten.
+    void MakePrivate() const;
+
     // Removes the temporaries of this file left by writes that never reached their rename.
     void RemoveStaleTemporaries() const;
     // The same for every file of `directory` (at start-up, once the directory is the game's

@@ -134,7 +134,10 @@ std::string DeviceIdentifier(const std::filesystem::path& dataDirectory) {
     // replaced without a word, and one that cannot be read is not overwritten.
     const AtomicFile file(dataDirectory / kDeviceIdFile);
     const AtomicFile::ReadResult read = file.Read();
-    if (read.status == AtomicFile::ReadStatus::Ok && valid(read.contents)) return read.contents;
+    if (read.status == AtomicFile::ReadStatus::Ok && valid(read.contents)) {
+        file.MakePrivate();  // written once, long ago, perhaps readable by every user
+        return read.contents;
+    }
     if (read.status == AtomicFile::ReadStatus::Failed) {
         LogError("Cannot read the device identifier \"" + file.Path().string() + "\" (" + read.error +
                  "); using a new one for this run and leaving the file as it is");
