@@ -243,6 +243,34 @@ TEST_F(StoreTest, ALargeEntryUnderAnUnknownKeyIsDroppedWithOneLineAndNotWrittenA
     EXPECT_EQ(FilesStartingWith(Dir(), "save.json.damaged-").size(), 1u) << "the file as it was is kept";
 }
 
+// A parser keeps the last of two values under one key; which one was meant cannot be told, so
+// the entry is damage: one line, the default (or the value set to mend it), the rest kept.
+TEST_F(StoreTest, AKeyGivenTwiceIsDamageOfThatEntryAndTheRestIsKept) {
+    const auto path = Dir() / "save.json";
+    const std::string original =
+        File("\"CurrentGold\": 1, \"DealPrice\": 130, \"CurrentGold\": 999999, \"TutorialState\": 0, "
+             "\"TutorialState\": 0, \"Nested\": {\"a\": 1, \"b\": {\"c\": 1, \"c\": 2}}");
+    WriteBytes(path, original);
+    SaveStore store;
+    store.SetMendedValue("TutorialState", 1);
+    store.Load(path);
+    EXPECT_EQ(Errors(), 3);
+    for (const char* key : {"\"CurrentGold\"", "\"TutorialState\"", "\"Nested\""}) {
+        EXPECT_EQ(Log().CountContaining(key), 1) << key;
+    }
+    EXPECT_EQ(store.GetInt("CurrentGold", 100), 100);
+    EXPECT_EQ(store.GetInt("DealPrice", 100), 130);
+    EXPECT_EQ(store.GetInt("TutorialState", 0), 1) << "mended, not dropped to the newcomer's 0";
+    EXPECT_FALSE(store.HasKey("Nested"));
+    const auto kept = FilesStartingWith(Dir(), "save.json.damaged-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadBytes(Dir() / kept[0]), original);
+    Log().Clear();
+    const SaveStore reloaded(path);
+    EXPECT_EQ(Errors(), 0) << "mended on the disk";
+    EXPECT_EQ(reloaded.GetInt("TutorialState", 0), 1);
+}
+
 TEST_F(StoreTest, AHugeLayoutDecodesWhole) {
     // Decoding used to search the whole map before each insertion; this size took seconds then.
     const auto path = Dir() / "save.json";
