@@ -11,7 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-#include "engine/store/AtomicFile.h"
 #include "engine/store/DataDirectory.h"
 #include "engine/store/SaveStore.h"
 
@@ -129,7 +128,6 @@ int RunApp(const AppOptions& options) {
                  "\"; only one at a time can use it, so this one does not start");
         return 1;
     }
-    if (lock.GetStatus() == DataDirectoryLock::Status::Held) AtomicFile::RemoveStaleTemporariesIn(dataDirectory);
     const QuitOnSignals quitOnSignals;
 
     // The merge scene's pictures and sounds cook on worker threads while the window opens.

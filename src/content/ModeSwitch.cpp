@@ -130,6 +130,7 @@ SceneObject* FindCanvas(Engine& engine, const ModeButtonPlace& place) {
 std::string LastMode(const std::filesystem::path& dataDirectory) {
     if (dataDirectory.empty()) return kMergeMode;
     const AtomicFile file(dataDirectory / kAppSettingsFile);
+    file.RemoveStaleTemporaries();
     const AtomicFile::ReadResult read = file.Read();
     if (read.status == AtomicFile::ReadStatus::Missing) return kMergeMode;
     if (read.status == AtomicFile::ReadStatus::Failed) {

@@ -148,6 +148,7 @@ TEST(DataDirectory, LinksPlantedWhereTheGameWritesRedirectNothing) {
             fs::create_symlink(outside / name, data / name);
         }
 
+        WriteAll(data / "notes.tmp", "the user's own");  // a directory given by --data-dir may hold anything
         PlayEveryWriter(data, work.Path());
 
         for (const std::string& name : planted) {
@@ -163,9 +164,11 @@ TEST(DataDirectory, LinksPlantedWhereTheGameWritesRedirectNothing) {
         }
         EXPECT_EQ(SavedEntries(data).value("CurrentGold", -1), kStartGold - 100) << "read through the link, then replaced";
         for (const auto& entry : fs::directory_iterator(data)) {
+            if (entry.path().filename() == "notes.tmp") continue;
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
                 << entry.path().filename() << " is left";
         }
+        EXPECT_EQ(ReadAll(data / "notes.tmp"), "the user's own") << "only the game's own temporaries are cleared";
     }
 }
 

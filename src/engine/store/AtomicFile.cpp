@@ -272,38 +272,39 @@ bool AtomicFile::Remove(std::string& error) const {
     return ok;
 }
 
-bool AtomicFile::IsTemporaryName(std::string_view name) {
+namespace {
+
+// Whether `name` is one of the temporaries written next to a file.
+bool IsTemporaryName(std::string_view name) {
     // "<name>.tmp" was the temporary of earlier versions; a crash may have left one.
     if (name.size() > 4 && name.ends_with(".tmp")) return true;
     const std::size_t at = name.rfind(kTempInfix);
     return at != std::string_view::npos && at > 0 && name.size() - at - kTempInfix.size() == kTempRandomChars;
 }
 
-namespace {
-
-// Unlinks every temporary in `directory` whose name begins with `prefix`. A link is removed
-// itself; what it points to is never touched.
-void RemoveTemporaries(const fs::path& directory, std::string_view prefix) {
+// Unlinks every temporary in `directory` left by writes of the file `name` or of the copies kept
+// next to it ("<name>.tmp-XXXXXX", "<name>.damaged-<time>.tmp-XXXXXX", and "<name>.tmp" of
+// earlier versions). A link is removed itself; what it points to is never touched.
+void RemoveTemporaries(const fs::path& directory, const std::string& name) {
     DIR* dir = ::opendir(directory.c_str());
     if (dir == nullptr) return;
+    const std::string prefix = name + ".";
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (!name.starts_with(prefix) || !AtomicFile::IsTemporaryName(name)) continue;
-        // Only the temporaries of this file, not those of a longer name it is the start of.
-        const std::string_view rest = name.substr(prefix.size());
-        if (!prefix.empty() && rest != ".tmp" && !rest.starts_with(kTempInfix)) continue;
-        stale.emplace_back(name);
+        const std::string_view found = entry->d_name;
+        if (found.starts_with(prefix) && IsTemporaryName(found)) stale.emplace_back(found);
     }
     ::closedir(dir);
-    for (const std::string& name : stale) {
+    for (const std::string& found : stale) {
         struct stat st {};
-        const fs::path p = directory / name;
+        const fs::path p = directory / found;
         if (::lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(p.c_str());
     }
 }
 
 }  // namespace
+
+void AtomicFile::RemoveStaleTemporaries() const { RemoveTemporaries(Directory(), path_.filename().string()); }
 
 void AtomicFile::MakePrivate() const {
     const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -312,10 +313,6 @@ void AtomicFile::MakePrivate() const {
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) (void)::fchmod(fd, st.st_mode & 0700);
     ::close(fd);
 }
-
-void AtomicFile::RemoveStaleTemporaries() const { RemoveTemporaries(Directory(), path_.filename().string()); }
-
-void AtomicFile::RemoveStaleTemporariesIn(const fs::path& directory) { RemoveTemporaries(directory, ""); }
 
 bool AtomicFile::CreatePrivateDirectories(const fs::path& directory, std::error_code& ec) {
     ec.clear();

@@ -63,13 +63,11 @@ public:
     // it; a link or a file of another user is left alone. For files read but seldom rewritten.
     void MakePrivate() const;
 
-    // Removes the temporaries of this file left by writes that never reached their rename.
+    // Removes the temporaries of this file (and of the copies kept next to it) left by writes
+    // that never reached their rename. Each reader of a file calls it when it first reads it at
+    // start-up, when the directory is this game's alone (another game's temporary would be in
+    // use); other files of the directory, which may be the user's, are never touched.
     void RemoveStaleTemporaries() const;
-    // The same for every file of `directory` (at start-up, once the directory is the game's
-    // alone: another writer's temporary would be in use).
-    static void RemoveStaleTemporariesIn(const std::filesystem::path& directory);
-    // Whether `name` is one of the temporaries written next to a file.
-    [[nodiscard]] static bool IsTemporaryName(std::string_view name);
 
     // Creates `directory` and any missing parents, each 0700 whatever the umask.
     static bool CreatePrivateDirectories(const std::filesystem::path& directory, std::error_code& ec);

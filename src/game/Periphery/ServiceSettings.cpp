@@ -133,6 +133,7 @@ std::string DeviceIdentifier(const std::filesystem::path& dataDirectory) {
     // The services know the player by this; a new one is a new player to them, so it is never
     // replaced without a word, and one that cannot be read is not overwritten.
     const AtomicFile file(dataDirectory / kDeviceIdFile);
+    file.RemoveStaleTemporaries();
     const AtomicFile::ReadResult read = file.Read();
     if (read.status == AtomicFile::ReadStatus::Ok && valid(read.contents)) {
         file.MakePrivate();  // written once, long ago, perhaps readable by every user

@@ -81,6 +81,7 @@ PlayerData::LoadResult PlayerData::Load(int maxLevelIndex) {
     if (path.empty()) return result;
 
     const AtomicFile file(path);
+    file.RemoveStaleTemporaries();
     const AtomicFile::ReadResult read = file.Read();
     if (read.status == AtomicFile::ReadStatus::Missing) return result;
 
