@@ -50,6 +50,7 @@ TEST_P(DiskFaultScene, TheGamePlaysOnTheLastGoodFileStaysAndOneErrorSaysWhy) {
         MergeGame game(data);
         ASSERT_TRUE(game.HudOpen());
         const std::size_t before = game.Tools();
+        SaveStore::WaitForAllWrites();  // the start's own writes land before the disk turns bad
         const std::string lastGood = ReadAll(data / "save.json");  // as the start left it
         log.Clear();
         AtomicFile::SetFaultsForTesting(GetParam().faults);
