@@ -52,9 +52,9 @@ std::optional<std::string> ParseFile(const std::string& contents, nlohmann::json
     for (const std::vector<std::string>& path : read.duplicates) {
         if (path.size() >= 2 && path[0] == "entries") {
             repeated.push_back(path[1]);
-        } else {
+        } else if (path.size() == 1) {  // "version" or "entries" itself: the layout is in doubt
             return "the key \"" + TextPreview(path.back(), 60) + "\" appears more than once";
-        }
+        }  // else inside a part of the file the store does not read
     }
     nlohmann::json& document = read.value;
     if (!document.is_object()) return std::string("expected a JSON object, found ") + document.type_name();

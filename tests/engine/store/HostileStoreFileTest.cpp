@@ -269,6 +269,12 @@ TEST_F(StoreTest, AKeyGivenTwiceIsDamageOfThatEntryAndTheRestIsKept) {
     const SaveStore reloaded(path);
     EXPECT_EQ(Errors(), 0) << "mended on the disk";
     EXPECT_EQ(reloaded.GetInt("TutorialState", 0), 1);
+
+    // Twice inside a part of the file the store does not read: nothing of the player's is in doubt.
+    WriteBytes(path, R"({"version": 1, "entries": {"CurrentGold": 5}, "notes": {"a": 1, "a": 2}})");
+    const SaveStore withNotes(path);
+    EXPECT_EQ(Errors(), 0);
+    EXPECT_EQ(withNotes.GetInt("CurrentGold", 100), 5);
 }
 
 TEST_F(StoreTest, AHugeLayoutDecodesWhole) {
