@@ -38,7 +38,7 @@ fs::path Resolve(const std::optional<std::string>& overridePath) {
 }  // namespace
 
 fs::path DataDirectory(const std::optional<std::string>& overridePath) {
-    const fs::path directory = AtomicFile::NormalizedDirectory(Resolve(overridePath));
+    fs::path directory = AtomicFile::NormalizedDirectory(Resolve(overridePath));
     std::error_code ec;
     if (!AtomicFile::CreatePrivateDirectories(directory, ec)) {
         AtomicFile::ReportDirectoryFailure(
