@@ -20,7 +20,7 @@ namespace ww {
 
 class AppendLog {
 public:
-    static constexpr std::size_t kDefaultMaxBytes = 1024 * 1024;
+    static constexpr std::size_t kDefaultMaxBytes = std::size_t{1024} * 1024;
 
     explicit AppendLog(std::filesystem::path file, std::size_t maxBytes = kDefaultMaxBytes);
 

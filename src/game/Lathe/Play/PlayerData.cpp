@@ -156,7 +156,13 @@ void PlayerData::ReadEntries(const JsonReadResult& json, int maxLevelIndex, cons
         const auto copy = file.KeepCopy("damaged", copyError);
         const std::string kept = copy ? "; the file as it was is kept as " + Quoted(*copy)
                                       : "; no copy of the file as it was could be kept (" + copyError + ")";
-        for (const std::string& line : damage) LogError("Player file " + Quoted(file.Path()) + ": " + line + kept);
+        const std::string prefix = "Player file " + Quoted(file.Path()) + ": ";
+        for (const std::string& line : damage) {
+            std::string message = prefix;
+            message += line;
+            message += kept;
+            LogError(message);
+        }
     }
     if (!damage.empty() || mend) record.Save();  // FilePath is the file just read
 }
