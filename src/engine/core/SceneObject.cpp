@@ -186,13 +186,21 @@ glm::mat4 SceneObject::LocalMatrix() const {
     return m;
 }
 
+void SceneObject::MarkPoseStale() {
+    // A stale object's descendants are stale already: repeated moves between two reads cost one
+    // walk of the subtree.
+    if (poseStale_) return;
+    poseStale_ = true;
+    for (auto& child : children_) child->MarkPoseStale();
+}
+
 std::uint64_t SceneObject::PoseVersion() const {
     // Pose versions are handed out in increasing order, so the newest along the chain of parents
     // changes whenever any of them does (a new parent included: moving under it is a change of
-    // this object's own). Found once per change of the engine's count.
-    if (chainAt_ != *transformChanges_) {
+    // this object's own).
+    if (poseStale_) {
         chainPose_ = parent_ ? std::max(ownPose_, parent_->PoseVersion()) : ownPose_;
-        chainAt_ = *transformChanges_;
+        poseStale_ = false;
     }
     return chainPose_;
 }
@@ -200,12 +208,9 @@ std::uint64_t SceneObject::PoseVersion() const {
 glm::mat4 SceneObject::LocalToWorld() const {
     // Kept until this object or an ancestor moves: a frame asks for the same chains of parents
     // over and over, and most of the scene stands still while a few things move.
-    if (worldAt_ != *transformChanges_) {
-        if (const std::uint64_t pose = PoseVersion(); pose != worldPose_) {
-            world_ = parent_ ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
-            worldPose_ = pose;
-        }
-        worldAt_ = *transformChanges_;
+    if (const std::uint64_t pose = PoseVersion(); pose != worldPose_) {
+        world_ = parent_ ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
+        worldPose_ = pose;
     }
     return world_;
 }

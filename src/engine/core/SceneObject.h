@@ -134,7 +134,9 @@ private:
     void Moved() {
         ownPose_ = ++*poseSerial_;
         ++*transformChanges_;
+        MarkPoseStale();
     }
+    void MarkPoseStale();
 
     Engine* engine_;
     // The engine's count of transform, layer and parent changes (Engine::TransformChanges).
@@ -152,12 +154,13 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    std::uint64_t ownPose_;                              // when this object's own transform last changed
-    mutable std::uint64_t chainPose_ = 0;                // PoseVersion, as of chainAt_
-    mutable std::uint64_t chainAt_ = ~std::uint64_t{0};  // *transformChanges_ when chainPose_ was found
-    mutable glm::mat4 world_{1.0f};                      // LocalToWorld, made from worldPose_
+    std::uint64_t ownPose_;        // when this object's own transform last changed
+    mutable std::uint64_t chainPose_ = 0;  // PoseVersion, while not poseStale_
+    // Set for this object and everything below it when any of them may have moved; an object's
+    // descendants are stale whenever it is.
+    mutable bool poseStale_ = true;
+    mutable glm::mat4 world_{1.0f};  // LocalToWorld, made from worldPose_
     mutable std::uint64_t worldPose_ = ~std::uint64_t{0};
-    mutable std::uint64_t worldAt_ = ~std::uint64_t{0};  // *transformChanges_ when world_ was last checked
 };
 
 }  // namespace ww
