@@ -164,43 +164,26 @@ Mesh& ParticleEffect::BuildMesh(const glm::vec3& right, const glm::vec3& up) {
         mesh_->MarkDynamic();
     }
     mesh_->Clear();  // keeps the capacity, so steady rebuilds do not allocate
-    // Sized once and written in place: four corners and two triangles per particle.
-    const std::size_t count = particles_.size();
     auto& pos = mesh_->EditPositions();
     auto& uv = mesh_->EditUV0();
     auto& col = mesh_->EditColors();
     auto& tri = mesh_->EditTriangles();
-    pos.resize(4 * count);
-    uv.resize(4 * count);
-    col.resize(4 * count);
-    tri.resize(6 * count);
     const glm::mat4 toWorld = worldSpace ? glm::mat4(1.0f) : sceneObject().LocalToWorld();
-    for (std::size_t k = 0; k < count; ++k) {
-        const Particle& p = particles_[k];
+    for (const Particle& p : particles_) {
         const float half = 0.5f * Size(p);
         const float c = std::cos(p.rotation) * half, s = std::sin(p.rotation) * half;
         const glm::vec3 r = right * c + up * s;
         const glm::vec3 u = up * c - right * s;
         const glm::vec3 centre = worldSpace ? p.position : glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
-        const std::size_t v = 4 * k;
-        pos[v] = centre - r - u;
-        pos[v + 1] = centre + r - u;
-        pos[v + 2] = centre + r + u;
-        pos[v + 3] = centre - r + u;
-        uv[v] = {0.0f, 0.0f};
-        uv[v + 1] = {1.0f, 0.0f};
-        uv[v + 2] = {1.0f, 1.0f};
-        uv[v + 3] = {0.0f, 1.0f};
+        const auto b = static_cast<std::uint32_t>(pos.size());
+        pos.push_back(centre - r - u);
+        pos.push_back(centre + r - u);
+        pos.push_back(centre + r + u);
+        pos.push_back(centre - r + u);
+        uv.insert(uv.end(), {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}});
         const glm::vec4 colour = Color(p);
-        col[v] = col[v + 1] = col[v + 2] = col[v + 3] = colour;
-        const auto b = static_cast<std::uint32_t>(v);
-        std::uint32_t* t = &tri[6 * k];
-        t[0] = b;
-        t[1] = b + 1;
-        t[2] = b + 2;
-        t[3] = b;
-        t[4] = b + 2;
-        t[5] = b + 3;
+        col.insert(col.end(), {colour, colour, colour, colour});
+        tri.insert(tri.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
     }
     return *mesh_;
 }
