@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace ww {
 
@@ -111,10 +112,13 @@ const std::string& Mesh::Validate() const {
         validationError_ = "index count " + std::to_string(triangles_.size()) + " is not a multiple of 3";
         return validationError_;
     }
-    // The largest index first (a loop the compiler vectorises); only a bad mesh is searched.
-    std::uint32_t largest = 0;
-    for (const std::uint32_t index : triangles_) largest = std::max(largest, index);
-    if (triangles_.empty() || largest < n) return validationError_;
+    // Whether any index is out of range first, in a loop the compiler vectorises; only a bad
+    // mesh is searched for the first one.
+    if (n > std::numeric_limits<std::uint32_t>::max()) return validationError_;
+    const auto limit = static_cast<std::uint32_t>(n);
+    std::uint32_t past = 0;
+    for (const std::uint32_t index : triangles_) past |= static_cast<std::uint32_t>(index >= limit);
+    if (past == 0) return validationError_;
     for (std::size_t i = 0; i < triangles_.size(); ++i) {
         if (triangles_[i] >= n) {
             validationError_ = "index " + std::to_string(triangles_[i]) + " at " + std::to_string(i) + " is past the " +
