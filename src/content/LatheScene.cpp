@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
+#include "game/Foundation/GameManager.h"
 #include "game/Lathe/Geometry/TurningController.h"
 #include "game/Lathe/Geometry/TurningMeshBuilder.h"
 #include "game/Lathe/Geometry/TurningMeshProjectionBuilder.h"
@@ -204,6 +205,10 @@ void BuildLatheScene(Engine& engine, const AppContext& context) {
         .decals = D::MakeDecalTable(decals),
     };
     BuildLatheHud(*engine.CreateObject("HUD"), art, tables);
+
+    // Paced like the merge board: frames past the display's rate only cost a phone's battery.
+    engine.time().vSyncCount = 0;
+    engine.time().targetFrameRate = GameManager::TargetFrameRateFor(engine.screen().refreshRate);
 
     auto* system = engine.CreateObject("PlaySystem")->AddComponent<PlaySystem>();
     system->startValueCache = cache;
