@@ -207,7 +207,9 @@ int RunApp(const AppOptions& options) {
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (window && !window->PollEvents(engine)) break;
         if (window) {
-            focusPause.Update(engine, window->Paused());
+            // A bot plays through its own pointer events: another window taking the focus (a
+            // second game on the same display) must not stop its clock halfway through a step.
+            focusPause.Update(engine, window->Paused() && !bot);
             if (window->Invisible() && !console && !bot) {
                 // Nothing shows: draw nothing, wait for the window to come back.
                 SDL_WaitEventTimeout(nullptr, 250);
