@@ -4,6 +4,7 @@
 #include "engine/core/ScriptConsole.h"
 #include "content/AppIcon.h"
 #include "content/assets/ArtJobs.h"
+#include "content/lathe/LatheArt.h"
 #include "content/Bot.h"
 #include "content/ModeSwitch.h"
 #include "content/Scenes.h"
@@ -93,8 +94,11 @@ private:
 }  // namespace
 
 int RunApp(const AppOptions& options) {
-    // The merge scene's pictures and sounds cook on worker threads while the window opens.
-    if (!options.scene || *options.scene == "merge") PrepareMergeArt();
+    // The opening mode's pictures (and the merge scene's sounds) cook on worker threads while
+    // the window opens.
+    const std::string scene = options.scene ? *options.scene : LastMode(DataDirectory(options.dataDir));
+    if (scene == "merge") PrepareMergeArt();
+    if (scene == "lathe") PrepareLatheArt();
     struct StopJobs {
         ~StopJobs() { StopArtJobs(); }  // last: no worker outlives what its job uses
     } stopJobs;
@@ -181,7 +185,6 @@ int RunApp(const AppOptions& options) {
         if (!LoadScript(*options.script, *console)) return 2;
     }
 
-    const std::string scene = options.scene ? *options.scene : LastMode(context.dataDirectory);
     std::unique_ptr<Bot> bot;
     if (options.bot) {
         bot = CreateBot(scene, options.levels, std::cout);
