@@ -97,10 +97,6 @@ public:
     // Grows with every change of an object's local transform, layer or parent: while it stands
     // still, every world pose and layer is as it was (what lets queries skip re-checking them).
     [[nodiscard]] std::uint64_t TransformChanges() const { return transformChanges_; }
-    // Grows whenever the world pose or the layer of a watched object (SceneObject::WatchPose)
-    // may have changed: a narrower count than TransformChanges, for systems that mirror a few
-    // objects' poses.
-    [[nodiscard]] std::uint64_t WatchedPoseChanges() const { return watchedPoseChanges_; }
 
     // --- objects ----------------------------------------------------------------------------
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -276,7 +272,6 @@ private:
     std::uint64_t serial_ = 0;
     std::uint64_t transformChanges_ = 0;
     std::uint64_t poseSerial_ = 0;  // hands out SceneObject pose versions
-    std::uint64_t watchedPoseChanges_ = 0;
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Handle<Component>> startQueue_;

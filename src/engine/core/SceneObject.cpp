@@ -15,7 +15,6 @@ SceneObject::SceneObject(Engine& engine, std::string name)
     : engine_(&engine),
       transformChanges_(&engine.transformChanges_),
       poseSerial_(&engine.poseSerial_),
-      watchedPoseChanges_(&engine.watchedPoseChanges_),
       name_(std::move(name)),
       ownPose_(++engine.poseSerial_) {}
 
@@ -29,7 +28,6 @@ void SceneObject::SetLayer(int layer) {
     WW_ASSERT(layer >= 0 && layer < 32, "layers run from 0 to 31");
     layer_ = std::clamp(layer, 0, 31);
     ++*transformChanges_;
-    if (poseWatchers_ != 0) ++*watchedPoseChanges_;
 }
 
 void SceneObject::SetLayerRecursively(int layer) {
@@ -193,7 +191,6 @@ void SceneObject::MarkPoseStale() {
     // walk of the subtree.
     if (poseStale_) return;
     poseStale_ = true;
-    if (poseWatchers_ != 0) ++*watchedPoseChanges_;
     for (auto& child : children_) child->MarkPoseStale();
 }
 

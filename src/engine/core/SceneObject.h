@@ -98,13 +98,6 @@ public:
     // Changes when this object's local transform or parent, or any ancestor's, changes, and only
     // then: an unchanged value means an unchanged world pose, however much else moved.
     [[nodiscard]] std::uint64_t PoseVersion() const;
-    // Counted watchers (a collider or body mirrored elsewhere): while any remain, a change of
-    // this object's pose or layer grows Engine::WatchedPoseChanges once between two reads of its
-    // PoseVersion, so a watcher that reads it whenever the count grew misses none.
-    void WatchPose() { ++poseWatchers_; }
-    void UnwatchPose() {
-        if (poseWatchers_ > 0) --poseWatchers_;
-    }
 
     // --- components -------------------------------------------------------------------------
     // The new component; nullptr when, between frames, it removed itself (or its object) on
@@ -149,8 +142,6 @@ private:
     // The engine's count of transform, layer and parent changes (Engine::TransformChanges).
     std::uint64_t* transformChanges_;
     std::uint64_t* poseSerial_;  // the engine's source of fresh pose versions
-    std::uint64_t* watchedPoseChanges_;
-    std::uint32_t poseWatchers_ = 0;
     std::string name_;
     int layer_ = 0;
     bool activeSelf_ = true;

@@ -43,8 +43,7 @@ struct PhysicsSystem::Impl {
     physics_detail::BulletWorld world;
     bool structureDirty = true;  // a collider or body came or went: re-decide who belongs to whom
     bool collidersDirty = false;  // a collider's box or trigger flag was set since the last sync
-    // The engine's count of watched pose changes when the world was last brought in line with
-    // it (every collider's and body's object is watched; a sync reads each one's pose version).
+    // The engine's transform change count when the world was last brought in line with it.
     std::uint64_t syncedChanges = ~std::uint64_t{0};
     std::map<ContactKey, Contact> contacts;
 
@@ -52,12 +51,12 @@ struct PhysicsSystem::Impl {
         world.Sync(structureDirty);
         structureDirty = false;
         collidersDirty = false;
-        syncedChanges = engine.WatchedPoseChanges();
+        syncedChanges = engine.TransformChanges();
     }
     // Before a query: with nothing set or moved since the last sync a query costs its broadphase
     // walk only, however many colliders the world holds.
     void SyncForQuery() {
-        if (structureDirty || collidersDirty || syncedChanges != engine.WatchedPoseChanges()) Sync();
+        if (structureDirty || collidersDirty || syncedChanges != engine.TransformChanges()) Sync();
     }
 
     void UpdateContacts();
@@ -173,12 +172,10 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(&engine), impl_(std::make
 PhysicsSystem::~PhysicsSystem() {
     engine_->RemoveSystem(this);
     for (const auto& e : impl_->world.Colliders()) {
-        e->collider->sceneObject().UnwatchPose();
         e->collider->system_ = nullptr;
         e->collider->entry_ = nullptr;
     }
     for (const auto& b : impl_->world.Bodies()) {
-        b->rigidbody->sceneObject().UnwatchPose();
         b->rigidbody->system_ = nullptr;
         b->rigidbody->entry_ = nullptr;
     }
@@ -191,7 +188,6 @@ PhysicsSystem* PhysicsSystem::Of(const Engine& engine) {
 void PhysicsSystem::Register(Collider& collider) {
     if (collider.system_) return;
     collider.system_ = this;
-    collider.sceneObject().WatchPose();
     collider.entry_ = impl_->world.AddCollider(collider);
     impl_->structureDirty = true;
 }
@@ -200,7 +196,6 @@ void PhysicsSystem::Unregister(Collider& collider, bool deliverExits) {
     if (collider.system_ != this) return;
     std::vector<Impl::Contact> ended = impl_->TakeContactsOf(collider);
     impl_->world.RemoveCollider(collider.entry_);
-    collider.sceneObject().UnwatchPose();
     collider.entry_ = nullptr;
     collider.system_ = nullptr;
     impl_->structureDirty = true;
@@ -215,7 +210,6 @@ void PhysicsSystem::ColliderChanged() {
 void PhysicsSystem::Register(Rigidbody& body) {
     if (body.system_) return;
     body.system_ = this;
-    body.sceneObject().WatchPose();
     body.entry_ = impl_->world.AddBody(body);
     impl_->structureDirty = true;
 }
@@ -223,7 +217,6 @@ void PhysicsSystem::Register(Rigidbody& body) {
 void PhysicsSystem::Unregister(Rigidbody& body) {
     if (body.system_ != this) return;
     impl_->world.RemoveBody(body.entry_);
-    body.sceneObject().UnwatchPose();
     body.entry_ = nullptr;
     body.system_ = nullptr;
     impl_->structureDirty = true;
@@ -311,7 +304,7 @@ void PhysicsSystem::FixedStep(Engine& engine, float stepSeconds) {
     impl_->collidersDirty = false;
     impl_->world.Step(stepSeconds);
     impl_->world.Sync(false);  // triggers riding on bodies follow the poses just written
-    impl_->syncedChanges = engine.WatchedPoseChanges();
+    impl_->syncedChanges = engine.TransformChanges();
     impl_->UpdateContacts();
 }
 

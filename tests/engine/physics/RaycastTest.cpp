@@ -292,8 +292,8 @@ TEST_F(RaycastTest, DisabledDeactivatedAndDestroyedCollidersAreNotHit) {
     EXPECT_FALSE(physics.Raycast(kAlongX, hit));
 }
 
-// A query brings in line only what moved; moves of an ancestor come through however they are
-// interleaved with other moves, other readers of the poses and other queries.
+// A query sees every move of a collider or of its ancestors, however the moves are interleaved
+// with other moves, other readers of the poses, reparenting and other queries.
 TEST_F(RaycastTest, FollowsEveryMoveOfAColliderOrItsAncestors) {
     SceneObject* rig = engine.CreateObject("Rig");
     SceneObject* arm = engine.CreateObject("Arm", rig);
