@@ -3,6 +3,7 @@
 #include "content/Scenes.h"
 #include "content/assets/Palette.h"
 #include "content/merge/MergeArt.h"
+#include "content/merge/LevelStars.h"
 #include "content/merge/MergeHud.h"
 #include "content/merge/MergeLayout.h"
 #include "content/merge/MergeTemplates.h"
@@ -18,7 +19,7 @@
 #include "engine/ui/Text.h"
 #include "game/CarvingStage/CameraController.h"
 #include "game/CarvingStage/StageController.h"
-#include "game/Foundation/GameManager.h"
+#include "game/MergeGame/GameManager.h"
 #include "game/Foundation/GameStores.h"
 #include "game/MergeBoard/DraggableManager.h"
 #include "game/MergeBoard/GoldManager.h"
@@ -30,8 +31,8 @@
 #include "game/MergeBoard/MergeController.h"
 #include "game/MergeBoard/UIManager.h"
 #include "game/Periphery/AudioManager.h"
-#include "game/Periphery/NewToolUnlockedPanelParent.h"
-#include "game/Periphery/TutorialManager.h"
+#include "game/MergeBoard/NewToolUnlockedPanelParent.h"
+#include "game/MergeBoard/TutorialManager.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -118,6 +119,7 @@ void Populate(SceneObject& root, const std::shared_ptr<const MergeArt>& art) {
     Child(root, "DraggableManager")->AddComponent<DraggableManager>();
 
     AddAudio(root, *art);
+    Child(root, "DropTally")->AddComponent<DropTally>();
 
     Child(root, "GameManager")->AddComponent<GameManager>();
     Child(root, "GridManager")->AddComponent<GridManager>();
