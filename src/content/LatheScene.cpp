@@ -15,7 +15,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
-#include "game/Foundation/GameManager.h"
 #include "game/Lathe/Geometry/TurningController.h"
 #include "game/Lathe/Geometry/TurningMeshBuilder.h"
 #include "game/Lathe/Geometry/TurningMeshProjectionBuilder.h"
@@ -28,6 +27,7 @@
 #include "game/Lathe/Play/PlaySystem.h"
 #include "game/Lathe/Play/TurningLevelManager.h"
 #include "game/Lathe/Play/TurningState.h"
+#include "game/MergeGame/GameManager.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
