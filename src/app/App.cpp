@@ -4,6 +4,7 @@
 #include "engine/core/ScriptConsole.h"
 #include "content/AppIcon.h"
 #include "content/assets/ArtJobs.h"
+#include "content/lathe/LatheArt.h"
 #include "content/Bot.h"
 #include "content/ModeSwitch.h"
 #include "content/merge/MergeArt.h"
@@ -131,8 +132,11 @@ int RunApp(const AppOptions& options) {
     }
     const QuitOnSignals quitOnSignals;
 
-    // The merge scene's pictures and sounds cook on worker threads while the window opens.
-    if (!options.scene || *options.scene == "merge") PrepareMergeArt();
+    // The opening mode's pictures (and the merge scene's sounds) cook on worker threads while
+    // the window opens.
+    const std::string scene = options.scene ? *options.scene : LastMode(dataDirectory);
+    if (scene == "merge") PrepareMergeArt();
+    if (scene == "lathe") PrepareLatheArt();
     struct StopJobs {
         ~StopJobs() { StopArtJobs(); }  // last: no worker outlives what its job uses
     } stopJobs;
@@ -219,7 +223,6 @@ int RunApp(const AppOptions& options) {
         if (!LoadScript(*options.script, *console)) return 2;
     }
 
-    const std::string scene = options.scene ? *options.scene : LastMode(context.dataDirectory);
     std::unique_ptr<Bot> bot;
     if (options.bot) {
         bot = CreateBot(scene, options.levels, std::cout);
@@ -246,7 +249,9 @@ int RunApp(const AppOptions& options) {
         if (QuitOnSignals::Raised()) break;
         if (window && !window->PollEvents(engine)) break;
         if (window) {
-            focusPause.Update(engine, window->Paused());
+            // A bot plays through its own pointer events: another window taking the focus (a
+            // second game on the same display) must not stop its clock halfway through a step.
+            focusPause.Update(engine, window->Paused() && !bot);
             if (window->Invisible() && !console && !bot) {
                 // Nothing shows: draw nothing, wait for the window to come back.
                 SDL_WaitEventTimeout(nullptr, 250);
