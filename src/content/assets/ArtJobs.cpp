@@ -4,6 +4,7 @@
 #include "content/assets/Pictures.h"
 #include "content/assets/SpriteCanvas.h"
 #include "content/merge/MergeArt.h"
+#include "engine/core/Compat.h"
 #include "engine/ui/Font.h"
 
 #include <algorithm>
@@ -52,7 +53,8 @@ public:
             job->make = std::move(make);
             jobs_.emplace(key, job);
             queue_.push_back(std::move(job));
-            if (!stopping_ && workers_.size() < WorkerCount()) workers_.emplace_back([this] { Work(); });
+            // Without threads a job waits for its asker, who makes it (see Take).
+            if (!stopping_ && kThreadsAvailable && workers_.size() < WorkerCount()) workers_.emplace_back([this] { Work(); });
         }
         wake_.notify_one();
     }

@@ -6,7 +6,8 @@
 // The coroutine names and bit_cast are given to std:: themselves, only where the library has no
 // such names: the compiler looks the coroutine types up there, and the code keeps reading as
 // standard C++. The float conversions are ours (FloatToChars, ParseDouble) because they overload
-// functions that the library does have for integers.
+// functions that the library does have for integers. Also here: whether threads can be
+// started at all (kThreadsAvailable).
 
 #include <charconv>
 #include <cstdio>
@@ -42,6 +43,14 @@ constexpr To bit_cast(const From& from) noexcept {
 #endif
 
 namespace ww {
+
+// Whether this build can start threads. A browser page runs them only when it is served
+// cross-origin isolated, and the build without them is the one that runs everywhere.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kThreadsAvailable = false;
+#else
+inline constexpr bool kThreadsAvailable = true;
+#endif
 
 // The shortest decimal text that reads back as exactly `value` (as std::to_chars gives);
 // returns the end of the text, or nullptr when it does not fit.
