@@ -34,8 +34,18 @@ ww_web_library(CLI11::CLI11 INCLUDES .)
 
 # libc++ 13 lacks std::bit_cast and names the coroutine types std::experimental: the compat
 # header fills both in, in every file.
-add_compile_options(-include "${PROJECT_SOURCE_DIR}/src/engine/core/Compat.h" -Wno-deprecated-experimental-coroutine)
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/src/engine/core/Compat.h>"
+  $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 if(WW_WEB_THREADS)
   add_compile_options(-pthread)
   add_link_options(-pthread -sPTHREAD_POOL_SIZE=4)
 endif()
+
+# Debian's libstb is one shared library of every stb implementation; the page's copy is built
+# here from the same headers, with the parts the game uses.
+file(WRITE "${CMAKE_BINARY_DIR}/stb_implementation.c"
+  "#define STB_TRUETYPE_IMPLEMENTATION\n#define STB_IMAGE_IMPLEMENTATION\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n"
+  "#include <stb_truetype.h>\n#include <stb_image.h>\n#include <stb_image_write.h>\n")
+add_library(ww_web_stb STATIC "${CMAKE_BINARY_DIR}/stb_implementation.c")
+target_include_directories(ww_web_stb SYSTEM PRIVATE "${WW_WEB_PREFIX}/include/stb")
+target_link_libraries(PkgConfig::STB INTERFACE ww_web_stb)

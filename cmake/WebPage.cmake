@@ -1,0 +1,10 @@
+# The page's program, woodwright.js and woodwright.wasm. The page, its script, the manifest and
+# the service worker around them are put beside it by scripts/web-build.sh.
+set(WW_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH "The face every text is drawn in")
+target_link_options(woodwright PRIVATE
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+  -sENVIRONMENT=web,worker -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
+  "-sEXPORTED_FUNCTIONS=['_main','_woodwright_command']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','ccall','addRunDependency','removeRunDependency']"
+  # In the program itself: one download less, and compressed along with it.
+  --embed-file "${WW_WEB_FONT}@/fonts/DejaVuSans-Bold.ttf")
