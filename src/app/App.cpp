@@ -230,6 +230,20 @@ std::optional<int> AppRun::Start(ScriptConsole* webConsole) {
             SDL_SetWindowSize(window->Native(), a[0].get<int>(), a[1].get<int>());
             return 1;
         });
+        // {"locate": target}: where a target is on screen, for drivers that touch the screen
+        // themselves (a browser's test): {"locate":target,"x":..,"y":..,"width":..,"height":..},
+        // the point and the picture's size in pixels, origin bottom left.
+        console.RegisterCommand("locate", [&console](Engine& e, const nlohmann::json& a, std::string& error) {
+            const std::optional<glm::vec2> at = console.ResolvePoint(e, a);
+            if (!at) {
+                error = "nothing to locate at " + a.dump();
+                return 0;
+            }
+            const nlohmann::json where{{"locate", a}, {"x", at->x}, {"y", at->y}, {"width", e.screen().width},
+                                       {"height", e.screen().height}};
+            console.Out() << where.dump() << std::endl;
+            return 0;
+        });
         if (console_ && !LoadScript(*options.script, *console_)) return 2;
     }
 
