@@ -24,7 +24,7 @@ fi
 cmake --build "$host" --target woodwright_icon -j"$jobs"
 
 emcmake cmake -S . -B build/web-obj -DCMAKE_BUILD_TYPE=Release -DWW_BUILD_TESTS=OFF -DWW_BUILD_BENCHMARKS=OFF \
-  -DWW_WEB_PREFIX="$prefix" "${launcher[@]}" >/dev/null
+  -DWW_WEB_PREFIX="$prefix" -DWW_WEB_NAMES=OFF -DCMAKE_EXE_LINKER_FLAGS= "${launcher[@]}" >/dev/null
 cmake --build build/web-obj --target woodwright -j"$jobs"
 
 out=build/web

@@ -37,23 +37,35 @@
   const persist = {
     inFlight: false,
     dirty: false,
+    queued: false,
+    retrying: false,
     waiters: [],
     failures: 0,
+    // Asked for from inside a frame (a file just closed or renamed); begun after it, in a task of
+    // its own: a frame writes its files whole within its task, so the sync never sees one half
+    // written or a temporary file about to be renamed.
     schedule() {
+      this.dirty = true;
+      if (this.queued || this.inFlight) return;
+      this.queued = true;
+      setTimeout(() => this.run(), 0);
+    },
+    run() {
+      this.queued = false;
       const FS = self.Module && Module.FS;
-      if (!FS) return;
-      if (this.inFlight) {
-        this.dirty = true;
-        return;
-      }
+      if (!FS || this.inFlight) return;
       this.inFlight = true;
       this.dirty = false;
       FS.syncfs(false, (err) => {
         this.inFlight = false;
         if (err) {
+          // A file gone between the listing and the copy (moved aside, wiped): one more sync
+          // takes the directory as it then is. A second failure waits for the next write.
           this.failures++;
-          console.warn('Woodwright: saving to IndexedDB failed (' + err + ')');
+          if (!this.retrying) this.dirty = true;
+          else console.warn('Woodwright: saving to IndexedDB failed (' + err + ')');
         }
+        this.retrying = !!err && !this.retrying;
         if (this.dirty) {
           this.schedule();
         } else {
