@@ -135,7 +135,7 @@ test('reloads at random moments mid-play find only states the player passed thro
   let purchases = 0;
   const reloads = 50;
   for (let round = 0; round < reloads; round++) {
-    await open('?scene=merge&seed=' + (round + 1));
+    await open('?scene=merge&fixed-dt=0.016667&seed=' + (round + 1));
     const stored = await page.eval(`(() => {
       const names = Module.FS.readdir('/persist');
       return { save: names.includes('save.json') ? Module.FS.readFile('/persist/save.json', { encoding: 'utf8' }) : null, names };
