@@ -41,6 +41,11 @@ inline constexpr std::string_view BlendWeightList = "BlendWeightList";
 // int, the level whose log "BarkSave", "BlendWeightList" and the wood collider segments
 // describe; default 0 (none). A log of another level clears those entries before reading them.
 inline constexpr std::string_view CarveLevel = "CarveLevel";
+// int, the drops (Drop pressed) made on the level "LevelDropsLevel" names; default 0. The
+// level-complete panel's stars stand for it.
+inline constexpr std::string_view LevelDrops = "LevelDrops";
+// int, the level whose drops "LevelDrops" counts; default 0 (none).
+inline constexpr std::string_view LevelDropsLevel = "LevelDropsLevel";
 
 // The range every stored value is checked against as it is read (GameStores installs them);
 // a value outside reads as the nearest end of its range, with one error line.
@@ -87,13 +92,16 @@ inline void ApplyStoreRules(SaveStore& save, PreferenceStore& preferences) {
                        std::string(SaveKeys::MergableLevel), std::string(SaveKeys::CurrentLevel),
                        std::string(SaveKeys::AllMergablesList), std::string(SaveKeys::TutorialState),
                        std::string(SaveKeys::BarkSave), std::string(SaveKeys::BlendWeightList),
-                       std::string(SaveKeys::CarveLevel)});
+                       std::string(SaveKeys::CarveLevel), std::string(SaveKeys::LevelDrops),
+                       std::string(SaveKeys::LevelDropsLevel)});
     save.SetRange(SaveKeys::CurrentGold, SaveKeys::MinGold, SaveKeys::MaxGold);
     save.SetRange(SaveKeys::DealPrice, SaveKeys::MinDealPrice, SaveKeys::MaxDealPrice);
     save.SetRange(SaveKeys::MergableLevel, 1, SaveKeys::MaxMergableLevel);
     save.SetRange(SaveKeys::CurrentLevel, 1, SaveKeys::MaxCurrentLevel);
     save.SetRange(SaveKeys::BlendWeightList, 0, SaveKeys::MaxBlendWeight);
     save.SetRange(SaveKeys::CarveLevel, 0, SaveKeys::MaxCurrentLevel);
+    save.SetRange(SaveKeys::LevelDrops, 0, SaveKeys::MaxCurrentLevel);
+    save.SetRange(SaveKeys::LevelDropsLevel, 0, SaveKeys::MaxCurrentLevel);
     // No range for "TutorialState": any value but 0 counts as finished, so a damaged one never
     // takes the player for a newcomer and wipes their progress.
     // The wood collider keys are made from object names; only the two settings are fixed.
