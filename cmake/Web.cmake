@@ -4,7 +4,6 @@
 if(NOT WW_WEB_PREFIX OR NOT EXISTS "${WW_WEB_PREFIX}/.complete")
   message(FATAL_ERROR "WW_WEB_PREFIX must name the folder scripts/web-deps.sh printed (see scripts/web-build.sh)")
 endif()
-set(WW_WEB_THREADS OFF CACHE BOOL "Build for threads (runs only where the page is cross-origin isolated)")
 
 function(ww_web_library NAME)
   cmake_parse_arguments(L "" "" "INCLUDES;LIBS;OPTIONS" ${ARGN})
@@ -36,10 +35,6 @@ ww_web_library(CLI11::CLI11 INCLUDES .)
 # header fills both in, in every file.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/src/engine/core/Compat.h>"
   $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
-if(WW_WEB_THREADS)
-  add_compile_options(-pthread)
-  add_link_options(-pthread -sPTHREAD_POOL_SIZE=4)
-endif()
 
 # Debian's libstb is one shared library of every stb implementation; the page's copy is built
 # here from the same headers, with the parts the game uses.

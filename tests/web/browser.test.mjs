@@ -131,6 +131,9 @@ test('reloads at random moments mid-play find only states the player passed thro
   // The seed is written while a scene that keeps no progress runs, then the merge board opens.
   await open('?scene=demo');
   await page.eval(`(() => { Module.FS.writeFile('/persist/save.json', ${JSON.stringify(kSeedSave)}); return window.woodwright.durable(); })()`);
+  // A small page: the frames are the browser's software rasteriser's, and the loop is about
+  // the stores, not the picture.
+  await page.emulatePhone(240, 427, 1);
   const random = mulberry32(20270103);
   let purchases = 0;
   const reloads = 50;
@@ -155,6 +158,7 @@ test('reloads at random moments mid-play find only states the player passed thro
     await sleep(100 + Math.floor(random() * 2400));
   }
   assert.ok(purchases > 0, 'the play bought tools');
+  await page.emulatePhone(360, 640, 2);
 });
 
 test('a second tab on the same origin says that the game is open elsewhere', async () => {
