@@ -76,6 +76,23 @@ test('a first start plays the tutorial by touch and finds its gold after a reloa
   for (const key of ['gold', 'dealPrice', 'mergableLevel', 'tutorialState', 'saved']) {
     assert.deepEqual(back[key], played[key], key);
   }
+
+  // Past the tutorial a drop's gold is the player's: it is written at the return to the board
+  // (an unfinished tutorial starts over, as on the desktop).
+  // Drop takes touches again once the merge's effects are over.
+  await until('the second drop', async () => {
+    await game.tap('DropButton');
+    await sleep(500);
+    return (await game.state()).dropState !== 'GRID';
+  }, { timeoutMs: 30000, everyMs: 1000 });
+  s = await game.board(60000);
+  assert.ok(s.gold > back.gold, `the drop paid (${back.gold} -> ${s.gold})`);
+  await sleep(1500);
+  s = await game.state();
+  assert.equal(await page.eval('window.woodwright.durable()'), true);
+  await page.reload();
+  await game.ready();
+  assert.equal((await game.board()).gold, s.gold, 'the drop\'s gold after a reload');
 });
 
 // The progress that makes every action possible, as the kill test of the desktop seeds it:
