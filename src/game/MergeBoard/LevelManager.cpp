@@ -5,14 +5,14 @@
 #include "game/Analytics/VexoAnalytics.h"
 #include "game/CarvingStage/LevelController.h"
 #include "game/Foundation/EventManager.h"
-#include "game/Foundation/GameManager.h"
+#include "game/MergeGame/GameManager.h"
 #include "game/Foundation/GameStores.h"
 #include "game/Foundation/SaveKeys.h"
 #include "game/MergeBoard/GridParent.h"
 #include "game/MergeBoard/MergableManager.h"
 #include "game/MergeBoard/UIManager.h"
 #include "game/MergeBoard/GoldManager.h"
-#include "game/Periphery/NewToolUnlockedPanelParent.h"
+#include "game/MergeBoard/NewToolUnlockedPanelParent.h"
 #include "game/Periphery/SettingButtonHolder.h"
 
 #include <algorithm>

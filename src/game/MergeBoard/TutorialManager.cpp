@@ -1,4 +1,4 @@
-#include "game/Periphery/TutorialManager.h"
+#include "game/MergeBoard/TutorialManager.h"
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"

@@ -1,10 +1,10 @@
-#include "game/Foundation/GameManager.h"
+#include "game/MergeGame/GameManager.h"
 
 #include "game/CarvingStage/LevelController.h"
 #include "game/Foundation/EventManager.h"
 #include "game/MergeBoard/GridManager.h"
 #include "game/MergeBoard/MergableManager.h"
-#include "game/Periphery/TutorialManager.h"
+#include "game/MergeBoard/TutorialManager.h"
 
 namespace ww {
 
