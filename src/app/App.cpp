@@ -4,6 +4,7 @@
 #include "engine/core/ScriptConsole.h"
 #include "content/AppIcon.h"
 #include "content/assets/ArtJobs.h"
+#include "content/lathe/LatheArt.h"
 #include "content/Bot.h"
 #include "content/ModeSwitch.h"
 #include "content/merge/MergeArt.h"
@@ -18,6 +19,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -98,6 +100,32 @@ private:
     float savedScale_ = 1.0f;
 };
 
+// SIGTERM, SIGINT and SIGHUP (a system shutting down, Ctrl-C, a closed terminal) end the run
+// through the normal way out, with or without a window, so that what the game holds reaches the
+// disk. The handler only raises a flag; the frame loop looks at it.
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+class QuitOnSignals {
+public:
+    QuitOnSignals() {
+        struct sigaction action {};
+        action.sa_handler = [](int signal) { g_quitSignal = signal; };
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;  // a write under way carries on
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previous_[i]);
+    }
+    ~QuitOnSignals() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    QuitOnSignals(const QuitOnSignals&) = delete;
+    QuitOnSignals& operator=(const QuitOnSignals&) = delete;
+    [[nodiscard]] static bool Raised() { return g_quitSignal != 0; }
+
+private:
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction previous_[std::size(kSignals)] {};
+};
+
 // One run of the game, a frame at a time: Start opens everything, Step plays one frame, Finish
 // ends the run. The desktop loops over Step; a browser calls it from its own frame callback
 // (the page cannot block in a loop of its own).
@@ -119,7 +147,7 @@ public:
     }
 
     // Everything up to the first frame; the exit code when the run cannot begin.
-    std::optional<int> Start(ScriptConsole* webConsole);
+    std::optional<int> Start(const std::filesystem::path& dataDirectory, ScriptConsole* webConsole);
     // One frame; false once the run is over (then Finish).
     bool Step();
     // The exit code of a run that Step ended.
@@ -152,9 +180,13 @@ private:
     std::optional<int> failed_;  // an exit code that ends the run at once
 };
 
-std::optional<int> AppRun::Start(ScriptConsole* webConsole) {
+std::optional<int> AppRun::Start(const std::filesystem::path& dataDirectory, ScriptConsole* webConsole) {
     const AppOptions& options = options_;
-    if (!options.scene || *options.scene == "merge") PrepareMergeArt();
+    // The opening mode's pictures (and the merge scene's sounds) cook on worker threads while
+    // the window opens.
+    const std::string scene = options.scene ? *options.scene : LastMode(dataDirectory);
+    if (scene == "merge") PrepareMergeArt();
+    if (scene == "lathe") PrepareLatheArt();
     const bool deterministic = options.headless || options.fixedDt > 0.0f;
     EngineConfig config;
     config.headless = options.headless;
@@ -181,7 +213,7 @@ std::optional<int> AppRun::Start(ScriptConsole* webConsole) {
         return 1;
     }
 
-    context_ = AppContext{.dataDirectory = DataDirectory(options.dataDir), .headless = options.headless,
+    context_ = AppContext{.dataDirectory = dataDirectory, .headless = options.headless,
                           .window = window_.get()};
     systems_ = CreateGameSystems(engine, context_);
     renderer_ = systems_.Own(engine, std::move(ownedRenderer));
@@ -248,7 +280,6 @@ std::optional<int> AppRun::Start(ScriptConsole* webConsole) {
         if (console_ && !LoadScript(*options.script, *console_)) return 2;
     }
 
-    const std::string scene = options.scene ? *options.scene : LastMode(context_.dataDirectory);
     if (options.bot) {
         bot_ = CreateBot(scene, options.levels, std::cout);
         if (!bot_) {
@@ -274,9 +305,12 @@ bool AppRun::Step() {
     const AppOptions& options = options_;
     Engine& engine = *engine_;
     if (options.frames >= 0 && frame_ >= options.frames) return false;
+    if (QuitOnSignals::Raised()) return false;
     if (window_ && !window_->PollEvents(engine)) return false;
     if (window_) {
-        focusPause_.Update(engine, window_->Paused());
+        // A bot plays through its own pointer events: another window taking the focus (a
+        // second game on the same display) must not stop its clock halfway through a step.
+        focusPause_.Update(engine, window_->Paused() && !bot_);
         if (window_->Invisible() && !console_ && !bot_) {
             // Nothing shows: draw nothing, wait for the window to come back (a browser stops
             // calling for frames by itself).
@@ -332,8 +366,17 @@ int AppRun::Finish() {
 }  // namespace
 
 int RunApp(const AppOptions& options) {
+    // Before anything reads or writes there: the directory is this game's alone until it ends.
+    const std::filesystem::path dataDirectory = DataDirectory(options.dataDir);
+    const DataDirectoryLock lock(dataDirectory);
+    if (lock.GetStatus() == DataDirectoryLock::Status::InUse) {
+        LogError("Another game is already running on the data directory \"" + dataDirectory.string() +
+                 "\"; only one at a time can use it, so this one does not start");
+        return 1;
+    }
+    const QuitOnSignals quitOnSignals;
     AppRun run(options);
-    if (const std::optional<int> failed = run.Start(nullptr)) return *failed;
+    if (const std::optional<int> failed = run.Start(dataDirectory, nullptr)) return *failed;
     while (run.Step()) {
     }
     return run.Finish();
@@ -374,7 +417,8 @@ void WebFrame() {
 int StartWebApp(const AppOptions& options) {
     g_web = new WebRun;
     g_web->run = std::make_unique<AppRun>(options);
-    if (const std::optional<int> failed = g_web->run->Start(&g_web->console)) return *failed;
+    // A second tab is kept out by the page (Web Locks): a browser has no lock files to share.
+    if (const std::optional<int> failed = g_web->run->Start(DataDirectory(options.dataDir), &g_web->console)) return *failed;
     // 0 frames a second: at the browser's own pace (requestAnimationFrame), paused while the
     // page is hidden. Returns at once; the runtime stays for the frames.
     emscripten_set_main_loop(WebFrame, 0, false);
