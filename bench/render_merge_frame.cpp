@@ -107,7 +107,7 @@ void BM_MergeBoardFrame(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->Args({540, 960})->Args({1080, 1920})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond);
+    b->Args({540, 960})->Args({720, 1280})->Args({1080, 1920})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_DemoFrame)->Apply(Sizes);
 BENCHMARK(BM_MergeBoardFrame)->Apply(Sizes);

@@ -22,6 +22,13 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace ww {
 namespace {
@@ -119,27 +126,67 @@ private:
     struct sigaction previous_[std::size(kSignals)] {};
 };
 
-}  // namespace
+// One run of the game, a frame at a time: Start opens everything, Step plays one frame, Finish
+// ends the run. The desktop loops over Step; a browser calls it from its own frame callback
+// (the page cannot block in a loop of its own).
+class AppRun {
+public:
+    explicit AppRun(const AppOptions& options) : options_(options) {}
+    AppRun(const AppRun&) = delete;  // the loading screen's callback points here
+    AppRun& operator=(const AppRun&) = delete;
 
-int RunApp(const AppOptions& options) {
-    // Before anything reads or writes there: the directory is this game's alone until it ends.
-    const std::filesystem::path dataDirectory = DataDirectory(options.dataDir);
-    const DataDirectoryLock lock(dataDirectory);
-    if (lock.GetStatus() == DataDirectoryLock::Status::InUse) {
-        LogError("Another game is already running on the data directory \"" + dataDirectory.string() +
-                 "\"; only one at a time can use it, so this one does not start");
-        return 1;
+    ~AppRun() {
+        // Objects go first, on every way out, while the systems they talk to still exist; the
+        // saves they made last are on the disk before the run ends.
+        bot_.reset();
+        console_.reset();
+        if (engine_) {
+            engine_->DestroyAllObjects();
+            SaveStore::WaitForAllWrites();
+        }
     }
-    const QuitOnSignals quitOnSignals;
 
+    // Everything up to the first frame; the exit code when the run cannot begin.
+    std::optional<int> Start(const std::filesystem::path& dataDirectory, ScriptConsole* webConsole);
+    // One frame; false once the run is over (then Finish).
+    bool Step();
+    // The exit code of a run that Step ended.
+    int Finish();
+
+    [[nodiscard]] Engine& engine() { return *engine_; }
+
+private:
+    const AppOptions options_;
+    // The merge scene's pictures and sounds cook on worker threads while the window opens.
+    struct StopJobs {
+        ~StopJobs() { StopArtJobs(); }  // last: no worker outlives what its job uses
+    } stopJobs_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Engine> engine_;
+    AppContext context_;
+    GameSystems systems_;
+    Renderer* renderer_ = nullptr;
+    StartupTrace trace_;
+    bool looping_ = false;
+    std::unique_ptr<ScriptConsole> console_;
+    ScriptConsole* script_ = nullptr;  // console_, or the page's
+    std::unique_ptr<Bot> bot_;
+    FocusPause focusPause_;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last_;
+    Clock::time_point started_;
+    double simulated_ = 0.0;
+    int frame_ = 0;
+    std::optional<int> failed_;  // an exit code that ends the run at once
+};
+
+std::optional<int> AppRun::Start(const std::filesystem::path& dataDirectory, ScriptConsole* webConsole) {
+    const AppOptions& options = options_;
     // The opening mode's pictures (and the merge scene's sounds) cook on worker threads while
     // the window opens.
     const std::string scene = options.scene ? *options.scene : LastMode(dataDirectory);
     if (scene == "merge") PrepareMergeArt();
     if (scene == "lathe") PrepareLatheArt();
-    struct StopJobs {
-        ~StopJobs() { StopArtJobs(); }  // last: no worker outlives what its job uses
-    } stopJobs;
     const bool deterministic = options.headless || options.fixedDt > 0.0f;
     EngineConfig config;
     config.headless = options.headless;
@@ -148,53 +195,48 @@ int RunApp(const AppOptions& options) {
     config.screen.width = options.width;
     config.screen.height = options.height;
 
-    std::unique_ptr<Window> window;
     if (!options.headless) {
-        window = Window::Create(WindowConfig{.width = options.width, .height = options.height});
-        if (!window) {
+        window_ = Window::Create(WindowConfig{.width = options.width, .height = options.height});
+        if (!window_) {
             LogError("no window could be opened; run with --headless to play without a display");
             return 1;
         }
-        window->SetIcon(64, 64, DrawAppIcon(64));
+        window_->SetIcon(64, 64, DrawAppIcon(64));
     }
 
-    Engine engine(config);
-    if (window) window->FillScreen(engine.screen());
-    std::unique_ptr<Renderer> ownedRenderer = window ? Renderer::CreateGL(*window) : Renderer::CreateNull();
+    engine_ = std::make_unique<Engine>(config);
+    Engine& engine = *engine_;
+    if (window_) window_->FillScreen(engine.screen());
+    std::unique_ptr<Renderer> ownedRenderer = window_ ? Renderer::CreateGL(*window_) : Renderer::CreateNull();
     if (!ownedRenderer) {
         LogError("the renderer could not start");
         return 1;
     }
 
-    AppContext context{.dataDirectory = dataDirectory, .headless = options.headless,
-                       .window = window.get()};
-    GameSystems systems = CreateGameSystems(engine, context);
-    Renderer* renderer = systems.Own(engine, std::move(ownedRenderer));
-    StartupTrace trace;
-    bool looping = false;
-    if (window) {
-        context.showLoadingScreen = [&] {
-            if (looping || trace.PictureShown()) return;  // a scene built later appears with its frame
-            systems.Draw(engine);
-            window->Present();
-            trace.OnPicture();
+    context_ = AppContext{.dataDirectory = dataDirectory, .headless = options.headless,
+                          .window = window_.get()};
+    systems_ = CreateGameSystems(engine, context_);
+    renderer_ = systems_.Own(engine, std::move(ownedRenderer));
+    if (window_) {
+        context_.showLoadingScreen = [this] {
+            if (looping_ || trace_.PictureShown()) return;  // a scene built later appears with its frame
+            systems_.Draw(*engine_);
+            window_->Present();
+            trace_.OnPicture();
         };
     }
-    // Objects go first, on every way out, while the systems they talk to still exist; the
-    // saves they made last are on the disk before the run ends.
-    struct Teardown {
-        Engine& engine;
-        ~Teardown() {
-            engine.DestroyAllObjects();
-            SaveStore::WaitForAllWrites();
-        }
-    } teardown{engine};
 
-    std::optional<ScriptConsole> console;
     if (options.script) {
-        console.emplace(std::cout);
-        RegisterConsoleCommands(*console, engine);
-        console->RegisterCommand("screenshot", [renderer](Engine&, const nlohmann::json& a, std::string& error) {
+        console_ = std::make_unique<ScriptConsole>(std::cout);
+        script_ = console_.get();
+    } else {
+        script_ = webConsole;
+    }
+    if (script_) {
+        ScriptConsole& console = *script_;
+        RegisterConsoleCommands(console, engine);
+        Renderer* renderer = renderer_;
+        console.RegisterCommand("screenshot", [renderer](Engine&, const nlohmann::json& a, std::string& error) {
             if (!a.is_string() || a.get<std::string>().empty()) {
                 error = "expects a PNG file name";
                 return 0;
@@ -207,7 +249,8 @@ int RunApp(const AppOptions& options) {
             return 1;  // taken when the next frame has been drawn
         });
         // {"resize": [width, height]} in window units: what a player dragging the window's edge does.
-        console->RegisterCommand("resize", [&window](Engine&, const nlohmann::json& a, std::string& error) {
+        Window* window = window_.get();
+        console.RegisterCommand("resize", [window](Engine&, const nlohmann::json& a, std::string& error) {
             if (!a.is_array() || a.size() != 2 || !a[0].is_number_integer() || !a[1].is_number_integer() || a[0] < 160 ||
                 a[1] < 160 || a[0] > 8192 || a[1] > 8192) {
                 error = "expects [width, height], each 160 to 8192";
@@ -220,79 +263,180 @@ int RunApp(const AppOptions& options) {
             SDL_SetWindowSize(window->Native(), a[0].get<int>(), a[1].get<int>());
             return 1;
         });
-        if (!LoadScript(*options.script, *console)) return 2;
+        // {"locate": target}: where a target is on screen, for drivers that touch the screen
+        // themselves (a browser's test): {"locate":target,"x":..,"y":..,"width":..,"height":..},
+        // the point and the picture's size in pixels, origin bottom left.
+        console.RegisterCommand("locate", [&console](Engine& e, const nlohmann::json& a, std::string& error) {
+            const std::optional<glm::vec2> at = console.ResolvePoint(e, a);
+            if (!at) {
+                error = "nothing to locate at " + a.dump();
+                return 0;
+            }
+            const nlohmann::json where{{"locate", a}, {"x", at->x}, {"y", at->y}, {"width", e.screen().width},
+                                       {"height", e.screen().height}};
+            console.Out() << where.dump() << std::endl;
+            return 0;
+        });
+        if (console_ && !LoadScript(*options.script, *console_)) return 2;
     }
 
-    std::unique_ptr<Bot> bot;
     if (options.bot) {
-        bot = CreateBot(scene, options.levels, std::cout);
-        if (!bot) {
+        bot_ = CreateBot(scene, options.levels, std::cout);
+        if (!bot_) {
             LogError("no bot plays the scene '" + scene + "' (use merge or lathe)");
             return 2;
         }
     }
 
-    RegisterScenes(engine, context);
+    RegisterScenes(engine, context_);
     if (!engine.HasScene(scene)) {
         LogError("unknown scene '" + scene + "' (use merge, lathe or demo)");
         return 2;
     }
     engine.LoadScene(scene);
 
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    const auto started = last;
-    double simulated = 0.0;
-    FocusPause focusPause;
-    looping = true;
-    for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-        if (QuitOnSignals::Raised()) break;
-        if (window && !window->PollEvents(engine)) break;
-        if (window) {
-            // A bot plays through its own pointer events: another window taking the focus (a
-            // second game on the same display) must not stop its clock halfway through a step.
-            focusPause.Update(engine, window->Paused() && !bot);
-            if (window->Invisible() && !console && !bot) {
-                // Nothing shows: draw nothing, wait for the window to come back.
-                SDL_WaitEventTimeout(nullptr, 250);
-                last = Clock::now();
-                --frame;
-                continue;
-            }
-        }
-        if (console) {
-            console->BeforeFrame(engine);
-            if (options.headless && options.frames < 0 && console->Finished()) break;
-        }
-        if (bot) {
-            bot->BeforeFrame(engine);
-            if (bot->Finished()) break;
-        } else if (!console && options.headless && options.frames < 0) {
-            LogError("--headless needs --frames N or --script to know when to stop");
-            return 2;
-        }
-        if (engine.QuitRequested()) break;
-        if (options.screenshot && frame == options.screenshotFrame) renderer->RequestScreenshot(*options.screenshot);
+    last_ = Clock::now();
+    started_ = last_;
+    looping_ = true;
+    return std::nullopt;
+}
 
-        const auto now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.Tick(dt);
-        simulated += engine.time().unscaledDeltaTime;
-        if (window) {
-            window->Present();
-            trace.OnFrame();
-            window->PaceFrame(engine.time());  // vertical sync or the target frame rate
+bool AppRun::Step() {
+    const AppOptions& options = options_;
+    Engine& engine = *engine_;
+    if (options.frames >= 0 && frame_ >= options.frames) return false;
+    if (QuitOnSignals::Raised()) return false;
+    if (window_ && !window_->PollEvents(engine)) return false;
+    if (window_) {
+        // A bot plays through its own pointer events: another window taking the focus (a
+        // second game on the same display) must not stop its clock halfway through a step.
+        focusPause_.Update(engine, window_->Paused() && !bot_);
+        if (window_->Invisible() && !console_ && !bot_) {
+            // Nothing shows: draw nothing, wait for the window to come back (a browser stops
+            // calling for frames by itself).
+#ifndef __EMSCRIPTEN__
+            SDL_WaitEventTimeout(nullptr, 250);
+#endif
+            last_ = Clock::now();
+            return true;
         }
-        if (engine.QuitRequested()) break;
     }
-    if (options.screenshot && options.screenshotFrame < 0) {
-        if (!renderer->SaveScreenshot(*options.screenshot)) return 1;
+    if (script_) {
+        script_->BeforeFrame(engine);
+        if (options.headless && options.frames < 0 && console_ && script_->Finished()) return false;
     }
-    if (bot) bot->PrintSummary(simulated, std::chrono::duration<double>(Clock::now() - started).count());
-    const int scriptErrors = console ? console->ErrorCount() : 0;
-    if (bot && bot->ExitCode() != 0) return bot->ExitCode();
+    if (bot_) {
+        bot_->BeforeFrame(engine);
+        if (bot_->Finished()) return false;
+    } else if (!script_ && options.headless && options.frames < 0) {
+        LogError("--headless needs --frames N or --script to know when to stop");
+        failed_ = 2;
+        return false;
+    }
+    if (engine.QuitRequested()) return false;
+    if (options.screenshot && frame_ == options.screenshotFrame) renderer_->RequestScreenshot(*options.screenshot);
+
+    const auto now = Clock::now();
+    const float dt = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    engine.Tick(dt);
+    simulated_ += engine.time().unscaledDeltaTime;
+    if (window_) {
+        window_->Present();
+        trace_.OnFrame();
+#ifndef __EMSCRIPTEN__
+        window_->PaceFrame(engine.time());  // vertical sync or the target frame rate; a browser paces its own
+#endif
+    }
+    ++frame_;
+    return !engine.QuitRequested();
+}
+
+int AppRun::Finish() {
+    if (failed_) return *failed_;
+    if (options_.screenshot && options_.screenshotFrame < 0) {
+        if (!renderer_->SaveScreenshot(*options_.screenshot)) return 1;
+    }
+    if (bot_) bot_->PrintSummary(simulated_, std::chrono::duration<double>(Clock::now() - started_).count());
+    const int scriptErrors = script_ ? script_->ErrorCount() : 0;
+    if (bot_ && bot_->ExitCode() != 0) return bot_->ExitCode();
     return scriptErrors > 0 ? 3 : 0;
 }
+
+}  // namespace
+
+int RunApp(const AppOptions& options) {
+    // Before anything reads or writes there: the directory is this game's alone until it ends.
+    const std::filesystem::path dataDirectory = DataDirectory(options.dataDir);
+    const DataDirectoryLock lock(dataDirectory);
+    if (lock.GetStatus() == DataDirectoryLock::Status::InUse) {
+        LogError("Another game is already running on the data directory \"" + dataDirectory.string() +
+                 "\"; only one at a time can use it, so this one does not start");
+        return 1;
+    }
+    const QuitOnSignals quitOnSignals;
+    AppRun run(options);
+    if (const std::optional<int> failed = run.Start(dataDirectory, nullptr)) return *failed;
+    while (run.Step()) {
+    }
+    return run.Finish();
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The page's run: it lives until the page goes (a browser never returns from its frames).
+struct WebRun {
+    std::ostringstream out;  // what the page's console lines print
+    ScriptConsole console{out};
+    std::unique_ptr<AppRun> run;
+    bool lineInFlight = false;
+};
+WebRun* g_web = nullptr;
+
+void WebFrame() {
+    WebRun& web = *g_web;
+    const bool going = web.run->Step();
+    if (web.lineInFlight && web.console.Finished()) {
+        // The line has had its frames: the page's promise gets what it printed.
+        web.lineInFlight = false;
+        const std::string printed = web.out.str();
+        web.out.str({});
+        EM_ASM({ Module.woodwrightAnswer(UTF8ToString($0)); }, printed.c_str());
+    }
+    if (!going) {
+        emscripten_cancel_main_loop();
+        const int code = web.run->Finish();
+        LogInfo("The run ended with status " + std::to_string(code));
+        EM_ASM({ if (Module.woodwrightEnded) Module.woodwrightEnded($0); }, code);
+    }
+}
+
+}  // namespace
+
+int StartWebApp(const AppOptions& options) {
+    g_web = new WebRun;
+    g_web->run = std::make_unique<AppRun>(options);
+    // A second tab is kept out by the page (Web Locks): a browser has no lock files to share.
+    if (const std::optional<int> failed = g_web->run->Start(DataDirectory(options.dataDir), &g_web->console)) return *failed;
+    // 0 frames a second: at the browser's own pace (requestAnimationFrame), paused while the
+    // page is hidden. Returns at once; the runtime stays for the frames.
+    emscripten_set_main_loop(WebFrame, 0, false);
+    return 0;
+}
+
+}  // namespace ww
+
+// The page's console: one automation-console line; what it prints comes back through
+// Module.woodwrightAnswer once its frames have passed. The page sends one line at a time.
+extern "C" EMSCRIPTEN_KEEPALIVE int woodwright_command(const char* line) {
+    if (!ww::g_web || !ww::g_web->run || ww::g_web->lineInFlight) return 0;
+    ww::g_web->lineInFlight = true;
+    ww::g_web->console.AddLine(line);
+    return 1;
+}
+
+namespace ww {
+#endif
 
 }  // namespace ww

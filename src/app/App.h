@@ -24,4 +24,10 @@ struct AppOptions {
 // Runs the game; returns the process exit code.
 int RunApp(const AppOptions& options);
 
+#ifdef __EMSCRIPTEN__
+// Starts the game in a browser page, whose frame callback then plays it; returns at once, with
+// the exit code of a run that could not begin, else 0.
+int StartWebApp(const AppOptions& options);
+#endif
+
 }  // namespace ww

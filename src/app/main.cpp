@@ -23,5 +23,9 @@ int main(int argc, char** argv) {
     cli.add_option("--width", options.width, "Window width")->check(CLI::Range(160, 8192));
     cli.add_option("--height", options.height, "Window height")->check(CLI::Range(160, 8192));
     CLI11_PARSE(cli, argc, argv);
+#ifdef __EMSCRIPTEN__
+    return ww::StartWebApp(options);  // the page's URL parameters arrive here as the options
+#else
     return ww::RunApp(options);
+#endif
 }

@@ -2,6 +2,7 @@
 
 #include "content/assets/GameSounds.h"
 #include "content/assets/Pictures.h"
+#include "engine/core/Compat.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -49,7 +50,8 @@ public:
             job->make = std::move(make);
             jobs_.emplace(key, job);
             queue_.push_back(std::move(job));
-            if (!stopping_ && workers_.size() < WorkerCount()) workers_.emplace_back([this] { Work(); });
+            // Without threads a job waits for its asker, who makes it (see Take).
+            if (!stopping_ && kThreadsAvailable && workers_.size() < WorkerCount()) workers_.emplace_back([this] { Work(); });
         }
         wake_.notify_one();
     }

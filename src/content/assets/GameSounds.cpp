@@ -3,6 +3,7 @@
 #include "content/assets/ArtJobs.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Compat.h"
 
 #include <cmath>
 #include <functional>
@@ -71,7 +72,8 @@ SampleBuffer BackgroundLoop() {
     std::vector<SampleBuffer> made(parts.size());
     std::vector<std::future<void>> running;
     for (std::size_t t = 0; t < kThreads; ++t) {
-        running.push_back(std::async(std::launch::async, [&parts, &made, t] {
+        // Without threads each quarter is made where it is waited for.
+        running.push_back(std::async(kThreadsAvailable ? std::launch::async : std::launch::deferred, [&parts, &made, t] {
             for (std::size_t i = t; i < parts.size(); i += kThreads) made[i] = parts[i].make();
         }));
     }

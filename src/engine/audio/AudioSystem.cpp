@@ -68,6 +68,13 @@ Mix_Chunk* ChunkFor(const AudioClip& clip, std::unique_ptr<AudioClip::DeviceData
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// A browser makes its audio context on the page's own thread only.
+constexpr bool kOpenInBackgroundPossible = false;
+#else
+constexpr bool kOpenInBackgroundPossible = true;
+#endif
+
 std::string_view ToString(AudioEventKind kind) {
     switch (kind) {
         case AudioEventKind::OneShot: return "oneShot";
@@ -83,7 +90,7 @@ AudioSystem::AudioSystem(const AudioConfig& config) : config_(config) {
     if (config_.headless) return;
     if (g_deviceOwner) {
         LogWarning("Audio: the sound device is already in use by another audio system; this one runs silent");
-    } else if (config_.openInBackground) {
+    } else if (config_.openInBackground && kOpenInBackgroundPossible) {
         // Haptics start a frame after the sound device is up (SDL counts its subsystems without
         // a lock): nothing vibrates in the first frames, and asking for it before only counts.
         g_deviceOwner = this;  // claimed now: a second system stays silent as before

@@ -3,6 +3,9 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -137,6 +140,11 @@ void Haptics::Play(HapticPreset preset) {
     const PresetShape shape = ShapeOf(preset);
     HapticEvent event{.preset = preset, .strength = shape.strength, .durationMs = shape.durationMs};
     if (s.initialised) {
+#ifdef __EMSCRIPTEN__
+        // A browser vibrates the phone itself, where it can (not in every browser, never on a
+        // desktop); the page's glue answers whether it took the request.
+        event.delivered = EM_ASM_INT({ return Module.woodwrightVibrate ? Module.woodwrightVibrate($0) : 0; }, shape.durationMs) != 0;
+#else
         Scan(s, false);
         if (s.haptic) {
             event.delivered = SDL_HapticRumblePlay(s.haptic, shape.strength, static_cast<Uint32>(shape.durationMs)) == 0;
@@ -146,6 +154,7 @@ void Haptics::Play(HapticPreset preset) {
             event.delivered = SDL_GameControllerRumble(s.controller, level, static_cast<Uint16>(level / 2),
                                                        static_cast<Uint32>(shape.durationMs)) == 0;
         }
+#endif
     }
     ++s.total;
     while (s.record.size() >= kRecordLimit) s.record.pop_front();

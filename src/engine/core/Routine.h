@@ -13,7 +13,7 @@
 // StopAllRoutines. Write routines as member or free functions: a capturing lambda's captures do
 // not live in the coroutine frame.
 
-#include <coroutine>
+#include "engine/core/Compat.h"  // <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>

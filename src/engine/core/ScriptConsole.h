@@ -46,6 +46,9 @@ public:
     void AddPointResolver(PointResolver resolver);
     [[nodiscard]] std::optional<glm::vec2> ResolvePoint(Engine& engine, const nlohmann::json& target) const;
 
+    // Where the console prints (for commands that print an answer of their own).
+    [[nodiscard]] std::ostream& Out() { return out_; }
+
     // Called once before every frame.
     void BeforeFrame(Engine& engine);
     [[nodiscard]] bool Finished() const { return next_ >= lines_.size() && pending_.empty() && waitFrames_ <= 0; }

@@ -159,8 +159,8 @@ GLDevice::~GLDevice() {
 
 bool GLDevice::Init() {
     window_->MakeCurrent();
-    gles_ = !epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();
+    gles_ = !GlIsDesktop();
+    const int version = GlVersion();
     if ((gles_ && version < 30) || (!gles_ && version < 33)) {
         LogError("Renderer: OpenGL " + std::string(gles_ ? "ES 3.0" : "3.3") + " is needed; the context offers " +
                  std::to_string(version / 10) + "." + std::to_string(version % 10));
@@ -177,7 +177,7 @@ bool GLDevice::Init() {
     // SetMsaaSamples) trades the smooth edges for speed.
     samples_ = UsableSamples(4);
     if (const char* forced = std::getenv("WW_MSAA"); forced && *forced) samples_ = UsableSamples(std::atoi(forced));
-    canInvalidate_ = gles_ || version >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
+    canInvalidate_ = gles_ || version >= 43 || GlHasExtension("GL_ARB_invalidate_subdata");
     glGenFramebuffers(1, &readFbo_);
     glGenVertexArrays(1, &overlayVao_);
     glGenBuffers(1, &overlayVbo_);
@@ -346,18 +346,12 @@ void GLDevice::EndFrame() {
     if (multisampled && fillsWindow && oneToOne) {
         // One pass: the samples resolve straight into the window. They stay valid until the next
         // frame begins, so that a read-back can still resolve them into the frame texture.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        frameResolved_ = false;
+        frameResolved_ = BlitWhole(frameFbo_, 0);
         frameInWindow_ = false;
     } else {
         if (multisampled) {
             // A multisampled resolve cannot move or scale the picture: resolve first, then place it.
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-            glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, allocatedWidth_, allocatedHeight_,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            BlitWhole(frameFbo_, resolveFbo_);
             Invalidate(frameFbo_, true, false);
         }
         frameResolved_ = true;
@@ -368,6 +362,26 @@ void GLDevice::EndFrame() {
     }
     frameDrawn_ = true;
     BindCurrentTarget();
+}
+
+bool GLDevice::BlitWhole(GLuint from, GLuint to) {
+    bool resolved = false;
+    if (gles_ && to == 0 && from == frameFbo_ && frameFbo_ != resolveFbo_) {
+        // GLES resolves samples only between buffers of one format, and the window's is the
+        // driver's choice (often without alpha): the samples go into the frame texture, which
+        // has theirs, and a plain copy, free to convert, takes the picture on to the window.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, allocatedWidth_, allocatedHeight_,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        from = resolveFbo_;
+        resolved = true;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, allocatedWidth_, allocatedHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    return resolved || to == resolveFbo_;
 }
 
 std::vector<std::uint8_t> GLDevice::ReadFrame() {
@@ -383,10 +397,7 @@ std::vector<std::uint8_t> GLDevice::ReadFrame() {
     }
     if (!frameResolved_ && frameFbo_ != resolveFbo_) {
         glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, allocatedWidth_, allocatedHeight_,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        BlitWhole(frameFbo_, resolveFbo_);
         frameResolved_ = true;
     }
     std::vector<std::uint8_t> px(static_cast<std::size_t>(allocatedWidth_) * static_cast<std::size_t>(allocatedHeight_) * 4u);
@@ -811,10 +822,7 @@ void GLDevice::DoDrawOverlay(const std::vector<ScreenBatch>& batches) {
             glClearColor(frameClearColor_.r, frameClearColor_.g, frameClearColor_.b, frameClearColor_.a);
             glClear(GL_COLOR_BUFFER_BIT);
         } else {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, overlayFbo_);
-            glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, 0, 0, allocatedWidth_, allocatedHeight_,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            BlitWhole(frameFbo_, overlayFbo_);
         }
         Invalidate(frameFbo_, true, true);
         overlayResolved_ = true;

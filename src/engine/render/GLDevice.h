@@ -12,7 +12,7 @@
 
 #include "engine/render/GpuDevice.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/GL.h"
 
 #include <map>
 #include <memory>
@@ -95,6 +95,9 @@ private:
     GLuint TextureName(const Texture& texture);  // uploads when changed; white for none
     void BindCurrentTarget();
     void Invalidate(GLuint fbo, bool color, bool depth);
+    // Copies the whole frame (its allocated size, no move, no scaling) from one frame buffer to
+    // another, resolving samples on the way; true when the frame texture holds it afterwards.
+    bool BlitWhole(GLuint from, GLuint to);
     [[nodiscard]] int UsableSamples(int wanted) const;
 
     Window* window_;

@@ -30,6 +30,7 @@ struct WindowConfig {
     int height = 960;
     bool hidden = false;
     bool keepAspect = true;  // letterbox to width:height when resized; false: the picture fills the window
+    bool gles = false;  // an OpenGL ES 3.0 context, as phones and browsers have (always so there)
 };
 
 // The picture's place in the drawable, pixels from the bottom left.

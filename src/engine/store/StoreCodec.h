@@ -30,6 +30,7 @@
 #include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Compat.h"
 #include "engine/store/OrderedMap.h"
 
 namespace ww {
@@ -97,10 +98,9 @@ private:
 
     static double ShortestDouble(float value) {
         char text[32];
-        const auto written = std::to_chars(text, text + sizeof text, value);
+        char* const written = FloatToChars(text, text + sizeof text, value);
         double shortest = 0;
-        const auto read = std::from_chars(text, written.ptr, shortest);
-        if (written.ec != std::errc() || read.ec != std::errc()) return static_cast<double>(value);
+        if (!written || !ParseDouble(text, written, shortest)) return static_cast<double>(value);
         const std::optional<float> back = Narrow(shortest);
         const bool exact = back && std::bit_cast<std::uint32_t>(*back) == std::bit_cast<std::uint32_t>(value);
         return exact ? shortest : static_cast<double>(value);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/core/Compat.h"
 #include "engine/store/AtomicFile.h"
 
 namespace ww {
@@ -27,7 +28,15 @@ std::string Key(const fs::path& path) {
 
 class Writer {
 public:
-    Writer() : thread_([this] { Run(); }) {}
+    Writer() {
+        // Where no thread can be started (a browser page that is not cross-origin isolated),
+        // every write is done where it is queued, as after the end of the process's life.
+        if (kThreadsAvailable) {
+            thread_ = std::thread([this] { Run(); });
+        } else {
+            stopped_ = true;
+        }
+    }
 
     void Queue(const fs::path& path, std::string contents) {
         std::unique_lock lock(mutex_);

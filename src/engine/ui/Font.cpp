@@ -2,7 +2,9 @@
 
 #include "engine/core/Log.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <stb_truetype.h>  // implementation comes from the system's libstb
 
 #include <algorithm>
@@ -69,6 +71,13 @@ bool Font::Init() {
     return emScale_ > 0.0f && ascent_ > descent_;
 }
 
+#ifdef __EMSCRIPTEN__
+std::string Font::FindFile(const std::string&) {
+    // No fontconfig in a browser: the page packs the one face every text is drawn in (the bold
+    // one; see scripts/web-build.sh), and it answers every pattern.
+    return "/fonts/DejaVuSans-Bold.ttf";
+}
+#else
 std::string Font::FindFile(const std::string& pattern) {
     // A private configuration, destroyed again: a font is looked up once or twice per run, and
     // nothing of fontconfig stays behind.
@@ -91,6 +100,7 @@ std::string Font::FindFile(const std::string& pattern) {
     FcConfigDestroy(config);
     return path;
 }
+#endif
 
 std::shared_ptr<Font> Font::Default() {
     // Found once (a thread-safe static); every text without a font of its own asks each frame.

@@ -5,12 +5,14 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
 #include <gtest/gtest.h>
 #include <glm/vec4.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,9 +24,20 @@ protected:
     static constexpr int kWidth = 180;
     static constexpr int kHeight = 320;
 
-    void SetUp() override {
+    void SetUp() override { Open(false); }
+
+    // A fresh window, engine and renderer; `gles`: on an OpenGL ES 3.0 context, as phones and
+    // browsers have (false where the driver makes none).
+    bool Open(bool gles) {
+        TearDown();
         SetLogToStderr(false);
-        window = Window::Create(WindowConfig{"gpu test", kWidth, kHeight, true});
+        window = Window::Create(WindowConfig{.title = "gpu test", .width = kWidth, .height = kHeight, .hidden = true, .gles = gles});
+        if (!window && gles) return false;
+        OpenWithWindow();
+        return window && renderer;
+    }
+
+    void OpenWithWindow() {
         ASSERT_NE(window, nullptr) << "no GL window (is a display there?)";
         EngineConfig config;
         config.fixedFrameTime = 1.0f / 60.0f;
@@ -52,6 +65,18 @@ protected:
         auto* c = o->AddComponent<Camera>();
         c->clearColor = clear;
         return c;
+    }
+
+    // The window's pixel (in its back buffer, before the swap) where frame pixel (x, y) shows,
+    // scaled into the picture's place between the bars; origin bottom left.
+    glm::ivec4 WindowPixel(int x, int y) {
+        const Viewport view = window->GameViewport();
+        const int wx = view.x + x * view.width / std::max(renderer->FrameWidth(), 1);
+        const int wy = view.y + y * view.height / std::max(renderer->FrameHeight(), 1);
+        std::uint8_t px[4] = {0, 0, 0, 0};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(wx, wy, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        return glm::ivec4(px[0], px[1], px[2], px[3]);
     }
 
     // Frame pixel (x, y), origin bottom left, 0..255 per channel.

@@ -86,19 +86,25 @@ TEST_F(Multisample, EveryRendererStartsMultisampledAndOtherSamplesCanBeAskedFor)
     EXPECT_EQ(FramePixel(kWidth / 2, kHeight / 2), glm::ivec4(255, 255, 255, 255));
 }
 
-// With and without samples, filling the window or between bars, with a 2D layer or without: the
-// frame reads back whole, the 3D part under the 2D layer.
+// With and without samples, filling the window or between bars, with a 2D layer or without, on
+// a desktop and on an ES context (whose window may have another format than the frame's, which
+// ES forbids a multisampled copy across): the frame reads back whole, the 3D part under the 2D
+// layer, and the window shows the same.
 struct PathCase {
     const char* name;
     int samples;
     bool letterboxed;
     bool overlay;
+    bool gles = false;
 };
 
 class FramePath : public Multisample, public ::testing::WithParamInterface<PathCase> {};
 
 TEST_P(FramePath, ReadsBackTheFrameItDrew) {
     const PathCase& c = GetParam();
+    if (c.gles && !Open(true)) {
+        GTEST_SKIP() << "no OpenGL ES context here";
+    }
     if (c.letterboxed) {
         SDL_SetWindowSize(window->Native(), 2 * kHeight, kHeight);
         SDL_PumpEvents();
@@ -133,6 +139,12 @@ TEST_P(FramePath, ReadsBackTheFrameItDrew) {
     EXPECT_EQ(FramePixel(w / 2, h / 2), glm::ivec4(255, 0, 0, 255));
     EXPECT_EQ(FramePixel(w - 1, h - 1), glm::ivec4(0, 255, 0, 255));
     EXPECT_EQ(FramePixel(2, 2), c.overlay ? glm::ivec4(0, 0, 255, 255) : glm::ivec4(0, 255, 0, 255));
+    // A hidden window resized keeps its old back buffer under Xvfb: only the window that the
+    // picture fills can be read.
+    if (c.letterboxed) return;
+    EXPECT_EQ(glm::ivec3(WindowPixel(w / 2, h / 2)), glm::ivec3(255, 0, 0)) << "the window shows the frame";
+    EXPECT_EQ(glm::ivec3(WindowPixel(w - 1, h - 1)), glm::ivec3(0, 255, 0));
+    EXPECT_EQ(glm::ivec3(WindowPixel(2, 2)), c.overlay ? glm::ivec3(0, 0, 255) : glm::ivec3(0, 255, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FramePath,
@@ -143,7 +155,11 @@ INSTANTIATE_TEST_SUITE_P(Paths, FramePath,
                                            PathCase{"msaa_window", 4, false, false},
                                            PathCase{"msaa_window_2d", 4, false, true},
                                            PathCase{"msaa_bars", 4, true, false},
-                                           PathCase{"msaa_bars_2d", 4, true, true}),
+                                           PathCase{"msaa_bars_2d", 4, true, true},
+                                           PathCase{"es_msaa_window", 4, false, false, true},
+                                           PathCase{"es_msaa_window_2d", 4, false, true, true},
+                                           PathCase{"es_msaa_bars", 4, true, false, true},
+                                           PathCase{"es_single_window", 0, false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
