@@ -77,7 +77,13 @@ void ClampElement::AssignMergable(MergableDrop* tool, const glm::vec3& destinati
     const float h = sceneObject().LocalPosition().y;
     if (h > maxClampY) {
         tool->ShatterMergable(true);
-        PutBackWithinReach();
+        if (!isCompleted) {
+            PutBackWithinReach();
+        } else if (isCorner) {
+            // A cut corner stays out of reach: back under its cut-away section it would pay every
+            // later tool of its column for pushing through nothing.
+            SetLocalHeight(kCornerPushedHeight);
+        }
     } else if (destination.y > sceneObject().Position().y) {
         // A push only raises the clamp: a tool still below it rises until it meets it, and of
         // several tools under one clamp the highest pushes, instead of the clamp jumping from

@@ -144,6 +144,36 @@ TEST_F(ClampTest, AClampPushedPastItsLimitShattersTheToolAndGoesBackWithinReach)
     }
 }
 
+// A cut section's clamp stays out of reach: a later tool in its column shatters on it at once,
+// without a payout, and the clamp is not put back under the cut-away wood.
+TEST_F(ClampTest, ACompletedClampPushedAgainStaysOutOfReach) {
+    for (bool corner : {false, true}) {
+        SCOPED_TRACE(corner ? "corner" : "middle");
+        Restart();
+        Stage stage = MakeStage(3, corner ? std::vector<int>{0} : std::vector<int>{},
+                                corner ? std::vector<int>{1} : std::vector<int>{}, 1.0f);
+        ClampElement& clamp = *stage.clampList[1];
+        MergableDrop* cutter = MakeTool({.position = {0.0f, -3.5f, 0.0f}});
+        clamp.AssignMergable(cutter, glm::vec3(0.0f, -2.5f, 0.0f));
+        for (int i = 0; i < 5; ++i) Enter(clamp, *stage.pieceList[1]);
+        ASSERT_TRUE(clamp.isCompleted);
+        if (!corner) clamp.AssignMergable(cutter, glm::vec3(0.0f, -1.5f, 0.0f));  // pushed on past its limit
+        const float cutHeight = clamp.sceneObject().LocalPosition().y;
+        ASSERT_GT(cutHeight, clamp.maxClampY);
+        cutter->ShatterMergable(true);
+
+        const int goldBefore = GoldManager::currentGold;
+        MergableDrop* later = MakeTool({.position = {0.0f, -3.5f, 0.0f}});
+        clamp.AssignMergable(later, later->RayOrigin());
+        EXPECT_TRUE(later->IsShattering());
+        const float expected = corner ? ClampElement::kCornerPushedHeight : cutHeight;
+        EXPECT_FLOAT_EQ(clamp.sceneObject().LocalPosition().y, expected);
+        EXPECT_GT(clamp.sceneObject().LocalPosition().y, clamp.maxClampY) << "never back within reach";
+        Seconds(2.0);
+        EXPECT_EQ(GoldManager::currentGold.Get(), goldBefore) << "nothing is paid for the cut-away section";
+    }
+}
+
 TEST_F(ClampTest, TheLevelIsCompleteWhenEveryClampIs) {
     Stage stage = MakeStage(3);
     EXPECT_FALSE(stage.clamps->AllCompletedCheck());
