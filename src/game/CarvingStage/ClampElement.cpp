@@ -133,15 +133,16 @@ void ClampElement::CutThrough(CarvePiece& piece) {
         }
     }
     isCompleted = true;
-    if (Wood* wood = RootOf(sceneObject()).GetComponentInChildren<Wood>(true)) wood->CutThrough(SectionIndex());
     if (isCorner) {
         piece.sceneObject().SetActive(false);
         SetLocalHeight(kCornerCutHeight);
         DetachEndPieces();
-        return;
+    } else {
+        if (MergableDrop* tool = mergable.Get()) tool->ShatterMergable(true);
+        piece.sceneObject().SetActive(false);
     }
-    if (MergableDrop* tool = mergable.Get()) tool->ShatterMergable(true);
-    piece.sceneObject().SetActive(false);
+    // Stored once the cut is whole: the clamps it completed and where they went go with it.
+    if (Wood* wood = RootOf(sceneObject()).GetComponentInChildren<Wood>(true)) wood->CutThrough(SectionIndex());
 }
 
 void ClampElement::DetachEndPieces() {

@@ -3,6 +3,7 @@
 #include "game/CarvingStage/LevelController.h"
 #include "game/Foundation/EventManager.h"
 #include "game/MergeBoard/GridManager.h"
+#include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableManager.h"
 #include "game/Periphery/TutorialManager.h"
 
@@ -42,14 +43,18 @@ Routine GameManager::InitializeGameCor(bool spawn, bool /*b*/) {
     co_await WaitForSeconds{1.0f};
 
     // 4. Open the HUD. Drop starts pressable: the finishing drop of the last level locked it
-    // and nothing of that level is left to unlock it.
+    // and nothing of that level is left to unlock it. A level that was finished before a
+    // restart goes on to its end instead: the buttons stay away and the level-end panel comes.
+    LevelManager* levels = LevelManager::Instance();
+    const bool finished = levels && levels->IsStageFinished();
     EventManager::DropButtonInteractiveState(true);
     EventManager::GreyButtonSetActive();
     EventManager::CanvasSetter(CanvasTypes::LoadingCanvas, false);
-    EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, true);
+    EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, !finished);
     EventManager::CanvasSetter(CanvasTypes::MoneyCanvas, true);
     EventManager::CanvasSetter(CanvasTypes::NextLevelCanvas, false);
     EventManager::CanvasSetter(CanvasTypes::SettingsCanvas, true);
+    if (finished) levels->StageCompleted();
 }
 
 }  // namespace ww

@@ -41,6 +41,20 @@ inline constexpr std::string_view BlendWeightList = "BlendWeightList";
 // int, the level whose log "BarkSave", "BlendWeightList" and the wood collider segments
 // describe; default 0 (none). A log of another level clears those entries before reading them.
 inline constexpr std::string_view CarveLevel = "CarveLevel";
+// The rest of that level's carving, stamped by "CarveLevel" like the log's entries above:
+// std::vector<float>, local y scale of each section's carve piece (how far it is thinned);
+// default empty (the pieces as built).
+inline constexpr std::string_view CarvePieceScales = "CarvePieceScales";
+// std::vector<float>, local height of each section's clamp; default empty (as built).
+inline constexpr std::string_view ClampHeights = "ClampHeights";
+// OrderedMap<int, bool>, section -> its clamp is completed (piece cut through, or end cut off);
+// default empty (none).
+inline constexpr std::string_view CompletedClamps = "CompletedClamps";
+// OrderedMap<int, bool>, section -> its bark skins are peeled; default empty (none).
+inline constexpr std::string_view PeeledSections = "PeeledSections";
+// int, the level whose stage was completed (its level-end panel is due until it is continued);
+// default 0 (none).
+inline constexpr std::string_view FinishedLevel = "FinishedLevel";
 
 // The range every stored value is checked against as it is read (GameStores installs them);
 // a value outside reads as the nearest end of its range, with one error line.
@@ -63,6 +77,9 @@ inline constexpr int MaxCurrentLevel = 100000;
 inline constexpr int MaxLayoutEntries = 1024;
 // A carve weight runs from 0 (uncut) to the log's deepest cut (Wood::kMaxWeight).
 inline constexpr float MaxBlendWeight = 101.0f;
+// A carve piece only thins from its built scale (1); a clamp moves within a few units of the log.
+inline constexpr float MaxPieceScale = 1.0f;
+inline constexpr float MaxClampHeight = 100.0f;
 }  // namespace SaveKeys
 
 // Preference store (PreferenceStore).
@@ -87,13 +104,18 @@ inline void ApplyStoreRules(SaveStore& save, PreferenceStore& preferences) {
                        std::string(SaveKeys::MergableLevel), std::string(SaveKeys::CurrentLevel),
                        std::string(SaveKeys::AllMergablesList), std::string(SaveKeys::TutorialState),
                        std::string(SaveKeys::BarkSave), std::string(SaveKeys::BlendWeightList),
-                       std::string(SaveKeys::CarveLevel)});
+                       std::string(SaveKeys::CarveLevel), std::string(SaveKeys::CarvePieceScales),
+                       std::string(SaveKeys::ClampHeights), std::string(SaveKeys::CompletedClamps),
+                       std::string(SaveKeys::PeeledSections), std::string(SaveKeys::FinishedLevel)});
     save.SetRange(SaveKeys::CurrentGold, SaveKeys::MinGold, SaveKeys::MaxGold);
     save.SetRange(SaveKeys::DealPrice, SaveKeys::MinDealPrice, SaveKeys::MaxDealPrice);
     save.SetRange(SaveKeys::MergableLevel, 1, SaveKeys::MaxMergableLevel);
     save.SetRange(SaveKeys::CurrentLevel, 1, SaveKeys::MaxCurrentLevel);
     save.SetRange(SaveKeys::BlendWeightList, 0, SaveKeys::MaxBlendWeight);
     save.SetRange(SaveKeys::CarveLevel, 0, SaveKeys::MaxCurrentLevel);
+    save.SetRange(SaveKeys::CarvePieceScales, 0, SaveKeys::MaxPieceScale);
+    save.SetRange(SaveKeys::ClampHeights, -SaveKeys::MaxClampHeight, SaveKeys::MaxClampHeight);
+    save.SetRange(SaveKeys::FinishedLevel, 0, SaveKeys::MaxCurrentLevel);
     // No range for "TutorialState": any value but 0 counts as finished, so a damaged one never
     // takes the player for a newcomer and wipes their progress.
     // The wood collider keys are made from object names; only the two settings are fixed.

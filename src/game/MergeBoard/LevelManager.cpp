@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/Analytics/VexoAnalytics.h"
+#include "game/CarvingStage/ClampElementController.h"
 #include "game/CarvingStage/LevelController.h"
 #include "game/Foundation/EventManager.h"
 #include "game/Foundation/GameManager.h"
@@ -62,7 +63,19 @@ void LevelManager::SpawnLevel() {
 }
 
 void LevelManager::StageCompleted() {
+    // Kept until the level is continued: a restart on the level-end panel ends the level again
+    // instead of giving it back unplayed.
+    if (GameStores::Save().GetInt(SaveKeys::FinishedLevel, 0) != CurrentLevel)
+        GameStores::Save().Set(SaveKeys::FinishedLevel, CurrentLevel.Get());
     if (LevelController* level = _instantiatedLevelController.Get()) level->StageCompleted();
+}
+
+bool LevelManager::IsStageFinished() const {
+    if (GameStores::Save().GetInt(SaveKeys::FinishedLevel, 0) == CurrentLevel) return true;
+    const LevelController* level = _instantiatedLevelController.Get();
+    const ClampElementController* clamps =
+        level ? level->sceneObject().GetComponentInChildren<ClampElementController>(true) : nullptr;
+    return clamps && !clamps->clampElements.empty() && clamps->AllCompletedCheck();
 }
 
 void LevelManager::DestroyCurrentLevel() { StartRoutine(DestroyCurrentLevelCor()); }

@@ -41,6 +41,9 @@ public:
 
     void SpawnLevel();
     void StageCompleted();
+    // The current level's stage is done: its end was reached before (and not yet continued),
+    // or every clamp of the restored log is completed.
+    [[nodiscard]] bool IsStageFinished() const;
     // Starts the level-end routine; the continue control of the next-level canvas calls it.
     void DestroyCurrentLevel();
     void RemoveMinLevel();
