@@ -183,8 +183,20 @@ int RunApp(const AppOptions& options) {
 
     const std::string scene = options.scene ? *options.scene : LastMode(context.dataDirectory);
     std::unique_ptr<Bot> bot;
+    std::ofstream botReport;
+    if (options.botReport) {
+        if (!options.bot || scene != "merge") {
+            LogError("--bot-report needs --bot in the merge scene");
+            return 2;
+        }
+        botReport.open(*options.botReport, std::ios::out | std::ios::trunc);
+        if (!botReport) {
+            LogError("cannot write the bot report '" + *options.botReport + "'");
+            return 2;
+        }
+    }
     if (options.bot) {
-        bot = CreateBot(scene, options.levels, std::cout);
+        bot = CreateBot(scene, options.levels, std::cout, botReport.is_open() ? &botReport : nullptr);
         if (!bot) {
             LogError("no bot plays the scene '" + scene + "' (use merge or lathe)");
             return 2;

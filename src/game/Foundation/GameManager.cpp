@@ -2,6 +2,7 @@
 
 #include "game/CarvingStage/LevelController.h"
 #include "game/Foundation/EventManager.h"
+#include "game/MergeBoard/GoldManager.h"
 #include "game/MergeBoard/GridManager.h"
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableManager.h"
@@ -37,6 +38,10 @@ Routine GameManager::InitializeGameCor(bool spawn, bool /*b*/) {
         EventManager::SpawnMergable(false, 1, nullptr, true);
     } else if (TutorialManager::TutorialState != 0 || hasTools) {
         EventManager::SavedMergablesSpawn(0.0f);
+        // An empty board and too little gold for a tool would leave nothing to play with.
+        const bool stranded = mergables && mergables->allMergableSaves.Count() == 0 &&
+                              GoldManager::currentGold < GoldManager::dealPrice;
+        if (stranded) EventManager::SpawnMergable(false, 1, nullptr, true);
     } else {
         EventManager::SpawnMergable(false, 1, nullptr, true);
     }

@@ -37,6 +37,24 @@ void LevelManager::OnCreate() {
 
 int LevelManager::DealTier() { return std::min(CurrentLevel.Get(), kTopDealTier); }
 
+int LevelManager::TopRetiringTier() { return CurrentLevel >= kLastTunedLevel ? kTopMergableLevel : DealTier(); }
+
+float LevelManager::ToolSlowdown() {
+    if (CurrentLevel <= kLastTunedLevel) return static_cast<float>(std::max(1, CurrentLevel.Get()));
+    // The stages come round again: the first ones, with fewest sections and the softest wood,
+    // slow the tools most, so that each stage takes a handful of drops.
+    const int stage = StageNumber(CurrentLevel, kLastTunedLevel);
+    return kSlowdownPastTuned +
+           kSlowdownOnEasyStages * static_cast<float>(kLastTunedLevel - stage) / static_cast<float>(kLastTunedLevel - 1);
+}
+
+float LevelManager::PayoutFactor() {
+    if (CurrentLevel <= kLastTunedLevel) return 1.0f;
+    return static_cast<float>(GoldManager::dealPrice.Get()) / kPayoutPriceUnit;
+}
+
+bool LevelManager::Retires(int tier) { return tier >= DealTier() && tier <= TopRetiringTier(); }
+
 int LevelManager::StageNumber(int level, int stageCount) {
     if (stageCount <= 0 || level <= stageCount) return level;
     return (level - 1) % stageCount + 1;
@@ -101,11 +119,11 @@ Routine LevelManager::DestroyCurrentLevelCor() {
 void LevelManager::RemoveMinLevel() {
     MergableManager* mergables = MergableManager::Instance();
     if (!mergables) return;
-    // The tier that was on sale goes; what was merged above it carries on to the next level.
-    const int finished = DealTier();
+    // The tier that was on sale goes; what was merged above it carries on to the next level
+    // (past the tenth, the top tier goes with it).
     MergableSaves kept;
     for (const auto& [id, tier] : mergables->allMergableSaves) {
-        if (tier != finished) kept.Add(id, tier);
+        if (!Retires(tier)) kept.Add(id, tier);
     }
     mergables->allMergableSaves = std::move(kept);
     // Stored at once: left to the next add or remove, the file would keep the finished tier's
