@@ -141,6 +141,7 @@ void Populate(SceneObject& root, const std::shared_ptr<const MergeArt>& art) {
     tutorial->_hand = BuildGestureHand(*tutorialObject, *art);
     tutorial->handDealButton = hudParts.handDealButton;
     tutorial->handDropButton = hudParts.handDropButton;
+    tutorial->columnHint = hudParts.columnHint;
 
     Child(root, "StageController")->AddComponent<StageController>();
     auto* cameras = Child(root, "CameraController")->AddComponent<CameraController>();

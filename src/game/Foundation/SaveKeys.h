@@ -34,6 +34,10 @@ inline constexpr std::string_view CurrentLevel = "CurrentLevel";
 inline constexpr std::string_view AllMergablesList = "AllMergablesList";
 // int, 0 = tutorial not finished, 1 = finished; default 0.
 inline constexpr std::string_view TutorialState = "TutorialState";
+// int, the deal price the tutorial's last step waits to see paid: after the first merge it
+// points at Drop until the gold covers the price, then at Deal, until a purchase raises the
+// price; default 0 (no such step: a tutorial finished before it existed stays finished).
+inline constexpr std::string_view FirstPurchasePrice = "FirstPurchasePrice";
 // OrderedMap<int, bool>, bark index -> knocked off; default: the wood's editor value of barkSave.
 inline constexpr std::string_view BarkSave = "BarkSave";
 // std::vector<float>, carve weight per blend shape; default: the wood's editor value of blendWeightList.
@@ -106,7 +110,8 @@ inline void ApplyStoreRules(SaveStore& save, PreferenceStore& preferences) {
                        std::string(SaveKeys::BarkSave), std::string(SaveKeys::BlendWeightList),
                        std::string(SaveKeys::CarveLevel), std::string(SaveKeys::CarvePieceScales),
                        std::string(SaveKeys::ClampHeights), std::string(SaveKeys::CompletedClamps),
-                       std::string(SaveKeys::PeeledSections), std::string(SaveKeys::FinishedLevel)});
+                       std::string(SaveKeys::PeeledSections), std::string(SaveKeys::FinishedLevel),
+                       std::string(SaveKeys::FirstPurchasePrice)});
     save.SetRange(SaveKeys::CurrentGold, SaveKeys::MinGold, SaveKeys::MaxGold);
     save.SetRange(SaveKeys::DealPrice, SaveKeys::MinDealPrice, SaveKeys::MaxDealPrice);
     save.SetRange(SaveKeys::MergableLevel, 1, SaveKeys::MaxMergableLevel);
@@ -116,6 +121,7 @@ inline void ApplyStoreRules(SaveStore& save, PreferenceStore& preferences) {
     save.SetRange(SaveKeys::CarvePieceScales, 0, SaveKeys::MaxPieceScale);
     save.SetRange(SaveKeys::ClampHeights, -SaveKeys::MaxClampHeight, SaveKeys::MaxClampHeight);
     save.SetRange(SaveKeys::FinishedLevel, 0, SaveKeys::MaxCurrentLevel);
+    save.SetRange(SaveKeys::FirstPurchasePrice, 0, SaveKeys::MaxDealPrice);
     // No range for "TutorialState": any value but 0 counts as finished, so a damaged one never
     // takes the player for a newcomer and wipes their progress.
     // The wood collider keys are made from object names; only the two settings are fixed.

@@ -55,6 +55,12 @@ float LevelManager::PayoutFactor() {
 
 bool LevelManager::Retires(int tier) { return tier >= DealTier() && tier <= TopRetiringTier(); }
 
+std::string LevelManager::RetiringToolsCaption() {
+    const int low = DealTier(), high = TopRetiringTier();
+    if (low == high) return "Tier " + std::to_string(low) + " tools retire.";
+    return "Tier " + std::to_string(low) + " and " + std::to_string(high) + " tools retire.";
+}
+
 int LevelManager::StageNumber(int level, int stageCount) {
     if (stageCount <= 0 || level <= stageCount) return level;
     return (level - 1) % stageCount + 1;

@@ -14,6 +14,7 @@
 #include "game/MergeBoard/LevelData.h"
 
 #include <memory>
+#include <string>
 
 namespace ww {
 
@@ -64,6 +65,8 @@ public:
     // mattering; now every later level's board is bought anew.
     [[nodiscard]] static int TopRetiringTier();
     [[nodiscard]] static bool Retires(int tier);
+    // Says which tools the current level's end takes off the board ("Tier 3 tools retire.").
+    [[nodiscard]] static std::string RetiringToolsCaption();
     // What a dropped tool's advance is divided by: the level number up to kLastTunedLevel; past
     // it kSlowdownPastTuned on the last stage, up to kSlowdownOnEasyStages more on the first,
     // so that a board bought anew takes a handful of drops on every stage as they come round.
