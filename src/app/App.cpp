@@ -93,6 +93,7 @@ private:
 }  // namespace
 
 int RunApp(const AppOptions& options) {
+    SetDebugToStderr(options.verbose);
     // The merge scene's pictures and sounds cook on worker threads while the window opens.
     if (!options.scene || *options.scene == "merge") PrepareMergeArt();
     struct StopJobs {

@@ -59,3 +59,22 @@ TEST_F(AppTest, ABotReportThatCannotBeWrittenIsRefusedClearly) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace app_test;
+
+// The spawner's trace is kept at the debug level: a bot run's standard error stays readable,
+// and --verbose brings the trace back.
+TEST_F(AppTest, TracesReachStandardErrorOnlyWhenVerbose) {
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "quiet");
+        FreshDataDirectory();
+        const RunResult r = RunBot(1, std::string("--fixed-dt 0.02") + (verbose ? " --verbose" : ""));
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_EQ(r.stderrText.find("[debug] MAXLEVE2L") != std::string::npos, verbose);
+        EXPECT_EQ(r.stderrText.find("[info] MAXLEVE"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -183,7 +183,7 @@ void ClampElement::DetachEndPieces() {
 void ClampElement::LevelCompletedCheck() {
     ClampElementController* controller = _controller.Get();
     if (!controller || !controller->AllCompletedCheck()) return;
-    LogInfo("LevelCOMPLETED");
+    LogDebug("LevelCOMPLETED");
     if (LevelManager* levels = LevelManager::Instance()) levels->StageCompleted();
 }
 

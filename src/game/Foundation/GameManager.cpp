@@ -38,8 +38,10 @@ Routine GameManager::InitializeGameCor(bool spawn, bool /*b*/) {
         EventManager::SpawnMergable(false, 1, nullptr, true);
     } else if (TutorialManager::TutorialState != 0 || hasTools) {
         EventManager::SavedMergablesSpawn(0.0f);
-        // An empty board and too little gold for a tool would leave nothing to play with.
-        const bool stranded = mergables && mergables->allMergableSaves.Count() == 0 &&
+        // Past the tenth level every board is bought anew: an empty board and too little gold
+        // for a tool would leave nothing to play with.
+        const bool stranded = LevelManager::CurrentLevel > LevelManager::kLastTunedLevel && mergables &&
+                              mergables->allMergableSaves.Count() == 0 &&
                               GoldManager::currentGold < GoldManager::dealPrice;
         if (stranded) EventManager::SpawnMergable(false, 1, nullptr, true);
     } else {
