@@ -93,20 +93,28 @@ TEST_F(ClampTest, ACornerCutDetachesTheEndPiecesOnItsSide) {
     }
 }
 
-// The first push on a section peels both its skins (two peel sounds); later pushes do not.
+// The first push on a section peels both its skins; later pushes do not. Peeling sounds once a
+// frame: both skins of a section, and two sections starting together, are one peel.
 TEST_F(ClampTest, TheFirstPushPeelsBothSkinsOnce) {
-    Stage stage = MakeStage(2);
+    Stage stage = MakeStage(3);
     ClampElement& clamp = *stage.clampList[0];
-    MergableDrop* tool = MakeTool({.position = {0.5f, -4.0f, 0.0f}});
+    MergableDrop* tool = MakeTool({.position = {1.0f, -4.0f, 0.0f}});
     clamp.AssignMergable(tool, tool->RayOrigin());
     EXPECT_TRUE(stage.flat[0]->isPeeled);
     EXPECT_TRUE(stage.curve[0]->isPeeled);
     EXPECT_FALSE(stage.flat[1]->isPeeled);
-    EXPECT_EQ(Sounds(AudioManager::AudioEnums::Peel), 2);
+    EXPECT_EQ(Sounds(AudioManager::AudioEnums::Peel), 1);
+    MergableDrop* beside = MakeTool({.position = {0.0f, -4.0f, 0.0f}});
+    stage.clampList[1]->AssignMergable(beside, beside->RayOrigin());
+    EXPECT_TRUE(stage.curve[1]->isPeeled);
+    EXPECT_EQ(Sounds(AudioManager::AudioEnums::Peel), 1) << "the same frame";
     clamp.AssignMergable(tool, tool->RayOrigin());
     Step(5);
     clamp.AssignMergable(tool, tool->RayOrigin());
-    EXPECT_EQ(Sounds(AudioManager::AudioEnums::Peel), 2);
+    EXPECT_EQ(Sounds(AudioManager::AudioEnums::Peel), 1) << "a peeled section stays quiet";
+    MergableDrop* later = MakeTool({.position = {-1.0f, -4.0f, 0.0f}});
+    stage.clampList[2]->AssignMergable(later, later->RayOrigin());
+    EXPECT_EQ(Sounds(AudioManager::AudioEnums::Peel), 2) << "a later frame, a new peel";
 
     Seconds(1.6);
     EXPECT_FALSE(stage.flat[0]->sceneObject().ActiveSelf()) << "the flat skin is gone after its fade";
