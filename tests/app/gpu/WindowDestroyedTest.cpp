@@ -58,6 +58,7 @@ TEST_F(AppTest, AWindowDestroyedFromOutsideQuitsCleanlyWithTheProgressSaved) {
     ASSERT_TRUE(WIFEXITED(status)) << stderrText;
     EXPECT_EQ(WEXITSTATUS(status), 0) << stderrText;
     EXPECT_EQ(stderrText.find("X Error"), std::string::npos) << stderrText;
+    EXPECT_EQ(stderrText.find("GL error"), std::string::npos) << stderrText;
     EXPECT_NE(stderrText.find("destroyed from outside"), std::string::npos) << stderrText;
     const nlohmann::json saved = SavedEntries();
     EXPECT_EQ(saved["CurrentGold"], 150);

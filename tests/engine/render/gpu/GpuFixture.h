@@ -1,10 +1,12 @@
 #pragma once
 // A hidden window with a GL renderer and an engine whose screen matches it. Every GPU test
-// makes its own, so no GL state leaks between tests.
+// makes its own, so no GL state leaks between tests. The GPU tests run with the driver's debug
+// output on (WW_GL_DEBUG, see GLDebugOutput.h): a GL error in a test fails it.
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/GLDebugOutput.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
@@ -13,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ww::test {
@@ -23,6 +26,7 @@ protected:
     static constexpr int kHeight = 320;
 
     void SetUp() override {
+        glErrorsBefore_ = GLDebugErrorCount();
         SetLogToStderr(false);
         window = Window::Create(WindowConfig{"gpu test", kWidth, kHeight, true});
         ASSERT_NE(window, nullptr) << "no GL window (is a display there?)";
@@ -44,7 +48,14 @@ protected:
         renderer.reset();
         window.reset();
         SetLogToStderr(true);
+        std::string errors;
+        for (const std::string& line : glErrorLines_.Messages()) {
+            if (line.rfind("GL error", 0) == 0) errors += "\n  " + line;
+        }
+        EXPECT_EQ(GLDebugErrorCount(), glErrorsBefore_) << "GL errors in this test:" << errors;
     }
+    // A test that makes a GL error on purpose takes it off the count.
+    void ForgiveGLErrors() { glErrorsBefore_ = GLDebugErrorCount(); }
 
     // A camera at the origin looking along -Z.
     Camera* AddCamera(const glm::vec4& clear = glm::vec4(0, 0, 0, 1)) {
@@ -66,6 +77,10 @@ protected:
     std::unique_ptr<Window> window;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Renderer> renderer;
+
+private:
+    int glErrorsBefore_ = 0;
+    LogCapture glErrorLines_;
 };
 
 }  // namespace ww::test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/GLDebugOutput.h"
+
 #include <algorithm>
 
 namespace ww {
@@ -45,7 +47,9 @@ protected:
         engine.reset();
         renderer.reset();
         window.reset();
+        EXPECT_EQ(GLDebugErrorCount(), glErrorsBefore_) << "GL errors in this test (see the log)";
     }
+    int glErrorsBefore_ = GLDebugErrorCount();
 
     // Frame pixel at (x, y) from the bottom left, 0..255.
     glm::ivec4 PixelAt(const std::vector<std::uint8_t>& frame, glm::vec2 p) const {
