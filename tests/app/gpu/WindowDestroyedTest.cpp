@@ -1,5 +1,6 @@
-// The game in a real window, destroyed by another program (as a window manager's kill or
-// `xdotool windowclose` does): it quits as when its window is closed, with its progress saved.
+// The game in a real window: resized without a GL error, then destroyed by another program (as a
+// window manager's kill or `xdotool windowclose` does), it quits as when its window is closed,
+// with its progress saved.
 
 #include "AppRun.h"
 
@@ -34,9 +35,11 @@ TEST_F(AppTest, AWindowDestroyedFromOutsideQuitsCleanlyWithTheProgressSaved) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr) << "needs an X display (the test runs under Xvfb)";
     FinishedTutorialWith({{"CurrentGold", 250}});
-    // A purchase, then a long wait the window's end cuts short.
+    // Two resizes (each makes the frame buffers anew, with the driver's debug output on when the
+    // test runs with WW_GL_DEBUG), a purchase, then a long wait the window's end cuts short.
     const auto scriptPath = dir_ / "script.jsonl";
-    std::ofstream(scriptPath) << "{\"wait\":4}\n{\"click\":\"DealButton\"}\n{\"wait\":600}\n";
+    std::ofstream(scriptPath) << "{\"wait\":3}\n{\"resize\":[700,700]}\n{\"wait\":0.5}\n{\"resize\":[400,900]}\n"
+                                 "{\"wait\":0.5}\n{\"click\":\"DealButton\"}\n{\"wait\":600}\n";
     const std::string cmd = std::string(WOODWRIGHT_BINARY) + " --data-dir '" + Data().string() + "' --script '" +
                             scriptPath.string() + "' > /dev/null 2> '" + (dir_ / "stderr.txt").string() + "'";
     int status = -1;

@@ -58,21 +58,6 @@ TEST_F(GpuTest, ALandscapeWindowKeepsThePortraitPictureBetweenBars) {
     EXPECT_EQ(FramePixel(view.width - 1, view.height - 1), glm::ivec4(0, 255, 0, 255));
 }
 
-// A frame drawn, the window resized, frames drawn at the new size: the frame buffers are made
-// anew without touching the deleted ones (the fixture fails the test on any GL error).
-TEST_F(GpuTest, AResizeBetweenFramesRemakesTheFrameCleanly) {
-    AddCamera(glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
-    engine->RunFrames(2);
-    for (const glm::ivec2 size : {glm::ivec2(2 * kHeight, kHeight), glm::ivec2(kWidth, kHeight)}) {
-        SDL_SetWindowSize(window->Native(), size.x, size.y);
-        SDL_PumpEvents();
-        EXPECT_TRUE(window->PollEvents(*engine));
-        engine->RunFrames(2);
-        EXPECT_EQ(renderer->FrameWidth(), window->GameViewport().width);
-        EXPECT_EQ(FramePixel(1, 1), glm::ivec4(255, 0, 0, 255));
-    }
-}
-
 // The debug output is there to be trusted: a GL error made on purpose is seen.
 TEST_F(GpuTest, TheDebugOutputReportsAGLError) {
     if (!GLDebugOutputWanted()) GTEST_SKIP() << "WW_GL_DEBUG is not set";
