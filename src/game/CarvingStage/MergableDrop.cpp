@@ -74,6 +74,8 @@ void MergableDrop::MergableDropState() {
     sceneObject().SetLayerRecursively(kDroppedLayer);
     // The shadow lies on the board's tile; falling with the tool it would smear across the stage.
     if (SceneObject* shadow = _boardShadow.Get()) shadow->SetActive(false);
+    // So is the tier badge: in flight it would be drawn over the log and the target card.
+    HideLabel(_mergableController.Get());
 }
 
 glm::vec3 MergableDrop::RayOrigin() const {
