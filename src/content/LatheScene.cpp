@@ -1,8 +1,12 @@
 #include "content/LatheScene.h"
 
 #include "content/lathe/LatheArt.h"
+#include "content/lathe/LatheAudio.h"
 #include "content/lathe/LatheData.h"
 #include "content/lathe/LatheHud.h"
+#include "content/lathe/LatheSounds.h"
+#include "content/merge/SceneBits.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -15,6 +19,7 @@
 #include "game/Lathe/Geometry/TurningMeshBuilder.h"
 #include "game/Lathe/Geometry/TurningMeshProjectionBuilder.h"
 #include "game/Lathe/Play/AnimationControllerProxy.h"
+#include "game/Lathe/Play/EvaluatingPanel.h"
 #include "game/Lathe/Play/EvaluatingState.h"
 #include "game/Lathe/Play/LevelStartValueCache.h"
 #include "game/Lathe/Play/Painter.h"
@@ -37,9 +42,9 @@ namespace {
 namespace D = lathe_data;
 namespace L = lathe_layout;
 
-// Transition ends: the piece comes forward and up to be painted, then steps aside, smaller, to
-// stand next to its pattern above the result card (which hides the empty centres).
-constexpr glm::vec3 kPaintPlace{0.0f, 0.55f, 1.3f};
+// Transition ends: the piece is painted where it was turned, held between the centres and
+// spinning with them, then steps aside, smaller, to stand next to its pattern above the result
+// card (which hides the empty centres).
 constexpr glm::vec3 kShowPlace{0.95f, 1.45f, 0.0f};
 constexpr float kShowScale = 0.55f;
 // The blueprint card above the lathe: the piece's silhouette with the pattern over it.
@@ -50,18 +55,19 @@ std::shared_ptr<AnimatorController> MakeTransitions() {
     auto controller = std::make_shared<AnimatorController>();
     controller->AddState({.name = "Idle", .length = 0.0f});
     const glm::vec3 start = D::kTargetSpawn;
+    // The chisel is put away and the colours come; the piece stays on its centres.
     controller->AddState(
         {.name = "TurningToPainting",
          .length = 0.9f,
          .transforms = {{.path = "",
                          .property = TransformProperty::LocalPosition,
-                         .curve = Vec3Curve({{0.0f, start}, {0.9f, kPaintPlace}}, Interpolation::Smooth)}}});
+                         .curve = Vec3Curve({{0.0f, start}, {0.9f, start}}, Interpolation::Smooth)}}});
     controller->AddState(
         {.name = "PaintingToEvaluating",
          .length = 1.0f,
          .transforms = {{.path = "",
                          .property = TransformProperty::LocalPosition,
-                         .curve = Vec3Curve({{0.0f, kPaintPlace}, {1.0f, kShowPlace}}, Interpolation::Smooth)},
+                         .curve = Vec3Curve({{0.0f, start}, {1.0f, kShowPlace}}, Interpolation::Smooth)},
                         {.path = "",
                          .property = TransformProperty::LocalScale,
                          .curve = Vec3Curve({{0.0f, glm::vec3(1.0f)}, {1.0f, glm::vec3(kShowScale)}},
@@ -124,9 +130,31 @@ SceneObject* Display(Engine& engine, const char* name, const std::shared_ptr<Mat
     return o;
 }
 
+// The lathe's sound: a speaker for the one-shots, one for each loop that follows the hands (the
+// cut, the brush) and the tune, which starts a moment after the scene as the board's does.
+LatheAudio* AddLatheAudio(Engine& engine, LatheSoundSet sounds) {
+    SceneObject* root = engine.CreateObject("LatheAudio");
+    auto* audio = root->AddComponent<LatheAudio>();
+    audio->effects = Child(*root, "SFX")->AddComponent<AudioSource>();
+    const auto loop = [&](const char* name, const std::shared_ptr<AudioClip>& clip, float volume) {
+        auto* source = Child(*root, name)->AddComponent<AudioSource>();
+        source->clip = clip;
+        source->loop = true;
+        source->volume = volume;
+        return source;
+    };
+    audio->cutting = loop("Cut", sounds.cut, 0.0f);
+    audio->brushing = loop("Brush", sounds.brush, 0.0f);
+    root->AddComponent<BackgroundMusic>()->source = loop("Music", sounds.music, 0.2f);
+    audio->sounds = std::move(sounds);
+    return audio;
+}
+
 }  // namespace
 
 void BuildLatheScene(Engine& engine, const AppContext& context) {
+    // The sounds cook on the art workers while the meshes and pictures are made here.
+    PrepareLatheSounds();
     const std::shared_ptr<const LatheArt> art = BuildLatheArt();
 
     SceneObject* cameraObject = engine.CreateObject("Main Camera");
@@ -203,7 +231,7 @@ void BuildLatheScene(Engine& engine, const AppContext& context) {
         .colors = D::MakeColorTable(),
         .decals = D::MakeDecalTable(decals),
     };
-    BuildLatheHud(*engine.CreateObject("HUD"), art, tables);
+    const LatheHudParts hud = BuildLatheHud(*engine.CreateObject("HUD"), art, tables);
 
     auto* system = engine.CreateObject("PlaySystem")->AddComponent<PlaySystem>();
     system->startValueCache = cache;
@@ -213,6 +241,11 @@ void BuildLatheScene(Engine& engine, const AppContext& context) {
     system->targetGo = target;
     system->painterGo = painterObject;
     system->turningSpinDegreesPerSecond = 290.0f;
+
+    LatheAudio* audio = AddLatheAudio(engine, BuildLatheSounds());
+    audio->system = system;
+    audio->piece = turning;
+    audio->panel = hud.panel;
 }
 
 nlohmann::json DumpLatheState(Engine& engine) {

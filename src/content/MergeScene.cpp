@@ -3,6 +3,7 @@
 #include "content/Scenes.h"
 #include "content/assets/Palette.h"
 #include "content/merge/MergeArt.h"
+#include "content/merge/LevelStars.h"
 #include "content/merge/MergeHud.h"
 #include "content/merge/MergeLayout.h"
 #include "content/merge/MergeTemplates.h"
@@ -129,6 +130,7 @@ void Populate(SceneObject& root, const std::shared_ptr<const MergeArt>& art) {
     Child(root, "DraggableManager")->AddComponent<DraggableManager>();
 
     AddAudio(root, *art);
+    Child(root, "DropTally")->AddComponent<DropTally>();
 
     Child(root, "GameManager")->AddComponent<GameManager>();
     Child(root, "GridManager")->AddComponent<GridManager>();

@@ -70,8 +70,8 @@ Sprite DrawMergeIcon(int size) {
     return Sprite::Whole(canvas.ToTexture());
 }
 
-// The objects of each mode while another one is open: kept whole but inactive, so that coming
-// back finds the mode exactly as it was left (the merge board's managers are singletons that
+// The objects of each mode while another one is open: kept whole but inactive, their routines
+// asleep, so that coming back finds the mode exactly as it was left (the merge board's managers are singletons that
 // refuse to come back once destroyed, and a lathe piece half turned is not saved).
 class ModeSwitchState final : public Component {
 public:
@@ -98,7 +98,12 @@ void Park(Engine& engine, const std::string& mode) {
         }
     }
     std::erase_if(mine, [](const Handle<SceneObject>& h) { return !h; });
-    for (const auto& h : mine) h->SetActive(false);
+    // A step half done (a transition playing, a verdict on its way, a bar filling) sleeps where
+    // it waits rather than ending with its objects, and carries on when the mode wakes.
+    for (const auto& h : mine) {
+        engine.SuspendRoutines(*h);
+        h->SetActive(false);
+    }
 }
 
 void SwitchTo(Engine& engine, const std::string& from, const std::string& to, const std::filesystem::path& dataDirectory) {
@@ -186,6 +191,7 @@ bool WakeParkedMode(Engine& engine, const std::string& mode) {
     std::erase_if(it->second, [](const Handle<SceneObject>& h) { return !h; });
     if (it->second.empty()) return false;
     for (const auto& h : it->second) h->SetActive(true);
+    for (const auto& h : it->second) engine.ResumeRoutines(*h);
     return true;
 }
 

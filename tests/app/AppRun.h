@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +127,49 @@ inline std::vector<nlohmann::json> OccupiedCells(const nlohmann::json& state) {
         if (cell["state"] == "OCCUPIED") out.push_back(cell);
     }
     return out;
+}
+
+// Moves the chisel through the real drag: each drag grabs above the piece and moves the finger by
+// one short step, slow enough for the chisel to keep up, so the chisel travels exactly that step.
+inline std::string LatheChiselPath(const std::vector<std::array<float, 2>>& waypoints) {
+    std::string script;
+    std::array<float, 2> at = {0.0f, -1.05f};  // the chisel's start point
+    for (const auto& to : waypoints) {
+        const float dx = to[0] - at[0];
+        const float dy = to[1] - at[1];
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / 0.12f)));
+        for (int i = 0; i < steps; ++i) {
+            const float sx = dx / static_cast<float>(steps);
+            const float sy = dy / static_cast<float>(steps);
+            script += "{\"drag\":{\"from\":{\"lathe\":[0,1.4]},\"to\":{\"lathe\":[" + std::to_string(sx) + "," +
+                      std::to_string(1.4f + sy) + "]}}}\n";
+        }
+        at = to;
+    }
+    return script;
+}
+
+// Level 1's barrel (radius 0.28 at the ends, 0.66 in the middle) under a round head of radius
+// 0.07, entered from below near the left end.
+inline std::vector<std::array<float, 2>> BarrelCut() {
+    std::vector<std::array<float, 2>> path = {{-1.35f, -1.15f}, {-1.35f, -0.42f}, {-1.75f, -0.41f}};
+    for (int i = 0; i <= 35; ++i) {
+        const float x = -1.75f + 0.1f * static_cast<float>(i);
+        const float t = std::clamp(1.0f - std::abs(x) / 1.5f, 0.0f, 1.0f);
+        const float r = 0.28f + 0.38f * t * t * (3.0f - 2.0f * t);
+        path.push_back({x, -r - 0.075f});
+    }
+    path.push_back({1.75f, -1.15f});
+    return path;
+}
+
+// After the cut: Done, a stroke of paint, Done, one sticker, Finish, and the time for the verdict
+// and the bar to come.
+inline std::string LathePaintStampAndFinish() {
+    return "{\"click\":\"NextButton\"}\n{\"wait\":1.5}\n"
+           "{\"drag\":{\"from\":{\"lathe\":[-1.0,0.05]},\"to\":{\"lathe\":[1.0,0.2]}}}\n{\"frames\":5}\n"
+           "{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n{\"click\":{\"lathe\":[0.2,0.1]}}\n{\"frames\":5}\n"
+           "{\"click\":\"NextButton\"}\n{\"wait\":6}\n";
 }
 
 }  // namespace app_test

@@ -117,47 +117,13 @@ TEST_F(AppTest, UnknownSceneIsRefusedClearly) {
 
 // --- the lathe ---------------------------------------------------------------------------------
 
-// Moves the chisel through the real drag: each drag grabs above the piece and moves the finger by
-// one short step, slow enough for the chisel to keep up, so the chisel travels exactly that step.
-std::string LatheChiselPath(const std::vector<std::array<float, 2>>& waypoints) {
-    std::string script;
-    std::array<float, 2> at = {0.0f, -1.05f};  // the chisel's start point
-    for (const auto& to : waypoints) {
-        const float dx = to[0] - at[0];
-        const float dy = to[1] - at[1];
-        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / 0.12f)));
-        for (int i = 0; i < steps; ++i) {
-            const float sx = dx / static_cast<float>(steps);
-            const float sy = dy / static_cast<float>(steps);
-            script += "{\"drag\":{\"from\":{\"lathe\":[0,1.4]},\"to\":{\"lathe\":[" + std::to_string(sx) + "," +
-                      std::to_string(1.4f + sy) + "]}}}\n";
-        }
-        at = to;
-    }
-    return script;
-}
-
-// Level 1's barrel (radius 0.28 at the ends, 0.66 in the middle) under a round head of radius
-// 0.07, entered from below near the left end.
-std::vector<std::array<float, 2>> BarrelCut() {
-    std::vector<std::array<float, 2>> path = {{-1.35f, -1.15f}, {-1.35f, -0.42f}, {-1.75f, -0.41f}};
-    for (int i = 0; i <= 35; ++i) {
-        const float x = -1.75f + 0.1f * static_cast<float>(i);
-        const float t = std::clamp(1.0f - std::abs(x) / 1.5f, 0.0f, 1.0f);
-        const float r = 0.28f + 0.38f * t * t * (3.0f - 2.0f * t);
-        path.push_back({x, -r - 0.075f});
-    }
-    path.push_back({1.75f, -1.15f});
-    return path;
-}
-
 TEST_F(AppTest, LatheLevelCutPaintedStampedPassedAndKeptAcrossARestart) {
     std::string script = "{\"frames\":30}\n{\"dump\":\"state\"}\n";
     script += LatheChiselPath(BarrelCut());
     script += "{\"frames\":5}\n{\"dump\":\"state\"}\n{\"click\":\"NextButton\"}\n{\"wait\":1.5}\n";
-    script += "{\"drag\":{\"from\":{\"lathe\":[-1.0,0.55]},\"to\":{\"lathe\":[1.0,0.7]}}}\n";  // paint
+    script += "{\"drag\":{\"from\":{\"lathe\":[-1.0,0.05]},\"to\":{\"lathe\":[1.0,0.2]}}}\n";  // paint
     script += "{\"frames\":5}\n{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n";
-    script += "{\"click\":{\"lathe\":[0.2,0.55]}}\n{\"frames\":5}\n{\"dump\":\"state\"}\n";  // a stamp
+    script += "{\"click\":{\"lathe\":[0.2,0.1]}}\n{\"frames\":5}\n{\"dump\":\"state\"}\n";  // a stamp
     script += "{\"click\":\"NextButton\"}\n{\"wait\":3.5}\n{\"dump\":\"state\"}\n";
     const RunResult r = Run("--scene lathe", script);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
@@ -203,6 +169,109 @@ TEST_F(AppTest, LatheLevelCutPaintedStampedPassedAndKeptAcrossARestart) {
     EXPECT_EQ(again.dumps[0]["levelIndex"], 2);
     EXPECT_EQ(again.dumps[0]["moneyScore"], reward);
     EXPECT_EQ(again.dumps[0]["state"], "Turning");
+}
+
+// The entries of an audio dump for one clip, or for every clip that starts with `prefix`.
+std::vector<nlohmann::json> SoundsOf(const nlohmann::json& audio, const std::string& prefix) {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : audio["sounds"]) {
+        if (e["clip"].get<std::string>().rfind(prefix, 0) == 0) out.push_back(e);
+    }
+    return out;
+}
+
+int HapticsOf(const nlohmann::json& audio, const std::string& preset) {
+    int n = 0;
+    for (const auto& e : audio["haptics"]) n += e["preset"] == preset ? 1 : 0;
+    return n;
+}
+
+// The lathe heard through a level: a chisel moved through the air is silent; strokes that take
+// wood start the cutting loop with a bite and light vibration ticks, and it stops with a release
+// when they end; the pass counts up in ticks and then sounds its fanfare with one firmer tick.
+TEST_F(AppTest, LatheCutsAreHeardAndAPassEndsOnItsFanfare) {
+    std::string script = "{\"frames\":30}\n" + LatheChiselPath({{-1.35f, -1.15f}, {1.35f, -1.15f}, {0.0f, -1.05f}});
+    script += "{\"frames\":30}\n{\"dump\":\"audio\"}\n";
+    script += LatheChiselPath(BarrelCut()) + "{\"frames\":30}\n{\"dump\":\"audio\"}\n";
+    script += LathePaintStampAndFinish() + "{\"dump\":\"audio\"}\n{\"dump\":\"state\"}\n";
+    const RunResult r = Run("--scene lathe", script);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_EQ(r.dumps.size(), 4u) << r.stderrText;
+
+    const nlohmann::json& air = r.dumps[0];
+    EXPECT_TRUE(SoundsOf(air, "LatheCut").empty()) << air["sounds"].dump();
+    EXPECT_EQ(HapticsOf(air, "lightImpact"), 0);
+    EXPECT_FALSE(SoundsOf(air, "LatheMusic").empty()) << "the lathe has its tune";
+
+    const nlohmann::json& cut = r.dumps[1];
+    const auto loop = SoundsOf(cut, "LatheCut");
+    ASSERT_GE(loop.size(), 4u) << cut["sounds"].dump();
+    EXPECT_EQ(loop[0]["clip"], "LatheCutStart");
+    EXPECT_EQ(loop[1]["clip"], "LatheCut");
+    EXPECT_EQ(loop[1]["kind"], "play");
+    EXPECT_EQ(loop[1]["loop"], true);
+    EXPECT_GT(loop[1]["volume"].get<float>(), 0.0f);
+    EXPECT_EQ(loop[loop.size() - 2]["clip"], "LatheCut");
+    EXPECT_EQ(loop[loop.size() - 2]["kind"], "stop") << "the strokes ended, and so did the cut";
+    EXPECT_EQ(loop.back()["clip"], "LatheCutStop");
+    EXPECT_GT(HapticsOf(cut, "lightImpact"), 3);
+
+    ASSERT_EQ(r.dumps[3]["passed"], true) << r.dumps[3]["accuracy"];
+    const nlohmann::json& done = r.dumps[2];
+    const auto counts = SoundsOf(done, "LatheCount");
+    const auto pass = SoundsOf(done, "LathePass");
+    ASSERT_EQ(pass.size(), 1u) << done["sounds"].dump();
+    EXPECT_EQ(pass[0]["kind"], "oneShot");
+    ASSERT_GT(counts.size(), 10u) << "the score counts up in ticks";
+    EXPECT_GT(pass[0]["frame"].get<int>(), counts.back()["frame"].get<int>()) << "the fanfare comes once the count is up";
+    EXPECT_TRUE(SoundsOf(done, "LatheFail").empty());
+    EXPECT_EQ(HapticsOf(done, "mediumImpact"), 1);
+    EXPECT_FALSE(SoundsOf(done, "LatheStamp").empty());
+    EXPECT_FALSE(SoundsOf(done, "LatheBrush").empty());
+    EXPECT_GE(SoundsOf(done, "LatheTap").size(), 3u) << "each press of Next taps";
+}
+
+// A reset during a step undoes it at once; after a pass it would take back the pay, the level
+// and the piece, so it asks first: Keep leaves all as it is, Redo starts the level again.
+TEST_F(AppTest, LatheResetAfterAPassAsksBeforeItTakesThePayBack) {
+    std::string script = "{\"frames\":30}\n" + LatheChiselPath({{-1.35f, -1.15f}, {-1.35f, -0.6f}});
+    script += "{\"frames\":5}\n{\"click\":\"ResetButton\"}\n{\"frames\":30}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";  // 0, 1
+    script += LatheChiselPath(BarrelCut()) + LathePaintStampAndFinish();
+    script += "{\"dump\":\"state\"}\n{\"click\":\"ResetButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";  // 2, 3, 4
+    script += "{\"click\":\"KeepButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";  // 5, 6
+    script += "{\"click\":\"ResetButton\"}\n{\"frames\":3}\n{\"click\":\"ConfirmResetButton\"}\n{\"frames\":30}\n";
+    script += "{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";  // 7, 8
+    const RunResult r = Run("--scene lathe", script);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_EQ(r.dumps.size(), 9u) << r.stderrText;
+    const auto stored = [&] {
+        std::ifstream file(dir_ / "data" / "player_data.txt", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+
+    EXPECT_EQ(r.dumps[0]["state"], "Turning");
+    EXPECT_EQ(r.dumps[0]["edge"].size(), 2u) << "a reset while turning makes the blank whole at once";
+    EXPECT_FALSE(ShownIn(r.dumps[1], "ResetConfirmPanel"));
+
+    ASSERT_EQ(r.dumps[2]["passed"], true) << r.dumps[2]["accuracy"];
+    const int pay = r.dumps[2]["moneyScore"].get<int>();
+    EXPECT_EQ(r.dumps[3], r.dumps[2]) << "the question comes first: nothing is taken yet";
+    EXPECT_TRUE(ShownIn(r.dumps[4], "ResetConfirmPanel"));
+    const nlohmann::json* message = FindObject(r.dumps[4]["objects"], "Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE((*message)["components"].dump().find("$" + std::to_string(pay)), std::string::npos)
+        << "the question names the pay at stake";
+
+    EXPECT_EQ(r.dumps[5], r.dumps[2]) << "Keep keeps the pass";
+    EXPECT_FALSE(ShownIn(r.dumps[6], "ResetConfirmPanel"));
+    EXPECT_TRUE(ShownIn(r.dumps[6], "NextButton"));
+
+    EXPECT_EQ(r.dumps[7]["state"], "Turning");
+    EXPECT_EQ(r.dumps[7]["levelIndex"], 1);
+    EXPECT_EQ(r.dumps[7]["moneyScore"], 0);
+    EXPECT_EQ(r.dumps[7]["edge"].size(), 2u);
+    EXPECT_FALSE(ShownIn(r.dumps[8], "ResetConfirmPanel"));
+    EXPECT_EQ(stored(), "{\"levelIndex\":1,\"moneyScore\":0}");
 }
 
 TEST_F(AppTest, LatheBotPlaysLevelsAndSaysHowItWent) {

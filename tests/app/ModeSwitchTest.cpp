@@ -76,6 +76,85 @@ TEST_F(ModeSwitchTest, SwitchBothWaysKeepsProgressAndTheLastModeOpens) {
     EXPECT_EQ(asked.dumps[0]["saved"], merged["saved"]) << "--scene still picks the mode, and the board is there";
 }
 
+// Over to the board and straight back, as a player checking their gold would.
+std::string AwayAndBack(bool firstVisit) {
+    return std::string("{\"click\":\"MergeModeButton\"}\n") + (firstVisit ? "{\"wait\":4}\n" : "{\"frames\":3}\n") +
+           "{\"click\":\"LatheModeButton\"}\n{\"frames\":2}\n";
+}
+
+const nlohmann::json& Component(const nlohmann::json& scene, const std::string& object, const std::string& type) {
+    static const nlohmann::json none;
+    const nlohmann::json* o = app_test::FindObject(scene["objects"], object);
+    if (o == nullptr) return none;
+    for (const auto& c : (*o)["components"]) {
+        if (c["type"] == type) return c;
+    }
+    return none;
+}
+
+bool Pressable(const nlohmann::json& scene, const std::string& button) {
+    const nlohmann::json& b = Component(scene, button, "Button");
+    return app_test::ShownIn(scene, button) && b.is_object() && b["interactable"].get<bool>();
+}
+
+// The lathe left in the middle of every step that runs on by itself: the colour transition, the
+// transition into the evaluation, the wait for the verdict and the bar's fill. Each one carries
+// on from where it was, and the level ends with its verdict, its pay and its controls.
+TEST_F(ModeSwitchTest, ALatheStepLeftHalfDoneCarriesOnWhenTheLatheComesBack) {
+    std::string script = "{\"frames\":30}\n" + app_test::LatheChiselPath(app_test::BarrelCut()) + "{\"frames\":5}\n";
+    script += "{\"click\":\"NextButton\"}\n{\"frames\":10}\n{\"dump\":\"state\"}\n" + AwayAndBack(true);
+    script += "{\"dump\":\"scene\"}\n{\"wait\":1.5}\n{\"dump\":\"scene\"}\n";  // 1, 2
+    script += "{\"drag\":{\"from\":{\"lathe\":[-1.0,0.05]},\"to\":{\"lathe\":[1.0,0.2]}}}\n{\"frames\":5}\n";
+    script += "{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n{\"click\":{\"lathe\":[0.2,0.1]}}\n{\"frames\":5}\n";
+    script += "{\"click\":\"NextButton\"}\n{\"wait\":0.5}\n{\"dump\":\"state\"}\n" + AwayAndBack(false);  // 3
+    script += "{\"wait\":1.0}\n{\"dump\":\"state\"}\n" + AwayAndBack(false);                                // 4
+    script += "{\"wait\":1.2}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n" + AwayAndBack(false);          // 5, 6
+    script += "{\"wait\":3.5}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";                               // 7, 8
+    script += "{\"click\":\"NextButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n";                           // 9
+    FinishedTutorialWith({});
+    const RunResult r = Run("--scene lathe", script);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_EQ(r.dumps.size(), 10u) << r.stderrText;
+
+    EXPECT_EQ(r.dumps[0]["state"], "ColorPainting");
+    EXPECT_FALSE(app_test::ShownIn(r.dumps[1], "ColorTools")) << "the transition still had most of its way to go";
+    EXPECT_FALSE(Pressable(r.dumps[1], "NextButton"));
+    EXPECT_TRUE(app_test::ShownIn(r.dumps[2], "ColorTools")) << "the transition ended and the colours came";
+    EXPECT_TRUE(Pressable(r.dumps[2], "NextButton"));
+    EXPECT_TRUE(Pressable(r.dumps[2], "ResetButton"));
+
+    EXPECT_EQ(r.dumps[3]["state"], "Evaluating");
+    EXPECT_EQ(r.dumps[3]["accuracy"], nullptr) << "left while the piece was still on its way";
+    ASSERT_TRUE(r.dumps[4]["accuracy"].is_number()) << r.dumps[4].dump();
+    EXPECT_EQ(r.dumps[4]["passed"], nullptr) << "left while the verdict was on its way";
+    const float accuracy = r.dumps[4]["accuracy"].get<float>();
+    ASSERT_GT(accuracy, 0.6f);
+    const int pay = static_cast<int>(std::nearbyint(accuracy * 500.0f));
+
+    EXPECT_EQ(r.dumps[5]["passed"], true);
+    EXPECT_EQ(r.dumps[5]["moneyScore"], pay);
+    EXPECT_EQ(r.dumps[5]["levelIndex"], 2);
+    const nlohmann::json& filling = Component(r.dumps[6], "EvaluatingPanel", "EvaluatingPanel");
+    ASSERT_TRUE(filling.is_object());
+    EXPECT_TRUE(filling["filling"].get<bool>()) << "left while the bar was filling";
+    EXPECT_LT(filling["shown"].get<float>(), accuracy);
+
+    EXPECT_EQ(r.dumps[7]["moneyScore"], pay) << "paid once";
+    const nlohmann::json& done = r.dumps[8];
+    const nlohmann::json& panel = Component(done, "EvaluatingPanel", "EvaluatingPanel");
+    EXPECT_FALSE(panel["filling"].get<bool>());
+    EXPECT_NEAR(panel["shown"].get<float>(), accuracy, 1e-4f) << "the bar ends on the score";
+    EXPECT_EQ(Component(done, "AccuracyText", "Text")["text"],
+              "Accuracy: " + std::to_string(static_cast<int>(std::nearbyint(accuracy * 100.0f))) + "%");
+    EXPECT_EQ(Component(done, "RewardText", "Text")["text"], "+ $" + std::to_string(pay)) << "the panel shows what was paid";
+    EXPECT_EQ(Component(done, "MoneyText", "Text")["text"], "$" + std::to_string(pay));
+    EXPECT_TRUE(Pressable(done, "NextButton"));
+
+    EXPECT_EQ(r.dumps[9]["state"], "Turning");
+    EXPECT_EQ(r.dumps[9]["levelIndex"], 2) << "the pass holds into the next level";
+    EXPECT_EQ(r.dumps[9]["moneyScore"], pay);
+}
+
 TEST_F(ModeSwitchTest, ADamagedSettingOpensMergeAndIsKeptAside) {
     std::ofstream(Data() / "app.json") << "{\"lastMode\": \"attic\"";
     const RunResult r = Run("", "{\"wait\":4}\n{\"dump\":\"state\"}\n");

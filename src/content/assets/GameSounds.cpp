@@ -80,10 +80,7 @@ SampleBuffer BackgroundLoop() {
     layers.push_back({Synth::Silence(length)});
     for (std::size_t i = 0; i < parts.size(); ++i) layers.push_back({std::move(made[i]), parts[i].at, parts[i].gain});
     SampleBuffer s = Synth::Mix(layers);
-    // The last notes ring past the end: add their tails onto the start, so the loop has no seam.
-    const std::size_t loop = Synth::SampleCount(length);
-    for (std::size_t i = loop; i < s.size(); ++i) s[i % loop] += s[i];
-    s.resize(loop);
+    Synth::WrapTails(s, length);  // the last notes ring on into the repeat
     Synth::HighPass(s, 30.0f);
     Synth::Normalize(s, 0.55f);
     return s;

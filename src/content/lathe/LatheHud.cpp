@@ -3,6 +3,7 @@
 #include "content/assets/Palette.h"
 #include "content/assets/UiBuilders.h"
 #include "content/lathe/LatheArt.h"
+#include "content/lathe/LatheAudio.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
@@ -25,7 +26,11 @@
 #include "game/Lathe/Play/TurningLevelManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ww {
 namespace {
@@ -42,6 +47,25 @@ constexpr float kControlsBottom = kTrayBottom + kTrayHeight + 28.0f;
 constexpr float kMoneyLeft = 60.0f;
 constexpr float kMoneyWidth = 340.0f;
 constexpr float kTopGap = 30.0f;
+constexpr glm::vec4 kStarUnearned{0.32f, 0.27f, 0.24f, 0.45f};
+
+bool ShowsGraphicsApi() {
+    const char* value = std::getenv("WW_SHOW_GRAPHICS_API");
+    return value != nullptr && std::string_view(value) == "1";
+}
+
+// Every button of the HUD taps as it is pressed.
+void TapSound() {
+    if (Engine* engine = Engine::Current()) {
+        if (LatheAudio* audio = LatheAudio::Find(*engine)) audio->Tap();
+    }
+}
+
+Button* TappingButton(SceneObject& object) {
+    auto* button = object.AddComponent<Button>();
+    button->AddListener(TapSound);
+    return button;
+}
 
 // A tool bar: a tray along the bottom holding one round button per table entry; the button
 // group sits on the tray's "Buttons" child, whose children are the buttons (frame image, icon as
@@ -74,7 +98,7 @@ Group* ToolBar(SceneObject& canvas, const char* name, int count, const LatheArt&
         Picture(*button, face, kToolButtonDimmed);
         SceneObject* icon = Stretched(*button, "Icon", 0.16f * size);
         Picture(*icon, Sprite{})->raycastTarget = false;
-        button->AddComponent<Button>();
+        TappingButton(*button);
     }
     barOut = bar;
     return buttons->AddComponent<Group>();
@@ -95,7 +119,11 @@ struct StepLooks {
     Handle<Text> resultTitle;
     Handle<Text> level;
     Handle<SceneObject> nextButton, resetButton, stars;
+    std::vector<Handle<Image>> starImages;  // left to right
+    float accuracy = 0.0f;                  // of the evaluation under way
     Handle<Animator> coin;
+    Handle<SceneObject> confirm;  // the question before a pass is taken back
+    Handle<Text> confirmMessage;
 };
 
 void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
@@ -112,6 +140,7 @@ void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
             t->SetText("LEVEL " + std::to_string(TurningLevelManager::Instance()->GetPlayerData().levelIndex));
         }
         if (SceneObject* s = l.stars.Get()) s->SetActive(false);
+        if (SceneObject* c = l.confirm.Get()) c->SetActive(false);
     });
     on(GUIEventID::EnterTurning, [set](StepLooks& l) {
         set(l.hint, "Cut the wood to the shape");
@@ -127,6 +156,9 @@ void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
         set(l.nextCaption, "FINISH");
     });
     on(GUIEventID::ExitDecalPainting, [set](StepLooks& l) { set(l.hint, ""); });
+    bus.RegisterEvent(GUIEventID::StartEvaluating, [looks](const std::any& param) {
+        looks->accuracy = GUIEventParam<float>(param);
+    });
     on(GUIEventID::StartEvaluating, [set](StepLooks& l) {
         set(l.resultTitle, "YOUR RESULT");
         // The step controls wait for the verdict out of sight.
@@ -135,12 +167,18 @@ void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
         }
     });
     on(GUIEventID::CanRestartOrGoNext, [set](StepLooks& l) {
-        set(l.resultTitle, "WELL DONE!");
+        const int earned = LatheStars(l.accuracy);
+        // The title says what the stars say.
+        set(l.resultTitle, earned >= 3 ? "SUPERB!" : (earned == 2 ? "WELL DONE!" : "PASSED!"));
         set(l.nextCaption, "NEXT");
         for (const auto& b : {l.nextButton, l.resetButton}) {
             if (SceneObject* o = b.Get()) o->SetActive(true);
         }
         if (SceneObject* s = l.stars.Get()) s->SetActive(true);
+        // The stars earned shine; the others stay grey, showing what a better cut gets.
+        for (std::size_t i = 0; i < l.starImages.size(); ++i) {
+            if (Image* star = l.starImages[i].Get()) star->color = static_cast<int>(i) < earned ? glm::vec4(1.0f) : kStarUnearned;
+        }
     });
     on(GUIEventID::LetTryAgain, [set](StepLooks& l) { set(l.resultTitle, "NOT QUITE!"); });
     on(GUIEventID::UpdateMoney, [](StepLooks& l) {
@@ -155,7 +193,63 @@ void ResetStep() {
     if (PlaySystem* system = PlaySystem::Instance()) system->ResetState();
 }
 
+// A reset undoes the step at once, but after a pass it takes back the pay, the level and the
+// piece: that waits for a yes.
+void ResetPressed(const StepLooks& looks) {
+    PlaySystem* system = PlaySystem::Instance();
+    const auto* evaluating = system ? system->GetStateAs<EvaluatingState>() : nullptr;
+    SceneObject* confirm = looks.confirm.Get();
+    if (evaluating == nullptr || !evaluating->AcceptsSteps() || !evaluating->PlayerPassed() || confirm == nullptr) {
+        ResetStep();
+        return;
+    }
+    if (Text* message = looks.confirmMessage.Get()) {
+        message->SetText("Turn this level again?\nThe $" + std::to_string(evaluating->Reward()) + " it paid goes back.");
+    }
+    confirm->SetActive(true);
+}
+
+// The question: a dimmed screen over everything (the mode button too) with the choice on a card.
+// Keep is the big, friendly answer; Redo does what the reset button asked.
+SceneObject* BuildResetConfirm(SceneObject& hud, const LatheArt& a, StepLooks& looks) {
+    SceneObject* canvas = Node(hud, "ResetConfirmCanvas");
+    canvas->AddComponent<Canvas>()->sortOrder = 40;
+    Stretched(*canvas, "Dim")->AddComponent<Image>()->color = Hex(0x2A1A10, 0.55f);
+    SceneObject* card = Placed(*canvas, "ResetConfirmPanel", {0.5f, 0.5f}, {0.0f, 40.0f}, {880.0f, 620.0f});
+    Sliced(*card, a.panel, 1.3f);
+    SceneObject* ribbon = Placed(*card, "Ribbon", {0.5f, 1.0f}, {0.0f, 0.0f}, {700.0f, 150.0f});
+    Sliced(*ribbon, a.ribbon, 1.3f)->raycastTarget = false;
+    Label(*Stretched(*ribbon, "Title", 22.0f), "START OVER?", 66.0f, palette::kCream, 5.0f);
+    Text* message = Label(*Placed(*card, "Message", {0.5f, 0.56f}, {0.0f, 0.0f}, {780.0f, 200.0f}), "", 50.0f, palette::kInk);
+    message->wordWrap = true;
+    looks.confirmMessage = message;
+
+    const auto answer = [&](const char* name, float x, const Sprite& face, const char* caption) {
+        SceneObject* b = Placed(*card, name, {0.5f, 0.0f}, {x, 60.0f}, {360.0f, 160.0f}, {0.5f, 0.0f});
+        Sliced(*Stretched(*b, "Face"), face, 1.4f);
+        Label(*Stretched(*b, "Caption", 16.0f), caption, 62.0f, palette::kCream, 5.0f);
+        return TappingButton(*b);
+    };
+    const Handle<SceneObject> self(canvas);
+    answer("KeepButton", 195.0f, a.nextFace, "KEEP")->AddListener([self] {
+        if (SceneObject* c = self.Get()) c->SetActive(false);
+    });
+    answer("ConfirmResetButton", -195.0f, a.tryAgainFace, "REDO")->AddListener([self] {
+        if (SceneObject* c = self.Get()) c->SetActive(false);
+        ResetStep();
+    });
+    canvas->SetActive(false);
+    looks.confirm = canvas;
+    return canvas;
+}
+
 }  // namespace
+
+int LatheStars(float accuracy) {
+    if (!(accuracy > EvaluatingState::kPassThreshold)) return 0;
+    if (accuracy >= kThreeStarScore) return 3;
+    return accuracy >= kTwoStarScore ? 2 : 1;
+}
 
 LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> art, const LatheHudTables& tables) {
     LatheHudParts parts;
@@ -190,6 +284,8 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     Text* platformText = Label(*platform, "", 22.0f, Hex(0x4A3222, 0.35f));
     platformText->horizontalAlign = HorizontalAlign::Right;
     platform->AddComponent<TextShowGraphicPlatform>();
+    // A developer's aid, not the player's: there only when asked for (WW_SHOW_GRAPHICS_API=1).
+    platform->SetActive(ShowsGraphicsApi());
 
     // --- tool bars -----------------------------------------------------------------------------
     const int chiselCount = tables.chisels ? tables.chisels->Count() : 0;
@@ -209,14 +305,14 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     SceneObject* reset = Placed(*canvas, "ResetButton", {0.0f, 0.0f}, {50.0f, kControlsBottom}, {170.0f, 170.0f}, {0.0f, 0.0f});
     Picture(*reset, a.resetFace);
     Picture(*Stretched(*reset, "Icon", 38.0f), a.resetIcon)->raycastTarget = false;
-    reset->AddComponent<Button>()->AddListener(ResetStep);
+    TappingButton(*reset)->AddListener([looks] { ResetPressed(*looks); });
     parts.resetButton = reset;
 
     SceneObject* next = Placed(*canvas, "NextButton", {1.0f, 0.0f}, {-50.0f, kControlsBottom}, {380.0f, 170.0f}, {1.0f, 0.0f});
     Sliced(*Stretched(*next, "Face"), a.nextFace, 1.4f);
     looks->nextCaption = Label(*Placed(*next, "Caption", {0.42f, 0.56f}, {0.0f, 0.0f}, {250.0f, 96.0f}), "DONE", 66.0f, palette::kCream, 5.0f);
     Picture(*Placed(*next, "Arrow", {0.84f, 0.56f}, {0.0f, 0.0f}, {92.0f, 92.0f}), a.arrow)->raycastTarget = false;
-    next->AddComponent<Button>()->AddListener(NextStep);
+    TappingButton(*next)->AddListener(NextStep);
     parts.nextButton = next;
 
     // --- result --------------------------------------------------------------------------------
@@ -229,7 +325,9 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
         SceneObject* star = Placed(*stars, "Star" + std::to_string(i), {0.5f, 0.5f}, {x, i == 1 ? 10.0f : -10.0f},
                                    glm::vec2(i == 1 ? 150.0f : 118.0f));
         star->SetLocalEulerAngles({0.0f, 0.0f, i == 0 ? 12.0f : (i == 2 ? -12.0f : 0.0f)});
-        Picture(*star, a.star)->raycastTarget = false;
+        Image* picture = Picture(*star, a.star);
+        picture->raycastTarget = false;
+        looks->starImages.emplace_back(picture);
     }
     looks->stars = stars;
     result->SetActive(false);
@@ -253,11 +351,23 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     SceneObject* mark = Placed(*barBack, "PassMark", {passAt, 0.5f}, {0.0f, 0.0f}, {8.0f, 94.0f});
     mark->AddComponent<Image>()->color = Hex(0xFFF6E6, 0.9f);
     mark->GetComponent<Image>()->raycastTarget = false;
+    // Where the second and the third star begin: a tick on the bar with small stars under it.
+    for (const auto& [score, count] : {std::pair{kTwoStarScore, 2}, std::pair{kThreeStarScore, 3}}) {
+        const std::string name = "StarMark" + std::to_string(count);
+        SceneObject* tick = Placed(*barBack, name, {score, 0.5f}, {0.0f, 0.0f}, {6.0f, 94.0f});
+        tick->AddComponent<Image>()->color = Hex(0xFFF6E6, 0.75f);
+        tick->GetComponent<Image>()->raycastTarget = false;
+        for (int k = 0; k < count; ++k) {
+            const float x = (static_cast<float>(k) - 0.5f * static_cast<float>(count - 1)) * 26.0f;
+            SceneObject* small = Placed(*barBack, name + "Star" + std::to_string(k), {score, 0.0f}, {x, -20.0f}, {28.0f, 28.0f});
+            Picture(*small, a.star)->raycastTarget = false;
+        }
+    }
     // The coin, then the reward reading on from it.
-    SceneObject* reward = Placed(*card, "RewardText", {0.5f, 0.0f}, {-52.0f, 30.0f}, {420.0f, 86.0f}, {0.0f, 0.0f});
+    SceneObject* reward = Placed(*card, "RewardText", {0.5f, 0.0f}, {-52.0f, 16.0f}, {420.0f, 86.0f}, {0.0f, 0.0f});
     panel->rewardMoneyText = Label(*reward, "+ $0", 64.0f, palette::kGoldDeep, 0.0f);
     panel->rewardMoneyText->horizontalAlign = HorizontalAlign::Left;
-    Picture(*Placed(*card, "RewardCoin", {0.5f, 0.0f}, {-104.0f, 32.0f}, {84.0f, 84.0f}, {0.5f, 0.0f}), a.coin)->raycastTarget = false;
+    Picture(*Placed(*card, "RewardCoin", {0.5f, 0.0f}, {-104.0f, 18.0f}, {84.0f, 84.0f}, {0.5f, 0.0f}), a.coin)->raycastTarget = false;
     card->SetActive(false);
     parts.panel = panel;
 
@@ -265,7 +375,7 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     Sliced(*Stretched(*tryAgain, "Face"), a.tryAgainFace, 1.4f);
     Label(*Placed(*tryAgain, "Caption", {0.56f, 0.56f}, {0.0f, 0.0f}, {380.0f, 100.0f}), "TRY AGAIN", 66.0f, palette::kCream, 5.0f);
     Picture(*Placed(*tryAgain, "Icon", {0.14f, 0.56f}, {0.0f, 0.0f}, {96.0f, 96.0f}), a.resetIcon)->raycastTarget = false;
-    tryAgain->AddComponent<Button>()->AddListener(ResetStep);
+    TappingButton(*tryAgain)->AddListener(ResetStep);
     tryAgain->AddComponent<Animator>(Breathing(0.04f, 1.2f));
     tryAgain->SetActive(false);
     parts.tryAgainButton = tryAgain;
@@ -285,6 +395,7 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     looks->nextButton = next;
     looks->resetButton = reset;
     canvas->SetActive(true);
+    parts.resetConfirm = BuildResetConfirm(hud, a, *looks);
     // After the controller, so its reactions come first within each event.
     FollowSteps(looks);
     return parts;

@@ -3,6 +3,7 @@
 #include "content/assets/ArtJobs.h"
 #include "content/assets/Palette.h"
 #include "content/assets/UiBuilders.h"
+#include "content/merge/LevelStars.h"
 #include "content/merge/MergeArt.h"
 #include "content/merge/SceneBits.h"
 #include "content/merge/TutorialHands.h"
@@ -194,15 +195,19 @@ void BuildNextLevel(SceneObject& canvas, const MergeArt& art) {
     Sliced(*ribbon, art.dropFace, 1.4f)->raycastTarget = false;
     Label(*Stretched(*ribbon, "Title", 20.0f), "LEVEL COMPLETE!", 64.0f, palette::kCream, 5.0f);
     const glm::vec3 stars[] = {{-230.0f, -40.0f, 160.0f}, {0.0f, 10.0f, 220.0f}, {230.0f, -40.0f, 160.0f}};
+    auto* levelStars = card->AddComponent<LevelStars>();
     int n = 0;
     for (const glm::vec3& s : stars) {
         SceneObject* star = Placed(*card, "Star" + std::to_string(n), {0.5f, 0.72f}, {s.x, s.y}, {s.z, s.z});
         star->SetLocalEulerAngles({0.0f, 0.0f, n == 0 ? 12.0f : (n == 2 ? -12.0f : 0.0f)});
         Picture(*star, art.star)->raycastTarget = false;
+        levelStars->stars[static_cast<std::size_t>(n)] = star->GetComponent<Image>();
         ++n;
     }
-    SceneObject* message = Placed(*card, "Message", {0.5f, 0.43f}, {0.0f, 0.0f}, {760.0f, 230.0f});
-    Text* text = Label(*message, "The log is carved!\nFresh wood is waiting.", 48.0f, palette::kInk);
+    levelStars->caption = Label(*Placed(*card, "StarsCaption", {0.5f, 0.555f}, {0.0f, 0.0f}, {800.0f, 56.0f}), "", 38.0f, palette::kInk);
+    // Three lines (the retiring tools between them) below the stars' caption.
+    SceneObject* message = Placed(*card, "Message", {0.5f, 0.415f}, {0.0f, 0.0f}, {760.0f, 200.0f});
+    Text* text = Label(*message, "The log is carved!\nFresh wood is waiting.", 44.0f, palette::kInk);
     text->wordWrap = true;
     message->AddComponent<LevelEndMessage>();
 

@@ -26,7 +26,7 @@ void LevelLabel::OnUpdate() {
 }
 
 void LevelEndMessage::OnUpdate() {
-    const std::string message = "The log is carved!\n" + LevelManager::RetiringToolsCaption() + " Fresh wood is waiting.";
+    const std::string message = "The log is carved!\n" + LevelManager::RetiringToolsCaption() + "\nFresh wood is waiting.";
     if (message == shown_) return;
     if (Text* text = GetComponent<Text>()) {
         text->SetText(message);

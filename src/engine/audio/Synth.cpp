@@ -257,6 +257,13 @@ SampleBuffer Synth::Concat(const std::vector<SampleBuffer>& parts) {
     return out;
 }
 
+void Synth::WrapTails(SampleBuffer& samples, float loopSeconds) {
+    const std::size_t loop = SampleCount(loopSeconds);
+    if (loop == 0) return;
+    for (std::size_t i = loop; i < samples.size(); ++i) samples[i % loop] += samples[i];
+    samples.resize(loop);
+}
+
 void Synth::MakeLoopable(SampleBuffer& samples, float crossfadeSeconds) {
     const std::size_t n = samples.size();
     const std::size_t m = std::min(SampleCount(crossfadeSeconds), n / 2);

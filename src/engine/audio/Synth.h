@@ -91,6 +91,10 @@ public:
     [[nodiscard]] static SampleBuffer Concat(const std::vector<SampleBuffer>& parts);
     // Folds the last `crossfadeSeconds` over the start, so that the buffer repeats without a seam.
     static void MakeLoopable(SampleBuffer& samples, float crossfadeSeconds);
+    // Cuts the buffer to `loopSeconds` and adds what rang on past that onto its start (a shorter
+    // buffer is padded with silence): a tune whose last notes sound into the repeat loops
+    // without a seam.
+    static void WrapTails(SampleBuffer& samples, float loopSeconds);
 
     // --- recipes (normalised, soft-edged, ready to play) -------------------------------------
     [[nodiscard]] static SampleBuffer Click();      // a crisp UI click

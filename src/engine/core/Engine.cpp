@@ -44,6 +44,8 @@ Engine::~Engine() {
         if (r.handle) r.handle.destroy();
     }
     routines_.clear();
+    for (auto& s : suspended_) s.routine.handle.destroy();
+    suspended_.clear();
     while (!ownedSystems_.empty()) {  // newest first
         RemoveSystem(ownedSystems_.back().get());
         ownedSystems_.pop_back();
@@ -272,8 +274,9 @@ void Engine::RefreshComponent(Component& c, bool objectActive) {
     // Routines belong to an active object; deactivating it ends them, those of a component that
     // was disabled already included (disabling a component alone leaves them running).
     // (Asked afresh: a callback may have re-activated the object.)
+    // Routines put to sleep with the object (SuspendRoutines) are not among them.
     if (c.created_ && !(c.owner_->ActiveInHierarchy() && !c.owner_->pendingDestroy_ && !c.pendingDestroy_)) {
-        StopRoutines(c);
+        StopScheduledRoutines(c);
     }
 }
 
@@ -589,11 +592,65 @@ void Engine::StopRoutine(RoutineId id) {
     for (auto& r : routines_) {
         if (r.id == id && r.handle) Stop(r);
     }
+    DropSuspended([id](const RunningRoutine& r) { return r.id == id; });
+}
+
+void Engine::StopScheduledRoutines(const Component& owner) {
+    for (auto& r : routines_) {
+        if (r.handle && r.owner.Id() == owner.Id()) Stop(r);
+    }
 }
 
 void Engine::StopRoutines(const Component& owner) {
+    StopScheduledRoutines(owner);
+    DropSuspended([&owner](const RunningRoutine& r) { return r.owner.Id() == owner.Id(); });
+}
+
+template <class Pred>
+void Engine::DropSuspended(Pred&& pred) {
+    // Asleep, a routine always waits: its frame can go at once.
+    std::erase_if(suspended_, [&](SuspendedRoutine& s) {
+        if (!pred(s.routine)) return false;
+        s.routine.handle.destroy();
+        return true;
+    });
+}
+
+namespace {
+bool Under(const Component* c, const SceneObject& root) {
+    return c != nullptr && (&c->sceneObject() == &root || c->sceneObject().IsChildOf(&root));
+}
+}  // namespace
+
+void Engine::SuspendRoutines(const SceneObject& root) {
     for (auto& r : routines_) {
-        if (r.handle && r.owner.Id() == owner.Id()) Stop(r);
+        // One that is running now (it asked for this sleep itself) is not at a wait to keep: it
+        // ends with its object, as before.
+        if (!r.handle || r.handle.done() || !r.handle.promise().pendingWait || !Under(r.owner.Get(), root)) continue;
+        // The slot is emptied, not erased: the schedule may be walking these slots right now.
+        suspended_.push_back({r, time_.time, time_.unscaledTime});
+        r.handle = {};
+    }
+}
+
+void Engine::ResumeRoutines(const SceneObject& root) {
+    std::vector<SuspendedRoutine> waking;
+    std::erase_if(suspended_, [&](SuspendedRoutine& s) {
+        Component* owner = s.routine.owner.Get();
+        if (owner == nullptr) {  // its component went while it slept
+            s.routine.handle.destroy();
+            return true;
+        }
+        if (!Under(owner, root)) return false;
+        waking.push_back(std::move(s));
+        return true;
+    });
+    for (SuspendedRoutine& s : waking) {
+        auto& p = s.routine.handle.promise();
+        if (p.wait == Routine::WaitKind::Seconds) p.resumeAt += time_.time - s.time;
+        if (p.wait == Routine::WaitKind::SecondsRealtime) p.resumeAt += time_.unscaledTime - s.unscaledTime;
+        p.suspendedFrame = std::max(p.suspendedFrame, time_.frameCount);  // not before the next frame
+        routines_.push_back(s.routine);
     }
 }
 

@@ -178,6 +178,14 @@ public:
     void StopRoutine(RoutineId id);
     void StopRoutines(const Component& owner);
     [[nodiscard]] int RunningRoutineCount() const;
+    // Puts a tree to sleep and wakes it as it was (a mode left for another and come back to):
+    // the routines of the components under `root` (itself included) leave the schedule, so that
+    // switching the tree off does not end them, and on waking come back where they waited, with
+    // the time asleep left out of their timed waits. Suspend before switching the tree off,
+    // resume after switching it on. A routine whose component went meanwhile is dropped.
+    void SuspendRoutines(const SceneObject& root);
+    void ResumeRoutines(const SceneObject& root);
+    [[nodiscard]] int SuspendedRoutineCount() const { return static_cast<int>(suspended_.size()); }
 
 private:
     friend class SceneObject;
@@ -216,6 +224,11 @@ private:
         Handle<Component> owner;
         Routine::Handle handle;
     };
+    struct SuspendedRoutine {
+        RunningRoutine routine;
+        double time = 0.0;  // the clocks when it was suspended
+        double unscaledTime = 0.0;
+    };
     struct DelayedDestroy {
         Handle<SceneObject> object;
         double at = 0.0;
@@ -240,6 +253,9 @@ private:
     void RefreshComponent(Component& component, bool objectActive);
     void ResumeRoutine(RunningRoutine& r);
     void Stop(RunningRoutine& r);
+    void StopScheduledRoutines(const Component& owner);  // not those asleep
+    template <class Pred>
+    void DropSuspended(Pred&& pred);
     void RunRoutines();
     void QueueStart(Component& component);
     void FlushDestroyed();
@@ -279,6 +295,7 @@ private:
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<RunningRoutine> routines_;
     std::vector<RunningRoutine> startedThisFrame_;
+    std::vector<SuspendedRoutine> suspended_;
     RoutineId nextRoutineId_ = 1;
     std::vector<EngineSystem*> systems_;
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;  // also in systems_

@@ -59,6 +59,11 @@ inline constexpr std::string_view PeeledSections = "PeeledSections";
 // int, the level whose stage was completed (its level-end panel is due until it is continued);
 // default 0 (none).
 inline constexpr std::string_view FinishedLevel = "FinishedLevel";
+// int, the drops (Drop pressed) made on the level "LevelDropsLevel" names; default 0. The
+// level-complete panel's stars stand for it.
+inline constexpr std::string_view LevelDrops = "LevelDrops";
+// int, the level whose drops "LevelDrops" counts; default 0 (none).
+inline constexpr std::string_view LevelDropsLevel = "LevelDropsLevel";
 
 // The range every stored value is checked against as it is read (GameStores installs them);
 // a value outside reads as the nearest end of its range, with one error line.
@@ -111,7 +116,8 @@ inline void ApplyStoreRules(SaveStore& save, PreferenceStore& preferences) {
                        std::string(SaveKeys::CarveLevel), std::string(SaveKeys::CarvePieceScales),
                        std::string(SaveKeys::ClampHeights), std::string(SaveKeys::CompletedClamps),
                        std::string(SaveKeys::PeeledSections), std::string(SaveKeys::FinishedLevel),
-                       std::string(SaveKeys::FirstPurchasePrice)});
+                       std::string(SaveKeys::FirstPurchasePrice), std::string(SaveKeys::LevelDrops),
+                       std::string(SaveKeys::LevelDropsLevel)});
     save.SetRange(SaveKeys::CurrentGold, SaveKeys::MinGold, SaveKeys::MaxGold);
     save.SetRange(SaveKeys::DealPrice, SaveKeys::MinDealPrice, SaveKeys::MaxDealPrice);
     save.SetRange(SaveKeys::MergableLevel, 1, SaveKeys::MaxMergableLevel);
@@ -122,6 +128,8 @@ inline void ApplyStoreRules(SaveStore& save, PreferenceStore& preferences) {
     save.SetRange(SaveKeys::ClampHeights, -SaveKeys::MaxClampHeight, SaveKeys::MaxClampHeight);
     save.SetRange(SaveKeys::FinishedLevel, 0, SaveKeys::MaxCurrentLevel);
     save.SetRange(SaveKeys::FirstPurchasePrice, 0, SaveKeys::MaxDealPrice);
+    save.SetRange(SaveKeys::LevelDrops, 0, SaveKeys::MaxCurrentLevel);
+    save.SetRange(SaveKeys::LevelDropsLevel, 0, SaveKeys::MaxCurrentLevel);
     // No range for "TutorialState": any value but 0 counts as finished, so a damaged one never
     // takes the player for a newcomer and wipes their progress.
     // The wood collider keys are made from object names; only the two settings are fixed.

@@ -5,6 +5,8 @@
 #include "content/LatheScene.h"
 #include "content/Scenes.h"
 #include "content/lathe/LatheArt.h"
+#include "content/lathe/LatheData.h"
+#include "content/lathe/LatheHud.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,12 +15,17 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UI.h"
 #include "game/Lathe/Play/ColorPaintButtonGroup.h"
+#include "game/Lathe/Play/GUIEventDispatcher.h"
 #include "game/Lathe/Play/PlaySystem.h"
+#include "game/Lathe/Play/TextShowGraphicPlatform.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -178,6 +185,69 @@ TEST_F(LatheHudOnScreenTest, EachStepShowsItsBarAndTheHudLeavesThePieceFreeToPai
     EXPECT_FALSE(colours->ActiveInHierarchy());
     EXPECT_TRUE(engine->Find("DecalTools")->ActiveInHierarchy());
     EXPECT_FALSE(UI::IsPointerOverUI(*engine, middle));
+}
+
+// The piece is painted where it was turned: held between the centres (on the axis that the
+// headstock's spur and the tailstock's live centre meet), not floating in front of them.
+TEST_F(LatheHudOnScreenTest, ThePieceIsPaintedOnItsCentres) {
+    SceneObject* piece = PlaySystem::Instance()->targetGo.Get();
+    ASSERT_NE(piece, nullptr);
+    Step();  // colour painting, after its transition
+    const glm::vec3 at = piece->Position();
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(at[axis], lathe_data::kTargetSpawn[axis], 1e-3f) << axis;
+    engine->RunFrames(30);
+    EXPECT_NEAR(glm::distance(piece->Position(), lathe_data::kTargetSpawn), 0.0f, 1e-3f) << "it spins in place";
+    Step();  // decals
+    EXPECT_NEAR(glm::distance(piece->Position(), lathe_data::kTargetSpawn), 0.0f, 1e-3f);
+}
+
+// The name of the graphics interface is a developer's aid: hidden from the player, shown when
+// WW_SHOW_GRAPHICS_API=1 asks for it.
+TEST_F(LatheHudOnScreenTest, TheGraphicsInterfaceShowsOnlyWhenAskedFor) {
+    const auto label = [&]() -> SceneObject* {
+        for (auto* c : engine->FindObjectsOfType<TextShowGraphicPlatform>(true)) return &c->sceneObject();
+        return nullptr;
+    };
+    ASSERT_NE(label(), nullptr);
+    EXPECT_FALSE(label()->ActiveInHierarchy());
+    ::setenv("WW_SHOW_GRAPHICS_API", "1", 1);
+    TearDown();
+    SetUp();
+    ::unsetenv("WW_SHOW_GRAPHICS_API");
+    ASSERT_NE(label(), nullptr);
+    EXPECT_TRUE(label()->ActiveInHierarchy());
+}
+
+// Stars stand for the score: none for a fail, one for a pass, two from 65 %, three from 90 %.
+// The panel lights as many as were earned, leaves the rest grey, and its title says the same.
+TEST_F(LatheHudOnScreenTest, TheResultLightsAStarForEachScoreReached) {
+    struct Case {
+        float accuracy;
+        int stars;
+    };
+    const Case cases[] = {{0.2f, 0}, {0.2001f, 1}, {0.29f, 1}, {0.6499f, 1}, {kTwoStarScore, 2},
+                          {0.68f, 2}, {0.8999f, 2}, {kThreeStarScore, 3}, {1.0f, 3}};
+    for (const Case& c : cases) EXPECT_EQ(LatheStars(c.accuracy), c.stars) << c.accuracy;
+
+    for (const Case& c : {Case{0.43f, 1}, Case{0.7f, 2}, Case{0.95f, 3}}) {
+        SCOPED_TRACE(c.accuracy);
+        GUIEventDispatcher::Instance().NotifyEvent(GUIEventID::StartEvaluating, c.accuracy);
+        GUIEventDispatcher::Instance().NotifyEvent(GUIEventID::CanRestartOrGoNext);
+        int lit = 0;
+        for (int i = 0; i < 3; ++i) {
+            SceneObject* star = engine->Find("Star" + std::to_string(i));
+            ASSERT_NE(star, nullptr);
+            const glm::vec4 colour = star->GetComponent<Image>()->color;
+            const bool shines = colour == glm::vec4(1.0f);
+            EXPECT_EQ(shines, i < c.stars) << "star " << i;
+            lit += shines ? 1 : 0;
+        }
+        EXPECT_EQ(lit, c.stars);
+        SceneObject* result = engine->Find("ResultText");
+        SceneObject* title = result ? result->Find("Title") : nullptr;
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->GetComponent<Text>()->GetText(), c.stars == 3 ? "SUPERB!" : (c.stars == 2 ? "WELL DONE!" : "PASSED!"));
+    }
 }
 
 }  // namespace

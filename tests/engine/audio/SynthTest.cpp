@@ -175,6 +175,24 @@ TEST(SynthCombine, MixPlacesLayersAtTheirOffsetsAndConcatAppends) {
     EXPECT_FLOAT_EQ(joined[100], 0.5f);
 }
 
+// A tail longer than the loop itself wraps round more than once; a buffer shorter than the loop
+// is padded with silence to it.
+TEST(SynthCombine, WrapTailsFoldsWhatRingsPastTheLoopOntoItsStart) {
+    SampleBuffer s(250, 1.0f);
+    Synth::WrapTails(s, 100.0f / kRate);
+    ASSERT_EQ(s.size(), 100u);
+    EXPECT_FLOAT_EQ(s[0], 3.0f);
+    EXPECT_FLOAT_EQ(s[49], 3.0f);
+    EXPECT_FLOAT_EQ(s[50], 2.0f);
+    EXPECT_FLOAT_EQ(s[99], 2.0f);
+
+    SampleBuffer shorter(40, 0.5f);
+    Synth::WrapTails(shorter, 100.0f / kRate);
+    EXPECT_EQ(shorter.size(), 100u) << "padded with silence to the loop";
+    EXPECT_FLOAT_EQ(shorter[39], 0.5f);
+    EXPECT_FLOAT_EQ(shorter[40], 0.0f);
+}
+
 TEST(SynthCombine, NormalizeReachesThePeakAndLeavesSilenceAlone) {
     SampleBuffer s{0.1f, -2.0f, 0.5f};
     Synth::Normalize(s, 0.8f);

@@ -129,6 +129,65 @@ TEST_F(RoutineTest, WaitsCountScaledTime) {
     EXPECT_EQ(t->frames, 4) << "0.2 s at half speed takes four frames of 0.1 s";
 }
 
+// A tree put to sleep (a mode left for another) wakes with its routines where they waited: the
+// time asleep is left out of a timed wait, and a routine outside the tree runs on meanwhile.
+TEST_F(RoutineTest, ASleepingTreeWakesWithItsRoutinesWhereTheyWaited) {
+    SceneObject* root = engine.CreateObject("mode");
+    Runner* asleep = engine.CreateObject("deep", engine.CreateObject("child", root))->AddComponent<Runner>();
+    asleep->StartRoutine(asleep->Waits());
+    runner->StartRoutine(runner->Forever());
+    engine.RunFrames(3);  // t = 0.3: the timed wait (from frame 1) is 0.2 s in, 0.3 s to go
+    ASSERT_EQ(asleep->log.size(), 2u);
+
+    engine.SuspendRoutines(*root);
+    root->SetActive(false);
+    engine.RunFrames(20);
+    EXPECT_EQ(runner->log.size(), 24u) << "outside the tree it goes on";
+    root->SetActive(true);
+    engine.ResumeRoutines(*root);
+    EXPECT_EQ(engine.SuspendedRoutineCount(), 0);
+    engine.RunFrames(2);
+    EXPECT_EQ(asleep->log.size(), 2u) << "the time asleep does not count";
+    engine.Tick(0);
+    EXPECT_EQ(asleep->log.back(), "seconds at 26");
+    asleep->flag = true;
+    engine.Tick(0);
+    EXPECT_EQ(asleep->log.back(), "until at 27");
+}
+
+TEST_F(RoutineTest, ARoutineEndedWhileAsleepNeverWakes) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, Runner&, RoutineId)> end;
+    };
+    const Case cases[] = {
+        {"its component destroyed", [](Engine& e, Runner& r, RoutineId) { e.Destroy(&r.sceneObject()); }},
+        {"StopAllRoutines", [](Engine&, Runner& r, RoutineId) { r.StopAllRoutines(); }},
+        {"StopRoutine", [](Engine&, Runner& r, RoutineId id) { r.StopRoutine(id); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e(EngineConfig{.fixedFrameTime = 0.1f});
+        SceneObject* root = e.CreateObject("mode");
+        Runner* r = e.CreateObject("r", root)->AddComponent<Runner>();
+        const RoutineId id = r->StartRoutine(r->Forever());
+        e.Tick(0);
+        e.SuspendRoutines(*root);
+        root->SetActive(false);
+        const Handle<Runner> alive(r);
+        c.end(e, *r, id);
+        e.RunFrames(2);
+        EXPECT_EQ(e.SuspendedRoutineCount(), 0);
+        root->SetActive(true);
+        e.ResumeRoutines(*root);
+        e.RunFrames(3);
+        if (alive) {
+            EXPECT_EQ(r->log.size(), 2u);
+        }
+        EXPECT_EQ(e.RunningRoutineCount(), 0);
+    }
+}
+
 TEST_F(RoutineTest, InactiveObjectCannotStartRoutines) {
     runner->sceneObject().SetActive(false);
     EXPECT_EQ(runner->StartRoutine(runner->Forever()), 0u);

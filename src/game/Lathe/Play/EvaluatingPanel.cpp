@@ -60,6 +60,7 @@ Routine EvaluatingPanel::Fill(float target) {
             break;
         }
         Show(c, c, verdict.passed ? RoundHalfEven(c * EvaluatingState::kRewardPerScore) : 0);
+        filling_ = true;  // again: a panel put to sleep with its mode is disabled, and wakes filling
         co_await NextFrame{};
     }
     filling_ = false;

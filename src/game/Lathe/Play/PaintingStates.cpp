@@ -19,14 +19,6 @@ namespace {
 
 constexpr float kPaintingSpinDegreesPerSecond = 80.0f;
 
-// The first touch, when there is one and it is not on the HUD.
-std::optional<Touch> PaintingTouch() {
-    if (!TouchUtility::Enabled() || TouchUtility::TouchCount() == 0) return std::nullopt;
-    const Touch touch = TouchUtility::GetTouch(0);
-    if (TouchUtility::TouchedUI(touch.fingerId)) return std::nullopt;
-    return touch;
-}
-
 void Spin(const Handle<SceneObject>& object, float deltaTime) {
     if (SceneObject* o = object.Get()) {
         const float angle = glm::radians(kPaintingSpinDegreesPerSecond * deltaTime);
@@ -72,7 +64,7 @@ Routine ColorPaintingState::Transition() {
 
 void ColorPaintingState::Update() {
     if (entered_) {
-        if (const auto touch = PaintingTouch(); touch && painter) painter->PaintAt(touch->position);
+        if (const auto touch = TouchUtility::FirstTouchOffUI(); touch && painter) painter->PaintAt(touch->position);
     }
     Spin(targetTransform, system->engine().time().deltaTime);
 }
@@ -111,7 +103,7 @@ void DecalPaintingState::Enter() {
 
 void DecalPaintingState::Update() {
     // One stamp per tap: only a touch's first frame stamps.
-    if (const auto touch = PaintingTouch(); touch && touch->phase == TouchPhase::Began && painter) {
+    if (const auto touch = TouchUtility::FirstTouchOffUI(); touch && touch->phase == TouchPhase::Began && painter) {
         painter->PaintAt(touch->position);
     }
     Spin(targetTransform, system->engine().time().deltaTime);

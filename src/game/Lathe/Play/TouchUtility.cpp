@@ -53,4 +53,11 @@ bool TouchUtility::TouchedUI(int fingerId) {
     return false;
 }
 
+std::optional<Touch> TouchUtility::FirstTouchOffUI() {
+    if (!Enabled() || TouchCount() == 0) return std::nullopt;
+    const Touch touch = GetTouch(0);
+    if (TouchedUI(touch.fingerId)) return std::nullopt;
+    return touch;
+}
+
 }  // namespace ww

@@ -5,6 +5,8 @@
 
 #include "engine/core/Input.h"
 
+#include <optional>
+
 namespace ww {
 
 class TouchUtility {
@@ -21,6 +23,8 @@ public:
     [[nodiscard]] static Touch GetTouch(int index);
     // True when that finger's position lies over a UI element that takes pointer input.
     [[nodiscard]] static bool TouchedUI(int fingerId);
+    // The first touch, when there is one and it is not over the UI: the finger that paints.
+    [[nodiscard]] static std::optional<Touch> FirstTouchOffUI();
 
 private:
     static inline bool enabled_ = true;
