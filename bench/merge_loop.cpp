@@ -21,7 +21,7 @@
 #include "engine/render/Renderer.h"
 #include "game/Foundation/GameStores.h"
 #include "game/Foundation/SaveKeys.h"
-#include "game/MergeBoard/MergeStateDump.h"
+#include "game/MergeGame/MergeStateDump.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,6 +12,7 @@
 #include "content/Scenes.h"
 #include "engine/store/SaveStore.h"
 #include "content/assets/ArtJobs.h"
+#include "content/merge/MergeArt.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"

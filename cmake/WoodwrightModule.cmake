@@ -1,23 +1,78 @@
-# ww_module(NAME DIRS dir... DEPS target...)
+# ww_module(NAME DIRS dir... DEPS target... [TEST_DEPS target...])
 #
 # Builds every .cpp under the given source folders into one static library NAME (an interface
-# library while a module has no sources yet). Tests mirror the tree: every .cpp under tests/<dir>
-# becomes part of the test program test_NAME, except files under a gpu/ folder, which form
-# test_NAME_gpu and run under their own Xvfb with the CTest label "gpu".
-function(ww_module NAME)
+# library while a module has no sources yet). A folder that is a module of its own is left out of
+# the folders above it: declare it first (src/content/merge before src/content). DEPS are the
+# module's own dependencies; tools/check_includes.py allows a file to include only its own
+# module and what DEPS reach, so DEPS is the module graph.
+#
+# Tests mirror the tree: every .cpp under tests/<dir> becomes part of the test program test_NAME,
+# except files under a gpu/ folder, which form test_NAME_gpu and run under their own Xvfb with
+# the CTest label "gpu". TEST_DEPS are what the tests link besides NAME (a scene fixture may need
+# the modules above the one it tests).
+define_property(GLOBAL PROPERTY WW_MODULES BRIEF_DOCS "ww modules" FULL_DOCS "Every ww_module, in order.")
+
+function(_ww_module_files out_var dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  get_property(claimed GLOBAL PROPERTY WW_MODULE_CLAIMED_DIRS)
+  set(kept "")
+  foreach(f IN LISTS found)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
+    set(inner FALSE)
+    foreach(c IN LISTS claimed)
+      if(NOT c STREQUAL dir AND rel MATCHES "^${c}/")
+        set(inner TRUE)
+      endif()
+    endforeach()
+    if(NOT inner)
+      list(APPEND kept ${f})
+    endif()
+  endforeach()
+  set(${out_var} ${kept} PARENT_SCOPE)
+endfunction()
+
+# Records a module for the include check without building anything (the app's executable).
+function(ww_register_module NAME)
   cmake_parse_arguments(M "" "" "DIRS;DEPS" ${ARGN})
+  get_property(claimed GLOBAL PROPERTY WW_MODULE_CLAIMED_DIRS)
+  foreach(dir IN LISTS M_DIRS)
+    foreach(c IN LISTS claimed)
+      if(dir MATCHES "^${c}/")
+        message(FATAL_ERROR "ww_module ${NAME}: ${dir} lies inside ${c}, declared before it; declare the inner folder first")
+      endif()
+    endforeach()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY WW_MODULES ${NAME})
+  set_property(GLOBAL APPEND PROPERTY WW_MODULE_CLAIMED_DIRS ${M_DIRS})
+  set_property(GLOBAL PROPERTY WW_MODULE_DIRS_${NAME} ${M_DIRS})
+  set_property(GLOBAL PROPERTY WW_MODULE_DEPS_${NAME} ${M_DEPS})
+endfunction()
+
+function(ww_module NAME)
+  cmake_parse_arguments(M "" "" "DIRS;DEPS;TEST_DEPS" ${ARGN})
+  ww_register_module(${NAME} DIRS ${M_DIRS} DEPS ${M_DEPS})
   set(sources "")
   set(tests "")
   set(gpu_tests "")
   foreach(dir IN LISTS M_DIRS)
-    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    _ww_module_files(s ${dir})
     list(APPEND sources ${s})
     string(REGEX REPLACE "^src/" "tests/" tdir ${dir})
+    # The tests of an inner module are its own, as its sources are.
+    get_property(claimed GLOBAL PROPERTY WW_MODULE_CLAIMED_DIRS)
     file(GLOB_RECURSE t CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${tdir}/*.cpp)
     foreach(f IN LISTS t)
       # Matched inside the tree only: a checkout whose own path holds "/gpu/" must not count.
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
-      if(rel MATCHES "/gpu/")
+      string(REGEX REPLACE "^tests/" "src/" srel ${rel})
+      set(inner FALSE)
+      foreach(c IN LISTS claimed)
+        if(NOT c STREQUAL dir AND srel MATCHES "^${c}/")
+          set(inner TRUE)
+        endif()
+      endforeach()
+      if(inner)
+      elseif(rel MATCHES "/gpu/")
         list(APPEND gpu_tests ${f})
       else()
         list(APPEND tests ${f})
@@ -42,16 +97,60 @@ function(ww_module NAME)
   if(tests)
     add_executable(test_${NAME} ${tests} ${support})
     target_include_directories(test_${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(test_${NAME} PRIVATE ${NAME} ww_warnings GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(test_${NAME} PRIVATE ${NAME} ${M_TEST_DEPS} ww_warnings GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(test_${NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
   endif()
   if(gpu_tests AND WW_BUILD_GPU_TESTS)
     add_executable(test_${NAME}_gpu ${gpu_tests} ${support})
     target_include_directories(test_${NAME}_gpu PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(test_${NAME}_gpu PRIVATE ${NAME} ww_warnings GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(test_${NAME}_gpu PRIVATE ${NAME} ${M_TEST_DEPS} ww_warnings GTest::gtest GTest::gmock GTest::gtest_main)
     add_test(NAME ${NAME}_gpu
       COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_${NAME}_gpu>)
     # With the driver's debug output on: the fixtures fail a test on any GL error.
     set_tests_properties(${NAME}_gpu PROPERTIES LABELS gpu ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;WW_GL_DEBUG=1")
   endif()
+endfunction()
+
+# The includes that go up the graph today, each listed in FILE as "<source file> <include>" with
+# its reason; the include check allows these and no other. Each one also means a link the other
+# way round, so the modules involved link each other (CMake repeats such a knot of static
+# libraries on the link line).
+function(ww_upward_includes FILE)
+  file(STRINGS ${FILE} lines REGEX "^[^#]")
+  get_property(modules GLOBAL PROPERTY WW_MODULES)
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^([^ ]+) +([^ ]+)" _ "${line}")
+    set(from_file ${CMAKE_MATCH_1})
+    set(to_file src/${CMAKE_MATCH_2})
+    set(from "")
+    set(to "")
+    foreach(m IN LISTS modules)
+      get_property(dirs GLOBAL PROPERTY WW_MODULE_DIRS_${m})
+      foreach(d IN LISTS dirs)
+        if(from_file MATCHES "^${d}/")
+          set(from ${m})
+        endif()
+        if(to_file MATCHES "^${d}/")
+          set(to ${m})
+        endif()
+      endforeach()
+    endforeach()
+    if(from AND to AND TARGET ${from} AND TARGET ${to})
+      target_link_libraries(${from} PUBLIC ${to})
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY WW_UPWARD_INCLUDES_FILE ${FILE})
+endfunction()
+
+# Writes the module graph for tools/check_includes.py: one line per module,
+# "<name>|<dir;dir>|<dep;dep>".
+function(ww_write_module_graph OUT)
+  get_property(modules GLOBAL PROPERTY WW_MODULES)
+  set(text "")
+  foreach(m IN LISTS modules)
+    get_property(dirs GLOBAL PROPERTY WW_MODULE_DIRS_${m})
+    get_property(deps GLOBAL PROPERTY WW_MODULE_DEPS_${m})
+    string(APPEND text "${m}|${dirs}|${deps}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${OUT} CONTENT "${text}")
 endfunction()

@@ -8,6 +8,7 @@ PACKAGES=(
   libbullet-dev libpolyclipping-dev libglm-dev nlohmann-json3-dev
   libstb-dev libfontconfig-dev fonts-dejavu-core libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
+  python3 clang-tidy clang-format
   xvfb xauth libgl1-mesa-dri
 )
 

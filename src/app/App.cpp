@@ -6,6 +6,7 @@
 #include "content/assets/ArtJobs.h"
 #include "content/Bot.h"
 #include "content/ModeSwitch.h"
+#include "content/merge/MergeArt.h"
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

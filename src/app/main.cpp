@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+// What escapes here is a fault, and terminate names it and aborts, which shows it better than an
+// exit code would.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
     ww::AppOptions options;
     CLI::App cli{"Woodwright: merge chisels, carve logs, turn wood on the lathe."};

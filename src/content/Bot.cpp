@@ -1,7 +1,7 @@
 #include "content/Bot.h"
 
-#include "content/lathe/LatheBot.h"
-#include "content/merge/MergeBot.h"
+#include "content/LatheBot.h"
+#include "content/MergeBot.h"
 
 namespace ww {
 

@@ -19,7 +19,7 @@
 #include "engine/ui/Text.h"
 #include "game/CarvingStage/CameraController.h"
 #include "game/CarvingStage/StageController.h"
-#include "game/Foundation/GameManager.h"
+#include "game/MergeGame/GameManager.h"
 #include "game/Foundation/GameStores.h"
 #include "game/MergeBoard/DraggableManager.h"
 #include "game/MergeBoard/GoldManager.h"
@@ -31,9 +31,9 @@
 #include "game/MergeBoard/MergeController.h"
 #include "game/MergeBoard/UIManager.h"
 #include "game/Periphery/AudioManager.h"
-#include "game/Periphery/NewToolUnlockedPanelParent.h"
 #include "game/MergeBoard/MergableMovement.h"
-#include "game/Periphery/TutorialManager.h"
+#include "game/MergeBoard/NewToolUnlockedPanelParent.h"
+#include "game/MergeBoard/TutorialManager.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -7,7 +7,7 @@
 #include "content/ServiceSetup.h"
 #include "engine/core/ScriptConsole.h"
 #include "game/Foundation/GameStores.h"
-#include "game/MergeBoard/MergeStateDump.h"
+#include "game/MergeGame/MergeStateDump.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
 #include "engine/physics/PhysicsSystem.h"

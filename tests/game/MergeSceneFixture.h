@@ -33,7 +33,7 @@
 #include "game/CarvingStage/LevelController.h"
 #include "game/CarvingStage/MergableDrop.h"
 #include "game/CarvingStage/StageController.h"
-#include "game/Foundation/GameManager.h"
+#include "game/MergeGame/GameManager.h"
 #include "game/Foundation/SaveKeys.h"
 #include "game/MergeBoard/DraggableManager.h"
 #include "game/MergeBoard/GoldManager.h"
@@ -48,9 +48,9 @@
 #include "game/MergeBoard/MergeController.h"
 #include "game/MergeBoard/UIManager.h"
 #include "game/Periphery/AudioManager.h"
-#include "game/Periphery/NewToolUnlockedPanelParent.h"
+#include "game/MergeBoard/NewToolUnlockedPanelParent.h"
 #include "game/Periphery/SettingButtonHolder.h"
-#include "game/Periphery/TutorialManager.h"
+#include "game/MergeBoard/TutorialManager.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -2,9 +2,6 @@
 
 #include "content/assets/GameSounds.h"
 #include "content/assets/Pictures.h"
-#include "content/assets/SpriteCanvas.h"
-#include "content/merge/MergeArt.h"
-#include "engine/ui/Font.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -125,14 +122,6 @@ std::string PictureKey(int tier, int size) { return "picture/" + std::to_string(
 std::string BadgeKey(int tier, int size) { return "badge/" + std::to_string(tier) + "/" + std::to_string(size); }
 std::string SoundKey(AudioManager::AudioEnums sound) { return "sound/" + std::to_string(static_cast<int>(sound)); }
 
-void PrepareSound(AudioManager::AudioEnums sound) {
-    PrepareArt(SoundKey(sound), [sound] { return std::any(GameSoundSamples(sound)); });
-}
-
-void PreparePicture(int tier) {
-    PrepareArt(PictureKey(tier, kToolPictureSize), [tier] { return std::any(ToolPicturePixels(tier, kToolPictureSize)); });
-}
-
 }  // namespace
 
 void PrepareArt(const std::string& key, std::function<std::any()> make) { Pool().Prepare(key, std::move(make)); }
@@ -141,27 +130,16 @@ void StopArtJobs() { Pool().Stop(); }
 
 std::optional<std::any> TakePreparedArt(const std::string& key) { return Pool().Take(key); }
 
-void PrepareMergeArt() {
-    // The longest first: the music loop takes about as long as all the rest together.
-    PrepareSound(AudioManager::AudioEnums::Background);
-    // The loading screen: its texts' font (found through fontconfig, read from disk), its tool.
-    PrepareArt("font/ui", [] { return std::any(Font::Default()); });
-    PreparePicture(kLoadingScreenTier);
-    PrepareMergeHudSprites();
-    PrepareArt("font/pictures", [] {
-        WarmPictureFont();
-        return std::any();
-    });
-    for (int tier = 0; tier < MergeArt::kTiers; ++tier) {
-        if (tier != kLoadingScreenTier) PreparePicture(tier);
-    }
-    for (int tier = 0; tier < MergeArt::kTiers; ++tier) {
-        PrepareArt(BadgeKey(tier, kTierBadgeSize), [tier] { return std::any(TierBadgeTexture(tier, kTierBadgeSize)); });
-    }
-    for (int i = 0; i < AudioManager::kAudioEnumCount; ++i) {
-        const auto sound = static_cast<AudioManager::AudioEnums>(i);
-        if (sound != AudioManager::AudioEnums::Background) PrepareSound(sound);
-    }
+void PrepareSound(AudioManager::AudioEnums sound) {
+    PrepareArt(SoundKey(sound), [sound] { return std::any(GameSoundSamples(sound)); });
+}
+
+void PrepareToolPicture(int tier) {
+    PrepareArt(PictureKey(tier, kToolPictureSize), [tier] { return std::any(ToolPicturePixels(tier, kToolPictureSize)); });
+}
+
+void PrepareTierBadge(int tier) {
+    PrepareArt(BadgeKey(tier, kTierBadgeSize), [tier] { return std::any(TierBadgeTexture(tier, kTierBadgeSize)); });
 }
 
 std::optional<std::vector<std::uint8_t>> TakePreparedToolPicture(int tier, int size) {

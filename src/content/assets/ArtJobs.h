@@ -23,9 +23,6 @@ namespace ww {
 
 class Texture;
 
-// Starts every job of the merge scene not already waiting to be taken. Cheap to call again.
-void PrepareMergeArt();
-
 // Lets the workers finish the jobs in the works and stops them; what is left is made on the spot
 // when taken. For the end of a run, while everything a job may use still exists.
 void StopArtJobs();
@@ -41,6 +38,11 @@ template <class T>
     if (!made) return std::nullopt;
     return std::any_cast<T>(std::move(*made));
 }
+
+// Queue the job behind each Take below, at the sizes the merge scene draws.
+void PrepareSound(AudioManager::AudioEnums sound);
+void PrepareToolPicture(int tier);
+void PrepareTierBadge(int tier);
 
 // The prepared pixels of DrawToolPicture(tier, size).
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> TakePreparedToolPicture(int tier, int size);

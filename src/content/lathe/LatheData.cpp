@@ -124,7 +124,7 @@ std::string PatternTitle(int levelIndex) {
 }
 
 std::shared_ptr<const ChiselTable> MakeChiselTable(std::span<const std::shared_ptr<Texture>> icons,
-                                                   ChiselDresser dress) {
+                                                   const ChiselDresser& dress) {
     std::vector<ChiselInfo> infos;
     const auto& heads = ChiselHeads();
     for (std::size_t i = 0; i < heads.size(); ++i) {

@@ -54,7 +54,7 @@ struct ChiselHead {
 // A chisel: shape, cut and drag; `dress` adds the look (handle, shank, steel) to the root.
 using ChiselDresser = std::function<void(SceneObject& chisel, std::span<const glm::vec2> outline)>;
 [[nodiscard]] std::shared_ptr<const ChiselTable> MakeChiselTable(std::span<const std::shared_ptr<Texture>> icons,
-                                                                 ChiselDresser dress);
+                                                                 const ChiselDresser& dress);
 
 [[nodiscard]] std::shared_ptr<const ColorTable> MakeColorTable();
 

@@ -4,6 +4,7 @@
 #include "content/assets/GameSounds.h"
 #include "content/assets/Palette.h"
 #include "content/assets/Pictures.h"
+#include "content/assets/SpriteCanvas.h"
 #include "content/assets/ToolShapes.h"
 #include "content/assets/WorkshopMeshes.h"
 #include "content/merge/MergeLayout.h"
@@ -11,6 +12,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Font.h"
 
 namespace ww {
 namespace {
@@ -178,6 +180,29 @@ std::shared_ptr<const MergeArt> BuildMergeArt() {
 void PrepareMergeHudSprites() {
     for (const HudSpriteRecipe& recipe : kHudSprites) {
         PrepareArt(HudSpriteKey(recipe.slot), [slot = recipe.slot] { return std::any(DrawHudSprite(slot)); });
+    }
+}
+
+void PrepareMergeArt() {
+    // The longest first: the music loop takes about as long as all the rest together.
+    PrepareSound(AudioManager::AudioEnums::Background);
+    // The loading screen: its texts' font (found through fontconfig, read from disk), its tool.
+    PrepareArt("font/ui", [] { return std::any(Font::Default()); });
+    PrepareToolPicture(kLoadingScreenTier);
+    PrepareMergeHudSprites();
+    PrepareArt("font/pictures", [] {
+        WarmPictureFont();
+        return std::any();
+    });
+    for (int tier = 0; tier < MergeArt::kTiers; ++tier) {
+        if (tier != kLoadingScreenTier) PrepareToolPicture(tier);
+    }
+    for (int tier = 0; tier < MergeArt::kTiers; ++tier) {
+        PrepareTierBadge(tier);
+    }
+    for (int i = 0; i < AudioManager::kAudioEnumCount; ++i) {
+        const auto sound = static_cast<AudioManager::AudioEnums>(i);
+        if (sound != AudioManager::AudioEnums::Background) PrepareSound(sound);
     }
 }
 

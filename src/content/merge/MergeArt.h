@@ -70,5 +70,7 @@ void CompleteMergeArt(MergeArt& art);
 
 // Queues the HUD's sprites on the art workers (see ArtJobs.h), the loading screen's first.
 void PrepareMergeHudSprites();
+// Starts every job of the merge scene not already waiting to be taken. Cheap to call again.
+void PrepareMergeArt();
 
 }  // namespace ww

@@ -278,7 +278,7 @@ SceneObject* BuildLoadingScreen(Engine& engine, const MergeArt& art) {
     return engine.Instantiate(screen, glm::vec3(0.0f));
 }
 
-MergeHudParts BuildMergeHud(SceneObject& hud, std::shared_ptr<const MergeArt> art) {
+MergeHudParts BuildMergeHud(SceneObject& hud, const std::shared_ptr<const MergeArt>& art) {
     MergeHudParts parts;
     auto* ui = hud.AddComponent<UIManager>();
     ui->_chiselSpriteData = art->toolPictures;

@@ -25,7 +25,7 @@ struct MergeHudParts {
 // Adds the UIManager and every canvas below `hud`. The loading canvas starts open, the others
 // closed (the start-up routine opens them); the new-tool canvas stays open and shows its panel
 // only when asked.
-MergeHudParts BuildMergeHud(SceneObject& hud, std::shared_ptr<const MergeArt> art);
+MergeHudParts BuildMergeHud(SceneObject& hud, const std::shared_ptr<const MergeArt>& art);
 
 // The loading canvas alone, as the HUD builds it, under a root of its own: the start-up puts it on
 // screen while the rest of the scene is still to be made, then destroys it. Needs only the art

@@ -22,6 +22,9 @@ struct JsonReadLimits {
     int maxDepth = 64;
 };
 
+// Its implicit moves move a json value, a string and a vector, none of which throws; the check
+// cannot see through the json value's.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct JsonReadResult {
     bool ok = false;
     nlohmann::json value;  // discarded (null) unless ok

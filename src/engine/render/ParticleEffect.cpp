@@ -17,14 +17,14 @@ namespace {
 std::shared_ptr<Texture> SoftDot() {
     static std::shared_ptr<Texture> dot = [] {
         constexpr int kSize = 32;
-        std::vector<std::uint8_t> px(kSize * kSize * 4);
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(kSize) * kSize * 4);
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {
                 const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.0f - 1.0f;
                 const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f;
                 const float r = std::sqrt(dx * dx + dy * dy);
                 const float a = std::clamp(1.0f - r, 0.0f, 1.0f);
-                const std::size_t i = static_cast<std::size_t>((y * kSize + x) * 4);
+                const std::size_t i = (static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4;
                 px[i] = px[i + 1] = px[i + 2] = 255;
                 px[i + 3] = static_cast<std::uint8_t>(std::lround(a * a * (3.0f - 2.0f * a) * 255.0f));
             }

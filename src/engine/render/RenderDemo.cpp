@@ -19,11 +19,11 @@ namespace {
 // Two close, warm greys: enough contrast to read the ground's tilt without stealing the eye.
 std::shared_ptr<Texture> CheckerTexture() {
     constexpr int kSize = 128, kCells = 8;
-    std::vector<std::uint8_t> px(kSize * kSize * 4);
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(kSize) * kSize * 4);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             const bool dark = ((x * kCells / kSize) + (y * kCells / kSize)) % 2 == 0;
-            const std::size_t i = static_cast<std::size_t>((y * kSize + x) * 4);
+            const std::size_t i = (static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4;
             px[i] = dark ? 196 : 226;
             px[i + 1] = dark ? 184 : 214;
             px[i + 2] = dark ? 168 : 196;
@@ -38,13 +38,13 @@ std::shared_ptr<Texture> CheckerTexture() {
 // A soft round shadow: black, most opaque in the middle, gone at the rim.
 std::shared_ptr<Texture> BlobShadowTexture() {
     constexpr int kSize = 64;
-    std::vector<std::uint8_t> px(kSize * kSize * 4, 0);
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(kSize) * kSize * 4, 0);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.0f - 1.0f;
             const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f;
             const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-            px[static_cast<std::size_t>((y * kSize + x) * 4 + 3)] = static_cast<std::uint8_t>(a * a * 150.0f);
+            px[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4 + 3] = static_cast<std::uint8_t>(a * a * 150.0f);
         }
     }
     return Texture::FromPixels(kSize, kSize, std::move(px));

@@ -226,7 +226,7 @@ std::optional<fs::path> AtomicFile::MoveAside(std::string_view tag, std::string&
 }
 
 std::optional<fs::path> AtomicFile::KeepCopy(std::string_view tag, std::string& error) const {
-    const std::optional<fs::path> free = FreeAsideName(path_, tag);
+    std::optional<fs::path> free = FreeAsideName(path_, tag);
     if (!free) {
         error = "no free name next to it";
         return std::nullopt;

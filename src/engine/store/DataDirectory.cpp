@@ -32,7 +32,7 @@ fs::path Resolve(const std::optional<std::string>& overridePath) {
 }  // namespace
 
 fs::path DataDirectory(const std::optional<std::string>& overridePath) {
-    const fs::path directory = AtomicFile::NormalizedDirectory(Resolve(overridePath));
+    fs::path directory = AtomicFile::NormalizedDirectory(Resolve(overridePath));
     std::error_code ec;
     fs::create_directories(directory, ec);
     if (!ec && !fs::is_directory(directory, ec)) ec = std::make_error_code(std::errc::not_a_directory);

@@ -90,7 +90,7 @@ public:
     // file nested deeper than this was not written by the game.
     static constexpr int kMaxFileDepth = 32;
     // An entry under an unknown key larger than this (its key and value as written) is dropped.
-    static constexpr std::size_t kMaxUnknownEntryBytes = 64 * 1024;
+    static constexpr std::size_t kMaxUnknownEntryBytes = std::size_t{64} * 1024;
 
     // Holds back the writes of the Sets and deletes made while it lives and writes them as one
     // whole-file write when it ends. Transactions nest: an inner one joins the outer one, and

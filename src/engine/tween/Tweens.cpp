@@ -27,7 +27,7 @@ float CheckedDuration(float duration, const char* what) {
     return 0.0f;
 }
 
-TweenHandle Start(SceneObject* target, std::shared_ptr<Tween> tween, float duration, const TweenSettings& settings,
+TweenHandle Start(SceneObject* target, const std::shared_ptr<Tween>& tween, float duration, const TweenSettings& settings,
                   const char* what) {
     TweenSystem* system = SystemFor(target, what);
     if (!system) return {};

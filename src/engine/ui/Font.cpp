@@ -40,7 +40,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     return FromMemory(std::move(*bytes), path);
 }
 
-std::shared_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf, std::string name) {
+std::shared_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf, const std::string& name) {
     std::shared_ptr<Font> font = Create(std::move(ttf), name);
     if (!font) LogError("Font: \"" + name + "\" is not a TrueType font stb_truetype can read");
     return font;

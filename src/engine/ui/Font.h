@@ -39,7 +39,7 @@ class Font {
 public:
     // nullptr and one error line when the file cannot be read or is no TrueType font.
     static std::shared_ptr<Font> Load(const std::string& path);
-    static std::shared_ptr<Font> FromMemory(std::vector<std::uint8_t> ttf, std::string name);
+    static std::shared_ptr<Font> FromMemory(std::vector<std::uint8_t> ttf, const std::string& name);
     // The path fontconfig picks for a pattern such as "DejaVu Sans:bold"; empty if none.
     [[nodiscard]] static std::string FindFile(const std::string& pattern);
     // The UI's font: a bold sans-serif from the system's font packages, else any sans, else any

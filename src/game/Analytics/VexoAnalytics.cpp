@@ -35,7 +35,7 @@ std::string UtcNow() {
 
 void VexoAnalytics::MissionCompleted(bool isTutorial, const std::string& missionType, const std::string& missionName,
                                      const std::string& missionID, std::optional<int> userScore,
-                                     std::optional<int> attemptNum, std::optional<nlohmann::json> additionalData,
+                                     std::optional<int> attemptNum, const std::optional<nlohmann::json>& additionalData,
                                      std::optional<int> reward) {
     nlohmann::json event = {
         {"event", "MissionCompleted"},
@@ -53,9 +53,9 @@ void VexoAnalytics::MissionCompleted(bool isTutorial, const std::string& mission
 }
 
 void VexoAnalytics::LevelComplete(int level, std::optional<int> attemptNum, std::optional<int> score,
-                                  std::optional<int> reward, std::optional<std::string> levelCollection1,
-                                  std::optional<std::string> levelCollection2, const std::string& missionType,
-                                  const std::string& missionName, std::optional<nlohmann::json> additionalData,
+                                  std::optional<int> reward, const std::optional<std::string>& levelCollection1,
+                                  const std::optional<std::string>& levelCollection2, const std::string& missionType,
+                                  const std::string& missionName, const std::optional<nlohmann::json>& additionalData,
                                   std::optional<bool> isTutorial) {
     nlohmann::json event = {
         {"event", "LevelComplete"},

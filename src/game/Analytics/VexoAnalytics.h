@@ -17,14 +17,14 @@ public:
     static void MissionCompleted(bool isTutorial, const std::string& missionType, const std::string& missionName,
                                  const std::string& missionID, std::optional<int> userScore,
                                  std::optional<int> attemptNum = std::nullopt,
-                                 std::optional<nlohmann::json> additionalData = std::nullopt,
+                                 const std::optional<nlohmann::json>& additionalData = std::nullopt,
                                  std::optional<int> reward = std::nullopt);
 
     static void LevelComplete(int level, std::optional<int> attemptNum, std::optional<int> score,
-                              std::optional<int> reward, std::optional<std::string> levelCollection1,
-                              std::optional<std::string> levelCollection2, const std::string& missionType,
+                              std::optional<int> reward, const std::optional<std::string>& levelCollection1,
+                              const std::optional<std::string>& levelCollection2, const std::string& missionType,
                               const std::string& missionName,
-                              std::optional<nlohmann::json> additionalData = std::nullopt,
+                              const std::optional<nlohmann::json>& additionalData = std::nullopt,
                               std::optional<bool> isTutorial = std::nullopt);
 
     // Replaces the client; null restores the default file client.

@@ -13,7 +13,7 @@
 #include "game/MergeBoard/MergableManager.h"
 #include "game/MergeBoard/UIManager.h"
 #include "game/Periphery/AudioManager.h"
-#include "game/Periphery/TutorialManager.h"
+#include "game/MergeBoard/TutorialManager.h"
 
 namespace ww {
 

@@ -3,17 +3,16 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/Analytics/VexoAnalytics.h"
-#include "game/CarvingStage/ClampElementController.h"
 #include "game/CarvingStage/LevelController.h"
 #include "game/Foundation/EventManager.h"
-#include "game/Foundation/GameManager.h"
+#include "game/MergeGame/GameManager.h"
 #include "game/Foundation/GameStores.h"
 #include "game/Foundation/SaveKeys.h"
 #include "game/MergeBoard/GridParent.h"
 #include "game/MergeBoard/MergableManager.h"
 #include "game/MergeBoard/UIManager.h"
 #include "game/MergeBoard/GoldManager.h"
-#include "game/Periphery/NewToolUnlockedPanelParent.h"
+#include "game/MergeBoard/NewToolUnlockedPanelParent.h"
 #include "game/Periphery/SettingButtonHolder.h"
 
 #include <algorithm>
@@ -97,9 +96,7 @@ void LevelManager::StageCompleted() {
 bool LevelManager::IsStageFinished() const {
     if (GameStores::Save().GetInt(SaveKeys::FinishedLevel, 0) == CurrentLevel) return true;
     const LevelController* level = _instantiatedLevelController.Get();
-    const ClampElementController* clamps =
-        level ? level->sceneObject().GetComponentInChildren<ClampElementController>(true) : nullptr;
-    return clamps && !clamps->clampElements.empty() && clamps->AllCompletedCheck();
+    return level && level->IsCarvedThrough();
 }
 
 void LevelManager::DestroyCurrentLevel() { StartRoutine(DestroyCurrentLevelCor()); }

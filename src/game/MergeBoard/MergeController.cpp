@@ -11,7 +11,7 @@
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableController.h"
 #include "game/MergeBoard/MergableManager.h"
-#include "game/Periphery/TutorialManager.h"
+#include "game/MergeBoard/TutorialManager.h"
 
 #include <algorithm>
 #include <memory>

@@ -21,7 +21,7 @@
 #include "game/MergeBoard/MergableManager.h"
 #include "game/MergeBoard/MergableSpawner.h"
 #include "game/Periphery/AudioManager.h"
-#include "game/Periphery/TutorialManager.h"
+#include "game/MergeBoard/TutorialManager.h"
 
 namespace ww {
 namespace {

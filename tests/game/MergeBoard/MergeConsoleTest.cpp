@@ -1,4 +1,4 @@
-#include "game/MergeBoard/MergeStateDump.h"
+#include "game/MergeGame/MergeStateDump.h"
 
 #include "engine/core/ScriptConsole.h"
 #include "game/MergeSceneFixture.h"

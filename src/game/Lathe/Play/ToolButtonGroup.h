@@ -55,7 +55,7 @@ public:
         }
         // A button beyond the table offers nothing, and looks it.
         for (std::size_t i = static_cast<std::size_t>(count); i < sceneObject().ChildCount(); ++i) {
-            if (Image* frame = sceneObject().Child(i)->GetComponent<Image>()) frame->color = kToolButtonDimmed;
+            if (Image* frame = sceneObject().Child(i)->template GetComponent<Image>()) frame->color = kToolButtonDimmed;
         }
     }
     void OnEnable() override { SelectButton(0); }

@@ -1,4 +1,4 @@
-#include "game/Periphery/GiftBox.h"
+#include "game/MergeBoard/GiftBox.h"
 
 #include "engine/core/Engine.h"
 #include "engine/tween/Tweens.h"

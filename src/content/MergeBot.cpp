@@ -1,4 +1,4 @@
-#include "content/merge/MergeBot.h"
+#include "content/MergeBot.h"
 
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "game/Foundation/GameManager.h"
+#include "game/MergeGame/GameManager.h"
 
 #include "game/CarvingStage/LevelController.h"
 #include "game/Foundation/EventManager.h"
@@ -6,7 +6,7 @@
 #include "game/MergeBoard/GridManager.h"
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableManager.h"
-#include "game/Periphery/TutorialManager.h"
+#include "game/MergeBoard/TutorialManager.h"
 
 namespace ww {
 

@@ -1,5 +1,5 @@
-#include "game/Periphery/GiftBox.h"
-#include "game/Periphery/NewToolUnlockedPanelParent.h"
+#include "game/MergeBoard/GiftBox.h"
+#include "game/MergeBoard/NewToolUnlockedPanelParent.h"
 
 #include "game/MergeSceneFixture.h"
 

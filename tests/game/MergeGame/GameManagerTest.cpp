@@ -1,4 +1,4 @@
-#include "game/Foundation/GameManager.h"
+#include "game/MergeGame/GameManager.h"
 
 #include "game/MergeSceneFixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/Periphery/TutorialManager.h"
+#include "game/MergeBoard/TutorialManager.h"
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -6,7 +6,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/Foundation/GameStores.h"
 #include "game/Foundation/SaveKeys.h"
-#include "game/CarvingStage/MergableDrop.h"
+#include "game/MergeBoard/GridParent.h"
 #include "game/MergeBoard/GoldManager.h"
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/GridElement.h"
@@ -92,7 +92,9 @@ void TutorialManager::OnUpdate() {
         return;
     }
     // The first drop (the only one before the purchase) tells what a drop does.
-    Show(columnHint, !isDealButtonPressed && MergableDrop::canDrop);
+    // The board is away while the tools are on the stage.
+    const GridParent* board = isDealButtonPressed ? nullptr : engine().FindObjectOfType<GridParent>(true);
+    Show(columnHint, board && !board->sceneObject().ActiveSelf());
     if (!isDealButtonPressed) return;
     const Input& input = engine().input();
     if (input.GetPointerDown()) Show(_hand, false);

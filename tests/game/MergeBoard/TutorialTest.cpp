@@ -1,4 +1,4 @@
-#include "game/Periphery/TutorialManager.h"
+#include "game/MergeBoard/TutorialManager.h"
 
 #include "game/MergeSceneFixture.h"
 

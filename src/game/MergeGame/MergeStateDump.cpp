@@ -1,4 +1,4 @@
-#include "game/MergeBoard/MergeStateDump.h"
+#include "game/MergeGame/MergeStateDump.h"
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -16,7 +16,7 @@
 #include "game/MergeBoard/MergableController.h"
 #include "game/MergeBoard/MergableManager.h"
 #include "game/MergeBoard/UIManager.h"
-#include "game/Periphery/TutorialManager.h"
+#include "game/MergeBoard/TutorialManager.h"
 
 namespace ww {
 namespace {

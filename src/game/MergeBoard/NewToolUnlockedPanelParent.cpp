@@ -1,4 +1,4 @@
-#include "game/Periphery/NewToolUnlockedPanelParent.h"
+#include "game/MergeBoard/NewToolUnlockedPanelParent.h"
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"

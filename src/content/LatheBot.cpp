@@ -1,4 +1,4 @@
-#include "content/lathe/LatheBot.h"
+#include "content/LatheBot.h"
 
 #include "content/lathe/LatheData.h"
 #include "engine/core/Camera.h"
