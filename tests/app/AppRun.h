@@ -131,13 +131,16 @@ inline std::vector<nlohmann::json> OccupiedCells(const nlohmann::json& state) {
 
 // Moves the chisel through the real drag: each drag grabs above the piece and moves the finger by
 // one short step, slow enough for the chisel to keep up, so the chisel travels exactly that step.
-inline std::string LatheChiselPath(const std::vector<std::array<float, 2>>& waypoints) {
+// `from` is where the chisel stands (its start point unless an earlier path moved it); `step`
+// the finger's travel per drag.
+inline std::string LatheChiselPath(const std::vector<std::array<float, 2>>& waypoints, float step = 0.12f,
+                                   std::array<float, 2> from = {0.0f, -1.05f}) {
     std::string script;
-    std::array<float, 2> at = {0.0f, -1.05f};  // the chisel's start point
+    std::array<float, 2> at = from;
     for (const auto& to : waypoints) {
         const float dx = to[0] - at[0];
         const float dy = to[1] - at[1];
-        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / 0.12f)));
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / step)));
         for (int i = 0; i < steps; ++i) {
             const float sx = dx / static_cast<float>(steps);
             const float sy = dy / static_cast<float>(steps);

@@ -117,6 +117,15 @@ TEST_F(AppTest, UnknownSceneIsRefusedClearly) {
 
 // --- the lathe ---------------------------------------------------------------------------------
 
+// `turning` after the first frames, a dump of the turned piece, then on through both painting
+// steps without paint to the verdict, dumped too.
+std::string FinishScript(const std::string& turning) {
+    std::string script = "{\"frames\":30}\n" + turning + "{\"frames\":5}\n{\"dump\":\"state\"}\n";
+    script += "{\"click\":\"NextButton\"}\n{\"wait\":1.5}\n{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n";
+    script += "{\"click\":\"NextButton\"}\n{\"wait\":6}\n{\"dump\":\"state\"}\n";
+    return script;
+}
+
 TEST_F(AppTest, LatheLevelCutPaintedStampedPassedAndKeptAcrossARestart) {
     std::string script = "{\"frames\":30}\n{\"dump\":\"state\"}\n";
     script += LatheChiselPath(BarrelCut());
@@ -169,6 +178,42 @@ TEST_F(AppTest, LatheLevelCutPaintedStampedPassedAndKeptAcrossARestart) {
     EXPECT_EQ(again.dumps[0]["levelIndex"], 2);
     EXPECT_EQ(again.dumps[0]["moneyScore"], reward);
     EXPECT_EQ(again.dumps[0]["state"], "Turning");
+}
+
+// A chisel moved into the wood through the left end face at half depth and then slowly along
+// inside it: the chisel reaches the wood from outside, so it takes everything between its path
+// and the outside, and the piece shows, and is scored for, exactly that.
+TEST_F(AppTest, LatheStrokeInsideTheWoodCutsWhatItPassesAndScoresWhatShows) {
+    const float depth = -0.4f;  // the chisel's centre; the round head reaches 0.07 above it
+    std::string inside = LatheChiselPath({{-2.0f, -1.05f}, {-2.0f, depth}});
+    inside += LatheChiselPath({{-1.0f, depth}, {0.5f, depth}}, 0.03f, {-2.0f, depth});
+    const RunResult hollow = Run("--scene lathe", FinishScript(inside));
+    ASSERT_EQ(hollow.exitCode, 0) << hollow.stderrText;
+    ASSERT_EQ(hollow.dumps.size(), 2u) << hollow.stderrText;
+    const nlohmann::json& edge = hollow.dumps[0]["edge"];
+    ASSERT_GT(edge.size(), 2u);
+    for (std::size_t k = 1; k < edge.size(); ++k) {
+        EXPECT_GE(edge[k][0].get<float>(), edge[k - 1][0].get<float>()) << "the surface steps back at " << k;
+    }
+    // From the left end to where the chisel stopped, the piece is as thin as the path.
+    for (const auto& p : edge) {
+        const float x = p[0].get<float>();
+        if (x < 0.4f) {
+            EXPECT_NEAR(p[1].get<float>(), -depth - 0.07f, 0.01f) << "at x " << x;
+        }
+    }
+
+    // The same piece cut in from below and out through the end face scores the same; a blank
+    // left whole scores what an untouched blank does, and this piece is not one.
+    const std::string outside = LatheChiselPath({{0.5f, -1.05f}, {0.5f, depth}, {-2.0f, depth}});
+    const RunResult plain = Run("--scene lathe", FinishScript(outside));
+    const RunResult blank = Run("--scene lathe", FinishScript(""));
+    ASSERT_EQ(plain.dumps.size(), 2u) << plain.stderrText;
+    ASSERT_EQ(blank.dumps.size(), 2u) << blank.stderrText;
+    const float scored = hollow.dumps[1]["accuracy"].get<float>();
+    EXPECT_NEAR(scored, plain.dumps[1]["accuracy"].get<float>(), 0.01f);
+    EXPECT_NE(scored, blank.dumps[1]["accuracy"].get<float>());
+    ASSERT_EQ(blank.dumps[0]["edge"].size(), 2u);
 }
 
 // The entries of an audio dump for one clip, or for every clip that starts with `prefix`.

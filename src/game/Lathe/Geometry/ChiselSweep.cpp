@@ -60,4 +60,45 @@ void BuildChiselSweep(std::span<const glm::vec2> outline, glm::vec2 begin, glm::
     }
 }
 
+void BuildChiselCut(std::span<const glm::vec2> outline, glm::vec2 begin, glm::vec2 end, float outsideY, IntPolygon& sweep,
+                    BoundingBox& bound) {
+    BuildChiselSweep(outline, begin, end, sweep, bound);
+    if (sweep.size() < 3 || !MathExtension::IsUsable({0.0f, outsideY})) return;
+    const std::int64_t outside = MathExtension::ToVector2i(glm::vec2(0.0f, outsideY)).Y;
+    std::int64_t left = sweep[0].X;
+    std::int64_t right = sweep[0].X;
+    bool above = false;
+    for (const IntPoint& q : sweep) {
+        left = std::min(left, q.X);
+        right = std::max(right, q.X);
+        above |= q.Y > outside;
+    }
+    if (!above) return;
+    sweep.push_back({left, outside});
+    sweep.push_back({right, outside});
+    // Monotone chain: the lower hull left to right, then the upper hull back, counter-clockwise.
+    // The truncation to whole steps may also have dented the sweep by a step; the hull is convex.
+    std::sort(sweep.begin(), sweep.end(), [](const IntPoint& a, const IntPoint& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+    sweep.erase(std::unique(sweep.begin(), sweep.end()), sweep.end());
+    const auto turnsLeft = [](const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+        return static_cast<__int128>(b.X - a.X) * (c.Y - a.Y) - static_cast<__int128>(b.Y - a.Y) * (c.X - a.X) > 0;
+    };
+    const std::size_t n = sweep.size();
+    static thread_local IntPolygon hull;  // scratch: the sweep stays one list refilled in place
+    hull.resize(2 * n);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        while (k >= 2 && !turnsLeft(hull[k - 2], hull[k - 1], sweep[i])) --k;
+        hull[k++] = sweep[i];
+    }
+    for (std::size_t i = n - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && !turnsLeft(hull[k - 2], hull[k - 1], sweep[i])) --k;
+        hull[k++] = sweep[i];
+    }
+    sweep.assign(hull.begin(), hull.begin() + static_cast<std::ptrdiff_t>(k - 1));
+    bound.Encapsulate(MathExtension::ToVector2(IntPoint{left, outside}));
+    bound.Encapsulate(MathExtension::ToVector2(IntPoint{right, outside}));
+    for (const IntPoint& q : sweep) bound.Encapsulate(MathExtension::ToVector2(q));
+}
+
 }  // namespace ww

@@ -22,4 +22,14 @@ namespace ww {
 void BuildChiselSweep(std::span<const glm::vec2> outline, glm::vec2 begin, glm::vec2 end, IntPolygon& sweep,
                       BoundingBox& bound);
 
+// The cut a chisel makes in play. A real tool reaches the wood from outside, past the blank's
+// radius: whatever lies between its path and the outside is gone with it, so a stroke that runs
+// inside the wood (in through an end face, then along) takes away the wood over it instead of
+// leaving a tunnel under an untouched surface. The sweep above becomes the convex hull of the
+// head at both ends of the stroke and of the head's outward extent down to `outsideY` (profile
+// coordinates, a level below which the blank holds no wood), counter-clockwise; the box covers
+// the whole hull. A head wholly below `outsideY` sweeps as above.
+void BuildChiselCut(std::span<const glm::vec2> outline, glm::vec2 begin, glm::vec2 end, float outsideY, IntPolygon& sweep,
+                    BoundingBox& bound);
+
 }  // namespace ww

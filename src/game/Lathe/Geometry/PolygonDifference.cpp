@@ -73,25 +73,47 @@ bool WithinAStepOfSegment(const IntPoint& a, const IntPoint& b, const IntPoint& 
 namespace {
 
 template <class T>
-bool NormalizeBoundaryIn(IntPolygon& p) {
+bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, IntPoint lo, IntPoint hi, bool& keptTwice) {
     const auto Cross = CrossIn<T>;
+    // A point the boundary visits twice (a void pinched shut there) stays, even where it lies in
+    // line with its neighbours: without it the boundary would run through the pinch instead of
+    // touching itself there. Such points are rare, so the look for a second visit is done only
+    // for a point about to go.
+    std::size_t w = 0;
+    std::size_t r = 0;
+    const auto removable = [&](const IntPoint& q) {
+        if (!pinned.empty() && std::binary_search(pinned.begin(), pinned.end(), q, PointLess)) return false;
+        if (q.X < lo.X || q.X > hi.X || q.Y < lo.Y || q.Y > hi.Y) return true;
+        const bool twice = std::find(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(w - 1), q) !=
+                               p.begin() + static_cast<std::ptrdiff_t>(w - 1) ||
+                           std::find(p.begin() + static_cast<std::ptrdiff_t>(r), p.end(), q) != p.end();
+        keptTwice |= twice;
+        return !twice;
+    };
     // Compact in place, dropping every point that is collinear with its neighbours; a repeated
     // point has a zero cross product with anything, so it goes the same way.
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < p.size(); ++r) {
-        while (w >= 2 && Cross(p[w - 2], p[w - 1], p[r]) == 0) --w;
-        if (w == 1 && p[0] == p[r]) continue;
+    for (; r < p.size(); ++r) {
+        if (w >= 1 && p[w - 1] == p[r]) continue;
+        while (w >= 2 && Cross(p[w - 2], p[w - 1], p[r]) == 0 && (p[w - 2] == p[r] || removable(p[w - 1]))) --w;
+        if (w >= 1 && p[w - 1] == p[r]) continue;
         p[w++] = p[r];
     }
-    // The same test across the closing edge, from both of its ends.
     std::size_t first = 0;
+    const auto single = [&](const IntPoint& q) {
+        if (!pinned.empty() && std::binary_search(pinned.begin(), pinned.end(), q, PointLess)) return false;
+        if (q.X < lo.X || q.X > hi.X || q.Y < lo.Y || q.Y > hi.Y) return true;
+        const bool twice = std::count(p.begin() + static_cast<std::ptrdiff_t>(first), p.begin() + static_cast<std::ptrdiff_t>(w), q) > 1;
+        keptTwice |= twice;
+        return !twice;
+    };
+    // The same test across the closing edge, from both of its ends.
     bool changed = true;
     while (changed && w - first >= 3) {
         changed = false;
-        if (Cross(p[w - 2], p[w - 1], p[first]) == 0) {
+        if (p[w - 1] == p[first] || (Cross(p[w - 2], p[w - 1], p[first]) == 0 && single(p[w - 1]))) {
             --w;
             changed = true;
-        } else if (Cross(p[w - 1], p[first], p[first + 1]) == 0) {
+        } else if (Cross(p[w - 1], p[first], p[first + 1]) == 0 && single(p[first])) {
             ++first;
             changed = true;
         }
@@ -117,12 +139,28 @@ bool NormalizeBoundaryIn(IntPolygon& p) {
 
 }  // namespace
 
-bool NormalizeBoundary(IntPolygon& p) {
+bool PointLess(const IntPoint& a, const IntPoint& b) {
+    return a.X != b.X ? a.X < b.X : a.Y < b.Y;
+}
+
+bool NormalizeBoundary(IntPolygon& p, std::span<const IntPoint> pinned) {
+    constexpr std::int64_t kFar = std::numeric_limits<std::int64_t>::max();
+    return NormalizeBoundary(p, pinned, {-kFar, -kFar}, {kFar, kFar});
+}
+
+bool NormalizeBoundary(IntPolygon& p, std::span<const IntPoint> pinned, IntPoint lo, IntPoint hi) {
     const bool narrow = std::all_of(p.begin(), p.end(), [](const IntPoint& q) {
         return q.X >= -MathExtension::MaxCoordinate && q.X <= MathExtension::MaxCoordinate &&
                q.Y >= -MathExtension::MaxCoordinate && q.Y <= MathExtension::MaxCoordinate;
     });
-    return narrow ? NormalizeBoundaryIn<std::int64_t>(p) : NormalizeBoundaryIn<Wide>(p);
+    // A point kept for a second visit that a later step took away is plain again: once more.
+    for (int pass = 0;; ++pass) {
+        bool keptTwice = false;
+        const std::size_t before = p.size();
+        const bool ok = narrow ? NormalizeBoundaryIn<std::int64_t>(p, pinned, lo, hi, keptTwice)
+                               : NormalizeBoundaryIn<Wide>(p, pinned, lo, hi, keptTwice);
+        if (!ok || !keptTwice || p.size() == before || pass == 3) return ok;
+    }
 }
 
 namespace {
@@ -291,6 +329,12 @@ struct PolygonDifference::Impl {
     std::vector<std::size_t> nearEdges;  // boundary edges meeting the clip's box
     std::vector<std::pair<std::size_t, IntPoint>> contacts;  // (edge, point lying inside it)
 
+    std::vector<IntPoint> pinches;  // sorted: points the subject visits twice
+    // Where pieces can meet: near the clip, or at a point where the subject already touched
+    // itself (a void pinched shut that the cut may now part from the rest).
+    [[nodiscard]] bool NearCut(const IntPoint& q) const {
+        return InClipBox(q) || (!pinches.empty() && std::binary_search(pinches.begin(), pinches.end(), q, PointLess));
+    }
     [[nodiscard]] bool InClipBox(const IntPoint& q) const {
         return clipLo.X <= q.X && q.X <= clipHi.X && clipLo.Y <= q.Y && q.Y <= clipHi.Y;
     }
@@ -329,7 +373,13 @@ struct PolygonDifference::Impl {
         }
         if (source) ExpandShortcuts(out);
     }
-    void SpliceTouchingHoles(const ClipperLib::PolyNode& node);
+    void SpliceTouchingHoles(std::size_t owner);
+    void MoveStrayLoops(PolygonList& result, std::size_t from);
+    std::vector<std::size_t> pinchOrder;  // boundary indices sorted by point, to find repeats
+    PolygonList outers;                    // the result's outer boundaries, counter-clockwise
+    std::vector<const ClipperLib::PolyNode*> outerNodes;
+    PolygonList holes;                     // their holes, clockwise
+    std::vector<std::size_t> holeOwners;   // per hole: the outer boundary it lies in
     void SplitAtContacts(PolygonList& result);
     // An earlier kept point at q or a step from it, or npos; never one of q's neighbours on the
     // boundary (its predecessor, and for the boundary's last point the first one, which follows
@@ -353,12 +403,10 @@ struct PolygonDifference::Impl {
 // cut. Spliced in at the contact, it becomes a loop that runs clockwise inside the boundary,
 // and the surface dips into the notch and comes back out there. A hole that touches nothing
 // is a void the chisel made without reaching the surface; it is dropped (see the header).
-void PolygonDifference::Impl::SpliceTouchingHoles(const ClipperLib::PolyNode& node) {
-    for (const ClipperLib::PolyNode* child : node.Childs) {
-        if (!child->IsHole()) continue;
-        TakeContour(child->Contour, hole);
-        if (hole.size() < 3) continue;
-        if (DoubleArea(hole) > 0) std::reverse(hole.begin(), hole.end());
+void PolygonDifference::Impl::SpliceTouchingHoles(std::size_t owner) {
+    for (std::size_t h = 0; h < holes.Size(); ++h) {
+        if (holeOwners[h] != owner) continue;
+        hole.assign(holes[h].begin(), holes[h].end());
         std::size_t at = 0;
         std::size_t holeAt = 0;
         if (!FindContact(outer, hole, at, holeAt)) continue;
@@ -369,6 +417,66 @@ void PolygonDifference::Impl::SpliceTouchingHoles(const ClipperLib::PolyNode& no
         spliced.insert(spliced.end(), outer.begin() + static_cast<std::ptrdiff_t>(at) + 1, outer.end());
         std::swap(outer, spliced);
     }
+}
+
+// A void that touches two pieces at one point, where the cut also parts them, can end up as a
+// clockwise loop of the wrong one: pinched into its boundary at that point, but lying outside
+// the rest of it. Left there, the void would fall with that piece and its wood come back in the
+// other. Such a loop is taken out and spliced into the piece that goes round it (none: it lies
+// outside every piece, and simply goes).
+void PolygonDifference::Impl::MoveStrayLoops(PolygonList& result, std::size_t from) {
+    for (std::size_t k = from; k < result.Size(); ++k) {
+        IntPolygon& piece = result[k];
+        pinchOrder.clear();
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+            if (NearCut(piece[i])) pinchOrder.push_back(i);
+        }
+        std::sort(pinchOrder.begin(), pinchOrder.end(), [&](std::size_t a, std::size_t b) {
+            const IntPoint& u = piece[a];
+            const IntPoint& v = piece[b];
+            return u.X != v.X ? u.X < v.X : (u.Y != v.Y ? u.Y < v.Y : a < b);
+        });
+        for (std::size_t t = 0; t + 1 < pinchOrder.size(); ++t) {
+            const std::size_t i = pinchOrder[t];
+            const std::size_t j = pinchOrder[t + 1];
+            if (piece[i] != piece[j]) continue;
+            hole.assign(piece.begin() + static_cast<std::ptrdiff_t>(i), piece.begin() + static_cast<std::ptrdiff_t>(j));
+            spliced.assign(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(i));
+            spliced.insert(spliced.end(), piece.begin() + static_cast<std::ptrdiff_t>(j), piece.end());
+            // The void is whichever of the two loops runs clockwise.
+            if (DoubleArea(hole) >= 0) std::swap(hole, spliced);
+            if (DoubleArea(hole) >= 0) continue;
+            const auto off = std::find_if(hole.begin(), hole.end(), [&](const IntPoint& q) { return !InsideOrOn(spliced, q); });
+            if (off == hole.end()) continue;  // a notch pinched shut inside its own piece
+            std::size_t owner = result.Size();
+            for (std::size_t o = from; o < result.Size(); ++o) {
+                if (o != k && StrictlyInside(result[o], *off)) owner = o;
+            }
+            std::swap(piece, spliced);
+            if (!NormalizeBoundary(piece, pinches, clipLo, clipHi)) piece.clear();
+            std::size_t at = 0;
+            std::size_t holeAt = 0;
+            if (owner < result.Size() && FindContact(result[owner], hole, at, holeAt)) {
+                IntPolygon& into = result[owner];
+                spliced.assign(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+                spliced.insert(spliced.end(), hole.begin() + static_cast<std::ptrdiff_t>(holeAt) + 1, hole.end());
+                spliced.insert(spliced.end(), hole.begin(), hole.begin() + static_cast<std::ptrdiff_t>(holeAt) + 1);
+                spliced.insert(spliced.end(), into.begin() + static_cast<std::ptrdiff_t>(at) + 1, into.end());
+                std::swap(into, spliced);
+            }
+            k = from - 1;  // the pieces changed: look at them all again
+            break;
+        }
+    }
+    // A piece that lost everything to a stray loop (it was nothing but that) goes.
+    std::size_t w = from;
+    for (std::size_t k = from; k < result.Size(); ++k) {
+        if (result[k].size() >= 3) {
+            if (w != k) result.SwapWith(k, result[w]);  // keeps every list's storage
+            ++w;
+        }
+    }
+    while (result.Size() > w) result.RemoveLast();
 }
 
 // A piece can also touch another at a point that is a vertex of one boundary stretch and lies
@@ -474,11 +582,11 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
     // Only points near the clip can be contacts the cut made (see InsertContactPoints); the
     // others go through without a look-up.
     std::size_t nearCount = 0;
-    for (const IntPoint& q : outer) nearCount += InClipBox(q) ? 1 : 0;
+    for (const IntPoint& q : outer) nearCount += NearCut(q) ? 1 : 0;
     index.Reset(nearCount);
     for (std::size_t r = 0; r < outer.size(); ++r) {
         const IntPoint& q = outer[r];
-        if (!InClipBox(q)) {
+        if (!NearCut(q)) {
             kept.push_back(q);
             continue;
         }
@@ -488,7 +596,7 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
             if (loop > 0 && total - loop > 0) {
                 IntPolygon& piece = result.Add();
                 piece.assign(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.end());
-                if (!NormalizeBoundary(piece)) result.RemoveLast();
+                if (!NormalizeBoundary(piece, pinches, clipLo, clipHi)) result.RemoveLast();
                 kept.resize(i + 1);
                 total -= loop;
                 if (kept.back() == q) continue;
@@ -503,10 +611,14 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
     }
     IntPolygon& rest = result.Add();
     std::swap(rest, kept);
-    if (!NormalizeBoundary(rest)) result.RemoveLast();
+    if (!NormalizeBoundary(rest, pinches, clipLo, clipHi)) result.RemoveLast();
 }
 
 PolygonDifference::PolygonDifference() : impl_(std::make_unique<Impl>()) {}
+
+void PolygonDifference::SetPinches(std::span<const IntPoint> sorted) {
+    impl_->pinches.assign(sorted.begin(), sorted.end());
+}
 PolygonDifference::~PolygonDifference() = default;
 
 bool PolygonDifference::Impl::Reduce(const IntPolygon& subject) {
@@ -514,7 +626,9 @@ bool PolygonDifference::Impl::Reduce(const IntPolygon& subject) {
     constexpr std::size_t kWorthIt = 32;  // below this many points the whole subject is as cheap
     const std::size_t n = subject.size();
     shortcuts.clear();
-    if (n < kWorthIt) return false;
+    // A subject that touches itself (a void pinched shut) goes whole: a run through its pinch
+    // can come back from the library with the void's loop lost.
+    if (n < kWorthIt || !pinches.empty()) return false;
     enum : std::uint8_t { kLeft = 1, kRight = 2, kBelow = 4, kAbove = 8 };
     sides.resize(n);
     std::size_t start = 0;
@@ -647,15 +761,51 @@ PolygonDifference::Impl::Run PolygonDifference::Impl::Execute(const IntPolygon& 
     }
     BoxClip(clipPolygon);  // within the library's range by now
     IndexSubject(subjectPolygon);
+    outers.Clear();
+    outerNodes.clear();
+    holes.Clear();
+    holeOwners.clear();
     for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
         if (node->IsHole() || node->IsOpen()) continue;
-        TakeContour(node->Contour, outer);
-        if (outer.size() < 3) continue;
-        if (DoubleArea(outer) < 0) std::reverse(outer.begin(), outer.end());
-        if (!node->Childs.empty()) SpliceTouchingHoles(*node);
+        IntPolygon& contour = outers.Add();
+        TakeContour(node->Contour, contour);
+        if (contour.size() < 3) {
+            outers.RemoveLast();
+            continue;
+        }
+        if (DoubleArea(contour) < 0) std::reverse(contour.begin(), contour.end());
+        outerNodes.push_back(node);
+    }
+    for (std::size_t k = 0; k < outers.Size(); ++k) {
+        for (const ClipperLib::PolyNode* child : outerNodes[k]->Childs) {
+            if (!child->IsHole()) continue;
+            IntPolygon& contour = holes.Add();
+            TakeContour(child->Contour, contour);
+            if (contour.size() < 3) {
+                holes.RemoveLast();
+                continue;
+            }
+            if (DoubleArea(contour) > 0) std::reverse(contour.begin(), contour.end());
+            // A hole that touches two pieces at one point may be handed to either; it belongs
+            // to the one whose boundary goes round it (its other vertices lie inside that one).
+            std::size_t owner = k;
+            const auto off = std::find_if(contour.begin(), contour.end(), [&](const IntPoint& q) { return !InsideOrOn(outers[k], q); });
+            if (off != contour.end()) {
+                for (std::size_t j = 0; j < outers.Size(); ++j) {
+                    if (j != k && StrictlyInside(outers[j], *off)) owner = j;
+                }
+            }
+            holeOwners.push_back(owner);
+        }
+    }
+    const std::size_t from = result.Size();
+    for (std::size_t k = 0; k < outers.Size(); ++k) {
+        outer.assign(outers[k].begin(), outers[k].end());
+        if (!holes.Empty()) SpliceTouchingHoles(k);
         InsertContactPoints(subjectPolygon, clipPolygon);
         SplitAtContacts(result);
     }
+    if (result.Size() - from > 1) MoveStrayLoops(result, from);
     if (reducedSubject) {
         // Holes that touch nothing were passed over above; a shortcut lies outside the clip's
         // box, so it is on an outer boundary or on such a hole only if the subject was not simple.

@@ -5,14 +5,21 @@
 #include "game/Lathe/Geometry/PolygonList.h"
 
 #include <memory>
+#include <span>
 
 namespace ww {
 
 // Brings one closed boundary into the form the profile relies on: no point repeating its
 // predecessor, no middle point of a collinear run (spikes of zero width included),
 // counter-clockwise with y up, starting at the vertex of largest Y (smallest X among equals).
-// Returns false, leaving the polygon empty, when fewer than three points remain.
-bool NormalizeBoundary(IntPolygon& polygon);
+// Returns false, leaving the polygon empty, when fewer than three points remain. Points in
+// `pinned` (sorted by PointLess), which the boundary visits twice, stay where they lie in line.
+bool NormalizeBoundary(IntPolygon& polygon, std::span<const IntPoint> pinned = {});
+// The same, looking for second visits only within the box lo..hi (where a cut can have made
+// them) besides the points in `pinned`.
+bool NormalizeBoundary(IntPolygon& polygon, std::span<const IntPoint> pinned, IntPoint lo, IntPoint hi);
+// Orders points by x, then y.
+bool PointLess(const IntPoint& a, const IntPoint& b);
 
 // Whether q lies within one step of segment a-b, beside its inside (not at or beyond its ends):
 // where the rounding of a crossing to whole steps can leave a vertex that the exact cut has not.
@@ -49,6 +56,9 @@ public:
     // empty result, and an error logged) only when the library refuses the input, e.g. for
     // coordinates beyond its range; the caller should then keep what it had.
     bool Compute(const IntPolygon& subject, const IntPolygon& clip, PolygonList& result);
+    // The points (sorted by PointLess) where the next subjects touch themselves, voids pinched
+    // shut by earlier cuts: a cut may part two pieces there, far from the clip.
+    void SetPinches(std::span<const IntPoint> sorted);
 
 private:
     struct Impl;

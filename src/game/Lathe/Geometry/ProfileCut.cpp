@@ -34,6 +34,19 @@ bool ProfileCut::Compute(const IntPolygon& subject, const IntPolygon& clip, Poly
 ProfileCut::Local ProfileCut::ComputeLocal(const IntPolygon& subject, const IntPolygon& clip, PolygonList& result) {
     Stretch stretch;
     if (!FindStretch(subject, clip, stretch)) return Local::NotApplicable;
+    // The clip's box grown by a step; a coordinate beyond a conversion's range (x was checked
+    // above) leaves it the whole plane.
+    clipLo_ = {kFarRight, kFarRight};
+    clipHi_ = {kFarLeft, kFarLeft};
+    for (const IntPoint& q : clip) {
+        if (q.Y < -MathExtension::MaxCoordinate || q.Y > MathExtension::MaxCoordinate) {
+            clipLo_ = {kFarLeft, kFarLeft};
+            clipHi_ = {kFarRight, kFarRight};
+            break;
+        }
+        clipLo_ = {std::min(clipLo_.X, q.X - 1), std::min(clipLo_.Y, q.Y - 1)};
+        clipHi_ = {std::max(clipHi_.X, q.X + 1), std::max(clipHi_.Y, q.Y + 1)};
+    }
     if (!CutStretch(subject, clip, stretch)) return Local::Failed;
     return GlueBack(subject, stretch, result) ? Local::Done : Local::NotApplicable;
 }
@@ -168,7 +181,7 @@ bool ProfileCut::GlueBack(const IntPolygon& P, const Stretch& s, PolygonList& re
         IntPolygon& out = result.Add();
         out.reserve(P.size() + 8);
         fill(out);
-        if (!NormalizeBoundary(out)) result.RemoveLast();
+        if (!NormalizeBoundary(out, pinches_, clipLo_, clipHi_)) result.RemoveLast();
     };
     if (leftPiece != none && leftPiece == rightPiece) {
         const IntPolygon& m = local_[leftPiece];

@@ -28,6 +28,11 @@ public:
     // form (counter-clockwise, first and last point the axis corners); any other polygon is
     // handled by the whole-polygon path.
     bool Compute(const IntPolygon& subject, const IntPolygon& clip, PolygonList& result);
+    // See PolygonDifference::SetPinches.
+    void SetPinches(std::span<const IntPoint> sorted) {
+        pinches_.assign(sorted.begin(), sorted.end());
+        difference_.SetPinches(sorted);
+    }
 
     // Whether the last Compute took the local path; for tests and measurements.
     [[nodiscard]] bool LastWasLocal() const { return lastWasLocal_; }
@@ -56,6 +61,9 @@ private:
     PolygonDifference difference_;
     IntPolygon stretch_;  // the local polygon, reused
     PolygonList local_;   // its difference, reused
+    IntPolygon pinches_;  // see SetPinches
+    IntPoint clipLo_;     // the clip's box grown by a step, while a cut is glued back
+    IntPoint clipHi_;
     bool lastWasLocal_ = false;
     bool localEnabled_ = true;
 };

@@ -56,7 +56,7 @@ void TurningChisel::OnUpdate() {
     positionRefused_ = false;
     currentPosition = {position.x, position.y};
     if (!outlineMissing_) {
-        BuildChiselSweep(basePolygon, previousPosition, currentPosition, clipPolygon, bound);
+        BuildChiselCut(basePolygon, previousPosition, currentPosition, target->OutsideY(), clipPolygon, bound);
         if (target->OverlapChisel(bound)) target->Clip(*this);
     }
     previousPosition = currentPosition;

@@ -1,7 +1,8 @@
 #pragma once
 // Turns a chisel's movement into cuts: in every frame in which the chisel moved, the area its
-// outline swept since the last movement is subtracted from the profile, provided the sweep's
-// box touches the outer surface. A fast stroke cuts everything between its two positions.
+// outline swept since the last movement, with everything between it and the outside past the
+// piece's radius (BuildChiselCut), is subtracted from the profile, provided the cut's box
+// touches the outer surface. A fast stroke cuts everything between its two positions.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -19,7 +20,7 @@ class TurningController;
 
 class TurningChisel : public Component {
 public:
-    // The sweep of the last movement, in integer coordinates; refilled in place by every sweep.
+    // The cut of the last movement, in integer coordinates; refilled in place by every sweep.
     [[nodiscard]] const IntPolygon& Polygon() const { return clipPolygon; }
     // Puts the chisel at `position` without cutting: the next movement step starts there.
     void ChangePosition(const glm::vec3& position);

@@ -31,6 +31,8 @@ public:
     [[nodiscard]] const std::vector<BoundingBox>& Bounds() const { return profile_.Bounds(); }
     // A copy of Edge(); none once a cut has left nothing.
     [[nodiscard]] std::optional<std::vector<glm::vec2>> Points() const { return profile_.Points(); }
+    // Where a chisel's cut reaches out to, past the piece's radius (TurningProfile::OutsideY).
+    [[nodiscard]] float OutsideY() const { return profile_.OutsideY(); }
     // The profile polygon, or nullptr when none is left.
     [[nodiscard]] const IntPolygon* Polygon() const { return profile_.Polygon(); }
 

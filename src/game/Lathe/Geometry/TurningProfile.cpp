@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace ww {
@@ -79,6 +80,118 @@ void FillAxisNotches(IntPolygon& p, std::int64_t axisY, const IntPolygon& clip) 
     doubleArea += static_cast<__int128>(p[0].X) * p[corner].Y - static_cast<__int128>(p[corner].X) * p[0].Y;
     if (doubleArea < 0) p.resize(corner + 1);
 }
+
+
+// a + b, held at the limits of the type: boxes grown round points of any range stay defined.
+std::int64_t Saturated(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return sum;
+}
+
+int FineShift(const IntPolygon& a, const IntPolygon& b, const IntPoint& c) {
+    const auto size = [](std::int64_t v) {
+        return v == std::numeric_limits<std::int64_t>::min() ? std::numeric_limits<std::int64_t>::max() : std::abs(v);
+    };
+    std::int64_t m = std::max(size(c.X), size(c.Y));
+    for (const IntPoint& q : a) m = std::max({m, size(q.X), size(q.Y)});
+    for (const IntPoint& q : b) m = std::max({m, size(q.X), size(q.Y)});
+    int s = 0;
+    while (s < 16 && m <= (MathExtension::MaxCoordinate >> (s + 1))) ++s;
+    return s;
+}
+
+void ScaleUp(const IntPolygon& from, int shift, IntPolygon& to) {
+    to.resize(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) to[i] = {from[i].X * (std::int64_t{1} << shift), from[i].Y * (std::int64_t{1} << shift)};
+}
+
+std::int64_t RoundShift(std::int64_t v, int shift) {
+    if (shift == 0) return v;
+    return (v + (std::int64_t{1} << (shift - 1))) >> shift;
+}
+
+// Whether segment a-b meets the closed square of half-width `half` around c.
+bool MeetsSquare(const IntPoint& a, const IntPoint& b, const IntPoint& c, std::int64_t half) {
+    if (std::max(a.X, b.X) < c.X - half || std::min(a.X, b.X) > c.X + half || std::max(a.Y, b.Y) < c.Y - half ||
+        std::min(a.Y, b.Y) > c.Y + half) {
+        return false;
+    }
+    int positive = 0;
+    int negative = 0;
+    for (const std::int64_t dx : {-half, half}) {
+        for (const std::int64_t dy : {-half, half}) {
+            const __int128 side = static_cast<__int128>(b.X - a.X) * (c.Y + dy - a.Y) -
+                                  static_cast<__int128>(b.Y - a.Y) * (c.X + dx - a.X);
+            positive += side > 0;
+            negative += side < 0;
+        }
+    }
+    return positive < 4 && negative < 4;
+}
+
+// The keep rule, on one boundary in normalised form: its surface begins on one side of x0 and
+// ends on the other, and it still reaches the axis at both ends. An end exactly on x0 (a tie)
+// counts as spanning, so a tie keeps the piece rather than emptying the lathe.
+enum class Spans { No, Tie, Strictly };
+// A void pinched shut on an end face leaves a point there that the boundary visits twice, in
+// line with the face: the surface begins (or ends) past the void, where the face does.
+// `pinchesPossible` false: the caller knows that no point of P repeats (none lies where the cut
+// or an earlier one could have pinched the boundary), which spares the look.
+Spans SpansCentre(const IntPolygon& P, const IntPoint& c, bool pinchesPossible = true) {
+    const std::size_t m = P.size();
+    if (m < 3 || P[0].Y != c.Y || P[m - 1].Y != c.Y) return Spans::No;
+    const auto inLine = [](const IntPoint& a, const IntPoint& b, const IntPoint& q) {
+        return static_cast<__int128>(b.X - a.X) * (q.Y - a.Y) == static_cast<__int128>(b.Y - a.Y) * (q.X - a.X);
+    };
+    std::size_t first = 1;
+    for (; pinchesPossible;) {
+        const auto again = std::find(P.begin() + static_cast<std::ptrdiff_t>(first) + 1, P.end() - 1, P[first]);
+        const std::size_t j = static_cast<std::size_t>(again - P.begin());
+        if (again == P.end() - 1 || j + 1 >= m - 1 || !inLine(P[0], P[first], P[j + 1])) break;
+        first = j + 1;
+    }
+    std::size_t last = m - 2;
+    for (; pinchesPossible;) {
+        const auto again = std::find(P.begin() + 1, P.begin() + static_cast<std::ptrdiff_t>(last), P[last]);
+        const std::size_t i = static_cast<std::size_t>(again - P.begin());
+        if (again == P.begin() + static_cast<std::ptrdiff_t>(last) || i <= 1 || !inLine(P[m - 1], P[last], P[i - 1])) break;
+        last = i - 1;
+    }
+    const std::int64_t left = P[first].X - c.X;
+    const std::int64_t right = P[last].X - c.X;
+    if ((left < 0 && right > 0) || (left > 0 && right < 0)) return Spans::Strictly;
+    return (left == 0) != (right == 0) ? Spans::Tie : Spans::No;
+}
+
+// Whether two edges meet anywhere but at an end they share, or run along each other.
+bool EdgesClash(const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d) {
+    if (std::max(a.X, b.X) < std::min(c.X, d.X) || std::max(c.X, d.X) < std::min(a.X, b.X) ||
+        std::max(a.Y, b.Y) < std::min(c.Y, d.Y) || std::max(c.Y, d.Y) < std::min(a.Y, b.Y)) {
+        return false;
+    }
+    const auto side = [](const IntPoint& p, const IntPoint& q, const IntPoint& r) {
+        const __int128 v = static_cast<__int128>(q.X - p.X) * (r.Y - p.Y) - static_cast<__int128>(q.Y - p.Y) * (r.X - p.X);
+        return (v > 0) - (v < 0);
+    };
+    const int o1 = side(a, b, c);
+    const int o2 = side(a, b, d);
+    const int o3 = side(c, d, a);
+    const int o4 = side(c, d, b);
+    if (o1 * o2 > 0 || o3 * o4 > 0) return false;
+    const bool shared = a == c || a == d || b == c || b == d;
+    if (o1 == 0 && o2 == 0) {
+        // In line with overlapping boxes: a shared end alone is a plain corner.
+        if (!shared) return true;
+        const IntPoint& far1 = (a == c || a == d) ? b : a;
+        const IntPoint& common = (a == c || a == d) ? a : b;
+        const IntPoint& far2 = (common == c) ? d : c;
+        // Both run on from the common end the same way: they overlap.
+        return (static_cast<__int128>(far1.X - common.X) * (far2.X - common.X) +
+                static_cast<__int128>(far1.Y - common.Y) * (far2.Y - common.Y)) > 0;
+    }
+    return !shared;
+}
 }  // namespace
 
 TurningProfile::TurningProfile() {
@@ -109,6 +222,7 @@ void TurningProfile::ResetState(glm::vec2 p) {
     polygon_.push_back(MathExtension::ToVector2i(glm::vec2(p.x + halfWidth, p.y - height)));
     polygon_.push_back(MathExtension::ToVector2i(glm::vec2(p.x + halfWidth, p.y)));
     hasPolygon_ = true;
+    polygonPinches_.clear();
     ExtractEdge();
     PostShapeChange();
 }
@@ -120,73 +234,408 @@ bool TurningProfile::OverlapChisel(const BoundingBox& bound) const {
     return std::any_of(bounds_.begin(), bounds_.end(), [&](const BoundingBox& b) { return b.Overlap(bound); });
 }
 
+// The edges at vertex i against every other edge. A spike (an edge and the next running back
+// along it) is no clash: the boundary's normalisation takes it away.
+bool TurningProfile::VertexClashes(std::size_t i) const {
+    const std::size_t n = polygon_.size();
+    for (const std::size_t edge : {(i + n - 1) % n, i}) {
+        const IntPoint& a = polygon_[edge];
+        const IntPoint& b = polygon_[(edge + 1) % n];
+        if (a == b) continue;
+        for (const std::size_t j : nearEdges_) {
+            if (j == edge || j == (edge + 1) % n || (j + 1) % n == edge) continue;
+            const IntPoint& c = polygon_[j];
+            const IntPoint& d = polygon_[(j + 1) % n];
+            if (c == d) continue;
+            if (EdgesClash(a, b, c, d)) return true;
+        }
+    }
+    return false;
+}
+
+// The edges that can meet one at a moved vertex: those that reach the box of the moved
+// vertices' edges, grown by two steps (a moved vertex may be tried a step further on); and the
+// points in the cut's box, or where the profile touched itself, for FindPinches.
+void TurningProfile::CollectNearEdges() {
+    const std::size_t n = polygon_.size();
+    nearEdges_.clear();
+    near_.clear();
+    IntPoint lo = cutLo_;
+    IntPoint hi = cutHi_;
+    for (const std::size_t i : moved_) {
+        for (const IntPoint& q : {polygon_[(i + n - 1) % n], polygon_[i], polygon_[(i + 1) % n]}) {
+            lo = {std::min(lo.X, Saturated(q.X, -2)), std::min(lo.Y, Saturated(q.Y, -2))};
+            hi = {std::max(hi.X, Saturated(q.X, 2)), std::max(hi.Y, Saturated(q.Y, 2))};
+        }
+    }
+    const bool anyOld = !polygonPinches_.empty();
+    for (std::size_t j = 0; j < n; ++j) {
+        const IntPoint& c = polygon_[j];
+        const IntPoint& d = polygon_[j + 1 < n ? j + 1 : 0];
+        if (std::max(c.X, d.X) >= lo.X && std::min(c.X, d.X) <= hi.X && std::max(c.Y, d.Y) >= lo.Y &&
+            std::min(c.Y, d.Y) <= hi.Y) {
+            nearEdges_.push_back(j);
+        }
+        if ((cutLo_.X <= c.X && c.X <= cutHi_.X && cutLo_.Y <= c.Y && c.Y <= cutHi_.Y) || (anyOld && WasPinch(c))) {
+            near_.push_back(j);
+        }
+    }
+}
+
+bool TurningProfile::RoundingLeftDegenerate() const {
+    const std::size_t n = polygon_.size();
+    if (n < 5) return true;
+    // polygon_[m + d], round the ring.
+    const auto at = [&](std::size_t m, std::ptrdiff_t d) -> const IntPoint& {
+        return polygon_[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(m + 2 * n) + d) % n];
+    };
+    const auto inLine = [](const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+        return static_cast<__int128>(b.X - a.X) * (c.Y - a.Y) == static_cast<__int128>(b.Y - a.Y) * (c.X - a.X);
+    };
+    for (const std::size_t m : moved_) {
+        if (at(m, -1) == at(m, 0) || at(m, 0) == at(m, 1)) return true;
+        if (inLine(at(m, -2), at(m, -1), at(m, 0)) || inLine(at(m, -1), at(m, 0), at(m, 1)) ||
+            inLine(at(m, 0), at(m, 1), at(m, 2))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TurningProfile::RoundingClashes() const {
+    return std::any_of(moved_.begin(), moved_.end(), [&](std::size_t i) { return VertexClashes(i); });
+}
+
+// Where the nearest step puts an edge at vertex i across another, one of the other corners of
+// the step's cell round the vertex may not (still within a step of it).
+void TurningProfile::PlaceClashingVertex(std::size_t i, int shift, const IntPoint& centre) {
+    IntPolygon& p = polygon_;
+    const std::int64_t unit = std::int64_t{1} << shift;
+    const IntPoint& q = fineKept_[i];
+    const IntPoint nearest = p[i];
+    const std::int64_t x0 = q.X >> shift;
+    const std::int64_t y0 = q.Y >> shift;
+    const std::int64_t x1 = x0 + ((q.X & (unit - 1)) != 0 ? 1 : 0);  // a whole step stays
+    const std::int64_t y1 = y0 + ((q.Y & (unit - 1)) != 0 ? 1 : 0);
+    for (const IntPoint corner : {IntPoint{x0, y0}, IntPoint{x1, y0}, IntPoint{x0, y1}, IntPoint{x1, y1}}) {
+        if (corner == nearest || (q.Y < centre.Y * unit && corner.Y >= centre.Y)) continue;
+        p[i] = corner;
+        if (!VertexClashes(i)) return;
+    }
+    // A sliver thinner than a step at the vertex: without it, the boundary runs straight past,
+    // which moves it by less than a step.
+    const IntPoint& before = p[(i + p.size() - 1) % p.size()];
+    const IntPoint& after = p[(i + 1) % p.size()];
+    const long double dx = static_cast<long double>(after.X - before.X);
+    const long double dy = static_cast<long double>(after.Y - before.Y);
+    const long double length = std::sqrt(dx * dx + dy * dy);
+    const long double off = std::fabs(dx * (static_cast<long double>(q.Y) / unit - before.Y) -
+                                      dy * (static_cast<long double>(q.X) / unit - before.X));
+    p[i] = before;
+    if (length == 0 || off > length || VertexClashes(i)) p[i] = nearest;
+}
+
+// Brings the kept piece (on the fine grid) back to whole steps: each coordinate to the nearest
+// step, halves upward, one rule for every vertex a cut makes. A vertex below the axis never
+// rounds onto it (the piece would change which of its points hold the axis), it stays a step
+// below. Where that moves an edge across another (two edges less than a step apart), the piece
+// is snap-rounded instead: every edge that passes through the square a vertex rounds to is bent
+// through that vertex, which moves no edge across another. A neck that this closes to a point
+// is finer than anything the mesh can show: the piece parts there, and the part that spans x0
+// stays, the rest falls.
+void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
+    IntPolygon& p = polygon_;
+    pinches_.clear();
+    moved_.clear();
+    bool snapped = false;
+    const std::int64_t unit = std::int64_t{1} << shift;
+    const auto roundPoint = [&](const IntPoint& q) {
+        IntPoint r{RoundShift(q.X, shift), RoundShift(q.Y, shift)};
+        if (q.Y < centre.Y * unit && r.Y >= centre.Y) r.Y = centre.Y - 1;
+        return r;
+    };
+    // New pinches and clashes lie where the cut made its vertices, within the clip's box.
+    cutLo_ = {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+    cutHi_ = {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    for (const IntPoint& c : fineClip_) {
+        const IntPoint q{RoundShift(c.X, shift), RoundShift(c.Y, shift)};
+        cutLo_ = {std::min(cutLo_.X, Saturated(q.X, -2)), std::min(cutLo_.Y, Saturated(q.Y, -2))};
+        cutHi_ = {std::max(cutHi_.X, Saturated(q.X, 2)), std::max(cutHi_.Y, Saturated(q.Y, 2))};
+    }
+    bool nearFresh = false;
+    if (shift > 0) {
+        fineKept_.assign(p.begin(), p.end());
+        moved_.clear();
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            if ((p[i].X & (unit - 1)) != 0 || (p[i].Y & (unit - 1)) != 0) moved_.push_back(i);
+            p[i] = roundPoint(p[i]);
+        }
+        // An axis edge shorter than a step keeps one step (the piece still hangs on the axis
+        // there): its end the cut made moves away from the other.
+        const std::size_t n = p.size();
+        if (n >= 3 && p[0].Y == centre.Y && p[n - 1].Y == centre.Y && p[0].X >= p[n - 1].X) {
+            const bool firstMade = !moved_.empty() && moved_.front() == 0;
+            if (firstMade) {
+                p[0].X = p[n - 1].X - 1;
+            } else {
+                p[n - 1].X = p[0].X + 1;
+            }
+        }
+        CollectNearEdges();
+        nearFresh = true;
+        for (const std::size_t i : moved_) {
+            if (VertexClashes(i)) PlaceClashingVertex(i, shift, centre);
+        }
+        if (RoundingClashes()) {
+            SnapRound(shift, roundPoint);
+            snapped = true;
+            nearFresh = false;
+        }
+    }
+    FindPinches(nearFresh);
+    // The piece came normalised on the fine grid, and rounding leaves every vertex it did not
+    // move, and every line through three of them, as it was: only where it moved one can a
+    // point now repeat its neighbour or lie in line with its neighbours.
+    if (!snapped && pinches_.empty() && !RoundingLeftDegenerate()) {
+        hasPolygon_ = p.size() >= 3;
+        return;
+    }
+    hasPolygon_ = NormalizeBoundary(p, pinches_, cutLo_, cutHi_);
+    // A point pinned for a second visit that the tidying took away is an ordinary one again.
+    while (hasPolygon_ && !pinches_.empty()) {
+        const std::size_t before = pinches_.size();
+        std::erase_if(pinches_, [&](const IntPoint& q) { return std::count(p.begin(), p.end(), q) < 2; });
+        if (pinches_.size() == before) break;
+        hasPolygon_ = NormalizeBoundary(p, pinches_, cutLo_, cutHi_);
+    }
+    if (hasPolygon_ && !pinches_.empty()) KeepSpanningPart(centre, shift);
+}
+
+// The points near the cut that the rounded ring visits twice (sorted): where a void was pinched
+// shut. A slit that rounding closed to a line, A -> B -> ... -> B -> A, holds nothing: the ring
+// goes straight from A on, and the void pinched at its tip is then pinched at A.
+bool TurningProfile::WasPinch(const IntPoint& q) const {
+    return !polygonPinches_.empty() && std::binary_search(polygonPinches_.begin(), polygonPinches_.end(), q, PointLess);
+}
+
+void TurningProfile::FindPinches(bool nearFresh) {
+    pinches_.clear();
+    const IntPoint lo = cutLo_;
+    const IntPoint hi = cutHi_;
+    const bool anyOld = !polygonPinches_.empty();
+    for (bool collapsed = true; collapsed;) {
+        collapsed = false;
+        if (!nearFresh) {
+            near_.clear();
+            for (std::size_t i = 0; i < polygon_.size(); ++i) {
+                const IntPoint& q = polygon_[i];
+                if ((lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y) || (anyOld && WasPinch(q))) near_.push_back(i);
+            }
+        }
+        nearFresh = false;
+        std::sort(near_.begin(), near_.end(), [&](std::size_t a, std::size_t b) {
+            return polygon_[a] != polygon_[b] ? PointLess(polygon_[a], polygon_[b]) : a < b;
+        });
+        pinches_.clear();
+        const std::size_t n = polygon_.size();
+        for (std::size_t k = 0; k + 1 < near_.size(); ++k) {
+            const std::size_t i = near_[k];
+            const std::size_t j = near_[k + 1];
+            if (polygon_[i] != polygon_[j]) continue;
+            if (pinches_.empty() || pinches_.back() != polygon_[i]) pinches_.push_back(polygon_[i]);
+            if (i > 0 && j + 1 < n && j > i + 1 && polygon_[i - 1] == polygon_[j + 1]) {
+                polygon_.erase(polygon_.begin() + static_cast<std::ptrdiff_t>(j));
+                polygon_.erase(polygon_.begin() + static_cast<std::ptrdiff_t>(i));
+                collapsed = true;
+                break;
+            }
+        }
+    }
+}
+
+template <class RoundPoint>
+void TurningProfile::SnapRound(int shift, const RoundPoint& roundPoint) {
+    const std::int64_t unit = std::int64_t{1} << shift;
+    const std::int64_t half = unit / 2;
+    // Each vertex's hot pixel is the square round the step it rounds to (below the axis, the
+    // step it is kept at).
+    const auto snap = [&](const IntPoint& q) {
+        const IntPoint r = roundPoint(q);
+        return IntPoint{r.X * unit, r.Y * unit};
+    };
+    const IntPolygon& fine = fineKept_;
+    const std::size_t n = fine.size();
+    // Only the cut's neighbourhood has vertices off the grid; elsewhere the ring is as it was.
+    IntPoint lo{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+    IntPoint hi{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    for (const std::size_t i : moved_) {
+        lo = {std::min(lo.X, fine[i].X - 2 * unit), std::min(lo.Y, fine[i].Y - 2 * unit)};
+        hi = {std::max(hi.X, fine[i].X + 2 * unit), std::max(hi.Y, fine[i].Y + 2 * unit)};
+    }
+    const auto inBox = [&](const IntPoint& q) { return lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y; };
+    hot_.clear();
+    for (const IntPoint& q : fine) {
+        if (inBox(q)) hot_.push_back(snap(q));
+    }
+    std::sort(hot_.begin(), hot_.end(), [](const IntPoint& a, const IntPoint& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+    hot_.erase(std::unique(hot_.begin(), hot_.end()), hot_.end());
+    polygon_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& a = fine[i];
+        const IntPoint& b = fine[(i + 1) % n];
+        polygon_.push_back(a);
+        if (std::max(a.X, b.X) < lo.X || std::min(a.X, b.X) > hi.X || std::max(a.Y, b.Y) < lo.Y ||
+            std::min(a.Y, b.Y) > hi.Y) {
+            continue;
+        }
+        const std::size_t from = polygon_.size();
+        const IntPoint sa = snap(a);
+        const IntPoint sb = snap(b);
+        // Not through the square an end of the edge lies in: that end rounds to its own step
+        // (a step below the axis, for one a fraction of a step below it).
+        const auto inSquare = [&](const IntPoint& q, const IntPoint& h) {
+            return h.X - half <= q.X && q.X <= h.X + half && h.Y - half <= q.Y && q.Y <= h.Y + half;
+        };
+        for (const IntPoint& h : hot_) {
+            if (h != sa && h != sb && !inSquare(a, h) && !inSquare(b, h) && MeetsSquare(a, b, h, half)) {
+                polygon_.push_back(h);
+            }
+        }
+        const auto along = [&](const IntPoint& u) {
+            return static_cast<__int128>(u.X - a.X) * (b.X - a.X) + static_cast<__int128>(u.Y - a.Y) * (b.Y - a.Y);
+        };
+        std::sort(polygon_.begin() + static_cast<std::ptrdiff_t>(from), polygon_.end(),
+                  [&](const IntPoint& u, const IntPoint& v) { return along(u) < along(v); });
+    }
+    for (IntPoint& q : polygon_) q = roundPoint(q);
+}
+
+// A ring that visits a point twice around a loop holding material is two pieces touching there;
+// the one that spans x0 stays (the rest ring when none does).
+void TurningProfile::KeepSpanningPart(const IntPoint& centre, int shift) {
+    if (moved_.empty()) return;
+    // Only where the rounding moved vertices can it have closed a neck.
+    IntPoint lo{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+    IntPoint hi{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    for (const std::size_t i : moved_) {
+        const IntPoint q{RoundShift(fineKept_[i].X, shift), RoundShift(fineKept_[i].Y, shift)};
+        lo = {std::min(lo.X, Saturated(q.X, -2)), std::min(lo.Y, Saturated(q.Y, -2))};
+        hi = {std::max(hi.X, Saturated(q.X, 2)), std::max(hi.Y, Saturated(q.Y, 2))};
+    }
+    for (bool split = true; split;) {
+        split = false;
+        near_.clear();
+        for (std::size_t i = 0; i < polygon_.size(); ++i) {
+            const IntPoint& q = polygon_[i];
+            if ((lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y) || WasPinch(q)) near_.push_back(i);
+        }
+        std::sort(near_.begin(), near_.end(), [&](std::size_t a, std::size_t b) {
+            const IntPoint& u = polygon_[a];
+            const IntPoint& v = polygon_[b];
+            return u.X != v.X ? u.X < v.X : (u.Y != v.Y ? u.Y < v.Y : a < b);
+        });
+        for (std::size_t k = 0; k + 1 < near_.size() && !split; ++k) {
+            const std::size_t i = near_[k];
+            const std::size_t j = near_[k + 1];
+            if (polygon_[i] != polygon_[j]) continue;
+            __int128 loop = 0;
+            for (std::size_t t = i; t < j; ++t) {
+                loop += static_cast<__int128>(polygon_[t].X) * polygon_[t + 1].Y -
+                        static_cast<__int128>(polygon_[t + 1].X) * polygon_[t].Y;
+            }
+            // Either loop running clockwise is a void pinched shut: it stays cut.
+            __int128 total = 0;
+            for (std::size_t t = 0, u = polygon_.size() - 1; t < polygon_.size(); u = t++) {
+                total += static_cast<__int128>(polygon_[u].X) * polygon_[t].Y - static_cast<__int128>(polygon_[t].X) * polygon_[u].Y;
+            }
+            if (loop <= 0 || total - loop <= 0) continue;
+            IntPolygon inner(polygon_.begin() + static_cast<std::ptrdiff_t>(i), polygon_.begin() + static_cast<std::ptrdiff_t>(j));
+            IntPolygon outer(polygon_.begin(), polygon_.begin() + static_cast<std::ptrdiff_t>(i));
+            outer.insert(outer.end(), polygon_.begin() + static_cast<std::ptrdiff_t>(j), polygon_.end());
+            const bool innerSpans = NormalizeBoundary(inner) && SpansCentre(inner, centre) != Spans::No;
+            const bool outerKept = NormalizeBoundary(outer);
+            if (innerSpans && (!outerKept || SpansCentre(outer, centre) == Spans::No)) {
+                polygon_.swap(inner);
+            } else if (outerKept) {
+                polygon_.swap(outer);
+            } else {
+                hasPolygon_ = false;
+                return;
+            }
+            split = true;
+        }
+    }
+}
+
 void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPosition) {
     if (!hasPolygon_) return;
-    if (!cut_.Compute(polygon_, chiselPolygon, result_)) return;  // keep the piece as it was
+    // The difference and every decision on it are made on a grid 2^shift times finer than the
+    // profile's (shift 16 for any lathe-sized piece), where a crossing lies within 1/65536 of a
+    // step of its exact place: whether a piece spans x0, still reaches the axis, touches a void
+    // or hangs on by a neck is then the exact geometry's answer. Only the piece kept is
+    // rounded back to whole steps, once (RoundBack).
+    const IntPoint centre = MathExtension::ToVector2i(localPosition);
+    const int shift = FineShift(polygon_, chiselPolygon, centre);
+    const std::int64_t unit = std::int64_t{1} << shift;
+    ScaleUp(polygon_, shift, fineSubject_);
+    ScaleUp(chiselPolygon, shift, fineClip_);
+    ScaleUp(polygonPinches_, shift, finePinches_);
+    cut_.SetPinches(finePinches_);
+    if (!cut_.Compute(fineSubject_, fineClip_, result_)) return;  // keep the piece as it was
 
-    const IntPoint c = MathExtension::ToVector2i(localPosition);
+    const IntPoint c{centre.X * unit, centre.Y * unit};
+    IntPoint fineLo{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+    IntPoint fineHi{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    for (const IntPoint& q : fineClip_) {
+        fineLo = {std::min(fineLo.X, Saturated(q.X, -unit)), std::min(fineLo.Y, Saturated(q.Y, -unit))};
+        fineHi = {std::max(fineHi.X, Saturated(q.X, unit)), std::max(fineHi.Y, Saturated(q.Y, unit))};
+    }
     hasPolygon_ = false;
     std::size_t kept = result_.Size();
     bool keptStrictly = false;
     for (std::size_t i = 0; i < result_.Size(); ++i) {
         IntPolygon& P = result_[i];
-        FillAxisNotches(P, c.Y, chiselPolygon);
-        // A sweep across the axis corner whose edge meets the axis a fraction of a step before
-        // the other corner leaves a piece whose axis edge rounded away to a point: it still
-        // hangs on the axis, and a one-step axis edge there keeps its form (a corner at each
-        // end) instead of letting the whole piece fall.
-        if (P.size() >= 3 && P[0].Y == c.Y && P.back().Y != c.Y && P.back().X > P[0].X + 1) {
-            P.push_back({P[0].X + 1, c.Y});
+        FillAxisNotches(P, c.Y, fineClip_);
+        // A piece that meets the axis at a single point (a sweep edge through its axis corner)
+        // still hangs on the axis; a one-step axis edge there keeps its form (a corner at each
+        // end) instead of letting the whole piece fall. The edge runs on into the piece, to the
+        // right of the point where the piece lies right of it, else to the left.
+        if (P.size() >= 3 && P[0].Y == c.Y && P.back().Y != c.Y) {
+            if (P.back().X > P[0].X + unit) {
+                P.push_back({P[0].X + unit, c.Y});
+            } else if (P[1].X < P[0].X - unit) {
+                const IntPoint point = P[0];
+                P[0] = {point.X - unit, c.Y};
+                P.push_back(point);
+            }
         }
-        const std::size_t m = P.size();  // at least 3 after normalisation
-        // The piece whose surface begins on one side of x0 and ends on the other still spans
-        // the middle of the lathe; a piece cut off to one side falls away. An end that lands
-        // exactly on x0 (a cut rounded onto it) still counts as spanning: a tie keeps the piece
-        // rather than emptying the lathe. Coordinates are clamped, so the differences are exact.
-        //
-        // The surface's ends as the test reads them pass over a crossing (a vertex of neither
-        // the piece before nor the sweep) that lies within a step of the line from the axis
-        // corner to the vertex beyond it, away from both: a sweep edge running almost along the
-        // surface's last edge crosses it there only once rounded to whole steps, the exact cut
-        // has no surface there, and it must not decide whether the whole piece falls away. (A
-        // crossing a step from the corner is where the surface really begins.) A piece that
-        // stays loses those vertices (moving its boundary by less than a step), so that its
-        // surface does begin and end where the test read it.
-        const auto apart = [](const IntPoint& a, const IntPoint& b) {
-            const std::int64_t dx = a.X - b.X;
-            const std::int64_t dy = a.Y - b.Y;
-            return dx * dx + dy * dy > 2;
+        // The last one that passes wins; one that spans x0 strictly wins over a tie. A ring freed
+        // from the axis by a stroke along the whole length may span x0 all the same, but kept it
+        // would float off the lathe.
+        const auto nearCut = [&](const IntPoint& q) {
+            return fineLo.X <= q.X && q.X <= fineHi.X && fineLo.Y <= q.Y && q.Y <= fineHi.Y;
         };
-        const auto rounded = [&](const IntPoint& corner, const IntPoint& beyond, const IntPoint& q) {
-            return WithinAStepOfSegment(corner, beyond, q) && apart(q, corner) && apart(q, beyond) &&
-                   std::find(chiselPolygon.begin(), chiselPolygon.end(), q) == chiselPolygon.end() &&
-                   std::find(polygon_.begin(), polygon_.end(), q) == polygon_.end();
-        };
-        std::size_t first = 1;
-        while (first + 2 < m && rounded(P[0], P[first + 1], P[first])) ++first;
-        std::size_t last = m - 2;
-        while (last > first + 1 && rounded(P[m - 1], P[last - 1], P[last])) --last;
-        const std::int64_t left = P[first].X - c.X;
-        const std::int64_t right = P[last].X - c.X;
-        const bool strictly = (left < 0 && right > 0) || (left > 0 && right < 0);
-        const bool spans = strictly || ((left == 0) != (right == 0));
-        // It must also still reach the axis at both ends. A stroke along the whole length can
-        // free an outer ring that no longer touches the axis but spans x0 all the same; kept,
-        // it would break invariant 1 and turn into a piece floating off the lathe.
-        const bool onAxis = P[0].Y == c.Y && P[m - 1].Y == c.Y;
-        if (!spans || !onAxis) continue;
-        if (last + 2 < m) P.erase(P.begin() + static_cast<std::ptrdiff_t>(last) + 1, P.end() - 1);
-        if (first > 1) P.erase(P.begin() + 1, P.begin() + static_cast<std::ptrdiff_t>(first));
-        // The last one that passes wins; one that spans x0 strictly wins over a tie.
-        if (strictly || !keptStrictly) {
+        const bool pinchesPossible = !finePinches_.empty() || (P.size() >= 3 && (nearCut(P[1]) || nearCut(P[P.size() - 2])));
+        const Spans spans = SpansCentre(P, c, pinchesPossible);
+        if (spans == Spans::No) continue;
+        if (spans == Spans::Strictly || !keptStrictly) {
             kept = i;
-            keptStrictly = strictly;
+            keptStrictly = spans == Spans::Strictly;
         }
     }
     if (kept < result_.Size()) {
         result_.SwapWith(kept, polygon_);
-        hasPolygon_ = true;
+        RoundBack(shift, centre);
     }
+    // The kept piece's own pinches, for the next cut: those just made, and the earlier ones it
+    // still visits twice.
+    for (const IntPoint& q : polygonPinches_) {
+        if (hasPolygon_ && std::count(polygon_.begin(), polygon_.end(), q) >= 2) pinches_.push_back(q);
+    }
+    if (!hasPolygon_) pinches_.clear();
+    std::sort(pinches_.begin(), pinches_.end(), PointLess);
+    pinches_.erase(std::unique(pinches_.begin(), pinches_.end()), pinches_.end());
+    polygonPinches_.swap(pinches_);
     ExtractEdge();
     PostShapeChange();
 }
@@ -203,6 +652,28 @@ void TurningProfile::Start(glm::vec2 localPosition) {
 void TurningProfile::SetPolygon(const IntPolygon& polygon) {
     polygon_.assign(polygon.begin(), polygon.end());
     hasPolygon_ = !polygon_.empty();
+    // The points it visits twice, found in one pass through an open-addressed table of indices.
+    polygonPinches_.clear();
+    std::size_t size = 16;
+    while (size < 2 * polygon_.size()) size *= 2;
+    slots_.assign(size, 0);
+    for (std::size_t i = 0; i < polygon_.size(); ++i) {
+        const IntPoint& q = polygon_[i];
+        const auto x = static_cast<std::uint64_t>(q.X) * 0x9E3779B97F4A7C15ull;
+        const auto y = static_cast<std::uint64_t>(q.Y) * 0xC2B2AE3D27D4EB4Full;
+        for (std::size_t at = static_cast<std::size_t>((x ^ (y >> 29) ^ y) >> 17) & (size - 1);; at = (at + 1) & (size - 1)) {
+            if (slots_[at] == 0) {
+                slots_[at] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            if (polygon_[slots_[at] - 1] == q) {
+                polygonPinches_.push_back(q);
+                break;
+            }
+        }
+    }
+    std::sort(polygonPinches_.begin(), polygonPinches_.end(), PointLess);
+    polygonPinches_.erase(std::unique(polygonPinches_.begin(), polygonPinches_.end()), polygonPinches_.end());
 }
 
 std::optional<std::vector<glm::vec2>> TurningProfile::Points() const {
@@ -254,6 +725,9 @@ void TurningProfile::ExtractEdge() {
     if (n < 3) return;
     // The boxes stay in profile coordinates; the edge holds radii, measured from the axis.
     const std::int64_t axisY = polygon_[0].Y;
+    std::int64_t lowest = axisY;
+    for (const IntPoint& q : polygon_) lowest = std::min(lowest, q.Y);
+    outsideY_ = MathExtension::ToVector2(IntPoint{0, lowest - 1}).y;
     glm::vec2 prev{0.0f};
     for (std::size_t i = 1; i < n - 1; ++i) {
         const glm::vec2 p = MathExtension::ToVector2(polygon_[i]);

@@ -45,6 +45,11 @@ public:
     // Subtracts `chiselPolygon` and keeps the piece that still spans x0 (see the .cpp), then
     // rebuilds the buffers and notifies listeners, also when nothing was kept. Does nothing
     // without a polygon, or (logging an error) when the clipping library refuses the input.
+    // Every decision (which piece spans x0, whether it still holds the axis, whether a void was
+    // reached, whether two pieces part) is made on a grid 65536 times finer than the profile's;
+    // only the kept piece is rounded back to whole steps, each vertex the cut made to the
+    // nearest step (halves upward), never onto the axis from below it, and without moving an
+    // edge across another.
     void Clip(const IntPolygon& chiselPolygon, glm::vec2 localPosition);
     // The first-frame rule: keeps a polygon of more than two points that was set beforehand
     // (rebuilding the buffers and notifying), otherwise resets.
@@ -68,6 +73,9 @@ public:
     // The boxes of the left (polygon[0] -> polygon[1]) and right end face; meaningful only with
     // a polygon.
     [[nodiscard]] const BoundingBox* EndFaceBounds() const { return endFaceBounds_; }
+    // A level a step below the profile's lowest point (scene units, profile frame): no wood lies
+    // beyond it, and a chisel's cut reaches out to it (BuildChiselCut).
+    [[nodiscard]] float OutsideY() const { return outsideY_; }
     // A copy of Edge(); none without a polygon.
     [[nodiscard]] std::optional<std::vector<glm::vec2>> Points() const;
 
@@ -82,6 +90,17 @@ public:
 
 private:
     void ExtractEdge();
+    void RoundBack(int shift, const IntPoint& centre);
+    template <class RoundPoint>
+    void SnapRound(int shift, const RoundPoint& roundPoint);
+    [[nodiscard]] bool RoundingClashes() const;
+    [[nodiscard]] bool VertexClashes(std::size_t i) const;
+    void CollectNearEdges();
+    void PlaceClashingVertex(std::size_t i, int shift, const IntPoint& centre);
+    [[nodiscard]] bool RoundingLeftDegenerate() const;
+    void KeepSpanningPart(const IntPoint& centre, int shift);
+    void FindPinches(bool nearFresh);
+    [[nodiscard]] bool WasPinch(const IntPoint& q) const;
 
     IntPolygon polygon_;  // storage kept across changes; meaningful only when hasPolygon_
     bool hasPolygon_ = false;
@@ -95,8 +114,22 @@ private:
     ListenerId nextListenerId_ = 1;
     int notifying_ = 0;  // depth of PostShapeChange calls under way
     BoundingBox endFaceBounds_[2];
+    float outsideY_ = 0.0f;
     ProfileCut cut_;
     PolygonList result_;  // the last difference; the kept piece is swapped out of it
+    IntPolygon fineSubject_;
+    IntPolygon fineClip_;
+    IntPolygon hot_;
+    IntPolygon fineKept_;              // the kept piece on the fine grid, while it is rounded
+    std::vector<std::size_t> moved_;  // its vertices off the whole-step grid
+    std::vector<std::size_t> near_;
+    std::vector<std::size_t> nearEdges_;  // edges that can meet one at a moved vertex
+    IntPolygon pinches_;         // points the rounded ring visits twice, sorted
+    IntPolygon polygonPinches_;  // the same for the profile as it stands
+    IntPolygon finePinches_;
+    std::vector<std::uint32_t> slots_;  // SetPolygon's look-up table
+    IntPoint cutLo_;  // the last cut's box in whole steps, grown by two
+    IntPoint cutHi_;
 };
 
 }  // namespace ww

@@ -3,6 +3,7 @@
 // Boost.Geometry in double precision, and the area of the piece a cut must leave on the lathe.
 // Used only by tests.
 
+#include "GeometryTestSupport.h"
 #include "game/Lathe/Geometry/IntPoint.h"
 
 // Boost.Geometry's default-constructed points trip GCC's flow analysis once inlined.
@@ -80,105 +81,134 @@ inline double Perimeter(const IntPolygon& p) {
 
 // The areas (in square steps) a cut of `subject` by the convex `sweep` may leave on the lathe,
 // by the profile's own rules: a piece stays whose surface begins on one side of x0 and ends on
-// the other (an end exactly on x0 counts) and that holds the axis at both ends; holes that touch
-// its boundary were cut from outside and are gone, holes that touch nothing stay material. When
-// several pieces pass, any of them may be the one kept; none passing leaves nothing. Nothing at
-// all for a degenerate sweep, or when the library's own results do not add up.
+// the other (an end exactly on x0 counts) and that holds the axis at both ends (a piece that
+// meets the axis at a single point hangs there); holes that touch its boundary were cut from
+// outside and are gone, holes that touch nothing, or only the axis, stay material. When several
+// pieces pass, the profile keeps one of them; none passing leaves nothing.
+//
+// Strict: the profile decides every one of these on a grid 65536 times finer than its own, so
+// the oracle accepts the other answer only where the exact geometry lies within kDecided of the
+// line that decides (an end on x0, a vertex on the axis, a hole touching its ring): there the
+// fine grid's rounding may go either way. The one rounding that can change a piece's form is
+// the last one, of the kept piece to whole steps: a neck narrower than a step may close, and the
+// piece may then part there (the part that spans x0 stays). Both readings of such a neck are
+// candidates. Everything else the rounding does moves the boundary by at most a step.
 struct Expected {
     std::vector<double> areas;    // empty: nothing may stay
-    bool nothingAllowed = false;  // a keep decision that rounding may turn either way
-    double tolerance = 0;         // the rounding a clipper on a whole-step grid may make
+    bool nothingAllowed = false;  // a keep decision within kDecided of its line
+    double tolerance = 0;         // what rounding the new vertices to whole steps may move (RoundingAllowance)
 };
 
-// Whether `q` lies within a step of the line through `a` and `b`: a vertex the difference may
-// keep or merge away, depending on how it rounds the crossings beside it.
-inline bool NearlyCollinear(const Point& a, const Point& q, const Point& b) {
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double length = std::hypot(dx, dy);
-    if (length == 0) return true;
-    return std::fabs(dx * (q.y() - a.y()) - dy * (q.x() - a.x())) / length <= 1.0;
-}
+// A fine grid's step is 1/65536 of a step; this is well above its rounding and far below any
+// distance the strokes make on purpose.
+constexpr double kDecided = 1.0 / 1024.0;
 
 // Whether `q` lies within a step of segment a-b, between its ends.
 inline bool NearSegment(const Point& a, const Point& b, const Point& q) {
     const double dx = b.x() - a.x();
     const double dy = b.y() - a.y();
     const double along = dx * (q.x() - a.x()) + dy * (q.y() - a.y());
-    return along > 0 && along < dx * dx + dy * dy && NearlyCollinear(a, q, b);
+    const double length = std::hypot(dx, dy);
+    return length > 0 && along > 0 && along < dx * dx + dy * dy &&
+           std::fabs(dx * (q.y() - a.y()) - dy * (q.x() - a.x())) / length < 1.0;
 }
 
-// `decisive`: false when rounding could give the other answer: when the ring's first or last
-// surface vertices lie within a step of the line that would replace them (a sliver the
-// difference may merge away), or when a vertex of the inputs lies within a step of the ring's
-// first or last surface edge (the exact difference drops it as collinear; rounded, it may stay),
-// or when an end lies within a step of x0.
-inline bool SpansX0(const Ring& ring, double x0, const std::vector<Point>& inputs, bool* decisive = nullptr) {
+// The keep rule on one exact ring (axis at y0). `decisive` turns false where an answer rests on
+// a distance below kDecided.
+// The ring without vertices that lie on the line through their neighbours (the library puts
+// a vertex where the other polygon touches an edge; the profile's form has none).
+inline Ring WithoutStraightVertices(Ring ring) {
+    for (bool removed = true; removed && ring.size() > 3;) {
+        removed = false;
+        for (std::size_t i = 0; i < ring.size() && ring.size() > 3; ++i) {
+            const Point& a = ring[(i + ring.size() - 1) % ring.size()];
+            const Point& q = ring[i];
+            const Point& b = ring[(i + 1) % ring.size()];
+            const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+            const double off = std::fabs((b.x() - a.x()) * (q.y() - a.y()) - (b.y() - a.y()) * (q.x() - a.x()));
+            if (length > 0 && off / length < 1e-6) {
+                ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+            }
+        }
+    }
+    return ring;
+}
+
+inline bool SpansX0Of(const Ring& ring, double x0, double y0, bool* decisive);
+
+// A vertex in line with its neighbours (a touch point of the other polygon, or a corner a
+// crossing lands in line with) is kept or merged away by the fine grid's rounding of the
+// crossing beside it: where the answer turns on it, both are accepted.
+inline bool SpansX0(const Ring& original, double x0, double y0, const std::vector<Point>& inputs, bool* decisive) {
+    const Ring ring = WithoutStraightVertices(original);
+    const bool answer = SpansX0Of(ring, x0, y0, decisive);
+    bool rawDecisive = true;
+    if (SpansX0Of(original, x0, y0, &rawDecisive) != answer) *decisive = false;
+    // The same for a vertex of the inputs that lies within kDecided of the ring's boundary (the
+    // library merged it away as in line; the fine grid may keep it): the ring with it put back.
+    const std::size_t n = ring.size();
+    for (const Point& q : inputs) {
+        for (std::size_t i = 0; i < n && *decisive; ++i) {
+            const Point& a = ring[i];
+            const Point& b = ring[(i + 1) % n];
+            const double dx = b.x() - a.x();
+            const double dy = b.y() - a.y();
+            const double length = std::hypot(dx, dy);
+            const double along = dx * (q.x() - a.x()) + dy * (q.y() - a.y());
+            if (length == 0 || along <= 0 || along >= length * length) continue;
+            if (std::fabs(dx * (q.y() - a.y()) - dy * (q.x() - a.x())) / length >= kDecided) continue;
+            Ring with = ring;
+            with.insert(with.begin() + static_cast<std::ptrdiff_t>(i) + 1, q);
+            bool ignored = true;
+            if (SpansX0Of(with, x0, y0, &ignored) != answer) *decisive = false;
+        }
+    }
+    return answer;
+}
+
+inline bool SpansX0Of(const Ring& ring, double x0, double y0, bool* decisive) {
     const std::size_t n = ring.size();
     if (n < 3) return false;
     // Intersections on the axis come back a rounding error off it.
-    const auto onAxis = [](const Point& q) { return std::fabs(q.y()) < 1e-6; };
-    // The ring's top-left corner on the axis, as the profile's polygon[0].
+    const auto onAxis = [&](const Point& q) { return std::fabs(q.y() - y0) < 1e-7; };
     std::size_t a = n;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!onAxis(ring[i])) continue;
-        if (a == n || ring[i].x() < ring[a].x()) a = i;
+        if (onAxis(ring[i]) && (a == n || ring[i].x() < ring[a].x())) a = i;
     }
     if (a == n) {
-        // A vertex a fraction of a step off the axis rounds onto it: the piece then hangs there.
-        if (decisive && std::any_of(ring.begin(), ring.end(), [](const Point& q) { return std::fabs(q.y()) < 1.0; })) {
+        if (std::any_of(ring.begin(), ring.end(), [&](const Point& q) { return std::fabs(q.y() - y0) < kDecided; })) {
             *decisive = false;
         }
         return false;
     }
     const Point& first = ring[(a + 1) % n];  // polygon[1]
-    // polygon[m - 1]: the far end of the axis edge, past any point the difference put on it.
+    // polygon[m - 2]: before the far end of the axis edge, past any point on the axis; for a
+    // piece that meets the axis at a single point, the vertex before that point.
     std::size_t b = (a + n - 1) % n;
-    if (!onAxis(ring[b])) {
-        // Hanging on the axis at a single point: a fraction of a step of axis edge, rounded
-        // either way, keeps it or lets it fall.
-        if (decisive) *decisive = false;
-        return false;
+    if (onAxis(ring[b])) {
+        while (b != a && onAxis(ring[(b + n - 1) % n])) b = (b + n - 1) % n;
+    } else {
+        b = a;
     }
-    while (b != a && onAxis(ring[(b + n - 1) % n])) b = (b + n - 1) % n;
-    const Point& last = ring[(b + n - 1) % n];  // polygon[m - 2]
-    const auto spans = [&](const Point& l, const Point& r) {
-        const double left = l.x() - x0;
-        const double right = r.x() - x0;
-        return (left <= 0 && right >= 0 && left < right) || (left >= 0 && right <= 0 && left > right);
-    };
-    const bool answer = spans(first, last);
-    if (decisive) {
-        *decisive = true;
-        // Up to a few vertices merged away at either end.
-        constexpr std::size_t kMerged = 4;
-        for (std::size_t k = 2; k <= kMerged && k + 2 <= n; ++k) {
-            const Point& afterFirst = ring[(a + k) % n];
-            bool sliver = true;
-            for (std::size_t j = 1; j < k; ++j) sliver = sliver && NearlyCollinear(ring[a], ring[(a + j) % n], afterFirst);
-            if (sliver && spans(afterFirst, last) != answer) *decisive = false;
-            const Point& beforeLast = ring[(b + 2 * n - k) % n];
-            sliver = true;
-            for (std::size_t j = 1; j < k; ++j) sliver = sliver && NearlyCollinear(beforeLast, ring[(b + n - j) % n], ring[b]);
-            if (sliver && spans(first, beforeLast) != answer) *decisive = false;
-        }
-        // An end within a step of x0 may round onto it, a tie that keeps the piece.
-        if (!answer && (std::fabs(first.x() - x0) < 1.0 || std::fabs(last.x() - x0) < 1.0)) *decisive = false;
-        for (const Point& q : inputs) {
-            if (NearSegment(ring[a], first, q) && spans(q, last) != answer) *decisive = false;
-            if (NearSegment(last, ring[b], q) && spans(first, q) != answer) *decisive = false;
+    const Point& last = ring[(b + n - 1) % n];
+    for (const Point* end : {&first, &last}) {
+        if (std::fabs(end->x() - x0) < kDecided || (!onAxis(*end) && std::fabs(end->y() - y0) < kDecided)) {
+            *decisive = false;
         }
     }
-    return answer;
+    const double left = first.x() - x0;
+    const double right = last.x() - x0;
+    return (left <= 0 && right >= 0 && left < right) || (left >= 0 && right <= 0 && left > right);
 }
 
 // The profile's rule for a sweep that reached the axis from inside the wood: the notch it bites
 // into the axis edge is closed inside the piece (the wood goes on around the axis), so it stays
 // material. On a counter-clockwise ring: whatever follows the right axis corner, when closed
 // along the axis it runs clockwise, is filled.
-inline Ring FillAxisNotches(const Ring& ring) {
+inline Ring FillAxisNotches(const Ring& ring, double y0) {
     const std::size_t n = ring.size();
-    const auto onAxis = [](const Point& q) { return std::fabs(q.y()) < 1e-6; };
+    const auto onAxis = [&](const Point& q) { return std::fabs(q.y() - y0) < 1e-7; };
     std::size_t a = n;
     for (std::size_t i = 0; i < n; ++i) {
         if (onAxis(ring[i]) && (a == n || ring[i].x() < ring[a].x())) a = i;
@@ -243,7 +273,8 @@ inline double CoveredArea(const IntPolygon& subject, const IntPolygon& sweep) {
     return std::fabs(area) / 2;
 }
 
-inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntPolygon& sweep, std::int64_t x0) {
+inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntPolygon& sweep, std::int64_t x0,
+                                           std::int64_t y0 = 0) {
     Polygon clip;
     for (const IntPoint& q : sweep) clip.outer().emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
     bg::correct(clip);
@@ -254,19 +285,14 @@ inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntP
     // The library itself can lose a piece on thin or nearly self-touching input (a sliver of a
     // sweep along a notch a step or two wide). What it keeps must then still add up with what
     // the sweep covers, found here without it; where it does not, it has no answer to compare.
-    if (std::fabs(bg::area(from) - bg::area(result) - CoveredArea(subject, sweep)) > 2.0 * Perimeter(sweep) + 64.0) {
+    if (std::fabs(bg::area(from) - bg::area(result) - CoveredArea(subject, sweep)) > Perimeter(sweep) + 16.0) {
         return std::nullopt;
     }
+    Expected expected;
+    expected.tolerance = RoundingAllowance(subject, sweep);
     std::vector<Point> inputs;
     for (const IntPoint& q : subject) inputs.emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
     for (const IntPoint& q : sweep) inputs.emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
-    Expected expected;
-    // Every new vertex may move by up to one step in each direction; the pieces on both sides
-    // of each new boundary share that error.
-    expected.tolerance = 2.0 * Perimeter(sweep) + 64.0;
-    // A piece joined by a neck narrower than a step (a vertex that close to an edge of its own
-    // boundary, not beside it) may come out whole or as the two pieces on either side of it:
-    // the profile's difference parts such necks. Both readings are candidates.
     Multi candidates;
     for (const Polygon& piece : result) {
         candidates.push_back(piece);
@@ -277,6 +303,7 @@ inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntP
                 const std::size_t k = (j + 1) % n;
                 if (i == j || i == k || (i + 1) % n == j || (k + 1) % n == i) continue;
                 if (!NearSegment(ring[j], ring[k], ring[i])) continue;
+                // A neck narrower than a step: rounded, it may close, and the piece part there.
                 Ring first;
                 Ring second;
                 for (std::size_t t = i;; t = (t + 1) % n) {
@@ -287,39 +314,73 @@ inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntP
                     second.push_back(ring[t]);
                     if (t == i) break;
                 }
-                expected.nothingAllowed = true;
+                // Across material only: both parts hold some (a chord across a slit of void
+                // leaves one part running the other way round).
+                const auto signedArea = [](const Ring& r) {
+                    double sum = 0;
+                    for (std::size_t t = 0, u = r.size() - 1; t < r.size(); u = t++) sum += r[u].x() * r[t].y() - r[t].x() * r[u].y();
+                    return sum / 2;
+                };
+                if (signedArea(first) <= 1.0 || signedArea(second) <= 1.0) continue;
                 for (Ring* part : {&first, &second}) {
                     Polygon loop;
                     loop.outer() = *part;
                     bg::correct(loop);
-                    if (part->size() >= 3 && std::fabs(bg::area(loop)) > 1.0) candidates.push_back(loop);
+                    candidates.push_back(loop);
                 }
             }
         }
     }
     for (Polygon piece : candidates) {
-        piece.outer() = FillAxisNotches(piece.outer());
+        piece.outer() = FillAxisNotches(piece.outer(), static_cast<double>(y0));
         bool decisive = true;
-        const bool spans = SpansX0(piece.outer(), static_cast<double>(x0), inputs, &decisive);
+        const bool spans = SpansX0(piece.outer(), static_cast<double>(x0), static_cast<double>(y0), inputs, &decisive);
         if (!decisive) expected.nothingAllowed = true;
         if (!spans && decisive) continue;
         double area = std::fabs(bg::area(Polygon{piece.outer(), {}}));
         bg::model::linestring<Point> outline(piece.outer().begin(), piece.outer().end());
         outline.push_back(piece.outer().front());
+        std::vector<bg::model::linestring<Point>> holes;
         for (const Ring& hole : piece.inners()) {
-            bg::model::linestring<Point> h(hole.begin(), hole.end());
-            h.push_back(hole.front());
-            if (!bg::intersects(outline, h)) continue;
-            // A hole that meets its boundary only on the axis is closed by the wood around the
-            // axis, as a notch in the axis edge is: it stays material.
+            holes.emplace_back(hole.begin(), hole.end());
+            holes.back().push_back(hole.front());
+        }
+        // A hole is reached from outside when it touches the boundary, or a hole that is
+        // reached (a void behind a notch pinched shut to a point). A hole that meets the
+        // boundary only on the axis is closed by the wood around the axis, as a notch in the
+        // axis edge is: it stays material.
+        const auto touches = [&](const bg::model::linestring<Point>& a, const bg::model::linestring<Point>& b,
+                                 bool axisCloses) {
+            if (!bg::intersects(a, b)) return false;
+            if (!axisCloses) return true;
             std::vector<Point> contacts;
-            bg::intersection(outline, h, contacts);
-            const bool onAxisOnly = !contacts.empty() && std::all_of(contacts.begin(), contacts.end(), [](const Point& q) {
-                return std::fabs(q.y()) < 1e-6;
+            bg::intersection(a, b, contacts);
+            return contacts.empty() || !std::all_of(contacts.begin(), contacts.end(), [&](const Point& q) {
+                return std::fabs(q.y() - static_cast<double>(y0)) < 1e-7;
             });
-            if (!onAxisOnly) area -= std::fabs(bg::area(Polygon{hole, {}}));
+        };
+        std::vector<char> reached(holes.size(), 0);
+        for (std::size_t h = 0; h < holes.size(); ++h) reached[h] = touches(outline, holes[h], true);
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t h = 0; h < holes.size(); ++h) {
+                for (std::size_t g = 0; g < holes.size() && !reached[h]; ++g) {
+                    if (reached[g] && touches(holes[g], holes[h], false)) reached[h] = grew = true;
+                }
+            }
+        }
+        double undecided = 0;  // holes a fine-grid rounding away from touching their ring
+        for (std::size_t h = 0; h < holes.size(); ++h) {
+            const double holeArea = std::fabs(bg::area(Polygon{piece.inners()[h], {}}));
+            if (reached[h]) {
+                area -= holeArea;
+            } else {
+                const double apart = bg::distance(outline, holes[h]);
+                if (apart < kDecided) undecided += holeArea;
+            }
         }
         expected.areas.push_back(area);
+        if (undecided > 0) expected.areas.push_back(area - undecided);
     }
     return expected;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace ww {
 namespace {
 
@@ -241,17 +243,28 @@ TEST_F(TurningProfileTest, RepeatedCutsReuseTheirBuffers) {
 namespace ww {
 namespace {
 
-// Cuts where the exact difference separates a piece at a single point, or where rounding
-// decides it; each case was found against the independent difference in the property test.
-struct ContactCase {
+// Cuts where the exact difference separates a piece at a single point, or where rounding once
+// decided it, and cuts at the axis and at x0; each holds on both cut paths.
+struct CutCase {
     const char* name;
     IntPolygon subject;
     IntPolygon sweep;
-    double keptArea;  // square steps, of the piece that must stay (the oracle's figure)
+    enum class Kept { Area, Subject, Polygon, Nothing } kept;
+    double keptArea = 0;   // square steps, of the piece that must stay (Area)
+    IntPolygon polygon{};  // the piece that must stay, exactly (Polygon)
 };
 
-TEST(TurningProfileContacts, PieceJoinedByAPointFallsAwayAndReachedVoidsStayCut) {
-    const ContactCase cases[] = {
+const IntPolygon kBlank{{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, 0}};
+
+std::vector<CutCase> ContactCases() {
+    using K = CutCase::Kept;
+    std::vector<CutCase> cases;
+    const struct {
+        const char* name;
+        IntPolygon subject;
+        IntPolygon sweep;
+        double keptArea;
+    } areaCases[] = {
         // The sweep's corner lands exactly on the axis; the triangle left of it touches the
         // kept piece only there.
         {"sweep corner on the axis",
@@ -335,15 +348,60 @@ TEST(TurningProfileContacts, PieceJoinedByAPointFallsAwayAndReachedVoidsStayCut)
           {533, -2259}},
          2288041.5},
     };
-    for (const bool local : {true, false}) {
-        for (const ContactCase& c : cases) {
+    for (const auto& c : areaCases) cases.push_back({c.name, c.subject, c.sweep, K::Area, c.keptArea});
+    // The chisel came in through an end face without cutting and now meets the axis inside the
+    // wood. Around the axis the wood goes on, so the void is closed inside the piece: nothing is
+    // cut, and the axis edge stays one edge (a notch in it would read as part of the surface).
+    const struct {
+        const char* name;
+        IntPolygon sweep;
+    } axisCases[] = {
+        {"touching the axis", {{-409, -2457}, {409, -2457}, {409, 0}, {-409, 0}}},
+        {"reaching past the axis", {{-409, -2457}, {409, -2457}, {409, 409}, {-409, 409}}},
+        {"a corner on the axis", {{0, -2457}, {409, -1228}, {0, 0}, {-409, -1228}}},
+        {"a corner on the left axis corner", {{-832, -768}, {-2048, 0}, {-1280, -1408}, {-64, -2176}, {128, -2176}}},
+        // Its far crossing, 0.4 of a step from the left end, rounds onto the left corner.
+        {"next to the left corner",
+         {{-2249, 130}, {-1716, -214}, {-1178, 365}, {-1261, 652}, {-1455, 837}, {-1988, 1182}, {-2404, 680}, {-2400, 500}}},
+    };
+    for (const auto& c : axisCases) cases.push_back({c.name, kBlank, c.sweep, K::Subject});
+    // A cut through the whole depth from x0 to the right: the kept piece's surface ends on x0,
+    // and a tie at x0 must not empty the lathe.
+    cases.push_back({"surface ending exactly on the centre", kBlank, {{0, -5000}, {3000, -5000}, {3000, 1000}, {0, 1000}},
+                     K::Polygon, 0, {{-2048, 0}, {-2048, -4096}, {0, -4096}, {0, 0}}});
+    // The sweep's own corner a step below the axis starts the surface at x = 1048, so both ends
+    // lie right of the centre: that is a real end, not a rounded crossing to pass over.
+    cases.push_back({"surface beginning right of the centre",
+                     {{-132, 0}, {-810, -510}, {-2048, -637}, {-2048, -4096}, {2048, -4096}, {2048, 0}},
+                     {{-1385, -110}, {-231, -131}, {1048, -1}, {857, 1329}, {391, 1468}, {-762, 1489}}, K::Nothing});
+    return cases;
+}
+
+TEST(TurningProfileContacts, KeepsThePieceTheExactCutKeepsOnBothPaths) {
+    for (const CutCase& c : ContactCases()) {
+        for (const bool local : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (local ? ", local" : ", whole"));
             TurningProfile profile;
             profile.SetLocalCutsEnabled(local);
             profile.SetPolygon(c.subject);
             profile.Clip(c.sweep, {0.0f, 0.0f});
+            if (c.kept == CutCase::Kept::Nothing) {
+                EXPECT_EQ(profile.Polygon(), nullptr);
+                continue;
+            }
             ASSERT_NE(profile.Polygon(), nullptr);
-            EXPECT_NEAR(static_cast<double>(DoubleArea(*profile.Polygon())) / 2.0, c.keptArea, 0.002 * c.keptArea);
+            switch (c.kept) {
+                case CutCase::Kept::Area:
+                    EXPECT_NEAR(static_cast<double>(DoubleArea(*profile.Polygon())) / 2.0, c.keptArea, 0.002 * c.keptArea);
+                    break;
+                case CutCase::Kept::Subject:
+                    EXPECT_EQ(*profile.Polygon(), c.subject);
+                    EXPECT_EQ(profile.Edge().size(), c.subject.size() - 2);
+                    break;
+                default:
+                    EXPECT_EQ(*profile.Polygon(), c.polygon);
+                    break;
+            }
         }
     }
 }
@@ -361,63 +419,6 @@ TEST(TurningProfileContacts, NotchPinchedShutStaysCut) {
     const double notch = 1200.0 * 2096.0 / 2.0;
     EXPECT_NEAR(static_cast<double>(DoubleArea(*profile.Polygon())) / 2.0, blank - notch, 1.0);
     EXPECT_EQ(std::count(profile.Polygon()->begin(), profile.Polygon()->end(), IntPoint{0, -4096}), 2);
-}
-
-TEST(TurningProfileContacts, SweepReachingTheAxisFromInsideLeavesTheAxisEdgeWhole) {
-    // The chisel came in through an end face without cutting and now meets the axis inside the
-    // wood. Around the axis the wood goes on, so the void is closed inside the piece: nothing is
-    // cut, and the axis edge stays one edge (a notch in it would read as part of the surface).
-    const IntPolygon blank{{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, 0}};
-    const struct {
-        const char* name;
-        IntPolygon sweep;
-    } cases[] = {
-        {"touching the axis", {{-409, -2457}, {409, -2457}, {409, 0}, {-409, 0}}},
-        {"reaching past the axis", {{-409, -2457}, {409, -2457}, {409, 409}, {-409, 409}}},
-        {"a corner on the axis", {{0, -2457}, {409, -1228}, {0, 0}, {-409, -1228}}},
-        {"a corner on the left axis corner", {{-832, -768}, {-2048, 0}, {-1280, -1408}, {-64, -2176}, {128, -2176}}},
-        // Its far crossing, 0.4 of a step from the left end, rounds onto the left corner.
-        {"next to the left corner",
-         {{-2249, 130}, {-1716, -214}, {-1178, 365}, {-1261, 652}, {-1455, 837}, {-1988, 1182}, {-2404, 680}, {-2400, 500}}},
-    };
-    for (const bool local : {true, false}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (local ? ", local" : ", whole"));
-            TurningProfile profile;
-            profile.SetLocalCutsEnabled(local);
-            profile.ResetState({0.0f, 0.0f});
-            profile.Clip(c.sweep, {0.0f, 0.0f});
-            ASSERT_NE(profile.Polygon(), nullptr);
-            EXPECT_EQ(*profile.Polygon(), blank);
-            EXPECT_EQ(profile.Edge().size(), 2u);
-        }
-    }
-}
-
-TEST(TurningProfileContacts, SurfaceEndingExactlyOnTheCentreKeepsThePiece) {
-    // A cut through the whole depth from x0 to the right: the kept piece's surface ends on x0.
-    for (const bool local : {true, false}) {
-        SCOPED_TRACE(local ? "local" : "whole");
-        TurningProfile profile;
-        profile.SetLocalCutsEnabled(local);
-        profile.ResetState({0.0f, 0.0f});
-        profile.Clip({{0, -5000}, {3000, -5000}, {3000, 1000}, {0, 1000}}, {0.0f, 0.0f});
-        ASSERT_NE(profile.Polygon(), nullptr) << "a tie at x0 must not empty the lathe";
-        EXPECT_EQ(*profile.Polygon(), (IntPolygon{{-2048, 0}, {-2048, -4096}, {0, -4096}, {0, 0}}));
-    }
-}
-
-TEST(TurningProfileContacts, PieceWhoseSurfaceBeginsRightOfTheCentreStillFalls) {
-    // The sweep's own corner a step below the axis starts the surface at x = 1048, so both ends
-    // lie right of the centre: that is a real end, not a rounded crossing to pass over.
-    for (const bool local : {true, false}) {
-        SCOPED_TRACE(local ? "local" : "whole");
-        TurningProfile profile;
-        profile.SetLocalCutsEnabled(local);
-        profile.SetPolygon({{-132, 0}, {-810, -510}, {-2048, -637}, {-2048, -4096}, {2048, -4096}, {2048, 0}});
-        profile.Clip({{-1385, -110}, {-231, -131}, {1048, -1}, {857, 1329}, {391, 1468}, {-762, 1489}}, {0.0f, 0.0f});
-        EXPECT_EQ(profile.Polygon(), nullptr);
-    }
 }
 
 }  // namespace
