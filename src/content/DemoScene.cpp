@@ -10,6 +10,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include <nlohmann/json.hpp>
+
 namespace ww {
 
 namespace {

@@ -1,5 +1,6 @@
 #include "content/assets/SpriteCanvas.h"
 
+#include "engine/core/Utf8.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
 
@@ -101,20 +102,6 @@ public:
 private:
     std::vector<ConvexEdge> edges_;
 };
-
-// Decodes one UTF-8 sequence; invalid bytes read as U+FFFD.
-char32_t NextCodepoint(std::string_view s, std::size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i++]);
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : (c >= 0xE0 ? 2 : (c >= 0xC0 ? 1 : -1));
-    if (extra < 0) return 0xFFFD;
-    char32_t cp = c & (0x3F >> extra);
-    while (extra-- > 0) {
-        if (i >= s.size()) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
 
 }  // namespace
 
@@ -221,7 +208,7 @@ void SpriteCanvas::DrawText(std::string_view text, glm::vec2 center, float pixel
     float pen = 0.0f;
     char32_t previous = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const char32_t cp = NextCodepoint(text, i);
+        const char32_t cp = DecodeUtf8Codepoint(text, i);
         if (previous) pen += font->Kerning(previous, cp, static_cast<float>(size));
         previous = cp;
         const GlyphBitmap g = font->RasteriseGlyph(cp, size);

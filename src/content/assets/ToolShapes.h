@@ -6,7 +6,7 @@
 // Tool space: the tool stands along +y with its handle's end at y = 0 and the blade's tip at
 // the top; the flat of the blade faces +z.
 
-#include "content/assets/MeshBuilder.h"
+#include "content/assets/MeshData.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

@@ -2,7 +2,7 @@
 // The workshop props around the tools: the board's cells and its tray, the wooden table behind
 // everything, and the wood log of the carving stage.
 
-#include "content/assets/MeshBuilder.h"
+#include "content/assets/MeshData.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>

@@ -1,6 +1,6 @@
 #include "content/lathe/LatheArt.h"
 
-#include "content/assets/MeshBuilder.h"
+#include "content/assets/MeshData.h"
 #include "content/assets/Palette.h"
 #include "content/assets/Pictures.h"
 #include "content/assets/SpriteCanvas.h"
@@ -35,30 +35,10 @@ glm::vec4 WithAlpha(glm::vec4 c, float a) {
 
 // --- the piece's surface -----------------------------------------------------------------------
 
-const char* kWoodVertex = R"(
-in vec3 a_position;
-in vec2 a_uv0;
-in vec3 a_normal;
-uniform mat4 ww_ObjectToWorld;
-uniform mat4 ww_MatrixVP;
-uniform mat3 ww_NormalMatrix;
-out vec3 v_worldPos;
-out vec3 v_objectPos;
-out vec3 v_normal;
-out vec2 v_uv;
-void main() {
-    vec4 world = ww_ObjectToWorld * vec4(a_position, 1.0);
-    v_worldPos = world.xyz;
-    v_objectPos = a_position;
-    v_normal = ww_NormalMatrix * a_normal;
-    v_uv = a_uv0;
-    gl_Position = ww_MatrixVP * world;
-}
-)";
-
 // Turned wood: the grain runs along the spin axis (x) and the growth rings circle a pith a little
 // off the axis, so cutting deeper shows the rings as flowing streaks, as on real turned work. The
-// paint lies over the wood by its alpha and is a touch glossier.
+// paint lies over the wood by its alpha and is a touch glossier. Drawn with the engine's own
+// mesh vertex stage.
 const char* kWoodFragment = R"(
 in vec3 v_worldPos;
 in vec3 v_objectPos;
@@ -119,7 +99,7 @@ void RegisterWoodShader() {
     static const bool registered = [] {
         ShaderDef def;
         def.name = kLatheWoodShader;
-        def.passes.push_back(ShaderPass{kWoodVertex, kWoodFragment});
+        def.passes.push_back(ShaderPass{MeshVertexStage(), kWoodFragment});
         // Unpainted by default: without a paint texture the wood shows.
         def.defaults.SetTexture("_PaintTex", Texture::Solid(1, 1, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)));
         def.defaults.SetColor("_WoodColor", Hex(0xE9C894));
@@ -127,6 +107,7 @@ void RegisterWoodShader() {
         def.defaults.SetFloat("_GrainScale", 1.0f);
         def.defaults.SetFloat("_Specular", 0.12f);
         def.defaults.SetFloat("_Shininess", 16.0f);
+        def.defaults.SetVector("_MainTex_ST", glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));  // the paint lies on the first uv as it is
         return ShaderLibrary::Register(std::move(def));
     }();
     (void)registered;

@@ -17,6 +17,7 @@ class AudioClip;
 class Material;
 class Mesh;
 class Texture;
+struct StageArt;
 
 // A lit material of the merge scene's look: `specular` strength and `shininess` exponent.
 [[nodiscard]] std::shared_ptr<Material> LitMaterial(const char* name, float specular, float shininess);
@@ -58,6 +59,20 @@ struct MergeArt {
 
     // --- sound -----------------------------------------------------------------------------------
     std::map<AudioManager::AudioEnums, std::shared_ptr<AudioClip>> sounds;
+
+    // The stage's own materials and meshes, made from this art by the stage templates when they
+    // first need them (on the main thread). A copy of the art starts without: it may be filled in
+    // further, and its stage art is made from what it holds then.
+    struct StageArtSlot {
+        StageArtSlot() = default;
+        StageArtSlot(const StageArtSlot&) {}
+        StageArtSlot& operator=(const StageArtSlot& other) {
+            if (this != &other) value.reset();
+            return *this;
+        }
+        std::shared_ptr<const StageArt> value;
+    };
+    mutable StageArtSlot stageArt;
 };
 
 // The art of the loading screen (the tool picture it shows, the gear), the rest still empty: the

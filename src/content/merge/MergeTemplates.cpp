@@ -116,22 +116,20 @@ Template MakeToolTemplate(int tier, std::shared_ptr<const MergeArt> art) {
         laser->SetActive(false);
         controller->laser = laser;
 
-        SceneObject* spawn = Child(tool, "SpawnFX", {0.0f, 0.0f, -0.6f});
-        auto* fx = spawn->AddComponent<ParticleEffect>();
-        fx->playOnAwake = false;
-        fx->duration = 0.4f;
-        fx->burstCount = 12;
-        fx->shape = EmitShape::Sphere;
-        fx->shapeRadius = 0.3f;
-        fx->startSpeed = {0.8f, 2.0f};
-        fx->startSize = {0.12f, 0.24f};
-        fx->startLifetime = {0.3f, 0.6f};
-        fx->drag = 2.0f;
-        fx->startColor = glm::vec4(1.0f, 0.95f, 0.7f, 1.0f);
-        fx->endColor = glm::vec4(1.0f, 0.8f, 0.4f, 0.0f);
-        fx->additive = true;
-        fx->texture = art->sparkle;
-        controller->_spawnFX = fx;
+        controller->_spawnFX = AddEffect(tool, "SpawnFX", {0.0f, 0.0f, -0.6f},
+                                         {.duration = 0.4f,
+                                          .playOnAwake = false,
+                                          .burstCount = 12,
+                                          .shape = EmitShape::Sphere,
+                                          .shapeRadius = 0.3f,
+                                          .startLifetime = {0.3f, 0.6f},
+                                          .startSpeed = {0.8f, 2.0f},
+                                          .startSize = {0.12f, 0.24f},
+                                          .drag = 2.0f,
+                                          .startColor = glm::vec4(1.0f, 0.95f, 0.7f, 1.0f),
+                                          .endColor = glm::vec4(1.0f, 0.8f, 0.4f, 0.0f),
+                                          .additive = true,
+                                          .texture = art->sparkle});
 
         // The tool's body once it is released: the touch box above is switched off with touch,
         // so the falling tool needs a shape of its own. It lies on the ignore-raycast layer, so
@@ -205,42 +203,40 @@ std::shared_ptr<LevelData> MakeLevelTable(std::shared_ptr<const MergeArt> art) {
 Template MakeMergeBurstTemplate(std::shared_ptr<const MergeArt> art) {
     return Template{.name = "MergeBurst", .build = [art](SceneObject& root) {
         // In front of both tools, so that the sparks are not hidden behind their meshes.
-        SceneObject* fxObject = Child(root, "Sparks", {0.0f, 0.0f, -1.0f});
-        auto* fx = fxObject->AddComponent<ParticleEffect>();
-        fx->playOnAwake = false;
-        fx->duration = 0.6f;
-        fx->burstCount = 30;
-        fx->shape = EmitShape::Sphere;
-        fx->shapeRadius = 0.25f;
-        fx->startSpeed = {2.5f, 5.0f};
-        fx->startSize = {0.18f, 0.36f};
-        fx->startLifetime = {0.45f, 0.8f};
-        fx->drag = 3.0f;
-        fx->sizeOverLife = {1.0f, 0.2f};
-        fx->startColor = glm::vec4(1.0f, 0.94f, 0.6f, 1.0f);
-        fx->endColor = glm::vec4(1.0f, 0.62f, 0.2f, 0.0f);
-        fx->additive = true;
-        fx->texture = art->sparkle;
+        AddEffect(root, "Sparks", {0.0f, 0.0f, -1.0f},
+                  {.duration = 0.6f,
+                   .playOnAwake = false,
+                   .burstCount = 30,
+                   .shape = EmitShape::Sphere,
+                   .shapeRadius = 0.25f,
+                   .startLifetime = {0.45f, 0.8f},
+                   .startSpeed = {2.5f, 5.0f},
+                   .startSize = {0.18f, 0.36f},
+                   .drag = 3.0f,
+                   .sizeOverLife = {1.0f, 0.2f},
+                   .startColor = glm::vec4(1.0f, 0.94f, 0.6f, 1.0f),
+                   .endColor = glm::vec4(1.0f, 0.62f, 0.2f, 0.0f),
+                   .additive = true,
+                   .texture = art->sparkle});
     }};
 }
 
 Template MakeMergeRingTemplate(std::shared_ptr<const MergeArt> art) {
     return Template{.name = "MergeRing", .build = [art](SceneObject& root) {
-        SceneObject* fxObject = Child(root, "Puffs", {0.0f, 0.0f, -0.8f});
-        auto* fx = fxObject->AddComponent<ParticleEffect>();
-        fx->playOnAwake = false;
-        fx->duration = 0.7f;
-        fx->burstCount = 20;
-        fx->shape = EmitShape::Sphere;
-        fx->shapeRadius = 0.55f;
-        fx->startSpeed = {1.2f, 2.4f};
-        fx->startSize = {0.35f, 0.65f};
-        fx->startLifetime = {0.5f, 0.9f};
-        fx->drag = 3.5f;
-        fx->sizeOverLife = {0.6f, 1.2f};
-        fx->startColor = glm::vec4(1.0f, 0.97f, 0.88f, 0.95f);
-        fx->endColor = glm::vec4(1.0f, 0.86f, 0.7f, 0.0f);
-        fx->texture = art->softDot;
+        AddEffect(root, "Puffs", {0.0f, 0.0f, -0.8f},
+                  {.duration = 0.7f,
+                   .playOnAwake = false,
+                   .burstCount = 20,
+                   .shape = EmitShape::Sphere,
+                   .shapeRadius = 0.55f,
+                   .startLifetime = {0.5f, 0.9f},
+                   .startSpeed = {1.2f, 2.4f},
+                   .startSize = {0.35f, 0.65f},
+                   .drag = 3.5f,
+                   .sizeOverLife = {0.6f, 1.2f},
+                   .startColor = glm::vec4(1.0f, 0.97f, 0.88f, 0.95f),
+                   .endColor = glm::vec4(1.0f, 0.86f, 0.7f, 0.0f),
+                   .texture = art->softDot});
     }};
 }
 

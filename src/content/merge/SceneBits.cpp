@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/render/ParticleEffect.h"
 #include "game/Periphery/AudioManager.h"
 #include "engine/ui/Text.h"
 #include "game/MergeBoard/LevelManager.h"
@@ -14,6 +15,12 @@ SceneObject* Child(SceneObject& parent, std::string name, const glm::vec3& local
     SceneObject* child = parent.engine().CreateObject(std::move(name), &parent);
     child->SetLocalPosition(localPosition);
     return child;
+}
+
+ParticleEffect* AddEffect(SceneObject& parent, std::string name, const glm::vec3& localPosition, const ParticleEffectDef& def) {
+    auto* fx = Child(parent, std::move(name), localPosition)->AddComponent<ParticleEffect>();
+    fx->Define(def);
+    return fx;
 }
 
 void LevelLabel::OnUpdate() {

@@ -1,6 +1,6 @@
 #include "content/merge/StageTemplates.h"
 
-#include "content/assets/MeshBuilder.h"
+#include "content/assets/MeshData.h"
 #include "content/assets/Palette.h"
 #include "content/assets/SpriteCanvas.h"
 #include "content/merge/MergeArt.h"
@@ -208,10 +208,11 @@ public:
 // Shows a skin's "_Peeling" (0 intact .. 1 peeled): it lifts off the log and curls away.
 class PeelLook : public Component {
 public:
+    static inline const PropertyId kPeeling{"_Peeling"};
     void OnLateUpdate() override {
         const MeshRenderer* renderer = GetComponent<MeshRenderer>();
         if (!renderer) return;
-        const float p = std::clamp(renderer->PropertyOverrides().GetFloat("_Peeling", 0.0f), 0.0f, 1.0f);
+        const float p = std::clamp(renderer->PropertyOverrides().GetFloat(kPeeling, 0.0f), 0.0f, 1.0f);
         if (p == last_) return;
         last_ = p;
         sceneObject().SetLocalScale(glm::vec3(1.0f - 0.85f * p, 1.0f + 0.3f * p, 1.0f + 0.3f * p));
@@ -222,6 +223,8 @@ private:
     float last_ = -1.0f;
 };
 
+}  // namespace
+
 // Everything the stages and tools share, made once per scene's art.
 struct StageArt {
     std::shared_ptr<Material> core, piece, bark, skin, clamp, pad, coin, chip;
@@ -230,6 +233,8 @@ struct StageArt {
     std::map<char, std::shared_ptr<Material>> glyphs;
     std::shared_ptr<Texture> carvedPattern;
 };
+
+namespace {
 
 std::shared_ptr<Texture> DrawGlyph(char c) {
     SpriteCanvas canvas(64, 64);
@@ -274,9 +279,7 @@ std::shared_ptr<Mesh> BendingBlade(const Mesh& blade) {
 }
 
 std::shared_ptr<const StageArt> StageArtOf(const std::shared_ptr<const MergeArt>& art) {
-    static std::weak_ptr<const MergeArt> owner;
-    static std::shared_ptr<const StageArt> cached;
-    if (cached && owner.lock() == art) return cached;
+    if (art->stageArt.value) return art->stageArt.value;
     auto s = std::make_shared<StageArt>();
     s->core = LitMaterial("Log core", 0.06f, 10.0f);
     s->piece = LitMaterial("Carve piece", 0.06f, 10.0f);
@@ -306,17 +309,8 @@ std::shared_ptr<const StageArt> StageArtOf(const std::shared_ptr<const MergeArt>
     for (char c : std::string("0123456789+.")) s->glyphs[c] = Decal("Glyph", DrawGlyph(c));
     s->carvedPattern = DrawCarvedPattern();
     s->quad = art->quad;
-    owner = art;
-    cached = s;
-    return cached;
-}
-
-ParticleEffect* Effect(SceneObject& parent, const std::string& name, const glm::vec3& at) {
-    SceneObject* o = Child(parent, name, at);
-    auto* fx = o->AddComponent<ParticleEffect>();
-    fx->playOnAwake = true;
-    fx->shape = EmitShape::Sphere;
-    return fx;
+    art->stageArt.value = s;
+    return s;
 }
 
 }  // namespace
@@ -345,215 +339,265 @@ void ConfigureStagePhysics(Engine& engine) {
     }
 }
 
+namespace {
+
+// What a stage's steps share: its tuning and the objects its sections, finished piece and
+// target hang from or report to.
+struct StageParts {
+    StageTuning tuning;
+    std::vector<float> bounds;  // section edges along the log
+    glm::vec4 tint{1.0f};       // this level's wood
+    LevelController* controller = nullptr;
+    Wood* wood = nullptr;
+    SceneObject* core = nullptr;
+    SkinnedMeshRenderer* coreRenderer = nullptr;
+    SceneObject* segments = nullptr;
+    SceneObject* pieces = nullptr;
+    CarvePieceController* pieceController = nullptr;
+    SceneObject* clamps = nullptr;
+    ClampElementController* clampController = nullptr;
+    SceneObject* skins = nullptr;
+    PeelController* peels = nullptr;
+};
+
+// The spinning log with its core, and the parents of the sections' pieces, clamps and skins.
+StageParts BuildLog(SceneObject& root, int level, const StageArt& look) {
+    StageParts parts;
+    parts.tuning = StageTuningFor(level);
+    parts.bounds = SectionBounds(parts.tuning);
+    const glm::vec3 axis = L::kLogPosition;
+    parts.controller = root.AddComponent<LevelController>();
+    parts.wood = root.AddComponent<Wood>();
+    parts.wood->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
+    parts.wood->rotationDuration = kSpinSeconds;
+
+    // Each level's log is another wood.
+    const glm::vec4 woods[] = {{1.0f, 1.0f, 1.0f, 1.0f},
+                               {1.06f, 0.94f, 0.88f, 1.0f},
+                               {0.94f, 0.9f, 0.86f, 1.0f},
+                               {1.1f, 1.02f, 0.92f, 1.0f},
+                               {0.98f, 0.9f, 0.95f, 1.0f}};
+    parts.tint = woods[static_cast<std::size_t>((level - 1) % 5)];
+
+    SceneObject* log = Child(root, "Log", axis);
+    parts.core = Child(*log, "Core");
+    parts.coreRenderer = parts.core->AddComponent<SkinnedMeshRenderer>();
+    parts.coreRenderer->mesh = CoreMesh(parts.bounds);
+    parts.coreRenderer->material = look.core;
+    parts.coreRenderer->PropertyOverrides().SetColor("_Color", parts.tint);
+    parts.wood->skinnedMeshRenderer = parts.coreRenderer;
+    parts.wood->woodTransform = parts.core;
+
+    parts.segments = Child(*log, "Segments");
+    parts.pieces = Child(root, "CarvePieces", axis + glm::vec3(0.0f, S::kPiecePivotHeight, 0.0f));
+    parts.pieceController = parts.pieces->AddComponent<CarvePieceController>();
+    const float clampRest = axis.y - kPieceRadius - parts.tuning.restGap - kClampHeight;
+    parts.clamps = Child(root, "Clamps", glm::vec3(0.0f, clampRest, axis.z));
+    parts.clampController = parts.clamps->AddComponent<ClampElementController>();
+    parts.clampController->fakeTexture = look.carvedPattern;
+    parts.skins = Child(root, "Skins", axis);
+    parts.peels = parts.skins->AddComponent<PeelController>();
+    return parts;
+}
+
+// Section i: its bark, wood segment, carve piece, clamp and two skins.
+void BuildSection(StageParts& parts, int i, const StageArt& look) {
+    const StageTuning& tuning = parts.tuning;
+    const int n = tuning.sections;
+    const float hi = parts.bounds[static_cast<std::size_t>(i)];
+    const float lo = parts.bounds[static_cast<std::size_t>(i) + 1];
+    const float x = 0.5f * (hi + lo);
+    const float w = hi - lo;
+    const bool end = i < tuning.endPieces || i >= n - tuning.endPieces;
+    const bool corner = i == tuning.endPieces || i == n - 1 - tuning.endPieces;
+    const std::string id = std::to_string(i);
+    Wood* wood = parts.wood;
+    SceneObject* core = parts.core;
+    SceneObject* segments = parts.segments;
+    SceneObject* pieces = parts.pieces;
+    SceneObject* clamps = parts.clamps;
+    SceneObject* skins = parts.skins;
+    CarvePieceController* pieceController = parts.pieceController;
+    ClampElementController* clampController = parts.clampController;
+    PeelController* peels = parts.peels;
+    const glm::vec4 tint = parts.tint;
+
+    // Bark piece, knocked off by the first cut of its section; it turns with the log.
+    SceneObject* bark = Child(*core, "Bark" + id, {x, 0.0f, 0.0f});
+    Draw(*bark,
+         ToMesh(BandData(kPieceRadius, kBarkRadius, w * 0.995f, Hex(0x9A6B43), Hex(0x6B4428), 0.45f),
+                "Bark"),
+         look.bark);
+    wood->barks.emplace_back(bark);
+    wood->barkSave.Set(i, false);
+
+    SceneObject* segment = Child(*segments, "WoodSegment", {x, 0.0f, 0.0f});
+    segment->SetLayer(S::kLooseLayer);
+    auto* box = segment->AddComponent<BoxCollider>();
+    box->SetSize(glm::vec3(w, PreferenceKeys::WoodColliderDefaultHeight, 2.0f * kCoreRadius));
+    wood->woodColliders.emplace_back(segment->AddComponent<WoodColl>());
+
+    // The carve piece scales about a point above the log (see the header).
+    SceneObject* pieceObject = Child(*pieces, "Piece" + id, {x, 0.0f, 0.0f});
+    pieceObject->SetLayer(S::kPieceLayer);
+    auto* piece = pieceObject->AddComponent<CarvePiece>();
+    piece->minScale = tuning.minScale;
+    piece->isCorner = end;
+    piece->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
+    piece->rotationDuration = kSpinSeconds;
+    auto* pieceBox = pieceObject->AddComponent<BoxCollider>();
+    pieceBox->SetIsTrigger(true);
+    pieceBox->SetCenter(glm::vec3(0.0f, -S::kPiecePivotHeight, 0.0f));
+    pieceBox->SetSize(glm::vec3(w * 0.96f, 2.0f * kPieceRadius, 2.0f * kPieceRadius));
+    SceneObject* spin = Child(*pieceObject, "Look", {0.0f, -S::kPiecePivotHeight, 0.0f});
+    spin->AddComponent<OnLogAxis>();
+    MeshRenderer* pieceRenderer = Draw(
+        *spin,
+        ToMesh(BandData(0.9f * kCoreRadius, kPieceRadius, w * 0.99f, Hex(0xF0D2A0), Hex(0xD9B27A), 0.25f),
+               "Piece"),
+        look.piece);
+    pieceRenderer->PropertyOverrides().SetColor("_Color", tint);
+    pieceController->pieces.emplace_back(piece);
+
+    // The clamp under the section: its collider's lower face is its origin, where the
+    // pushing blade's tip is.
+    SceneObject* clampObject = Child(*clamps, "Clamp" + id, {x, 0.0f, 0.0f});
+    clampObject->SetLayer(S::kClampLayer);
+    auto* clamp = clampObject->AddComponent<ClampElement>();
+    clamp->isCorner = corner;
+    clamp->maxClampY = tuning.maxClampY;
+    auto* clampBox = clampObject->AddComponent<BoxCollider>();
+    clampBox->SetIsTrigger(true);
+    clampBox->SetCenter(glm::vec3(0.0f, 0.5f * kClampHeight, 0.0f));
+    clampBox->SetSize(glm::vec3(w * 0.9f, kClampHeight, 1.6f));
+    clampBox->SetEnabled(false);
+    SceneObject* jaw = Child(*clampObject, "Jaw", {0.0f, 0.5f * kClampHeight, 0.0f});
+    jaw->SetLocalScale(glm::vec3(std::max(0.12f, w * 0.82f), kClampHeight, 0.7f));
+    Draw(*jaw, look.cube, look.clamp)
+        ->PropertyOverrides()
+        .SetColor("_Color", corner ? Hex(0xFFB84D) : Hex(0xC4CCD6));
+    SceneObject* pad = Child(*clampObject, "Pad", {0.0f, kClampHeight + 0.04f, 0.0f});
+    pad->SetLocalScale(glm::vec3(std::max(0.1f, w * 0.7f), 0.08f, 0.5f));
+    Draw(*pad, look.cube, look.pad)->PropertyOverrides().SetColor("_Color", Hex(0x5A4636));
+    clampController->clampElements.emplace_back(clamp);
+
+    // Two skins of bark over the section: a flat one that lifts off, a curl that falls.
+    SceneObject* flat = Child(*skins, "FlatSkin" + id, {x, 0.0f, 0.0f});
+    Draw(*flat,
+         ToMesh(BandData(kBarkRadius, kFlatSkinRadius, w * 0.98f, Hex(0x8C6239), Hex(0x5E3D24), 0.5f),
+                "Skin"),
+         look.skin);
+    flat->AddComponent<PeelLook>();
+    auto* flatSpin = flat->AddComponent<BarkRotate>();
+    flatSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
+    flatSpin->rotationDuration = kSpinSeconds;
+    peels->peelElements.emplace_back(flat->AddComponent<PeelElement>());
+    if (i == 0) parts.controller->_rotate = flatSpin;
+
+    SceneObject* curl = Child(*skins, "CurvedSkin" + id, {x, 0.0f, 0.0f});
+    curl->SetLayer(S::kLooseLayer);
+    Draw(*curl, ToMesh(ShellData(kCurveSkinRadius, w * 0.94f, Hex(0xA07850)), "Curl"), look.skin);
+    auto* curlSpin = curl->AddComponent<BarkRotate>();
+    curlSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
+    curlSpin->rotationDuration = kSpinSeconds;
+    auto* curlBody = curl->AddComponent<Rigidbody>();
+    curlBody->isKinematic = true;
+    curlBody->useGravity = false;
+    curlBody->mass = 4.0f;
+    curlBody->angularDrag = 0.5f;
+    peels->peelCurveElements.emplace_back(curl->AddComponent<PeelElement>());
+}
+
+void BuildFinishedPiece(SceneObject& root, const MergeArt& art, StageParts& parts) {
+    // The finished piece: pops up over the board when the level is done; each completed
+    // section shows its carved pattern on it.
+    auto reveal = std::make_shared<AnimatorController>();
+    reveal->AddTrigger("Trigger");
+    reveal->AddState({.name = "Hidden"});
+    reveal->AddState(
+        {.name = "Reveal",
+         .transforms = {
+             {.property = TransformProperty::LocalScale,
+              .curve = Vec3Curve({{0.0f, glm::vec3(0.0f)}, {0.35f, glm::vec3(1.25f)}, {0.6f, glm::vec3(1.0f)}},
+                                 Interpolation::Smooth)},
+             {.property = TransformProperty::LocalEulerAngles,
+              .curve = Vec3Curve({{0.0f, glm::vec3(0.0f, -180.0f, 0.0f)}, {0.6f, glm::vec3(0.0f)}},
+                                 Interpolation::Smooth)}}});
+    reveal->AddState({.name = "Shown",
+                      .loop = true,
+                      .transforms = {{.property = TransformProperty::LocalEulerAngles,
+                                      .curve = Vec3Curve(
+                                          {{0.0f, glm::vec3(0.0f)}, {6.0f, glm::vec3(0.0f, 360.0f, 0.0f)}})}}});
+    reveal->AddTransition({.from = std::string(AnimatorController::kAnyState),
+                           .to = "Reveal",
+                           .conditions = {AnimatorCondition::Trigger("Trigger")}});
+    reveal->AddTransition({.from = "Reveal", .to = "Shown", .exitTime = 1.0f});
+    // At the stage, below the log and out of the board's view: revealed over the board, it stood
+    // on top of the board's tools behind the level-end panel.
+    SceneObject* trophy = Child(root, "FinishedPiece", {0.0f, L::kLogPosition.y - 3.0f, -4.0f});
+    trophy->SetLocalScale(glm::vec3(0.0f));
+    SceneObject* vase = Child(*trophy, "Vase", {0.0f, -1.1f, 0.0f});
+    vase->SetLocalScale(glm::vec3(1.45f));
+    parts.clampController->fakeMeshRenderer = Draw(*vase, art.trophy, art.metal);
+    parts.controller->_fakeMesh = trophy->AddComponent<Animator>(reveal);
+}
+
+void BuildTargetPreview(SceneObject& root, const StageArt& look, StageParts& parts) {
+    // The target: a small log carved as this one should end up, shown by the target-mesh
+    // camera above the stage (its lens shift slides it off the screen over the board).
+    SceneObject* target = Child(root, "TargetOutline", kTargetPreviewPosition);
+    SceneObject* mini = Child(*target, "TargetLog");
+    mini->SetLocalScale(glm::vec3(0.34f));
+    auto* miniRenderer = mini->AddComponent<SkinnedMeshRenderer>();
+    miniRenderer->mesh = parts.coreRenderer->mesh;
+    miniRenderer->material = look.core;
+    miniRenderer->PropertyOverrides().SetColor("_Color", parts.tint);
+    for (int i = parts.tuning.endPieces; i < parts.tuning.sections - parts.tuning.endPieces; ++i) miniRenderer->SetBlendShapeWeight(i, 100.0f);
+    auto* miniSpin = mini->AddComponent<BarkRotate>();
+    miniSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
+    miniSpin->rotationDuration = 2.0f * kSpinSeconds;
+    target->SetLayerRecursively(L::kTargetMeshLayer);
+    parts.controller->_fakeSprite = target;
+}
+
+void BuildConfetti(SceneObject& root, const MergeArt& art, StageParts& parts) {
+    // Confetti from above the board, in three colours.
+    const glm::vec4 colors[3][2] = {{palette::kCoral, palette::kButter},
+                                    {palette::kMint, palette::kSkyBlue},
+                                    {palette::kLilac, palette::Hex(0xFFB3E0)}};
+    for (int i = 0; i < 3; ++i) {
+        ParticleEffect* fx = AddEffect(root, "Confetti" + std::to_string(i), {(1.0f - static_cast<float>(i)) * 2.6f, 7.6f, -4.5f},
+                                       {.duration = 2.0f,
+                                        .burstCount = 45,
+                                        .rateOverTime = 18.0f,
+                                        .shape = EmitShape::Sphere,
+                                        .shapeRadius = 1.6f,
+                                        .startLifetime = {2.5f, 3.6f},
+                                        .startSpeed = {0.5f, 2.5f},
+                                        .startSize = {0.14f, 0.26f},
+                                        .gravity = 2.2f,
+                                        .drag = 0.6f,
+                                        .sizeOverLife = {1.0f, 0.8f},
+                                        .startColor = colors[i][0],
+                                        .endColor = glm::vec4(glm::vec3(colors[i][1]), 0.0f),
+                                        .texture = i == 1 ? art.sparkle : nullptr});
+        SceneObject* confetti = &fx->sceneObject();
+        confetti->SetActive(false);
+        parts.controller->_confettis.emplace_back(confetti);
+    }
+}
+
+}  // namespace
+
 LevelStage MakeStage(int level, std::shared_ptr<const MergeArt> art) {
     std::shared_ptr<const StageArt> look = StageArtOf(art);
-    Template stage{
-        .name = "Stage" + std::to_string(level), .build = [level, art, look](SceneObject& root) {
-            const StageTuning tuning = StageTuningFor(level);
-            const std::vector<float> bounds = SectionBounds(tuning);
-            const int n = tuning.sections;
-            const glm::vec3 axis = L::kLogPosition;
-            auto* controller = root.AddComponent<LevelController>();
-            auto* wood = root.AddComponent<Wood>();
-            wood->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
-            wood->rotationDuration = kSpinSeconds;
-
-            // Each level's log is another wood.
-            const glm::vec4 woods[] = {{1.0f, 1.0f, 1.0f, 1.0f},
-                                       {1.06f, 0.94f, 0.88f, 1.0f},
-                                       {0.94f, 0.9f, 0.86f, 1.0f},
-                                       {1.1f, 1.02f, 0.92f, 1.0f},
-                                       {0.98f, 0.9f, 0.95f, 1.0f}};
-            const glm::vec4 tint = woods[static_cast<std::size_t>((level - 1) % 5)];
-
-            SceneObject* log = Child(root, "Log", axis);
-            SceneObject* core = Child(*log, "Core");
-            auto* coreRenderer = core->AddComponent<SkinnedMeshRenderer>();
-            coreRenderer->mesh = CoreMesh(bounds);
-            coreRenderer->material = look->core;
-            coreRenderer->PropertyOverrides().SetColor("_Color", tint);
-            wood->skinnedMeshRenderer = coreRenderer;
-            wood->woodTransform = core;
-
-            SceneObject* segments = Child(*log, "Segments");
-            SceneObject* pieces = Child(root, "CarvePieces", axis + glm::vec3(0.0f, S::kPiecePivotHeight, 0.0f));
-            auto* pieceController = pieces->AddComponent<CarvePieceController>();
-            const float clampRest = axis.y - kPieceRadius - tuning.restGap - kClampHeight;
-            SceneObject* clamps = Child(root, "Clamps", glm::vec3(0.0f, clampRest, axis.z));
-            auto* clampController = clamps->AddComponent<ClampElementController>();
-            clampController->fakeTexture = look->carvedPattern;
-            SceneObject* skins = Child(root, "Skins", axis);
-            auto* peels = skins->AddComponent<PeelController>();
-
-            for (int i = 0; i < n; ++i) {
-                const float hi = bounds[static_cast<std::size_t>(i)];
-                const float lo = bounds[static_cast<std::size_t>(i) + 1];
-                const float x = 0.5f * (hi + lo);
-                const float w = hi - lo;
-                const bool end = i < tuning.endPieces || i >= n - tuning.endPieces;
-                const bool corner = i == tuning.endPieces || i == n - 1 - tuning.endPieces;
-                const std::string id = std::to_string(i);
-
-                // Bark piece, knocked off by the first cut of its section; it turns with the log.
-                SceneObject* bark = Child(*core, "Bark" + id, {x, 0.0f, 0.0f});
-                Draw(*bark,
-                     ToMesh(BandData(kPieceRadius, kBarkRadius, w * 0.995f, Hex(0x9A6B43), Hex(0x6B4428), 0.45f),
-                            "Bark"),
-                     look->bark);
-                wood->barks.emplace_back(bark);
-                wood->barkSave.Set(i, false);
-
-                SceneObject* segment = Child(*segments, "WoodSegment", {x, 0.0f, 0.0f});
-                segment->SetLayer(S::kLooseLayer);
-                auto* box = segment->AddComponent<BoxCollider>();
-                box->SetSize(glm::vec3(w, PreferenceKeys::WoodColliderDefaultHeight, 2.0f * kCoreRadius));
-                wood->woodColliders.emplace_back(segment->AddComponent<WoodColl>());
-
-                // The carve piece scales about a point above the log (see the header).
-                SceneObject* pieceObject = Child(*pieces, "Piece" + id, {x, 0.0f, 0.0f});
-                pieceObject->SetLayer(S::kPieceLayer);
-                auto* piece = pieceObject->AddComponent<CarvePiece>();
-                piece->minScale = tuning.minScale;
-                piece->isCorner = end;
-                piece->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
-                piece->rotationDuration = kSpinSeconds;
-                auto* pieceBox = pieceObject->AddComponent<BoxCollider>();
-                pieceBox->SetIsTrigger(true);
-                pieceBox->SetCenter(glm::vec3(0.0f, -S::kPiecePivotHeight, 0.0f));
-                pieceBox->SetSize(glm::vec3(w * 0.96f, 2.0f * kPieceRadius, 2.0f * kPieceRadius));
-                SceneObject* spin = Child(*pieceObject, "Look", {0.0f, -S::kPiecePivotHeight, 0.0f});
-                spin->AddComponent<OnLogAxis>();
-                MeshRenderer* pieceRenderer = Draw(
-                    *spin,
-                    ToMesh(BandData(0.9f * kCoreRadius, kPieceRadius, w * 0.99f, Hex(0xF0D2A0), Hex(0xD9B27A), 0.25f),
-                           "Piece"),
-                    look->piece);
-                pieceRenderer->PropertyOverrides().SetColor("_Color", tint);
-                pieceController->pieces.emplace_back(piece);
-
-                // The clamp under the section: its collider's lower face is its origin, where the
-                // pushing blade's tip is.
-                SceneObject* clampObject = Child(*clamps, "Clamp" + id, {x, 0.0f, 0.0f});
-                clampObject->SetLayer(S::kClampLayer);
-                auto* clamp = clampObject->AddComponent<ClampElement>();
-                clamp->isCorner = corner;
-                clamp->maxClampY = tuning.maxClampY;
-                auto* clampBox = clampObject->AddComponent<BoxCollider>();
-                clampBox->SetIsTrigger(true);
-                clampBox->SetCenter(glm::vec3(0.0f, 0.5f * kClampHeight, 0.0f));
-                clampBox->SetSize(glm::vec3(w * 0.9f, kClampHeight, 1.6f));
-                clampBox->SetEnabled(false);
-                SceneObject* jaw = Child(*clampObject, "Jaw", {0.0f, 0.5f * kClampHeight, 0.0f});
-                jaw->SetLocalScale(glm::vec3(std::max(0.12f, w * 0.82f), kClampHeight, 0.7f));
-                Draw(*jaw, look->cube, look->clamp)
-                    ->PropertyOverrides()
-                    .SetColor("_Color", corner ? Hex(0xFFB84D) : Hex(0xC4CCD6));
-                SceneObject* pad = Child(*clampObject, "Pad", {0.0f, kClampHeight + 0.04f, 0.0f});
-                pad->SetLocalScale(glm::vec3(std::max(0.1f, w * 0.7f), 0.08f, 0.5f));
-                Draw(*pad, look->cube, look->pad)->PropertyOverrides().SetColor("_Color", Hex(0x5A4636));
-                clampController->clampElements.emplace_back(clamp);
-
-                // Two skins of bark over the section: a flat one that lifts off, a curl that falls.
-                SceneObject* flat = Child(*skins, "FlatSkin" + id, {x, 0.0f, 0.0f});
-                Draw(*flat,
-                     ToMesh(BandData(kBarkRadius, kFlatSkinRadius, w * 0.98f, Hex(0x8C6239), Hex(0x5E3D24), 0.5f),
-                            "Skin"),
-                     look->skin);
-                flat->AddComponent<PeelLook>();
-                auto* flatSpin = flat->AddComponent<BarkRotate>();
-                flatSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
-                flatSpin->rotationDuration = kSpinSeconds;
-                peels->peelElements.emplace_back(flat->AddComponent<PeelElement>());
-                if (i == 0) controller->_rotate = flatSpin;
-
-                SceneObject* curl = Child(*skins, "CurvedSkin" + id, {x, 0.0f, 0.0f});
-                curl->SetLayer(S::kLooseLayer);
-                Draw(*curl, ToMesh(ShellData(kCurveSkinRadius, w * 0.94f, Hex(0xA07850)), "Curl"), look->skin);
-                auto* curlSpin = curl->AddComponent<BarkRotate>();
-                curlSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
-                curlSpin->rotationDuration = kSpinSeconds;
-                auto* curlBody = curl->AddComponent<Rigidbody>();
-                curlBody->isKinematic = true;
-                curlBody->useGravity = false;
-                curlBody->mass = 4.0f;
-                curlBody->angularDrag = 0.5f;
-                peels->peelCurveElements.emplace_back(curl->AddComponent<PeelElement>());
-            }
-
-            // The finished piece: pops up over the board when the level is done; each completed
-            // section shows its carved pattern on it.
-            auto reveal = std::make_shared<AnimatorController>();
-            reveal->AddTrigger("Trigger");
-            reveal->AddState({.name = "Hidden"});
-            reveal->AddState(
-                {.name = "Reveal",
-                 .transforms = {
-                     {.property = TransformProperty::LocalScale,
-                      .curve = Vec3Curve({{0.0f, glm::vec3(0.0f)}, {0.35f, glm::vec3(1.25f)}, {0.6f, glm::vec3(1.0f)}},
-                                         Interpolation::Smooth)},
-                     {.property = TransformProperty::LocalEulerAngles,
-                      .curve = Vec3Curve({{0.0f, glm::vec3(0.0f, -180.0f, 0.0f)}, {0.6f, glm::vec3(0.0f)}},
-                                         Interpolation::Smooth)}}});
-            reveal->AddState({.name = "Shown",
-                              .loop = true,
-                              .transforms = {{.property = TransformProperty::LocalEulerAngles,
-                                              .curve = Vec3Curve(
-                                                  {{0.0f, glm::vec3(0.0f)}, {6.0f, glm::vec3(0.0f, 360.0f, 0.0f)}})}}});
-            reveal->AddTransition({.from = std::string(AnimatorController::kAnyState),
-                                   .to = "Reveal",
-                                   .conditions = {AnimatorCondition::Trigger("Trigger")}});
-            reveal->AddTransition({.from = "Reveal", .to = "Shown", .exitTime = 1.0f});
-            // At the stage, below the log and out of the board's view: revealed over the board, it
-            // stood on top of the board's tools behind the level-end panel.
-            SceneObject* trophy = Child(root, "FinishedPiece", {0.0f, L::kLogPosition.y - 3.0f, -4.0f});
-            trophy->SetLocalScale(glm::vec3(0.0f));
-            SceneObject* vase = Child(*trophy, "Vase", {0.0f, -1.1f, 0.0f});
-            vase->SetLocalScale(glm::vec3(1.45f));
-            clampController->fakeMeshRenderer = Draw(*vase, art->trophy, art->metal);
-            controller->_fakeMesh = trophy->AddComponent<Animator>(reveal);
-
-            // The target: a small log carved as this one should end up, shown by the target-mesh
-            // camera above the stage (its lens shift slides it off the screen over the board).
-            SceneObject* target = Child(root, "TargetOutline", kTargetPreviewPosition);
-            SceneObject* mini = Child(*target, "TargetLog");
-            mini->SetLocalScale(glm::vec3(0.34f));
-            auto* miniRenderer = mini->AddComponent<SkinnedMeshRenderer>();
-            miniRenderer->mesh = coreRenderer->mesh;
-            miniRenderer->material = look->core;
-            miniRenderer->PropertyOverrides().SetColor("_Color", tint);
-            for (int i = tuning.endPieces; i < n - tuning.endPieces; ++i) miniRenderer->SetBlendShapeWeight(i, 100.0f);
-            auto* miniSpin = mini->AddComponent<BarkRotate>();
-            miniSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
-            miniSpin->rotationDuration = 2.0f * kSpinSeconds;
-            target->SetLayerRecursively(L::kTargetMeshLayer);
-            controller->_fakeSprite = target;
-
-            // Confetti from above the board, in three colours.
-            const glm::vec4 colors[3][2] = {{palette::kCoral, palette::kButter},
-                                            {palette::kMint, palette::kSkyBlue},
-                                            {palette::kLilac, palette::Hex(0xFFB3E0)}};
-            for (int i = 0; i < 3; ++i) {
-                SceneObject* confetti =
-                    Child(root, "Confetti" + std::to_string(i), {(1.0f - static_cast<float>(i)) * 2.6f, 7.6f, -4.5f});
-                auto* fx = confetti->AddComponent<ParticleEffect>();
-                fx->duration = 2.0f;
-                fx->burstCount = 45;
-                fx->rateOverTime = 18.0f;
-                fx->shape = EmitShape::Sphere;
-                fx->shapeRadius = 1.6f;
-                fx->startSpeed = {0.5f, 2.5f};
-                fx->startSize = {0.14f, 0.26f};
-                fx->startLifetime = {2.5f, 3.6f};
-                fx->gravity = 2.2f;
-                fx->drag = 0.6f;
-                fx->sizeOverLife = {1.0f, 0.8f};
-                fx->startColor = colors[i][0];
-                fx->endColor = glm::vec4(glm::vec3(colors[i][1]), 0.0f);
-                fx->texture = i == 1 ? art->sparkle : nullptr;
-                confetti->SetActive(false);
-                controller->_confettis.emplace_back(confetti);
-            }
-        }};
+    Template stage{.name = "Stage" + std::to_string(level), .build = [level, art, look](SceneObject& root) {
+                       StageParts parts = BuildLog(root, level, *look);
+                       for (int i = 0; i < parts.tuning.sections; ++i) BuildSection(parts, i, *look);
+                       BuildFinishedPiece(root, *art, parts);
+                       BuildTargetPreview(root, *look, parts);
+                       BuildConfetti(root, *art, parts);
+                   }};
     return LevelStage{std::move(stage), glm::vec3(0.0f)};
 }
 
@@ -612,70 +656,69 @@ void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& raySt
     }
 
     // Wood chips on the first bite, smoke and metal sparks while it cuts, a burst when it breaks.
-    ParticleEffect* chips = Effect(rayStart, "WoodChips", {0.0f, 0.1f, -0.4f});
-    chips->duration = 0.5f;
-    chips->loop = true;
-    chips->burstCount = 14;
-    chips->rateOverTime = 10.0f;
-    chips->shapeRadius = 0.2f;
-    chips->startSpeed = {1.5f, 3.5f};
-    chips->startSize = {0.08f, 0.16f};
-    chips->startLifetime = {0.4f, 0.8f};
-    chips->gravity = 9.0f;
-    chips->startColor = Hex(0xE8C48E);
-    chips->endColor = glm::vec4(glm::vec3(Hex(0xB27943)), 0.0f);
-    chips->texture = art->softDot;
+    ParticleEffect* chips = AddEffect(rayStart, "WoodChips", {0.0f, 0.1f, -0.4f},
+                                      {.duration = 0.5f,
+                                       .loop = true,
+                                       .burstCount = 14,
+                                       .rateOverTime = 10.0f,
+                                       .shapeRadius = 0.2f,
+                                       .startLifetime = {0.4f, 0.8f},
+                                       .startSpeed = {1.5f, 3.5f},
+                                       .startSize = {0.08f, 0.16f},
+                                       .gravity = 9.0f,
+                                       .startColor = Hex(0xE8C48E),
+                                       .endColor = glm::vec4(glm::vec3(Hex(0xB27943)), 0.0f),
+                                       .texture = art->softDot});
     chips->sceneObject().SetActive(false);
     drop->_woodImpactParticle = chips;
 
-    ParticleEffect* smoke = Effect(rayStart, "Smoke", {0.0f, 0.2f, -0.3f});
-    smoke->duration = 1.0f;
-    smoke->loop = true;
-    smoke->burstCount = 3;
-    smoke->rateOverTime = 9.0f;
-    smoke->shapeRadius = 0.25f;
-    smoke->startSpeed = {0.3f, 0.8f};
-    smoke->startSize = {0.35f, 0.6f};
-    smoke->startLifetime = {0.8f, 1.4f};
-    smoke->gravity = -0.6f;
-    smoke->sizeOverLife = {0.6f, 1.6f};
-    smoke->startColor = glm::vec4(1.0f, 0.96f, 0.9f, 0.55f);
-    smoke->endColor = glm::vec4(0.95f, 0.9f, 0.85f, 0.0f);
-    smoke->texture = art->softDot;
+    ParticleEffect* smoke = AddEffect(rayStart, "Smoke", {0.0f, 0.2f, -0.3f},
+                                      {.duration = 1.0f,
+                                       .loop = true,
+                                       .burstCount = 3,
+                                       .rateOverTime = 9.0f,
+                                       .shapeRadius = 0.25f,
+                                       .startLifetime = {0.8f, 1.4f},
+                                       .startSpeed = {0.3f, 0.8f},
+                                       .startSize = {0.35f, 0.6f},
+                                       .gravity = -0.6f,
+                                       .sizeOverLife = {0.6f, 1.6f},
+                                       .startColor = glm::vec4(1.0f, 0.96f, 0.9f, 0.55f),
+                                       .endColor = glm::vec4(0.95f, 0.9f, 0.85f, 0.0f),
+                                       .texture = art->softDot});
     smoke->sceneObject().SetActive(false);
     drop->_smokeParticle = smoke;
 
-    ParticleEffect* grind = Effect(rayStart, "Grind", {0.0f, 0.05f, -0.45f});
-    grind->duration = 0.3f;
-    grind->loop = true;
-    grind->burstCount = 4;
-    grind->rateOverTime = 24.0f;
-    grind->shapeRadius = 0.1f;
-    grind->startSpeed = {2.0f, 4.0f};
-    grind->startSize = {0.05f, 0.1f};
-    grind->startLifetime = {0.15f, 0.35f};
-    grind->gravity = 6.0f;
-    grind->additive = true;
-    grind->startColor = glm::vec4(1.0f, 0.85f, 0.45f, 1.0f);
-    grind->endColor = glm::vec4(1.0f, 0.5f, 0.1f, 0.0f);
-    grind->texture = art->sparkle;
+    ParticleEffect* grind = AddEffect(rayStart, "Grind", {0.0f, 0.05f, -0.45f},
+                                      {.duration = 0.3f,
+                                       .loop = true,
+                                       .burstCount = 4,
+                                       .rateOverTime = 24.0f,
+                                       .shapeRadius = 0.1f,
+                                       .startLifetime = {0.15f, 0.35f},
+                                       .startSpeed = {2.0f, 4.0f},
+                                       .startSize = {0.05f, 0.1f},
+                                       .gravity = 6.0f,
+                                       .startColor = glm::vec4(1.0f, 0.85f, 0.45f, 1.0f),
+                                       .endColor = glm::vec4(1.0f, 0.5f, 0.1f, 0.0f),
+                                       .additive = true,
+                                       .texture = art->sparkle});
     grind->sceneObject().SetActive(false);
     drop->_bladeFractureParticle = grind;
 
-    ParticleEffect* sparks = Effect(tool, "ShatterSparks", {0.0f, 0.0f, -0.5f});
-    sparks->playOnAwake = false;
-    sparks->duration = 0.5f;
-    sparks->burstCount = 36;
-    sparks->shapeRadius = 0.3f;
-    sparks->startSpeed = {3.0f, 7.0f};
-    sparks->startSize = {0.1f, 0.24f};
-    sparks->startLifetime = {0.3f, 0.7f};
-    sparks->drag = 2.5f;
-    sparks->additive = true;
-    sparks->startColor = glm::vec4(1.0f, 0.95f, 0.6f, 1.0f);
-    sparks->endColor = glm::vec4(1.0f, 0.55f, 0.15f, 0.0f);
-    sparks->texture = art->sparkle;
-    drop->_sparkParticle = sparks;
+    drop->_sparkParticle = AddEffect(tool, "ShatterSparks", {0.0f, 0.0f, -0.5f},
+                                     {.duration = 0.5f,
+                                      .playOnAwake = false,
+                                      .burstCount = 36,
+                                      .shapeRadius = 0.3f,
+                                      .startLifetime = {0.3f, 0.7f},
+                                      .startSpeed = {3.0f, 7.0f},
+                                      .startSize = {0.1f, 0.24f},
+                                      .drag = 2.5f,
+                                      .startColor = glm::vec4(1.0f, 0.95f, 0.6f, 1.0f),
+                                      .endColor = glm::vec4(1.0f, 0.55f, 0.15f, 0.0f),
+                                      .additive = true,
+                                      .texture = art->sparkle});
 
     // The aiming line of a held tool looks straight up for a clamp.
     if (SceneObject* laserObject = controller->laser.Get()) {

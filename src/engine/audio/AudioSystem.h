@@ -8,7 +8,7 @@
 
 #include "engine/core/Engine.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <atomic>

@@ -23,7 +23,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <functional>

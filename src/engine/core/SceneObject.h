@@ -110,6 +110,9 @@ public:
     [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // Calls fn(T&) for each, in the order GetComponentsInChildren lists them, without the list.
+    template <class T, class Fn>
+    void ForEachComponentInChildren(Fn&& fn, bool includeInactive = false) const;
     template <class T>
     [[nodiscard]] T* GetComponentInParent() const;
     [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -193,14 +196,20 @@ T* SceneObject::GetComponentInChildren(bool includeInactive) const {
     return nullptr;
 }
 
+template <class T, class Fn>
+void SceneObject::ForEachComponentInChildren(Fn&& fn, bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    const std::uint32_t slot = engine_detail::TypeListIn<T>(*engine_);
+    for (const auto& c : components_) {
+        if (!c->IsPendingDestroy() && c->InTypeList(slot)) fn(*engine_detail::As<T>(c.get()));
+    }
+    for (const auto& child : children_) child->ForEachComponentInChildren<T>(fn, includeInactive);
+}
+
 template <class T>
 std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !ActiveInHierarchy()) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
-    for (const auto& child : children_) {
-        for (T* t : child->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
-    }
+    ForEachComponentInChildren<T>([&out](T& t) { out.push_back(&t); }, includeInactive);
     return out;
 }
 

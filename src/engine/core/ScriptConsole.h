@@ -14,7 +14,7 @@
 
 #include "engine/core/Engine.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <iosfwd>

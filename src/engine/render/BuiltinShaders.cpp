@@ -26,12 +26,14 @@ uniform mat4 ww_MatrixVP;
 uniform mat3 ww_NormalMatrix;
 uniform vec4 _MainTex_ST;
 out vec3 v_worldPos;
+out vec3 v_objectPos;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 void main() {
     vec4 world = ww_ObjectToWorld * vec4(a_position, 1.0);
     v_worldPos = world.xyz;
+    v_objectPos = a_position;
     v_normal = ww_NormalMatrix * a_normal;
     v_uv = a_uv0 * _MainTex_ST.xy + _MainTex_ST.zw;
     v_color = a_color;
@@ -164,6 +166,8 @@ ShaderDef Make(const std::string& name, ShaderPass pass, int queue) {
 }
 
 }  // namespace
+
+const char* MeshVertexStage() { return kMeshVertex; }
 
 std::vector<ShaderDef> BuiltinShaders() {
     std::vector<ShaderDef> out;

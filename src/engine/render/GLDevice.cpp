@@ -101,14 +101,16 @@ glm::vec3 ToLinear(const glm::vec3& c) {
     return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)};
 }
 
-const MaterialProperties::Value* Lookup(const std::string& name, const MaterialProperties* overrides,
+const MaterialProperties::Value* Lookup(PropertyId id, const MaterialProperties* overrides,
                                         const MaterialProperties& material, const MaterialProperties& defaults) {
     if (overrides) {
-        if (const auto* v = overrides->Find(name)) return v;
+        if (const auto* v = overrides->Find(id)) return v;
     }
-    if (const auto* v = material.Find(name)) return v;
-    return defaults.Find(name);
+    if (const auto* v = material.Find(id)) return v;
+    return defaults.Find(id);
 }
+
+const PropertyId kOverlayColor{"_Color"};
 
 }  // namespace
 
@@ -646,7 +648,7 @@ GLDevice::Program& GLDevice::ProgramFor(const ShaderDef& shader, int pass, bool 
             else if (n == "ww_DpiScale") p.dpiScale = loc;
             continue;
         }
-        Uniform u{n, loc, type, -1};
+        Uniform u{PropertyId(n), loc, type, -1};
         if (type == GL_SAMPLER_2D) {
             u.unit = nextUnit++;
             glUniform1i(loc, u.unit);
@@ -742,26 +744,27 @@ bool GLDevice::DoDraw(Mesh& mesh, const ShaderDef& shader, int pass, const Mater
     // Every property uniform is set on every draw: programs are shared between materials, so a
     // value left from the previous draw must never leak into this one.
     for (const Uniform& u : p.properties) {
-        const MaterialProperties::Value* v = Lookup(u.name, overrides, material, shader.defaults);
-        const glm::vec4 vec = v ? (v->kind == MaterialProperties::Kind::Float ? glm::vec4(v->f) : v->v) : glm::vec4(0.0f);
+        const MaterialProperties::Value* v = Lookup(u.id, overrides, material, shader.defaults);
+        const glm::vec4 vec = v ? v->AsVector() : glm::vec4(0.0f);
+        const glm::mat4* matrix = v ? v->AsMatrix() : nullptr;
         switch (u.type) {
-        case GL_FLOAT: glUniform1f(u.location, v ? (v->kind == MaterialProperties::Kind::Float ? v->f : v->v.x) : 0.0f); break;
-        case GL_INT: glUniform1i(u.location, static_cast<GLint>(std::lround(v ? (v->kind == MaterialProperties::Kind::Float ? v->f : v->v.x) : 0.0f))); break;
+        case GL_FLOAT: glUniform1f(u.location, v ? v->AsFloat() : 0.0f); break;
+        case GL_INT: glUniform1i(u.location, static_cast<GLint>(std::lround(v ? v->AsFloat() : 0.0f))); break;
         case GL_FLOAT_VEC2: glUniform2f(u.location, vec.x, vec.y); break;
         case GL_FLOAT_VEC3: glUniform3f(u.location, vec.x, vec.y, vec.z); break;
         case GL_FLOAT_VEC4: glUniform4f(u.location, vec.x, vec.y, vec.z, vec.w); break;
         case GL_FLOAT_MAT4: {
-            const glm::mat4 m = v && v->kind == MaterialProperties::Kind::Matrix ? v->m : glm::mat4(1.0f);
+            const glm::mat4 m = matrix ? *matrix : glm::mat4(1.0f);
             glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(m));
             break;
         }
         case GL_FLOAT_MAT3: {
-            const glm::mat3 m(v && v->kind == MaterialProperties::Kind::Matrix ? v->m : glm::mat4(1.0f));
+            const glm::mat3 m(matrix ? *matrix : glm::mat4(1.0f));
             glUniformMatrix3fv(u.location, 1, GL_FALSE, glm::value_ptr(m));
             break;
         }
         case GL_SAMPLER_2D: {
-            const Texture* t = v && v->kind == MaterialProperties::Kind::Texture && v->texture ? v->texture.get() : white_.get();
+            const Texture* t = v && v->AsTexture() ? v->AsTexture() : white_.get();
             if (t->IsRenderTarget() && !t->Gpu() && t->Pixels().empty()) t = white_.get();  // a released render texture
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
             glBindTexture(GL_TEXTURE_2D, TextureName(*t));
@@ -782,8 +785,8 @@ bool GLDevice::AnyTextureSet(const Program& program, const ShaderDef& shader, co
                              const MaterialProperties* overrides) {
     return std::any_of(program.properties.begin(), program.properties.end(), [&](const Uniform& u) {
         if (u.type != GL_SAMPLER_2D) return false;
-        const MaterialProperties::Value* v = Lookup(u.name, overrides, material, shader.defaults);
-        return v && v->kind == MaterialProperties::Kind::Texture && v->texture;
+        const MaterialProperties::Value* v = Lookup(u.id, overrides, material, shader.defaults);
+        return v && v->AsTexture();
     });
 }
 
@@ -842,7 +845,7 @@ void GLDevice::DoDrawOverlay(const std::vector<ScreenBatch>& batches) {
     GLint colorLoc = -1;
     GLint samplerUnit = 0;
     for (const Uniform& u : p.properties) {
-        if (u.name == "_Color") colorLoc = u.location;
+        if (u.id == kOverlayColor) colorLoc = u.location;
         if (u.type == GL_SAMPLER_2D) samplerUnit = u.unit;
     }
     if (colorLoc >= 0) glUniform4f(colorLoc, 1.0f, 1.0f, 1.0f, 1.0f);

@@ -65,7 +65,7 @@ protected:
 
 private:
     struct Uniform {
-        std::string name;
+        PropertyId id;  // resolved when the program is linked
         GLint location = -1;
         GLenum type = 0;
         int unit = -1;  // samplers only

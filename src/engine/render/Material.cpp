@@ -24,38 +24,38 @@ const std::shared_ptr<const ShaderDef>& Material::Shader() const {
 }
 
 int Material::PassCount() const {
-    auto def = Shader();
+    const auto& def = Shader();
     return def ? static_cast<int>(def->passes.size()) : 0;
 }
 
 int Material::RenderQueue() const {
     if (renderQueue >= 0) return renderQueue;
-    auto def = Shader();
+    const auto& def = Shader();
     return def ? def->renderQueue : kRenderQueueOpaque;
 }
 
 // Reads fall back on the shader's defaults, as drawing does.
-float Material::GetFloat(const std::string& n, float fallback) const {
+float Material::GetFloat(PropertyId n, float fallback) const {
     if (properties_.Has(n)) return properties_.GetFloat(n, fallback);
-    auto def = Shader();
+    const auto& def = Shader();
     return def ? def->defaults.GetFloat(n, fallback) : fallback;
 }
 
-glm::vec4 Material::GetColor(const std::string& n) const {
+glm::vec4 Material::GetColor(PropertyId n) const {
     if (properties_.Has(n)) return properties_.GetColor(n);
-    auto def = Shader();
+    const auto& def = Shader();
     return def ? def->defaults.GetColor(n) : glm::vec4(1.0f);
 }
 
-glm::vec4 Material::GetVector(const std::string& n) const {
+glm::vec4 Material::GetVector(PropertyId n) const {
     if (properties_.Has(n)) return properties_.GetVector(n);
-    auto def = Shader();
+    const auto& def = Shader();
     return def ? def->defaults.GetVector(n) : glm::vec4(0.0f);
 }
 
-glm::mat4 Material::GetMatrix(const std::string& n) const {
+glm::mat4 Material::GetMatrix(PropertyId n) const {
     if (properties_.Has(n)) return properties_.GetMatrix(n);
-    auto def = Shader();
+    const auto& def = Shader();
     return def ? def->defaults.GetMatrix(n) : glm::mat4(1.0f);
 }
 

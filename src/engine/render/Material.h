@@ -31,18 +31,18 @@ public:
 
     [[nodiscard]] MaterialProperties& Properties() { return properties_; }
     [[nodiscard]] const MaterialProperties& Properties() const { return properties_; }
-    void SetFloat(const std::string& n, float v) { properties_.SetFloat(n, v); }
-    void SetColor(const std::string& n, const glm::vec4& v) { properties_.SetColor(n, v); }
-    void SetVector(const std::string& n, const glm::vec4& v) { properties_.SetVector(n, v); }
-    void SetMatrix(const std::string& n, const glm::mat4& v) { properties_.SetMatrix(n, v); }
-    void SetTexture(const std::string& n, std::shared_ptr<Texture> t) { properties_.SetTexture(n, std::move(t)); }
-    void SetTexture(const std::string& n, const RenderTexture& t) { properties_.SetTexture(n, t); }
-    [[nodiscard]] float GetFloat(const std::string& n, float fallback = 0.0f) const;
-    [[nodiscard]] glm::vec4 GetColor(const std::string& n) const;
-    [[nodiscard]] glm::vec4 GetVector(const std::string& n) const;
-    [[nodiscard]] glm::mat4 GetMatrix(const std::string& n) const;
-    [[nodiscard]] std::shared_ptr<Texture> GetTexture(const std::string& n) const { return properties_.GetTexture(n); }
-    [[nodiscard]] bool HasProperty(const std::string& n) const { return properties_.Has(n); }
+    void SetFloat(PropertyId n, float v) { properties_.SetFloat(n, v); }
+    void SetColor(PropertyId n, const glm::vec4& v) { properties_.SetColor(n, v); }
+    void SetVector(PropertyId n, const glm::vec4& v) { properties_.SetVector(n, v); }
+    void SetMatrix(PropertyId n, const glm::mat4& v) { properties_.SetMatrix(n, v); }
+    void SetTexture(PropertyId n, std::shared_ptr<Texture> t) { properties_.SetTexture(n, std::move(t)); }
+    void SetTexture(PropertyId n, const RenderTexture& t) { properties_.SetTexture(n, t); }
+    [[nodiscard]] float GetFloat(PropertyId n, float fallback = 0.0f) const;
+    [[nodiscard]] glm::vec4 GetColor(PropertyId n) const;
+    [[nodiscard]] glm::vec4 GetVector(PropertyId n) const;
+    [[nodiscard]] glm::mat4 GetMatrix(PropertyId n) const;
+    [[nodiscard]] std::shared_ptr<Texture> GetTexture(PropertyId n) const { return properties_.GetTexture(n); }
+    [[nodiscard]] bool HasProperty(PropertyId n) const { return properties_.Has(n); }
 
     // Makes pass `pass` the active one for Graphics::DrawMeshNow, with the values as they are
     // now (later changes need another SetPass). False (and an error line) for a missing pass.

@@ -2,63 +2,77 @@
 
 #include "engine/render/RenderTexture.h"
 
+#include <algorithm>
+
 namespace ww {
 
-MaterialProperties::Value& MaterialProperties::Slot(const std::string& name, Kind kind) {
-    Value& v = values_[name];
+float MaterialProperties::Value::AsFloat() const {
+    if (const float* f = std::get_if<float>(&data)) return *f;
+    if (const glm::vec4* v = std::get_if<glm::vec4>(&data)) return v->x;
+    return 0.0f;
+}
+
+glm::vec4 MaterialProperties::Value::AsVector() const {
+    if (const float* f = std::get_if<float>(&data)) return glm::vec4(*f);
+    if (const glm::vec4* v = std::get_if<glm::vec4>(&data)) return *v;
+    return glm::vec4(0.0f);
+}
+
+const Texture* MaterialProperties::Value::AsTexture() const {
+    const auto* t = std::get_if<std::shared_ptr<Texture>>(&data);
+    return t ? t->get() : nullptr;
+}
+
+MaterialProperties::Value& MaterialProperties::Slot(PropertyId id, Kind kind) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
+    Value& v = it != entries_.end() ? it->value : entries_.emplace_back(Entry{id, {}}).value;
     v.kind = kind;
     return v;
 }
 
-void MaterialProperties::SetFloat(const std::string& name, float value) { Slot(name, Kind::Float).f = value; }
-void MaterialProperties::SetColor(const std::string& name, const glm::vec4& value) { Slot(name, Kind::Color).v = value; }
-void MaterialProperties::SetVector(const std::string& name, const glm::vec4& value) { Slot(name, Kind::Vector).v = value; }
-void MaterialProperties::SetMatrix(const std::string& name, const glm::mat4& value) { Slot(name, Kind::Matrix).m = value; }
-void MaterialProperties::SetTexture(const std::string& name, std::shared_ptr<Texture> texture) {
-    Slot(name, Kind::Texture).texture = std::move(texture);
+void MaterialProperties::SetFloat(PropertyId id, float value) { Slot(id, Kind::Float).data = value; }
+void MaterialProperties::SetColor(PropertyId id, const glm::vec4& value) { Slot(id, Kind::Color).data = value; }
+void MaterialProperties::SetVector(PropertyId id, const glm::vec4& value) { Slot(id, Kind::Vector).data = value; }
+void MaterialProperties::SetMatrix(PropertyId id, const glm::mat4& value) { Slot(id, Kind::Matrix).data = value; }
+void MaterialProperties::SetTexture(PropertyId id, std::shared_ptr<Texture> texture) {
+    Slot(id, Kind::Texture).data = std::move(texture);
 }
-void MaterialProperties::SetTexture(const std::string& name, const RenderTexture& texture) {
-    SetTexture(name, texture.ColorTexture());
+void MaterialProperties::SetTexture(PropertyId id, const RenderTexture& texture) { SetTexture(id, texture.ColorTexture()); }
+
+void MaterialProperties::Remove(PropertyId id) {
+    std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
 }
 
-const MaterialProperties::Value* MaterialProperties::Find(const std::string& name) const {
-    auto it = values_.find(name);
-    return it == values_.end() ? nullptr : &it->second;
+float MaterialProperties::GetFloat(PropertyId id, float fallback) const {
+    const Value* v = Find(id);
+    if (!v || v->kind == Kind::Matrix || v->kind == Kind::Texture) return fallback;
+    return v->AsFloat();
 }
 
-float MaterialProperties::GetFloat(const std::string& name, float fallback) const {
-    const Value* v = Find(name);
-    if (!v) return fallback;
-    switch (v->kind) {
-    case Kind::Float: return v->f;
-    case Kind::Color:
-    case Kind::Vector: return v->v.x;
-    default: return fallback;
-    }
+glm::vec4 MaterialProperties::GetColor(PropertyId id, const glm::vec4& fallback) const {
+    const Value* v = Find(id);
+    return v && (v->kind == Kind::Color || v->kind == Kind::Vector) ? v->AsVector() : fallback;
 }
 
-glm::vec4 MaterialProperties::GetColor(const std::string& name, const glm::vec4& fallback) const {
-    const Value* v = Find(name);
-    return v && (v->kind == Kind::Color || v->kind == Kind::Vector) ? v->v : fallback;
+glm::vec4 MaterialProperties::GetVector(PropertyId id, const glm::vec4& fallback) const {
+    const Value* v = Find(id);
+    return v && (v->kind == Kind::Color || v->kind == Kind::Vector) ? v->AsVector() : fallback;
 }
 
-glm::vec4 MaterialProperties::GetVector(const std::string& name, const glm::vec4& fallback) const {
-    const Value* v = Find(name);
-    return v && (v->kind == Kind::Color || v->kind == Kind::Vector) ? v->v : fallback;
+glm::mat4 MaterialProperties::GetMatrix(PropertyId id, const glm::mat4& fallback) const {
+    const Value* v = Find(id);
+    const glm::mat4* m = v ? v->AsMatrix() : nullptr;
+    return m ? *m : fallback;
 }
 
-glm::mat4 MaterialProperties::GetMatrix(const std::string& name, const glm::mat4& fallback) const {
-    const Value* v = Find(name);
-    return v && v->kind == Kind::Matrix ? v->m : fallback;
-}
-
-std::shared_ptr<Texture> MaterialProperties::GetTexture(const std::string& name) const {
-    const Value* v = Find(name);
-    return v && v->kind == Kind::Texture ? v->texture : nullptr;
+std::shared_ptr<Texture> MaterialProperties::GetTexture(PropertyId id) const {
+    const Value* v = Find(id);
+    const auto* t = v ? std::get_if<std::shared_ptr<Texture>>(&v->data) : nullptr;
+    return t ? *t : nullptr;
 }
 
 void MaterialProperties::MergeFrom(const MaterialProperties& other) {
-    for (const auto& [name, value] : other.values_) values_[name] = value;
+    for (const Entry& e : other.entries_) Slot(e.id, e.value.kind) = e.value;
 }
 
 }  // namespace ww

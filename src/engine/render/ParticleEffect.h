@@ -34,8 +34,9 @@ struct Particle {
     float rotation = 0.0f;     // radians, about the view axis
 };
 
-class ParticleEffect : public Component {
-public:
+// What an effect emits, as one value: content describes an effect with designated initialisers
+// (ParticleEffectDef{.duration = 0.4f, .burstCount = 12, ...}) and hands it to Define.
+struct ParticleEffectDef {
     // --- emission ------------------------------------------------------------------------------
     float duration = 1.0f;        // seconds of one emission cycle
     bool loop = false;            // repeat cycles (a burst at the start of each) until Stop()
@@ -60,6 +61,12 @@ public:
     bool additive = false;                 // additive blending (sparks, glows) instead of alpha
     std::shared_ptr<Texture> texture;      // nullptr: a soft round dot
     std::uint32_t seed = 0;                // 0: a different sequence per effect; else each Play() repeats it
+};
+
+class ParticleEffect : public Component, public ParticleEffectDef {
+public:
+    // Takes every setting of `def`; the particles alive and the cycle under way are kept.
+    void Define(const ParticleEffectDef& def) { static_cast<ParticleEffectDef&>(*this) = def; }
 
     // --- control -------------------------------------------------------------------------------
     // Starts (or restarts) a cycle, with its burst.

@@ -47,6 +47,8 @@ bool SortsStably(const std::vector<Item>& items, const std::vector<std::uint32_t
 
 // Whether the picture is the same whatever order the shader's draws come in: every pass opaque,
 // depth-tested and writing depth (the nearest wins; only exact ties depend on the order).
+const PropertyId kOutlineWidth{"_OutlineWidth"}, kOutlineColor{"_OutlineColor"};
+
 bool OrderFree(const ShaderDef& shader) {
     return std::all_of(shader.passes.begin(), shader.passes.end(), [](const ShaderPass& p) {
         return p.blend == BlendMode::Opaque && p.depthTest && p.depthWrite;
@@ -146,12 +148,44 @@ void Renderer::Render(Engine& engine) {
     }
 }
 
+namespace {
+
+// Opaque queues: grouped by shader, near to far within one (what lies behind then fails the depth
+// test before it is shaded; equal depths and order-bound shaders keep the scene's order).
+// Transparent queues: far to near.
+bool DrawsBefore(const Item& a, const Item& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.queue < kRenderQueueSortedBackToFront) {
+        if (a.shaderId != b.shaderId) return a.shaderId < b.shaderId;
+        return a.nearFirst < b.nearFirst;
+    }
+    return a.distance > b.distance;
+}
+
+}  // namespace
+
 void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* target, bool clearColor) {
     GpuDevice& d = *device_;
     RenderTexture* previous = d.Target();
     if (!d.SetTarget(target)) return;
-    const float aspect = static_cast<float>(d.TargetWidth()) / static_cast<float>(std::max(d.TargetHeight(), 1));
+    DrawContext ctx = CameraContext(engine, camera);
+    d.Clear(clearColor, camera.clearColor, true);
 
+    // The item list and last frame's order are reused from frame to frame, taken out of their
+    // members while this camera draws (a draw may render another camera meanwhile).
+    std::vector<Item> items = std::move(items_);
+    CollectItems(engine, camera, ctx.cameraPosition, items);
+    std::vector<std::uint32_t> order = TakeOrder(camera);
+    SortItems(items, order);
+    SubmitItems(items, order, ctx);
+    items_ = std::move(items);
+    KeepOrder(camera, std::move(order));
+    d.SetTarget(previous);
+}
+
+DrawContext Renderer::CameraContext(const Engine& engine, const Camera& camera) const {
+    const GpuDevice& d = *device_;
+    const float aspect = static_cast<float>(d.TargetWidth()) / static_cast<float>(std::max(d.TargetHeight(), 1));
     DrawContext ctx;
     ctx.view = camera.ViewMatrix();
     ctx.projection = camera.ProjectionMatrix(aspect);
@@ -165,16 +199,14 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
     } else {
         defaultLighting.ApplyTo(ctx);
     }
-    d.Clear(clearColor, camera.clearColor, true);
+    return ctx;
+}
 
-    const glm::vec3 eye = ctx.cameraPosition;
+// The per-type lists give each kind without walking the scene.
+void Renderer::CollectItems(const Engine& engine, const Camera& camera, const glm::vec3& eye, std::vector<Item>& items) {
+    items.clear();
     const glm::vec3 forward = camera.sceneObject().Forward();
     auto distanceOf = [&](const SceneObject& o) { return glm::dot(o.Position() - eye, forward); };
-
-    // The per-type lists give each kind without walking the scene; the item list is reused from
-    // frame to frame (taken out of the member, as a draw may render another camera meanwhile).
-    std::vector<Item> items = std::move(items_);
-    items.clear();
     engine.ForEachObjectOfType<MeshRenderer>([&](MeshRenderer& r) {
         if (!r.IsActiveAndEnabled() || !r.mesh || !r.material || !OnLayer(camera, r.sceneObject())) return;
         const ShaderDef* shader = r.material->Shader().get();
@@ -197,16 +229,16 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
     });
     engine.ForEachObjectOfType<Outline>([&](Outline& o) {
         if (!o.IsActiveAndEnabled() || o.width <= 0.0f) return;
-        for (MeshRenderer* r : o.sceneObject().GetComponentsInChildren<MeshRenderer>()) {
-            if (!r->IsActiveAndEnabled() || !r->mesh || !OnLayer(camera, r->sceneObject())) continue;
+        o.sceneObject().ForEachComponentInChildren<MeshRenderer>([&](MeshRenderer& r) {
+            if (!r.IsActiveAndEnabled() || !r.mesh || !OnLayer(camera, r.sceneObject())) return;
             Item it;
             it.kind = Item::Kind::Outline;
             it.outline = &o;
-            it.renderer = r;
+            it.renderer = &r;
             it.queue = kRenderQueueOpaque;
             it.shaderId = ~std::uint64_t{0};  // after the opaque meshes: most of the hull then fails the depth test
             items.push_back(it);
-        }
+        });
     });
     engine.ForEachObjectOfType<LineRenderer>([&](LineRenderer& l) {
         if (!l.IsActiveAndEnabled() || l.PositionCount() < 2 || !OnLayer(camera, l.sceneObject())) return;
@@ -226,29 +258,39 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
         it.distance = distanceOf(p.sceneObject());
         items.push_back(it);
     });
-    auto before = [](const Item& a, const Item& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.queue < kRenderQueueSortedBackToFront) {
-            // Near to far within a shader: what lies behind then fails the depth test before it is
-            // shaded. Equal depths and order-bound shaders keep the scene's order.
-            if (a.shaderId != b.shaderId) return a.shaderId < b.shaderId;
-            return a.nearFirst < b.nearFirst;
-        }
-        return a.distance > b.distance;  // far to near
-    };
-    // Last frame's order through this camera, taken out of the member like the items.
-    auto slot = std::find_if(orders_.begin(), orders_.end(), [&](const DrawOrder& o) { return o.camera == &camera; });
-    std::vector<std::uint32_t> order = slot != orders_.end() ? std::move(slot->order) : std::vector<std::uint32_t>{};
-    if (!SortsStably(items, order, before)) {
-        order.resize(items.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            if (before(items[a], items[b])) return true;
-            if (before(items[b], items[a])) return false;
-            return a < b;  // equal items keep the order they were found in
-        });
-    }
+}
 
+std::vector<std::uint32_t> Renderer::TakeOrder(const Camera& camera) {
+    auto slot = std::find_if(orders_.begin(), orders_.end(), [&](const DrawOrder& o) { return o.camera == &camera; });
+    return slot != orders_.end() ? std::move(slot->order) : std::vector<std::uint32_t>{};
+}
+
+void Renderer::KeepOrder(const Camera& camera, std::vector<std::uint32_t> order) {
+    // Found again: a camera drawn meanwhile may have moved the list.
+    auto slot = std::find_if(orders_.begin(), orders_.end(), [&](const DrawOrder& o) { return o.camera == &camera; });
+    if (slot == orders_.end()) {
+        constexpr std::size_t kMaxOrders = 8;  // cameras come and go; a stale order only costs a sort
+        if (orders_.size() >= kMaxOrders) orders_.erase(orders_.begin());
+        orders_.push_back(DrawOrder{&camera, {}});
+        slot = orders_.end() - 1;
+    }
+    slot->order = std::move(order);
+}
+
+// Last frame's order is kept while it still sorts the items, which is most frames.
+void Renderer::SortItems(const std::vector<Item>& items, std::vector<std::uint32_t>& order) {
+    if (SortsStably(items, order, DrawsBefore)) return;
+    order.resize(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (DrawsBefore(items[a], items[b])) return true;
+        if (DrawsBefore(items[b], items[a])) return false;
+        return a < b;  // equal items keep the order they were found in
+    });
+}
+
+void Renderer::SubmitItems(const std::vector<Item>& items, const std::vector<std::uint32_t>& order, DrawContext& ctx) {
+    GpuDevice& d = *device_;
     const glm::mat4 camWorld = glm::inverse(ctx.view);
     const glm::vec3 camRight = glm::normalize(glm::vec3(camWorld[0]));
     const glm::vec3 camUp = glm::normalize(glm::vec3(camWorld[1]));
@@ -257,39 +299,36 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
         outlineShaderGeneration_ = ShaderLibrary::Generation();
     }
     const std::shared_ptr<const ShaderDef> outlineShader = outlineShader_;
+    auto drawPasses = [&](Mesh& mesh, const ShaderDef& shader, const MaterialProperties& properties, const MaterialProperties* overrides) {
+        for (int pass = 0; pass < static_cast<int>(shader.passes.size()); ++pass) d.Draw(mesh, shader, pass, properties, overrides, ctx);
+    };
     for (const std::uint32_t index : order) {
         const Item& it = items[index];
         switch (it.kind) {
         case Item::Kind::Mesh: {
             Mesh* mesh = it.renderer->DrawnMesh();
             if (!mesh) break;
-            const ShaderDef* shader = it.shader;
             ctx.model = it.renderer->sceneObject().LocalToWorld();
-            const MaterialProperties* overrides = it.renderer->PropertyOverrides().Empty() ? nullptr : &it.renderer->PropertyOverrides();
-            for (int pass = 0; pass < static_cast<int>(shader->passes.size()); ++pass) {
-                d.Draw(*mesh, *shader, pass, it.renderer->material->Properties(), overrides, ctx);
-            }
+            const MaterialProperties& overrides = it.renderer->PropertyOverrides();
+            drawPasses(*mesh, *it.shader, it.renderer->material->Properties(), overrides.Empty() ? nullptr : &overrides);
             break;
         }
         case Item::Kind::Outline: {
             Mesh* mesh = it.renderer->DrawnMesh();
             if (!mesh || !outlineShader) break;
-            MaterialProperties props;
-            props.SetFloat("_OutlineWidth", it.outline->width);
-            props.SetColor("_OutlineColor", it.outline->color);
+            outlineProperties_.SetFloat(kOutlineWidth, it.outline->width);
+            outlineProperties_.SetColor(kOutlineColor, it.outline->color);
             ctx.model = it.renderer->sceneObject().LocalToWorld();
-            d.Draw(it.outline->HullFor(*mesh), *outlineShader, 0, props, nullptr, ctx);
+            d.Draw(it.outline->HullFor(*mesh), *outlineShader, 0, outlineProperties_, nullptr, ctx);
             break;
         }
         case Item::Kind::Line: {
             const Material& m = it.line->DrawMaterial();
             const ShaderDef* shader = m.Shader().get();
             if (!shader) break;
-            Mesh& mesh = it.line->BuildMesh(eye);
+            Mesh& mesh = it.line->BuildMesh(ctx.cameraPosition);
             ctx.model = glm::mat4(1.0f);
-            for (int pass = 0; pass < static_cast<int>(shader->passes.size()); ++pass) {
-                d.Draw(mesh, *shader, pass, m.Properties(), nullptr, ctx);
-            }
+            drawPasses(mesh, *shader, m.Properties(), nullptr);
             break;
         }
         case Item::Kind::Particles: {
@@ -303,17 +342,6 @@ void Renderer::RenderCamera(Engine& engine, Camera& camera, RenderTexture* targe
         }
         }
     }
-    items_ = std::move(items);
-    // Found again: a camera drawn meanwhile may have moved the list.
-    slot = std::find_if(orders_.begin(), orders_.end(), [&](const DrawOrder& o) { return o.camera == &camera; });
-    if (slot == orders_.end()) {
-        constexpr std::size_t kMaxOrders = 8;  // cameras come and go; a stale order only costs a sort
-        if (orders_.size() >= kMaxOrders) orders_.erase(orders_.begin());
-        orders_.push_back(DrawOrder{&camera, {}});
-        slot = orders_.end() - 1;
-    }
-    slot->order = std::move(order);
-    d.SetTarget(previous);
 }
 
 bool Renderer::SaveScreenshot(const std::string& pngPath) {

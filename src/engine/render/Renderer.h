@@ -8,6 +8,7 @@
 // backend (headless) does the same bookkeeping without a GPU.
 
 #include "engine/core/Engine.h"
+#include "engine/render/MaterialProperties.h"
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -90,6 +91,14 @@ public:
 private:
     explicit Renderer(std::unique_ptr<GpuDevice> device);
 
+    // RenderCamera's steps: the context of the camera's draws, what it sees, in which order, the draws.
+    [[nodiscard]] DrawContext CameraContext(const Engine& engine, const Camera& camera) const;
+    void CollectItems(const Engine& engine, const Camera& camera, const glm::vec3& eye, std::vector<DrawItem>& items);
+    [[nodiscard]] std::vector<std::uint32_t> TakeOrder(const Camera& camera);
+    static void SortItems(const std::vector<DrawItem>& items, std::vector<std::uint32_t>& order);
+    void SubmitItems(const std::vector<DrawItem>& items, const std::vector<std::uint32_t>& order, DrawContext& context);
+    void KeepOrder(const Camera& camera, std::vector<std::uint32_t> order);
+
     std::unique_ptr<GpuDevice> device_;
     std::string pendingScreenshot_;
     RenderStats stats_;
@@ -107,6 +116,8 @@ private:
         std::vector<std::uint32_t> order;
     };
     std::vector<DrawOrder> orders_;
+    // The outline shader's two properties, set again for each hull (nothing allocated per frame).
+    MaterialProperties outlineProperties_;
     std::shared_ptr<const ShaderDef> outlineShader_;  // looked up again when the library changes
     std::uint64_t outlineShaderGeneration_ = 0;
 };

@@ -65,6 +65,11 @@ struct ShaderDef {
     std::uint64_t id = 0;         // set by ShaderLibrary::Register; backends key compiled programs by it
 };
 
+// The vertex stage of the built-in mesh shaders, for a shader of one's own over the same meshes:
+// it hands the fragment stage v_worldPos, v_objectPos, v_normal (world, not normalised),
+// v_uv (the first uv through "_MainTex_ST", which the shader's defaults must set) and v_color.
+[[nodiscard]] const char* MeshVertexStage();
+
 // The process-wide shader registry; the built-in shaders ("Lit", "Unlit", "Transparent",
 // "Particle", "ParticleAdditive", "Outline", "Overlay") are always there.
 class ShaderLibrary {

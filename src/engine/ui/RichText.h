@@ -35,7 +35,4 @@ struct RichSpan {
 // The text with every recognised tag removed (what a reader sees, sprites left out).
 [[nodiscard]] std::string StripRichText(std::string_view markup);
 
-// Decodes UTF-8; malformed bytes come out as U+FFFD, one per bad byte.
-[[nodiscard]] std::vector<char32_t> DecodeUtf8(std::string_view text);
-
 }  // namespace ww

@@ -1,5 +1,7 @@
 #include "engine/ui/TextLayout.h"
 
+#include "engine/core/Utf8.h"
+
 #include <algorithm>
 
 namespace ww {

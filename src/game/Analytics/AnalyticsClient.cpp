@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 namespace ww {

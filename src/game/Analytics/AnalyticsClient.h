@@ -2,7 +2,7 @@
 // Where analytics events go. The publisher's package is an outside service; the game talks to
 // it through this interface and ships a local default client that keeps every event in a file.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <functional>

@@ -6,6 +6,8 @@
 
 #include "game/Analytics/AnalyticsClient.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>

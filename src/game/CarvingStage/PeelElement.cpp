@@ -9,13 +9,17 @@
 
 namespace ww {
 
+namespace {
+const PropertyId kPeeling{"_Peeling"};
+}  // namespace
+
 void PeelElement::OnCreate() {
     _renderer = GetComponent<MeshRenderer>();
     if (MeshRenderer* renderer = _renderer.Get()) renderer->GetPropertyBlock(mbpPeel);
 }
 
 void PeelElement::WritePeeling(float value) {
-    mbpPeel.SetFloat("_Peeling", value);
+    mbpPeel.SetFloat(kPeeling, value);
     if (MeshRenderer* renderer = _renderer.Get()) renderer->SetPropertyBlock(mbpPeel);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,70 @@ TEST(Action, RemovingTheNullTokenLeavesEveryHandler) {
     EXPECT_EQ(out, (std::vector<std::string>{"a1", "f1"}));
     bus.Remove(token);
     EXPECT_EQ(bus.Count(), 1u);
+}
+
+// Edits inside nested invokes of the same Action: the inner invoke sees what the outer one's
+// handlers added before it, a removal in either holds for both, and the counts leave out what
+// was removed while the list waits to be compacted.
+TEST(Action, NestedInvokesShareRemovalsAndCountOnlyLiveHandlers) {
+    std::vector<std::string> out;
+    Action<int> bus;
+    Listener late{&out, "late"};
+    Listener victim{&out, "victim"};
+    std::size_t countInside = 0;
+    bus.Add([&](int v) {
+        out.push_back("outer" + std::to_string(v));
+        if (v != 1) return;
+        bus.Add(&late, &Listener::Hear);
+        bus.Invoke(2);
+    });
+    bus.Add([&](int v) {
+        if (v != 2) return;
+        bus.Remove(&victim, &Listener::Hear);
+        countInside = bus.Count();
+    });
+    bus.Add(&victim, &Listener::Hear);
+    bus.Invoke(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"outer1", "outer2", "late2"}));
+    EXPECT_EQ(countInside, 3u) << "two lambdas and the late listener";
+    EXPECT_EQ(bus.CountOf(&victim, &Listener::Hear), 0);
+    EXPECT_EQ(bus.Count(), 3u);
+}
+
+// A handler may let go of the Action it is called from (a map entry erased, an owner torn down):
+// the handler finishes with its own state intact and the handlers after it are not called.
+TEST(Action, AHandlerMayDestroyItsOwnAction) {
+    std::vector<std::string> out;
+    auto bus = std::make_unique<Action<int>>();
+    Listener after{&out, "after"};
+    bus->Add([&, name = std::string("destroyer")](int v) {
+        bus.reset();
+        out.push_back(name + std::to_string(v));  // its captures still live
+    });
+    bus->Add(&after, &Listener::Hear);
+    bus->Invoke(1);
+    EXPECT_EQ(bus, nullptr);
+    EXPECT_EQ(out, (std::vector<std::string>{"destroyer1"}));
+
+    Action<int> replaced;
+    replaced.Add([&](int) { replaced = Action<int>{}; });
+    replaced.Add(&after, &Listener::Hear);
+    replaced.Invoke(2);
+    EXPECT_EQ(replaced.Count(), 0u);
+    EXPECT_EQ(out.size(), 1u) << "assigned over mid-invoke: the old handlers stop";
+}
+
+// Copies share their handlers: one removed through the original is not called by a copy.
+TEST(Action, CopiesShareHandlers) {
+    std::vector<std::string> out;
+    Action<int> bus;
+    Listener a{&out, "a"}, b{&out, "b"};
+    bus.Add(&a, &Listener::Hear);
+    bus.Add(&b, &Listener::Hear);
+    const Action<int> copy = bus;
+    bus.Remove(&a, &Listener::Hear);
+    copy.Invoke(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"b1"}));
 }
 
 }  // namespace

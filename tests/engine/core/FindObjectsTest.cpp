@@ -125,6 +125,29 @@ TEST_F(FindObjectsTest, BaseTypesFindDerivedOnesAndListsMadeLateSeeEverything) {
     EXPECT_EQ(visited, 1);
 }
 
+// The subtree walk visits what the child list holds, in the same order; an inactive subtree only
+// when asked. Base types find derived components there too.
+TEST_F(FindObjectsTest, ComponentsInChildrenWalkTheSubtreeInOrder) {
+    SceneObject* root = Make("root");
+    SceneObject* a = Make("a", root);
+    Make("a1", a)->AddComponent<Special>("a1s");
+    SceneObject* b = Make("b", root);
+    Make("other");
+    b->SetActive(false);
+    auto walk = [&](bool includeInactive) {
+        Names seen;
+        root->ForEachComponentInChildren<Tagged>([&](Tagged& t) { seen.push_back(t.tag); }, includeInactive);
+        Names listed;
+        for (Tagged* t : root->GetComponentsInChildren<Tagged>(includeInactive)) listed.push_back(t->tag);
+        EXPECT_EQ(seen, listed);
+        return seen;
+    };
+    EXPECT_EQ(walk(false), (Names{"root", "a", "a1", "a1s"}));
+    EXPECT_EQ(walk(true), (Names{"root", "a", "a1", "a1s", "b"}));
+    root->SetActive(false);
+    EXPECT_EQ(walk(false), Names{});
+}
+
 TEST_F(FindObjectsTest, ACreationHookSeesLaterComponentsOfItsObject) {
     Template tpl{.name = "built", .build = [](SceneObject& root) {
                      root.AddComponent<Seeker>();

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace ww::test {
 namespace {
 
@@ -35,6 +39,26 @@ TEST(MaterialProperties, EachKindReadsBackAndMissingOnesFallBack) {
     auto rt = RenderTexture::Make(4, 4);
     p.SetTexture("_PaintTex", *rt);
     EXPECT_EQ(p.GetTexture("_PaintTex"), rt->ColorTexture());
+}
+
+// Ids stand for names: the same name gives the same id wherever and on whichever thread it is
+// made (art is prepared on worker threads), and different names never share one.
+TEST(PropertyId, OneIdPerNameOnEveryThread) {
+    const std::vector<std::string> names{"_Color", "_MainTex", "_PropertyIdTest/A", "_PropertyIdTest/B", ""};
+    std::vector<std::vector<std::uint32_t>> seen(4);
+    std::vector<std::thread> threads;
+    for (auto& ids : seen) {
+        threads.emplace_back([&names, &ids] {
+            for (const std::string& n : names) ids.push_back(PropertyId(n).Index());
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (const auto& ids : seen) EXPECT_EQ(ids, seen.front());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(PropertyId(names[i]).Name(), names[i]);
+        for (std::size_t j = i + 1; j < names.size(); ++j) EXPECT_NE(PropertyId(names[i]), PropertyId(names[j]));
+    }
+    EXPECT_EQ(PropertyId(""), PropertyId()) << "no name is the default id";
 }
 
 TEST(Material, ReadsFallBackOnTheShaderDefaults) {

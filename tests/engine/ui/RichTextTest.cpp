@@ -1,3 +1,4 @@
+#include "engine/core/Utf8.h"
 #include "engine/ui/RichText.h"
 
 #include <gtest/gtest.h>

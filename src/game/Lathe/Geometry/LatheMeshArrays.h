@@ -4,6 +4,8 @@
 // silhouettes) fill only positions and triangles. The builders write through a MeshWriteView,
 // so they can fill these arrays or a render mesh's own arrays in place, without a copy.
 
+#include "game/Lathe/Geometry/MeshWriteView.h"
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -13,38 +15,15 @@
 
 namespace ww {
 
-// The five arrays a builder refills in place (their storage reused). Any but positions and
-// triangles may be null for a flat mesh.
-struct MeshWriteView {
-    std::vector<glm::vec3>* positions = nullptr;
-    std::vector<glm::vec2>* uv0 = nullptr;
-    std::vector<glm::vec2>* uv1 = nullptr;
-    std::vector<glm::vec3>* normals = nullptr;
-    std::vector<std::uint32_t>* triangles = nullptr;
-
-    void Clear() const {
-        if (positions) positions->clear();
-        if (uv0) uv0->clear();
-        if (uv1) uv1->clear();
-        if (normals) normals->clear();
-        if (triangles) triangles->clear();
-    }
-};
-
-// The arrays of a render mesh (anything with EditPositions, EditUV0, EditUV1, EditNormals and
-// EditTriangles), so that a builder rebuilds the mesh in place. A template keeps this header
-// free of the renderer.
-template <class RenderMesh>
-[[nodiscard]] MeshWriteView WriteViewOf(RenderMesh& mesh) {
-    return {&mesh.EditPositions(), &mesh.EditUV0(), &mesh.EditUV1(), &mesh.EditNormals(), &mesh.EditTriangles()};
-}
-
 struct LatheMeshArrays {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec2> uv0;  // painting layout, no overlaps
     std::vector<glm::vec2> uv1;  // (0, radial fraction)
     std::vector<glm::vec3> normals;
     std::vector<std::uint32_t> triangles;  // three indices per triangle, outward winding
+    // Counts changes to the arrays: code that changes them other than through a builder or
+    // Clear bumps it.
+    std::uint64_t version = 1;
 
     void Clear() {
         positions.clear();
@@ -52,8 +31,18 @@ struct LatheMeshArrays {
         uv1.clear();
         normals.clear();
         triangles.clear();
+        ++version;
     }
-    [[nodiscard]] MeshWriteView WriteView() { return {&positions, &uv0, &uv1, &normals, &triangles}; }
+    [[nodiscard]] MeshWriteView WriteView() {
+        return {&positions,
+                &uv0,
+                &uv1,
+                &normals,
+                &triangles,
+                this,
+                [](const void* a) { return static_cast<const LatheMeshArrays*>(a)->version; },
+                [](void* a) { ++static_cast<LatheMeshArrays*>(a)->version; }};
+    }
     [[nodiscard]] std::size_t VertexCount() const { return positions.size(); }
     [[nodiscard]] bool Empty() const { return positions.empty(); }
     // Bytes of all five arrays: what an upload has to move.

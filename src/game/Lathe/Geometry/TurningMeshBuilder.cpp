@@ -13,6 +13,7 @@ namespace ww {
 void TurningMeshBuilder::OnCreate() {
     mesh = Mesh::Create("TurnedPiece");
     mesh->MarkDynamic();
+    view_ = WriteViewOf(*mesh);
     if (MeshRenderer* renderer = GetComponent<MeshRenderer>()) renderer->mesh = mesh;
     Connect();
 }
@@ -50,7 +51,7 @@ void TurningMeshBuilder::UpdateMesh() {
     settings.originX = origin.x;
     settings.sinValues = SinCosTable::SinValues();
     settings.cosValues = SinCosTable::CosValues();
-    BuildTurningMesh(c->Edge(), settings, scratch_, WriteViewOf(*mesh));
+    BuildTurningMesh(c->Edge(), settings, scratch_, view_);
 }
 
 void TurningMeshBuilder::OnDestroy() {

@@ -36,6 +36,7 @@ private:
 
     std::shared_ptr<Mesh> mesh;
     Handle<TurningController> controller;  // on the same object, taken on creation
+    MeshWriteView view_;                   // of `mesh`, made once (making one counts as an edit)
     TurningMeshScratch scratch_;           // reused by every rebuild
     bool connected_ = false;
     std::uint64_t listener_ = 0;  // this builder's listener on the controller, removed on destruction

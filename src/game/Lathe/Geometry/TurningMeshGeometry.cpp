@@ -98,14 +98,6 @@ void RingPatterns(int S, const float* sinK, const float* cosK, TurningMeshScratc
     }
 }
 
-template <class T>
-WrittenArray Stamp(const std::vector<T>* array) {
-    return {array, array->data(), array->size()};
-}
-std::array<WrittenArray, 5> Stamps(const MeshWriteView& mesh) {
-    return {Stamp(mesh.positions), Stamp(mesh.uv0), Stamp(mesh.uv1), Stamp(mesh.normals), Stamp(mesh.triangles)};
-}
-
 // Compared bit for bit: 0 and -0 give different vertices.
 bool SameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
@@ -131,7 +123,8 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     const std::size_t n = e.size();
     if (n < 2) {
         mesh.Clear();
-        scratch.written = {};
+        mesh.MarkChanged();
+        scratch.writtenOwner = nullptr;
         return;
     }
     const int S = s.segments;
@@ -142,7 +135,8 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
                              " (all lathe pieces must share one circumference segment count)");
     if (!tableFits) {
         mesh.Clear();
-        scratch.written = {};
+        mesh.MarkChanged();
+        scratch.writtenOwner = nullptr;
         return;
     }
 
@@ -171,15 +165,15 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
         inputs[j] = {p.x - x0, p.y, unit.x, unit.y, p.y / s.height, scratch.u[at]};
     }
 
-    // What the arrays hold is known where they are still as the last rebuild left them (a mesh
-    // cleared or refilled in between has another size or storage) and the patterns are the same.
-    // A resize keeps what the arrays held, moved or not.
-    const std::array<WrittenArray, 5> found = Stamps(mesh);
+    // What the arrays hold is known while their owner has counted no change since the last
+    // rebuild and the patterns are the same. A resize keeps what the arrays held, moved or not.
+    const bool unchanged = mesh.HasOwner() && scratch.writtenOwner == mesh.owner && scratch.writtenVersion == mesh.Version();
     const bool samePatterns = scratch.lastSegments == S && SameFloats(scratch.lastSin, s.sinValues) &&
                               SameFloats(scratch.lastCos, s.cosValues);
-    bool verticesKnown = samePatterns;
-    for (std::size_t i = 0; i < 4; ++i) verticesKnown = verticesKnown && found[i] == scratch.written[i];
-    const bool trianglesKnown = samePatterns && found[4] == scratch.written[4];
+    const bool verticesKnown = unchanged && samePatterns;
+    const bool trianglesKnown = verticesKnown;
+    const std::size_t foundVertices = mesh.positions->size();
+    const std::size_t foundIndices = mesh.triangles->size();
     const std::vector<TurningRingInputs>& lastInputs = scratch.lastInputs;
     const std::size_t lastP = verticesKnown ? lastInputs.size() : 0;
 
@@ -201,13 +195,13 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
         std::memmove(mesh.uv1->data() + movedTo, mesh.uv1->data() + movedFrom, count * sizeof(glm::vec2));
     };
     // Moved while both places lie within the arrays: before they shrink, after they grow.
-    if (V < found[0].size) moveTail();
+    if (V < foundVertices) moveTail();
     mesh.positions->resize(V);
     mesh.uv0->resize(V);
     mesh.uv1->resize(V);
     mesh.normals->resize(V);
     mesh.triangles->resize(T);
-    if (V >= found[0].size) moveTail();
+    if (V >= foundVertices) moveTail();
     // Any other ring whose inputs are those of the last rebuild's ring of its index is in place.
     const std::size_t inPlace = std::min(P - moved, lastP);
 
@@ -221,7 +215,7 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     if (trianglesKnown) {
         const std::size_t common = std::min(P, lastSkips.size());
         while (sameHead < common && lastSkips[sameHead] == rings[sameHead].skip) ++sameHead;
-        if (lastSkips.size() == P && found[4].size == T) {
+        if (lastSkips.size() == P && foundIndices == T) {
             while (sameTail < P - sameHead && lastSkips[P - 1 - sameTail] == rings[P - 1 - sameTail].skip) ++sameTail;
         }
     }
@@ -290,7 +284,9 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     const std::uint32_t c1 = c0 + static_cast<std::uint32_t>(S) + 2;
     cap(c1, e[n - 1].x, static_cast<std::uint32_t>((P - 1) * ringSize), 1.0f, 0.9f, true);
 
-    scratch.written = Stamps(mesh);
+    mesh.MarkChanged();
+    scratch.writtenOwner = mesh.owner;
+    scratch.writtenVersion = mesh.Version();
     scratch.lastSegments = S;
     scratch.lastSin.assign(s.sinValues.begin(), s.sinValues.end());
     scratch.lastCos.assign(s.cosValues.begin(), s.cosValues.end());

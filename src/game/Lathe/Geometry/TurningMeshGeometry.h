@@ -38,14 +38,6 @@ struct TurningRingInputs {
     float u = 0.0f;
 };
 
-// One array as a rebuild left it. Not owned; compared, never dereferenced.
-struct WrittenArray {
-    const void* array = nullptr;
-    const void* data = nullptr;
-    std::size_t size = 0;
-    bool operator==(const WrittenArray&) const = default;
-};
-
 // Storage a rebuild reuses, kept by the caller (one per mesh) so that rebuilds allocate nothing
 // once it has grown.
 struct TurningMeshScratch {
@@ -54,11 +46,12 @@ struct TurningMeshScratch {
     std::vector<float> around, along;                // (0, sin, cos) and (1, 0, 0) per angle
     std::vector<float> uvAround, uvAlong, uvRadial;  // (0, v), (1, 0) and (0, 1) per angle
     std::vector<std::uint32_t> quad;                 // the 6 indices of each angle's two triangles
-    // What the last rebuild wrote, and where, so that the next rewrites only what differs: the
-    // side vertices of the rings whose inputs changed, the side triangles of the rings whose
-    // place in the sequence of skips changed. Only the rebuild writes these arrays, so whatever
-    // it finds in them, where they are still the arrays it left, is what it wrote.
-    std::array<WrittenArray, 5> written;  // positions, uv0, uv1, normals, triangles
+    // What the last rebuild wrote, so that the next rewrites only what differs: the side
+    // vertices of the rings whose inputs changed, the side triangles of the rings whose place in
+    // the sequence of skips changed. The arrays hold what it wrote while their owner's count of
+    // changes is where the rebuild left it (see MeshWriteView). Compared, never dereferenced.
+    const void* writtenOwner = nullptr;
+    std::uint64_t writtenVersion = 0;
     int lastSegments = 0;
     std::vector<float> lastSin, lastCos;  // the tables the patterns came from
     std::vector<std::int32_t> lastSkips;

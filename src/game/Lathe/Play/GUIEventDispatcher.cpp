@@ -25,9 +25,9 @@ void GUIEventDispatcher::RemoveEvent(GUIEventID eventId, Token token) {
 void GUIEventDispatcher::NotifyEvent(GUIEventID eventId, const std::any& param) {
     const auto it = allCallbacks.find(eventId);
     if (it == allCallbacks.end()) return;
-    // A copy: a callback may clear the map or remove its id's entry while this one runs.
-    const Callbacks callbacks = it->second;
-    callbacks.Invoke(param);
+    // A callback may clear the map or remove its id's entry while this one runs: the entry's
+    // Action then hands its callbacks to this invoke, which stops after the running one.
+    it->second.Invoke(param);
 }
 
 void GUIEventDispatcher::ClearEvent() {

@@ -21,15 +21,20 @@ namespace ww {
 class Mesh;
 
 // What BuildPaintFootprint keeps from pass to pass, so that a pass allocates nothing and looks
-// at the triangles near the brush only: per-vertex scratch (screen position, depth, the sides of
-// the square it lies beyond, and the pass that worked them out), and the bounds of each run of
-// consecutive triangles, made again only when the mesh's data change.
+// at the triangles near the brush only: per-vertex scratch (screen position and depth, and as an
+// integer of flags the sides of the square it lies beyond and its facing; the pass that worked
+// them out), and the
+// bounds of each run of consecutive triangles, made again only when the mesh's data change.
 struct PaintFootprintScratch {
     struct Bounds {
         glm::vec3 lo{0.0f}, hi{0.0f};
     };
-    std::vector<glm::vec4> vertices;
-    std::vector<std::uint32_t> stamps;
+    struct Vertex {
+        glm::vec3 screen{0.0f};  // x, y in 0..1 of the screen, w (depth)
+        std::uint32_t code = 0;  // flags: sides beyond, behind the eye, facing (see the .cpp)
+    };
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> stamps;  // the pass that coded the vertex
     std::uint32_t pass = 0;
     std::vector<Bounds> runs;
     // The mesh the runs were measured on, at which version and size.
@@ -45,9 +50,10 @@ struct PaintFootprintScratch {
 // eye is kept whole. False when nothing lies under the brush.
 //
 // With `uvPadding` (texture units, about a texel) every piece grows by that much in texture
-// space, its surface continued across its edges, and pieces reaching over an edge of the texture
-// get a copy on the far side: texture filtering with repeat wrapping then reads the same paint
-// on both sides of every edge of the layout, and no seam shows.
+// space, its surface continued across its edges (every edge by the whole padding, up to sharp
+// tips), and pieces reaching over an edge of the texture get a copy on the far side: texture
+// filtering with repeat wrapping then reads the same paint on both sides of every edge of the
+// layout.
 bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection, const glm::vec4& rect,
                          glm::vec2 margin, Mesh& out, PaintFootprintScratch& scratch, float uvPadding = 0.0f);
 

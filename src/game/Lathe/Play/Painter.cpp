@@ -75,6 +75,9 @@ void RegisterUVSpacePaintShader() {
     (void)registered;
 }
 
+const PropertyId kBrushTex{"_BrushTex"}, kPMatrix{"_PMatrix"}, kBrushUVRect{"_BrushUVRect"}, kBrushUVClamp{"_BrushUVClamp"},
+    kBrushColor{"_BrushColor"}, kMainTex{"_MainTex"}, kMVMatrix{"_MVMatrix"};
+
 }  // namespace
 
 std::shared_ptr<Material> MakeUVSpacePaintMaterial() {
@@ -113,13 +116,13 @@ bool Painter::PaintAt(glm::vec2 pointer) {
     const BrushRect brush = ComputeBrushRect(pointer, {static_cast<float>(screen.width), static_cast<float>(screen.height)}, brushSize);
 
     Material& m = *uvSpaceMaterial;
-    m.SetTexture("_BrushTex", brushTexture);
-    m.SetMatrix("_PMatrix", camera->ProjectionMatrix());
-    m.SetVector("_BrushUVRect", brush.rect);
-    m.SetVector("_BrushUVClamp", brush.clamp);
-    m.SetColor("_BrushColor", color);
-    if (const auto& paint = target->MainTexture()) m.SetTexture("_MainTex", *paint);
-    m.SetMatrix("_MVMatrix", camera->ViewMatrix() * target->sceneObject().LocalToWorld());
+    m.SetTexture(kBrushTex, brushTexture);
+    m.SetMatrix(kPMatrix, camera->ProjectionMatrix());
+    m.SetVector(kBrushUVRect, brush.rect);
+    m.SetVector(kBrushUVClamp, brush.clamp);
+    m.SetColor(kBrushColor, color);
+    if (const auto& paint = target->MainTexture()) m.SetTexture(kMainTex, *paint);
+    m.SetMatrix(kMVMatrix, camera->ViewMatrix() * target->sceneObject().LocalToWorld());
     return target->RenderUVSpace(m, 0);
 }
 

@@ -39,8 +39,10 @@ bool Copy(const RenderTexture& source, RenderTexture& destination) {
     return true;
 }
 
+const PropertyId kMVMatrix{"_MVMatrix"}, kPMatrix{"_PMatrix"}, kBrushUVClamp{"_BrushUVClamp"};
+
 bool IsBrushPass(const Material& material) {
-    return material.HasProperty("_MVMatrix") && material.HasProperty("_PMatrix") && material.HasProperty("_BrushUVClamp");
+    return material.HasProperty(kMVMatrix) && material.HasProperty(kPMatrix) && material.HasProperty(kBrushUVClamp);
 }
 
 }  // namespace
@@ -107,8 +109,8 @@ bool PaintingController::RenderUVSpace(const Material& uvSpaceMaterial, int pass
         // Two pixels of slack around the brush: the shader makes the exact cut.
         const Screen& screen = engine().screen();
         const glm::vec2 margin(2.0f / static_cast<float>(std::max(screen.width, 1)), 2.0f / static_cast<float>(std::max(screen.height, 1)));
-        if (!BuildPaintFootprint(*paintMesh, uvSpaceMaterial.GetMatrix("_MVMatrix"), uvSpaceMaterial.GetMatrix("_PMatrix"),
-                                 uvSpaceMaterial.GetVector("_BrushUVClamp"), margin, *footprint_, footprintScratch_,
+        if (!BuildPaintFootprint(*paintMesh, uvSpaceMaterial.GetMatrix(kMVMatrix), uvSpaceMaterial.GetMatrix(kPMatrix),
+                                 uvSpaceMaterial.GetVector(kBrushUVClamp), margin, *footprint_, footprintScratch_,
                                  1.0f / static_cast<float>(textureSize))) {
             return true;  // the brush is beside the piece: the paint stays as it is
         }

@@ -12,6 +12,7 @@
 #include "game/Lathe/Play/TouchUtility.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 namespace ww {
 

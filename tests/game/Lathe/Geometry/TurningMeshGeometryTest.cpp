@@ -1,6 +1,7 @@
 #include "game/Lathe/Geometry/TurningMeshGeometry.h"
 
 #include "GeometryTestSupport.h"
+#include "engine/render/Mesh.h"
 #include "game/Lathe/Geometry/SinCosTable.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,36 @@ TEST_F(TurningMeshTest, RebuildAfterAChangeMatchesAFreshBuild) {
         ExpectSameBytes(mesh.normals, fresh.normals, "normals");
         ExpectSameBytes(mesh.triangles, fresh.triangles, "triangles");
     }
+}
+
+// An edit of the arrays in place, of the same size, between two rebuilds: the owner counts it,
+// and the next rebuild writes everything again rather than trusting what it left there. Both
+// owners: plain arrays, and a render mesh rebuilt through one view kept for all rebuilds.
+TEST_F(TurningMeshTest, AnInPlaceEditBetweenRebuildsIsWrittenOver) {
+    const std::vector<glm::vec2> edge{{-0.5f, 1.0f}, {0.0f, 0.8f}, {0.5f, 1.0f}};
+    TurningMeshScratch freshScratch;
+    LatheMeshArrays fresh;
+    BuildTurningMesh(edge, settings, freshScratch, fresh);
+
+    Build(edge);
+    mesh.positions[7] = glm::vec3(9.0f);
+    mesh.uv0[7] = glm::vec2(9.0f);
+    mesh.triangles[4] = 0;
+    ++mesh.version;
+    Build(edge);
+    ExpectSameBytes(mesh.positions, fresh.positions, "positions");
+    ExpectSameBytes(mesh.uv0, fresh.uv0, "uv0");
+    ExpectSameBytes(mesh.triangles, fresh.triangles, "triangles");
+
+    Mesh rendered;
+    const MeshWriteView view = WriteViewOf(rendered);
+    TurningMeshScratch renderedScratch;
+    BuildTurningMesh(edge, settings, renderedScratch, view);
+    const std::uint64_t built = rendered.Version();
+    rendered.EditNormals()[3] = glm::vec3(0.0f);
+    BuildTurningMesh(edge, settings, renderedScratch, view);
+    EXPECT_GT(rendered.Version(), built) << "a rebuild counts as a change, so the mesh is uploaded again";
+    ExpectSameBytes(rendered.Normals(), fresh.normals, "normals");
 }
 
 TEST_F(TurningMeshTest, RebuildWithAnotherTableOfTheSameSizeMatchesAFreshBuild) {

@@ -105,6 +105,40 @@ TEST_F(FootprintTest, PaddingGrowsEachPieceAndWrapsItOverTheTexturesEdges) {
     EXPECT_TRUE(wrappedV);
 }
 
+// A long thin strip of texture space, as the lathe's side lays out a ring gap: its two triangles
+// meet the strip's long edges at an angle of about one degree. Padding must move every edge out
+// by the whole padding, up to the sharp tips, or the texels just beyond the long edges (which
+// filtering reads at the seam where the circle closes) are left unpainted towards one end.
+TEST_F(FootprintTest, PaddingReachesAlongTheWholeEdgeOfALongThinPiece) {
+    Mesh strip;
+    const glm::vec2 uvLo(0.1f, 0.0f), uvHi(0.9f, 0.016f);
+    strip.SetPositions({{-1, -0.5f, 0}, {1, -0.5f, 0}, {1, 0.5f, 0}, {-1, 0.5f, 0}});
+    strip.SetNormals({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
+    strip.SetUV0({uvLo, {uvHi.x, uvLo.y}, uvHi, {uvLo.x, uvHi.y}});
+    strip.SetTriangles({0, 1, 2, 0, 2, 3});
+    const glm::vec2 lo = Screen({-1.5f, -1.5f, 0.0f}), hi = Screen({1.5f, 1.5f, 0.0f});
+    const float pad = 1.0f / 1024.0f;
+    ASSERT_TRUE(BuildPaintFootprint(strip, view, projection, {lo.x, lo.y, hi.x, hi.y}, glm::vec2(0.0f), out, clip, pad));
+    auto covered = [&](glm::vec2 q) {
+        const auto& t = out.Triangles();
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+            const glm::vec2 a = out.UV0()[t[i]], b = out.UV0()[t[i + 1]], c = out.UV0()[t[i + 2]];
+            const auto side = [](glm::vec2 p0, glm::vec2 p1, glm::vec2 p) {
+                return (p1.x - p0.x) * (p.y - p0.y) - (p.x - p0.x) * (p1.y - p0.y);
+            };
+            const float d0 = side(a, b, q), d1 = side(b, c, q), d2 = side(c, a, q);
+            if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) return true;
+        }
+        return false;
+    };
+    int missed = 0;
+    for (float s = 0.0f; s <= 1.0f; s += 0.01f) {
+        const float u = uvLo.x + (uvHi.x - uvLo.x) * s;
+        missed += !covered({u, uvLo.y - 0.9f * pad}) + !covered({u, uvHi.y + 0.9f * pad});
+    }
+    EXPECT_EQ(missed, 0) << "points just beyond the long edges left out of the padded pieces";
+}
+
 // A grid of many small triangles (more than one run of the coarse cull) over the same square.
 void Grid(Mesh& m, int cells, float shiftY = 0.0f) {
     std::vector<glm::vec3> positions;

@@ -1,6 +1,6 @@
 // The shape builders the props are made of.
 
-#include "content/assets/MeshBuilder.h"
+#include "content/assets/MeshData.h"
 #include "content/assets/WorkshopMeshes.h"
 
 #include <glm/geometric.hpp>
@@ -25,7 +25,7 @@ int InvertedTriangles(const MeshData& d) {
     return inverted;
 }
 
-TEST(MeshBuilder, InsetMovesEachEdgeByItsOwnDistance) {
+TEST(MeshData, InsetMovesEachEdgeByItsOwnDistance) {
     const glm::vec2 square[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     struct Case {
         std::vector<float> insets;
@@ -47,7 +47,7 @@ TEST(MeshBuilder, InsetMovesEachEdgeByItsOwnDistance) {
     }
 }
 
-TEST(MeshBuilder, LatheOfACylinderHasRadialNormalsAndCaps) {
+TEST(MeshData, LatheOfACylinderHasRadialNormalsAndCaps) {
     const ProfilePoint profile[] = {{1.0f, 0.0f, glm::vec4(1.0f)}, {1.0f, 2.0f, glm::vec4(1.0f)}};
     MeshData d;
     meshes::AddLathe(d, profile, {.segments = 16});
@@ -75,7 +75,7 @@ TEST(MeshBuilder, LatheOfACylinderHasRadialNormalsAndCaps) {
     EXPECT_EQ(InvertedTriangles(d), 0);
 }
 
-TEST(MeshBuilder, LatheSmoothsGentleBendsAndKeepsCreases) {
+TEST(MeshData, LatheSmoothsGentleBendsAndKeepsCreases) {
     // A gentle bend (10 degrees) shares one normal; a right angle keeps two.
     const ProfilePoint gentle[] = {{1.0f, 0.0f, glm::vec4(1)}, {1.0f, 1.0f, glm::vec4(1)}, {0.9f, 1.57f, glm::vec4(1)}};
     const ProfilePoint sharp[] = {{1.0f, 0.0f, glm::vec4(1)}, {1.0f, 1.0f, glm::vec4(1)}, {0.4f, 1.0f, glm::vec4(1)}};
@@ -105,7 +105,7 @@ TEST(MeshBuilder, LatheSmoothsGentleBendsAndKeepsCreases) {
     EXPECT_LT(leastAgreement(s), 0.5f);
 }
 
-TEST(MeshBuilder, MirroringTransformKeepsTrianglesFacingOut) {
+TEST(MeshData, MirroringTransformKeepsTrianglesFacingOut) {
     MeshData d;
     meshes::AddBox(d, glm::vec3(0.0f), glm::vec3(1.0f, 2.0f, 3.0f), glm::vec4(1.0f));
     ASSERT_EQ(InvertedTriangles(d), 0);
@@ -114,7 +114,7 @@ TEST(MeshBuilder, MirroringTransformKeepsTrianglesFacingOut) {
     for (const glm::vec3& n : d.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-5f);
 }
 
-TEST(MeshBuilder, RoundedRectOutlineStaysInsideItsBoxCounterClockwise) {
+TEST(MeshData, RoundedRectOutlineStaysInsideItsBoxCounterClockwise) {
     for (float radius : {0.0f, 0.3f, 5.0f}) {
         const auto outline = meshes::RoundedRectOutline({1.0f, 0.5f}, radius, 4);
         ASSERT_GE(outline.size(), 4u);
@@ -131,7 +131,7 @@ TEST(MeshBuilder, RoundedRectOutlineStaysInsideItsBoxCounterClockwise) {
     }
 }
 
-TEST(MeshBuilder, WorkshopPropsAreWellFormed) {
+TEST(MeshData, WorkshopPropsAreWellFormed) {
     struct Case {
         const char* name;
         MeshData data;

@@ -1,4 +1,4 @@
-#include "content/assets/MeshBuilder.h"
+#include "content/assets/MeshData.h"
 
 #include "engine/render/Mesh.h"
 
