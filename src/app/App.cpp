@@ -4,6 +4,7 @@
 #include "engine/core/ScriptConsole.h"
 #include "content/AppIcon.h"
 #include "content/assets/ArtJobs.h"
+#include "content/lathe/LatheArt.h"
 #include "content/Bot.h"
 #include "content/ModeSwitch.h"
 #include "content/merge/MergeArt.h"
@@ -18,6 +19,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 
@@ -91,12 +93,51 @@ private:
     float savedScale_ = 1.0f;
 };
 
+// SIGTERM, SIGINT and SIGHUP (a system shutting down, Ctrl-C, a closed terminal) end the run
+// through the normal way out, with or without a window, so that what the game holds reaches the
+// disk. The handler only raises a flag; the frame loop looks at it.
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+class QuitOnSignals {
+public:
+    QuitOnSignals() {
+        struct sigaction action {};
+        action.sa_handler = [](int signal) { g_quitSignal = signal; };
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;  // a write under way carries on
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previous_[i]);
+    }
+    ~QuitOnSignals() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    QuitOnSignals(const QuitOnSignals&) = delete;
+    QuitOnSignals& operator=(const QuitOnSignals&) = delete;
+    [[nodiscard]] static bool Raised() { return g_quitSignal != 0; }
+
+private:
+    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction previous_[std::size(kSignals)] {};
+};
+
 }  // namespace
 
 int RunApp(const AppOptions& options) {
     SetDebugToStderr(options.verbose);
-    // The merge scene's pictures and sounds cook on worker threads while the window opens.
-    if (!options.scene || *options.scene == "merge") PrepareMergeArt();
+    // Before anything reads or writes there: the directory is this game's alone until it ends.
+    const std::filesystem::path dataDirectory = DataDirectory(options.dataDir);
+    const DataDirectoryLock lock(dataDirectory);
+    if (lock.GetStatus() == DataDirectoryLock::Status::InUse) {
+        LogError("Another game is already running on the data directory \"" + dataDirectory.string() +
+                 "\"; only one at a time can use it, so this one does not start");
+        return 1;
+    }
+    const QuitOnSignals quitOnSignals;
+
+    // The opening mode's pictures (and the merge scene's sounds) cook on worker threads while
+    // the window opens.
+    const std::string scene = options.scene ? *options.scene : LastMode(dataDirectory);
+    if (scene == "merge") PrepareMergeArt();
+    if (scene == "lathe") PrepareLatheArt();
     struct StopJobs {
         ~StopJobs() { StopArtJobs(); }  // last: no worker outlives what its job uses
     } stopJobs;
@@ -126,7 +167,7 @@ int RunApp(const AppOptions& options) {
         return 1;
     }
 
-    AppContext context{.dataDirectory = DataDirectory(options.dataDir), .headless = options.headless,
+    AppContext context{.dataDirectory = dataDirectory, .headless = options.headless,
                        .window = window.get()};
     GameSystems systems = CreateGameSystems(engine, context);
     Renderer* renderer = systems.Own(engine, std::move(ownedRenderer));
@@ -183,7 +224,6 @@ int RunApp(const AppOptions& options) {
         if (!LoadScript(*options.script, *console)) return 2;
     }
 
-    const std::string scene = options.scene ? *options.scene : LastMode(context.dataDirectory);
     std::unique_ptr<Bot> bot;
     std::ofstream botReport;
     if (options.botReport) {
@@ -219,9 +259,12 @@ int RunApp(const AppOptions& options) {
     FocusPause focusPause;
     looping = true;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (QuitOnSignals::Raised()) break;
         if (window && !window->PollEvents(engine)) break;
         if (window) {
-            focusPause.Update(engine, window->Paused());
+            // A bot plays through its own pointer events: another window taking the focus (a
+            // second game on the same display) must not stop its clock halfway through a step.
+            focusPause.Update(engine, window->Paused() && !bot);
             if (window->Invisible() && !console && !bot) {
                 // Nothing shows: draw nothing, wait for the window to come back.
                 SDL_WaitEventTimeout(nullptr, 250);

@@ -27,6 +27,7 @@
 #include "game/Lathe/Play/PlaySystem.h"
 #include "game/Lathe/Play/TurningLevelManager.h"
 #include "game/Lathe/Play/TurningState.h"
+#include "game/MergeGame/GameManager.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
@@ -232,6 +233,10 @@ void BuildLatheScene(Engine& engine, const AppContext& context) {
         .decals = D::MakeDecalTable(decals),
     };
     const LatheHudParts hud = BuildLatheHud(*engine.CreateObject("HUD"), art, tables);
+
+    // Paced like the merge board: frames past the display's rate only cost a phone's battery.
+    engine.time().vSyncCount = 0;
+    engine.time().targetFrameRate = GameManager::TargetFrameRateFor(engine.screen().refreshRate);
 
     auto* system = engine.CreateObject("PlaySystem")->AddComponent<PlaySystem>();
     system->startValueCache = cache;

@@ -4,8 +4,10 @@
 #include "content/assets/Pictures.h"
 #include "content/assets/SpriteCanvas.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/store/AtomicFile.h"
+#include "engine/store/SaveStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -22,6 +24,7 @@ namespace ww {
 namespace {
 
 constexpr const char* kAppSettingsFile = "app.json";
+constexpr const char* kLastModeKey = "lastMode";
 
 bool IsMode(const std::string& mode) { return mode == kMergeMode || mode == kLatheMode; }
 
@@ -132,18 +135,36 @@ SceneObject* FindCanvas(Engine& engine, const ModeButtonPlace& place) {
 std::string LastMode(const std::filesystem::path& dataDirectory) {
     if (dataDirectory.empty()) return kMergeMode;
     const AtomicFile file(dataDirectory / kAppSettingsFile);
+    file.RemoveStaleTemporaries();
     const AtomicFile::ReadResult read = file.Read();
     if (read.status == AtomicFile::ReadStatus::Missing) return kMergeMode;
-    if (read.status == AtomicFile::ReadStatus::Ok) {
-        const nlohmann::json j = nlohmann::json::parse(read.contents, nullptr, false);
-        if (j.is_object() && j.contains("lastMode") && j["lastMode"].is_string() && IsMode(j["lastMode"].get<std::string>())) {
-            return j["lastMode"].get<std::string>();
-        }
+    if (read.status == AtomicFile::ReadStatus::Failed) {
+        LogError("App settings: cannot read \"" + file.Path().string() + "\" (" + read.error + "); opening merge and carve");
+        return kMergeMode;
     }
+    // Held to the rules of the game's stores: the same depth limit, and a key given twice is
+    // damage (which of the two was meant cannot be told).
+    const JsonReadResult parsed = ReadJson(read.contents, {.maxDepth = SaveStore::kMaxFileDepth});
+    const nlohmann::json& j = parsed.value;
+    std::string problem;
+    if (!parsed.ok) {
+        problem = DescribeRefusal(parsed);
+    } else if (!j.is_object()) {
+        problem = std::string("expected a JSON object, found ") + j.type_name();
+    } else if (!parsed.duplicates.empty()) {
+        problem = "entry \"" + TextPreview(parsed.duplicates.front().front(), 60) + "\" is given more than once";
+    } else if (!j.contains(kLastModeKey)) {
+        problem = std::string("entry \"") + kLastModeKey + "\" is missing";
+    } else if (!j[kLastModeKey].is_string() || !IsMode(j[kLastModeKey].get<std::string>())) {
+        problem = std::string("entry \"") + kLastModeKey + "\" holds " + JsonPreview(j[kLastModeKey], 60) + ", not a mode";
+    } else {
+        return j[kLastModeKey].get<std::string>();
+    }
+    // Moved aside rather than rewritten here: the scene about to open records its mode anew.
     std::string error;
     const auto aside = file.MoveAside("corrupt", error);
-    LogError("App settings: " + file.Path().string() + " is damaged; " +
-             (aside ? "moved aside as " + aside->filename().string() : "it could not be moved aside (" + error + ")") +
+    LogError("App settings: \"" + file.Path().string() + "\" is damaged (" + problem + "); " +
+             (aside ? "moved aside as \"" + aside->string() + "\"" : "it could not be moved aside (" + error + ")") +
              "; opening merge and carve");
     return kMergeMode;
 }
@@ -151,7 +172,7 @@ std::string LastMode(const std::filesystem::path& dataDirectory) {
 void RememberMode(const std::filesystem::path& dataDirectory, const std::string& mode) {
     if (dataDirectory.empty() || !IsMode(mode)) return;
     const AtomicFile file(dataDirectory / kAppSettingsFile);
-    const std::string contents = nlohmann::json{{"lastMode", mode}}.dump();
+    const std::string contents = nlohmann::json{{kLastModeKey, mode}}.dump();
     if (const auto read = file.Read(); read.status == AtomicFile::ReadStatus::Ok && read.contents == contents) return;
     file.Write(contents);
 }

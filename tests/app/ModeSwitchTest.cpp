@@ -161,7 +161,7 @@ TEST_F(ModeSwitchTest, ADamagedSettingOpensMergeAndIsKeptAside) {
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_EQ(r.dumps.size(), 1u);
     EXPECT_EQ(r.dumps[0]["gold"], 100);
-    EXPECT_NE(r.stderrText.find("app.json is damaged"), std::string::npos) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("app.json\" is damaged"), std::string::npos) << r.stderrText;
     int aside = 0;
     for (const auto& e : std::filesystem::directory_iterator(Data())) {
         aside += e.path().filename().string().rfind("app.json.corrupt-", 0) == 0 ? 1 : 0;

@@ -50,6 +50,7 @@ TEST_P(DiskFaultScene, TheGamePlaysOnTheLastGoodFileStaysAndOneErrorSaysWhy) {
         MergeGame game(data);
         ASSERT_TRUE(game.HudOpen());
         const std::size_t before = game.Tools();
+        SaveStore::WaitForAllWrites();  // the start's own writes land before the disk turns bad
         const std::string lastGood = ReadAll(data / "save.json");  // as the start left it
         log.Clear();
         AtomicFile::SetFaultsForTesting(GetParam().faults);
@@ -59,7 +60,9 @@ TEST_P(DiskFaultScene, TheGamePlaysOnTheLastGoodFileStaysAndOneErrorSaysWhy) {
         EXPECT_EQ(game.Tools(), before + 2) << "the purchases went through in play";
         EXPECT_EQ(GoldManager::currentGold.Get(), 5000 - 100 - 110);
         EXPECT_EQ(ReadAll(data / "save.json"), lastGood) << "the last good file, untouched";
-        EXPECT_FALSE(fs::exists(data / "save.json.tmp"));
+        for (const auto& entry : fs::directory_iterator(data)) {
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "a temporary is left";
+        }
         AtomicFile::SetFaultsForTesting({});
     }
     std::vector<std::string> errors;
@@ -67,7 +70,12 @@ TEST_P(DiskFaultScene, TheGamePlaysOnTheLastGoodFileStaysAndOneErrorSaysWhy) {
         if (line.level == LogLevel::Error) errors.push_back(line.message);
     }
     ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[1]);
-    EXPECT_NE(errors[0].find((data / "save.json").string()), std::string::npos) << errors[0];
+    // The purchase's analytics line meets the disk before its save does: the one line names
+    // whichever file failed first, the directory, and why.
+    EXPECT_TRUE(errors[0].find((data / "save.json").string()) != std::string::npos ||
+                errors[0].find((data / "analytics.jsonl").string()) != std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("in \"" + data.string() + "\""), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(GetParam().says), std::string::npos) << errors[0];
 }
 
@@ -78,6 +86,38 @@ INSTANTIATE_TEST_SUITE_P(
                       DiskFault{"FailedFlush", {.fsync = EIO}, "Input/output error"},
                       DiskFault{"FullDiskAtRename", {.rename = ENOSPC}, "No space left on device"}),
     [](const ::testing::TestParamInfo<DiskFault>& info) { return std::string(info.param.name); });
+
+// Every writer of the data directory meets the same refusal (the device identifier and the
+// service log at start-up, the save and the analytics at each purchase): the directory gets one
+// line for the run, naming the file that failed first, whatever fails after it.
+TEST(DiskFaultSceneWhole, ADirectoryThatRefusesEveryWriteGivesOneLineForTheWholeRun) {
+    for (const AtomicFile::Faults faults : {AtomicFile::Faults{.open = EROFS}, AtomicFile::Faults{.write = ENOSPC}}) {
+        SCOPED_TRACE(faults.open ? "read-only" : "full");
+        SetLogToStderr(false);
+        TempDir dir("disk-whole");
+        const fs::path data = dir.Path() / "data";
+        fs::create_directories(data);
+        WriteAll(data / "save.json", kProgress);
+        LogCapture log;
+        AtomicFile::SetFaultsForTesting(faults);
+        {
+            MergeGame game(data);
+            ASSERT_TRUE(game.HudOpen());
+            game.Buy();
+            game.Buy();
+            SaveStore::WaitForAllWrites();
+        }
+        AtomicFile::SetFaultsForTesting({});
+        SetLogToStderr(true);
+        std::string errors;
+        for (const LogLine& line : log.Lines()) {
+            if (line.level == LogLevel::Error) errors += line.message + "\n";
+        }
+        EXPECT_EQ(log.CountAtLevel(LogLevel::Error), 1) << errors;
+        EXPECT_NE(errors.find(data.string()), std::string::npos) << errors;
+        EXPECT_EQ(ReadAll(data / "save.json"), kProgress);
+    }
+}
 
 TEST(DiskFaultSceneReal, ADirectoryWhereTheSaveFileShouldBeIsLeftAloneAndTheGamePlaysInMemory) {
     SetLogToStderr(false);

@@ -58,10 +58,11 @@ private:
 // next to the script.
 class GameProcess {
 public:
+    // `name` tells apart the files of games that run side by side in one work directory.
     GameProcess(const fs::path& dataDir, const fs::path& workDir, const std::string& script,
-                std::vector<std::string> extraArgs = {})
-        : out_(workDir / "stdout.txt"), err_(workDir / "stderr.txt") {
-        const fs::path scriptPath = workDir / "script.jsonl";
+                std::vector<std::string> extraArgs = {}, const std::string& name = "")
+        : out_(workDir / (name + "stdout.txt")), err_(workDir / (name + "stderr.txt")) {
+        const fs::path scriptPath = workDir / (name + "script.jsonl");
         WriteAll(scriptPath, script);
         std::vector<std::string> args = {WOODWRIGHT_BINARY, "--headless", "--data-dir", dataDir.string(),
                                          "--script", "-", "--fixed-dt", "0.0166667"};
@@ -105,6 +106,39 @@ public:
     int Kill() {
         if (pid_ > 0 && !reaped_) ::kill(pid_, SIGKILL);
         return Wait();
+    }
+
+    // Sends `signal` (SIGTERM, SIGINT, ...) and waits for the end.
+    int Signal(int signal) {
+        if (pid_ > 0 && !reaped_) ::kill(pid_, signal);
+        return Wait();
+    }
+
+    // Waits until the game has printed `count` dumps (its own progress through the script), or
+    // has ended. Returns whether the dumps are there. Polls: the game writes its output to a file.
+    bool WaitForDumps(std::size_t count) {
+        for (;;) {
+            if (DumpLines() >= count) return true;
+            if (pid_ <= 0 || reaped_) return false;
+            int status = 0;
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                reaped_ = true;
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : (WIFSIGNALED(status) ? -WTERMSIG(status) : -1000);
+                return DumpLines() >= count;
+            }
+            ::usleep(1000);
+        }
+    }
+
+    // Complete lines of standard output that hold a JSON object, without parsing them.
+    [[nodiscard]] std::size_t DumpLines() const {
+        const std::string text = Stdout();
+        std::size_t lines = 0;
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            if (text[start] == '{') ++lines;
+        }
+        return lines;
     }
 
     [[nodiscard]] std::string Stdout() const { return ReadAll(out_); }

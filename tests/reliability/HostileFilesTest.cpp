@@ -1,7 +1,9 @@
-// The real game started on damaged and hostile save and preference files: numbers no double
-// holds, nesting tens of thousands deep, values outside their ranges, wrong types, huge unknown
-// entries, broken files. For every one: exit status 0, one error line naming the file (and the
-// key, where the damage sits in one), the damaged file kept aside, and normal play afterwards.
+// The real game started on damaged and hostile files of every kind it keeps (the save and
+// preference stores, the lathe's player file, the app settings, the device identifier): numbers
+// no double holds, nesting tens of thousands deep, values outside their ranges, wrong types,
+// keys given twice, huge unknown entries, broken files. For every one: exit status 0, one error
+// line naming the file (and the key, where the damage sits in one), the damaged file kept
+// aside, and normal play afterwards.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +22,16 @@ namespace {
 
 struct HostileFile {
     std::string name;
-    bool preferences;   // the damaged file is preferences.json (else save.json)
+    std::string file;   // the damaged file, in the data directory
     std::string bytes;  // its contents
     std::string key;    // the key the error line must name, or empty
 };
+
+constexpr const char* kSaveFile = "save.json";
+constexpr const char* kPreferenceFile = "preferences.json";
+constexpr const char* kPlayerFile = "player_data.txt";
+constexpr const char* kAppFile = "app.json";
+constexpr const char* kDeviceFile = "device_id";
 
 std::string Nest(int depth, const std::string& open, const std::string& inner, const std::string& close) {
     std::string s;
@@ -59,10 +67,10 @@ const std::vector<std::pair<std::string, std::string>> kPreferenceBase = {
 std::vector<HostileFile> HostileSet() {
     std::vector<HostileFile> set;
     const auto save = [&](std::string name, const std::string& key, const std::string& value) {
-        set.push_back({std::move(name), false, StoreFile(kSaveBase, key, value), key});
+        set.push_back({std::move(name), kSaveFile, StoreFile(kSaveBase, key, value), key});
     };
     const auto prefs = [&](std::string name, const std::string& key, const std::string& value) {
-        set.push_back({std::move(name), true, StoreFile(kPreferenceBase, key, value), key});
+        set.push_back({std::move(name), kPreferenceFile, StoreFile(kPreferenceBase, key, value), key});
     };
     const std::string digits400(400, '9');
     const std::vector<std::string> intKeys = {"CurrentGold", "DealPrice", "MergableLevel", "CurrentLevel", "TutorialState"};
@@ -124,7 +132,7 @@ std::vector<HostileFile> HostileSet() {
         for (int i = 0; i < 100000; ++i) s += ",0";
         return s;
     }() + "]");
-    set.push_back({"UnknownHugeKey", false, StoreFile(kSaveBase, std::string(200000, 'k'), "1"), std::string(40, 'k')});
+    set.push_back({"UnknownHugeKey", kSaveFile, StoreFile(kSaveBase, std::string(200000, 'k'), "1"), std::string(40, 'k')});
 
     // The preference file.
     for (const char* k : {"SoundOnOffCheck", "VibroOnOffCheck"}) {
@@ -145,15 +153,80 @@ std::vector<HostileFile> HostileSet() {
     // Whole files broken beyond one entry, both stores.
     for (const bool p : {false, true}) {
         const std::string file = p ? "Preferences" : "Save";
+        const char* target = p ? kPreferenceFile : kSaveFile;
         const std::string good = StoreFile(p ? kPreferenceBase : kSaveBase, "", "");
-        set.push_back({file + "Truncated", p, good.substr(0, good.size() / 2), ""});
-        set.push_back({file + "Empty", p, "", ""});
-        set.push_back({file + "Garbage", p, std::string("\0\xff\xfe\x01garbage", 11), ""});
-        set.push_back({file + "TopLevelArray", p, "[1,2,3]", ""});
-        set.push_back({file + "UnknownVersion", p, "{\"version\":2,\"entries\":{}}", ""});
-        set.push_back({file + "InvalidUtf8", p, "{\"version\":1,\"entries\":{\"k\":\"\xc3\x28\"}}", ""});
-        set.push_back({file + "DeepUnclosed", p, std::string(100000, '['), ""});
+        set.push_back({file + "Truncated", target, good.substr(0, good.size() / 2), ""});
+        set.push_back({file + "Empty", target, "", ""});
+        set.push_back({file + "Garbage", target, std::string("\0\xff\xfe\x01garbage", 11), ""});
+        set.push_back({file + "TopLevelArray", target, "[1,2,3]", ""});
+        set.push_back({file + "UnknownVersion", target, "{\"version\":2,\"entries\":{}}", ""});
+        set.push_back({file + "InvalidUtf8", target, "{\"version\":1,\"entries\":{\"k\":\"\xc3\x28\"}}", ""});
+        set.push_back({file + "DeepUnclosed", target, std::string(100000, '['), ""});
+        // The same key twice, where a parser would silently keep one of them.
+        set.push_back({file + "RepeatedVersion", target, "{\"version\":1,\"version\":1,\"entries\":{}}", ""});
+        set.push_back({file + "RepeatedEntries", target, "{\"version\":1,\"entries\":{},\"entries\":{}}", ""});
     }
+
+    // Keys given twice inside the stores: the entry is damage, whichever value comes last.
+    const auto repeated = [&](const char* file, const auto& base, const std::string& key, const std::string& value) {
+        std::string text = StoreFile(base, "", "");
+        const std::size_t close = text.rfind("\n  }");
+        text.insert(close, ",\n    \"" + key + "\": " + value);
+        set.push_back({std::string("Repeated_") + file + "_" + key, file, text, key});
+    };
+    for (const std::string& k : saveKeys) repeated(kSaveFile, kSaveBase, k, k == "AllMergablesList" ? "[]" : "1");
+    repeated(kSaveFile, kSaveBase, "CarveLevel", "1");
+    for (const char* k : {"SoundOnOffCheck", "VibroOnOffCheck"}) repeated(kPreferenceFile, kPreferenceBase, k, "1");
+    save("RepeatedInsideAnEntry", "Leftover", "{\"a\":1,\"a\":2}");
+
+    // Adds the cases of one file, their names under a prefix of its own.
+    const auto casesOf = [&set](const char* prefix, const char* file) {
+        return [&set, prefix, file](const std::string& name, std::string bytes, std::string key = "") {
+            set.push_back({prefix + name, file, std::move(bytes), std::move(key)});
+        };
+    };
+
+    // The lathe's player file: one compact object of two integers.
+    const auto player = casesOf("Player", kPlayerFile);
+    const auto record = [](const std::string& level, const std::string& money) {
+        return "{\"levelIndex\":" + level + ",\"moneyScore\":" + money + "}";
+    };
+    for (const char* level : {"0", "-1", "12", "2147483647", "-2147483648"}) player(std::string("Level_") + level, record(level, "5"), "levelIndex");
+    for (const char* money : {"-1", "-2147483648"}) player(std::string("Money_") + money, record("2", money), "moneyScore");
+    player("LevelAsString", record("\"3\"", "5"), "levelIndex");
+    player("LevelAsFloat", record("3.0", "5"), "levelIndex");
+    player("LevelNull", record("null", "5"), "levelIndex");
+    player("LevelTooBigForInt", record("4294967296", "5"), "levelIndex");
+    player("LevelHuge", record("1e400", "5"), "levelIndex");
+    player("MoneyDigits", record("2", digits400), "moneyScore");
+    player("LevelDeep", record(Nest(50000, "[", "", "]"), "5"), "levelIndex");
+    player("MoneyMissing", "{\"levelIndex\":2}", "moneyScore");
+    player("RepeatedMoney", "{\"levelIndex\":2,\"moneyScore\":1,\"moneyScore\":999999}", "moneyScore");
+    player("RepeatedLevel", "{\"levelIndex\":2,\"levelIndex\":9,\"moneyScore\":1}", "levelIndex");
+    player("Truncated", "{\"levelIndex\":2,\"money", "");
+    player("Empty", "", "");
+    player("TopLevelArray", "[2,5]", "");
+    player("Deep", Nest(50000, "{\"a\":", "1", "}"), "");
+    player("Garbage", std::string("\0\xff\xfe\x01garbage", 11), "");
+
+    // The app settings: the mode played last.
+    const auto app = casesOf("App", kAppFile);
+    app("Truncated", "{\"lastMode\":\"lathe\"", "");
+    app("Empty", "", "");
+    app("UnknownMode", "{\"lastMode\":\"attic\"}", "lastMode");
+    app("ModeAsNumber", "{\"lastMode\":5}", "lastMode");
+    app("Missing", "{}", "lastMode");
+    app("RepeatedMode", "{\"lastMode\":\"lathe\",\"lastMode\":\"merge\"}", "lastMode");
+    app("Deep", Nest(50000, "[", "", "]"), "");
+    app("DeepInTheEntry", "{\"lastMode\":" + Nest(50000, "[", "", "]") + "}", "lastMode");
+
+    // The device identifier: 32 hexadecimal digits.
+    const auto device = casesOf("Device", kDeviceFile);
+    device("Short", "0123456789abcdef");
+    device("Empty", "");
+    device("NotHex", std::string(32, 'z'));
+    device("Huge", std::string(1 << 20, 'a'));
+    device("Garbage", std::string("\0\xff\xfe\x01garbage", 11));
     return set;
 }
 
@@ -167,15 +240,21 @@ const char* kPlay =
     "{\"dump\":\"state\"}\n"
     "{\"dump\":\"audio\"}\n";
 
+// The lathe opens, its first level loads and the record is dumped.
+const char* kPlayLathe = "{\"wait\":1}\n{\"dump\":\"state\"}\n";
+
 // What went wrong with one hostile file, or empty.
 std::string Check(const HostileFile& file, const fs::path& dir) {
     const fs::path data = dir / "data";
     fs::create_directories(data);
-    const std::string target = file.preferences ? "preferences.json" : "save.json";
+    const std::string& target = file.file;
+    if (target != kSaveFile) WriteAll(data / kSaveFile, StoreFile(kSaveBase, "", ""));
     WriteAll(data / target, file.bytes);
-    if (file.preferences) WriteAll(data / "save.json", StoreFile(kSaveBase, "", ""));
+    const bool lathe = target == kPlayerFile;
+    const char* play = lathe ? kPlayLathe : kPlay;
+    const std::vector<std::string> args = lathe ? std::vector<std::string>{"--scene", "lathe"} : std::vector<std::string>{};
 
-    GameProcess first(data, dir, kPlay);
+    GameProcess first(data, dir, play, args);
     const int status = first.Wait();
     if (status != 0) return "exit status " + std::to_string(status) + "; log: " + first.Stderr().substr(0, 300);
     const std::vector<std::string> errors = first.ErrorLines();
@@ -200,16 +279,24 @@ std::string Check(const HostileFile& file, const fs::path& dir) {
     if (!kept) return "the damaged file was not kept aside as it was";
 
     const std::vector<nlohmann::json> dumps = first.Dumps();
-    if (dumps.empty() || !dumps.front().contains("gold")) return "no state dump: the game did not play";
-    const nlohmann::json& state = dumps.front();
-    if (state["gold"].get<std::int64_t>() < 0 || state["dealPrice"].get<std::int64_t>() < 100) {
-        return "impossible economy: " + state.dump().substr(0, 300);
+    if (lathe) {
+        if (dumps.empty() || !dumps.front().contains("levelIndex")) return "no lathe dump: the game did not play";
+        const nlohmann::json& state = dumps.front();
+        if (state["levelIndex"].get<std::int64_t>() < 1 || state["moneyScore"].get<std::int64_t>() < 0) {
+            return "impossible record: " + state.dump().substr(0, 300);
+        }
+    } else {
+        if (dumps.empty() || !dumps.front().contains("gold")) return "no state dump: the game did not play";
+        const nlohmann::json& state = dumps.front();
+        if (state["gold"].get<std::int64_t>() < 0 || state["dealPrice"].get<std::int64_t>() < 100) {
+            return "impossible economy: " + state.dump().substr(0, 300);
+        }
+        const int level = state["level"].get<int>();
+        if (level < 1) return "level " + std::to_string(level);
     }
-    const int level = state["level"].get<int>();
-    if (level < 1) return "level " + std::to_string(level);
 
     // The next start finds nothing wrong any more.
-    GameProcess second(data, dir, kPlay);
+    GameProcess second(data, dir, play, args);
     if (second.Wait() != 0) return "the second start failed";
     if (!second.ErrorLines().empty()) return "the second start logged: " + second.ErrorLines().front().substr(0, 300);
     if (second.Dumps().empty()) return "the second start did not play";
@@ -218,7 +305,7 @@ std::string Check(const HostileFile& file, const fs::path& dir) {
 
 TEST(HostileFiles, EachGivesOneErrorKeepsTheFileAsideAndTheGamePlaysOn) {
     const std::vector<HostileFile> set = HostileSet();
-    ASSERT_EQ(set.size(), 122u) << "the set as filed";
+    ASSERT_EQ(set.size(), 173u) << "the set as filed";
     TempDir work("hostile");
     std::atomic<std::size_t> next{0};
     std::mutex mutex;

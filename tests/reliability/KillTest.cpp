@@ -38,7 +38,8 @@ std::string SeedSave() {
 }
 
 // A random stretch of play: purchases, and drags from cell to cell that move, swap or merge,
-// with a few frames between them so that merges overlap with other actions.
+// with a few frames between them so that merges overlap with other actions. Each action is
+// followed by a dump, the game's own word that it got that far.
 std::string RandomPlay(std::mt19937& rng, int actions) {
     std::uniform_int_distribution<int> column(0, kColumns - 1), row(0, kRows - 1), pause(0, 24), kind(0, 99);
     std::string script = "{\"wait\":3.2}\n";  // the board is rebuilt and the HUD opens
@@ -49,9 +50,11 @@ std::string RandomPlay(std::mt19937& rng, int actions) {
             script += "{\"drag\":{\"from\":{\"cell\":[" + std::to_string(column(rng)) + "," + std::to_string(row(rng)) +
                       "]},\"to\":{\"cell\":[" + std::to_string(column(rng)) + "," + std::to_string(row(rng)) + "]}}}\n";
         }
-        script += "{\"frames\":" + std::to_string(pause(rng)) + "}\n";
+        script += "{\"dump\":\"audio\"}\n{\"frames\":" + std::to_string(pause(rng)) + "}\n";
     }
-    return script + "{\"wait\":1.5}\n{\"quit\":true}\n";
+    // The tail keeps the game going well past the last action, so that a kill timed from the
+    // last dumps still finds it running even when the test's thread is slow to see them.
+    return script + "{\"wait\":4}\n{\"quit\":true}\n";
 }
 
 // What is wrong with a stored state, or empty when it is one the game can be in.
@@ -98,39 +101,11 @@ std::string CheckEconomy(const fs::path& dataDir) {
     return "";
 }
 
-// How long a run of the game played to its end lasts on this machine, with as many running side
-// by side as the lanes will run: the shortest of such a batch, after a first batch that warms the
-// caches (a cold first start is slower than every later one, and kills timed by it would land
-// after most runs had ended).
-double CalibrateSeconds(const fs::path& work, int lanes) {
-    double shortest = 0.0;
-    for (int batch = 0; batch < 2; ++batch) {
-        std::vector<double> seconds(static_cast<std::size_t>(lanes), 0.0);
-        std::vector<std::thread> runs;
-        for (int i = 0; i < lanes; ++i) {
-            runs.emplace_back([&, i] {
-                const fs::path data = work / ("calibration" + std::to_string(i));
-                fs::create_directories(data);
-                WriteAll(data / "save.json", SeedSave());
-                std::mt19937 rng(7);
-                const auto started = std::chrono::steady_clock::now();
-                GameProcess game(data, work, RandomPlay(rng, 30));
-                game.Wait();
-                seconds[static_cast<std::size_t>(i)] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            });
-        }
-        for (std::thread& t : runs) t.join();
-        shortest = *std::min_element(seconds.begin(), seconds.end());
-    }
-    return shortest;
-}
-
 TEST(KillTest, EveryStoredStateAfterASigkillIsOneTheGamePassedThrough) {
     TempDir work("kill");
     constexpr int kKills = 320;
+    constexpr int kActions = 30;
     const int lanes = static_cast<int>(std::max(2u, std::min(4u, std::thread::hardware_concurrency())));
-    const double runSeconds = CalibrateSeconds(work.Path(), lanes);
-    ASSERT_GT(runSeconds, 0.0);
     std::mutex mutex;
     std::vector<std::string> failures;
     int killedMidRun = 0;
@@ -142,27 +117,30 @@ TEST(KillTest, EveryStoredStateAfterASigkillIsOneTheGamePassedThrough) {
         fs::create_directories(data);
         WriteAll(data / "save.json", SeedSave());
         std::mt19937 rng(1000u + static_cast<unsigned>(index));
-        // The machine may get quicker after the calibration (other work on it ends): a run that
-        // ended before its kill narrows the lane's window to what the runs take now.
-        double window = runSeconds;
         for (int round = index; round < kKills; round += lanes) {
             // Every few rounds the board starts over, so that it does not just stay full.
             if (round % 40 < lanes) WriteAll(data / "save.json", SeedSave());
-            GameProcess game(data, dir, RandomPlay(rng, 30));
+            GameProcess game(data, dir, RandomPlay(rng, kActions));
             if (!game.Started()) {
                 std::lock_guard lock(mutex);
                 failures.push_back("the game did not start");
                 return;
             }
-            const double delay = std::uniform_real_distribution<double>(0.0, window)(rng);
-            std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+            // The moment comes from the game's own progress, not from a clock: once it reports
+            // the action chosen, with a little slack so that the kill lands anywhere in what
+            // follows (a write on its way, the next action), and never after the run's end.
+            const auto after = static_cast<std::size_t>(std::uniform_int_distribution<int>(0, kActions - 1)(rng));
+            const int slackMicros = std::uniform_int_distribution<int>(0, 3000)(rng);
+            const bool reached = game.WaitForDumps(after);
+            std::this_thread::sleep_for(std::chrono::microseconds(slackMicros));
             const int status = game.Kill();
-            if (status != -SIGKILL) window = std::max(0.05, 0.9 * delay);
             const std::string problem = CheckEconomy(data);
             std::vector<std::string> errors = game.ErrorLines();
             std::lock_guard lock(mutex);
             ++kills;
             if (status == -SIGKILL) ++killedMidRun;
+            if (!reached) failures.push_back("kill " + std::to_string(round) + ": the game ended before its action " +
+                                             std::to_string(after) + " (status " + std::to_string(status) + ")");
             if (!problem.empty()) failures.push_back("kill " + std::to_string(round) + ": " + problem);
             if (!errors.empty()) failures.push_back("kill " + std::to_string(round) + " logged: " + errors.front());
         }
@@ -174,8 +152,7 @@ TEST(KillTest, EveryStoredStateAfterASigkillIsOneTheGamePassedThrough) {
     EXPECT_EQ(kills, kKills);
     EXPECT_GE(killedMidRun, kKills * 3 / 4) << "most kills must land while the game runs";
     EXPECT_TRUE(failures.empty()) << failures.size() << " inconsistent states, the first: " << failures.front();
-    std::printf("%d kills (%d mid-run), %zu inconsistent states, %d lanes, %.2f s per full run\n", kills, killedMidRun,
-                failures.size(), lanes, runSeconds);
+    std::printf("%d kills (%d mid-run), %zu inconsistent states, %d lanes\n", kills, killedMidRun, failures.size(), lanes);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "content/lathe/LatheArt.h"
 
+#include "content/assets/ArtJobs.h"
 #include "content/assets/MeshData.h"
 #include "content/assets/Palette.h"
 #include "content/assets/Pictures.h"
 #include "content/assets/SpriteCanvas.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -15,6 +17,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -492,7 +495,64 @@ Sprite DrawBarFill(glm::ivec2 size) {
     return sprite;
 }
 
+// The slow, pure part of the art: the sprites and pictures, each drawn by a function that any
+// thread may run. A first start in the lathe has the workers draw them while the window opens.
+struct ArtJob {
+    const char* name;
+    std::any (*make)();
+};
+const ArtJob kArtJobs[] = {
+    {"brush", [] { return std::any(DrawBrush(128)); }},
+    {"Star", [] { return std::any(DrawStarDecal(192)); }},
+    {"Heart", [] { return std::any(DrawHeartDecal(192)); }},
+    {"Flower", [] { return std::any(DrawFlowerDecal(192)); }},
+    {"Smile", [] { return std::any(DrawSmileDecal(192)); }},
+    {"Bolt", [] { return std::any(DrawBoltDecal(192)); }},
+    {"Leaf", [] { return std::any(DrawLeafDecal(192)); }},
+    {"Moon", [] { return std::any(DrawMoonDecal(192)); }},
+    {"Dots", [] { return std::any(DrawDotsDecal(192)); }},
+    {"chisel Round", [] { return std::any(DrawChiselIcon("Round", 160)); }},
+    {"chisel Square", [] { return std::any(DrawChiselIcon("Square", 160)); }},
+    {"chisel V", [] { return std::any(DrawChiselIcon("V", 160)); }},
+    {"chisel Skew", [] { return std::any(DrawChiselIcon("Skew", 160)); }},
+    {"next", [] { return std::any(DrawButtonSprite({300, 150}, 56.0f, palette::kMint, palette::kMintDark)); }},
+    {"reset", [] { return std::any(DrawRoundButtonSprite(160, palette::kSkyBlue, palette::kSkyBlueDark)); }},
+    {"try again", [] { return std::any(DrawButtonSprite({300, 150}, 56.0f, palette::kCoral, palette::kCoralDark)); }},
+    {"toolbar",
+     [] { return std::any(DrawRoundedBoxSprite({160, 160}, 60.0f, Hex(0xFFF6E6, 0.92f), Hex(0xE4C59B), 5.0f)); }},
+    {"slot", [] { return std::any(DrawRoundButtonSprite(160, palette::kButter, palette::kButterDark)); }},
+    {"slot frame", [] { return std::any(DrawRoundedBoxSprite({96, 96}, 40.0f, glm::vec4(0.0f), palette::kInk, 6.0f)); }},
+    {"swatch", [] { return std::any(DrawSwatch(128)); }},
+    {"panel", [] { return std::any(DrawRoundedBoxSprite({160, 160}, 60.0f, palette::kPanel, palette::kPanelEdge, 6.0f)); }},
+    {"pill", [] { return std::any(DrawRoundedBoxSprite({120, 100}, 48.0f, palette::kCream, palette::kInk, 5.0f)); }},
+    {"ribbon", [] { return std::any(DrawButtonSprite({300, 140}, 50.0f, palette::kCoral, palette::kCoralDark)); }},
+    {"bar back", [] { return std::any(DrawRoundedBoxSprite({120, 60}, 28.0f, Hex(0x6B4A34), palette::kInk, 4.0f)); }},
+    {"bar fill", [] { return std::any(DrawBarFill({120, 52})); }},
+    {"coin", [] { return std::any(DrawCoinSprite(128)); }},
+    {"arrow", [] { return std::any(DrawArrowIcon(128)); }},
+    {"reset icon", [] { return std::any(DrawResetIcon(128)); }},
+    {"star", [] { return std::any(DrawStarSprite(128)); }},
+    {"check", [] { return std::any(DrawCheckIcon(128)); }},
+};
+
+std::string JobKey(const std::string& name) { return "lathe: " + name; }
+
+// A prepared result when a worker made (or is making) it, otherwise drawn here: the same either way.
+template <class T>
+T Made(const std::string& name) {
+    if (std::optional<T> prepared = TakePrepared<T>(JobKey(name))) return std::move(*prepared);
+    for (const ArtJob& job : kArtJobs) {
+        if (name == job.name) return std::any_cast<T>(job.make());
+    }
+    WW_ASSERT(false, "no lathe art job of that name");
+    return T{};
+}
+
 }  // namespace
+
+void PrepareLatheArt() {
+    for (const ArtJob& job : kArtJobs) PrepareArt(JobKey(job.name), job.make);
+}
 
 std::shared_ptr<const LatheArt> BuildLatheArt() {
     RegisterWoodShader();
@@ -527,31 +587,34 @@ std::shared_ptr<const LatheArt> BuildLatheArt() {
     }());
     art->quad = MakeQuad(1.0f, 1.0f);
 
-    art->startBrush = DrawBrush(128);
+    art->startBrush = Made<std::shared_ptr<Texture>>("brush");
     art->decals = {
-        {"Star", DrawStarDecal(192)},   {"Heart", DrawHeartDecal(192)}, {"Flower", DrawFlowerDecal(192)},
-        {"Smile", DrawSmileDecal(192)}, {"Bolt", DrawBoltDecal(192)},   {"Leaf", DrawLeafDecal(192)},
-        {"Moon", DrawMoonDecal(192)},   {"Dots", DrawDotsDecal(192)},
+        {"Star", Made<std::shared_ptr<Texture>>("Star")},   {"Heart", Made<std::shared_ptr<Texture>>("Heart")},
+        {"Flower", Made<std::shared_ptr<Texture>>("Flower")}, {"Smile", Made<std::shared_ptr<Texture>>("Smile")},
+        {"Bolt", Made<std::shared_ptr<Texture>>("Bolt")},   {"Leaf", Made<std::shared_ptr<Texture>>("Leaf")},
+        {"Moon", Made<std::shared_ptr<Texture>>("Moon")},   {"Dots", Made<std::shared_ptr<Texture>>("Dots")},
     };
-    for (const char* head : {"Round", "Square", "V", "Skew"}) art->chiselIcons.push_back({head, DrawChiselIcon(head, 160)});
+    for (const char* head : {"Round", "Square", "V", "Skew"}) {
+        art->chiselIcons.push_back({head, Made<std::shared_ptr<Texture>>(std::string("chisel ") + head)});
+    }
 
-    art->nextFace = DrawButtonSprite({300, 150}, 56.0f, palette::kMint, palette::kMintDark);
-    art->resetFace = DrawRoundButtonSprite(160, palette::kSkyBlue, palette::kSkyBlueDark);
-    art->tryAgainFace = DrawButtonSprite({300, 150}, 56.0f, palette::kCoral, palette::kCoralDark);
-    art->toolbar = DrawRoundedBoxSprite({160, 160}, 60.0f, Hex(0xFFF6E6, 0.92f), Hex(0xE4C59B), 5.0f);
-    art->slot = DrawRoundButtonSprite(160, palette::kButter, palette::kButterDark);
-    art->slotFrame = DrawRoundedBoxSprite({96, 96}, 40.0f, glm::vec4(0.0f), palette::kInk, 6.0f);
-    art->swatch = DrawSwatch(128);
-    art->panel = DrawRoundedBoxSprite({160, 160}, 60.0f, palette::kPanel, palette::kPanelEdge, 6.0f);
-    art->pill = DrawRoundedBoxSprite({120, 100}, 48.0f, palette::kCream, palette::kInk, 5.0f);
-    art->ribbon = DrawButtonSprite({300, 140}, 50.0f, palette::kCoral, palette::kCoralDark);
-    art->barBack = DrawRoundedBoxSprite({120, 60}, 28.0f, Hex(0x6B4A34), palette::kInk, 4.0f);
-    art->barFill = DrawBarFill({120, 52});
-    art->coin = DrawCoinSprite(128);
-    art->arrow = DrawArrowIcon(128);
-    art->resetIcon = DrawResetIcon(128);
-    art->star = DrawStarSprite(128);
-    art->check = DrawCheckIcon(128);
+    art->nextFace = Made<Sprite>("next");
+    art->resetFace = Made<Sprite>("reset");
+    art->tryAgainFace = Made<Sprite>("try again");
+    art->toolbar = Made<Sprite>("toolbar");
+    art->slot = Made<Sprite>("slot");
+    art->slotFrame = Made<Sprite>("slot frame");
+    art->swatch = Made<Sprite>("swatch");
+    art->panel = Made<Sprite>("panel");
+    art->pill = Made<Sprite>("pill");
+    art->ribbon = Made<Sprite>("ribbon");
+    art->barBack = Made<Sprite>("bar back");
+    art->barFill = Made<Sprite>("bar fill");
+    art->coin = Made<Sprite>("coin");
+    art->arrow = Made<Sprite>("arrow");
+    art->resetIcon = Made<Sprite>("reset icon");
+    art->star = Made<Sprite>("star");
+    art->check = Made<Sprite>("check");
     return art;
 }
 

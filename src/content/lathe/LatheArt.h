@@ -68,6 +68,9 @@ struct LatheArt {
     Sprite coin, arrow, resetIcon, star, check;
 };
 
+// Starts drawing the lathe's sprites and pictures on the art workers; BuildLatheArt takes what
+// they made (or draws what they did not get to). Cheap to call again.
+void PrepareLatheArt();
 [[nodiscard]] std::shared_ptr<const LatheArt> BuildLatheArt();
 
 // Where the lathe stands: the spin axis runs along world x through `axisCentre`, and the blank

@@ -287,6 +287,7 @@ private:
     Screen screen_;
     std::uint64_t serial_ = 0;
     std::uint64_t transformChanges_ = 0;
+    std::uint64_t poseSerial_ = 0;  // hands out SceneObject pose versions
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Handle<Component>> startQueue_;

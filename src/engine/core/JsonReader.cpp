@@ -1,6 +1,7 @@
 #include "engine/core/JsonReader.h"
 
 #include <cstdint>
+#include <set>
 
 namespace ww {
 namespace {
@@ -21,7 +22,10 @@ public:
     bool binary(json::binary_t&) { return Value(); }
     bool start_object(std::size_t) { return Open(true); }
     bool key(json::string_t& k) {
-        if (!inObject_.empty() && inObject_.back()) path_.back() = k;
+        if (!inObject_.empty() && inObject_.back()) {
+            path_.back() = k;
+            if (!keys_.back().insert(k).second) duplicates_.push_back(path_);
+        }
         return true;
     }
     bool end_object() { return Close(); }
@@ -39,6 +43,7 @@ public:
 
     [[nodiscard]] const std::string& Error() const { return error_; }
     [[nodiscard]] std::vector<std::string> Path() const { return path_; }
+    [[nodiscard]] std::vector<std::vector<std::string>> Duplicates() && { return std::move(duplicates_); }
 
 private:
     bool Value() { return true; }
@@ -49,12 +54,14 @@ private:
         }
         inObject_.push_back(object);
         path_.emplace_back();
+        keys_.emplace_back();
         return true;
     }
     bool Close() {
         if (!inObject_.empty()) {
             inObject_.pop_back();
             path_.pop_back();
+            keys_.pop_back();
         }
         return true;
     }
@@ -62,6 +69,8 @@ private:
     int maxDepth_;
     std::vector<bool> inObject_;
     std::vector<std::string> path_;  // one per open container: the current key, or "" in an array
+    std::vector<std::set<std::string>> keys_;  // one per open container: the keys met so far
+    std::vector<std::vector<std::string>> duplicates_;
     std::string error_;
 };
 
@@ -90,7 +99,13 @@ JsonReadResult ReadJson(std::string_view text, const JsonReadLimits& limits) {
     result.value = json::parse(text.begin(), text.end(), nullptr, false);
     result.ok = !result.value.is_discarded();
     if (!result.ok) result.error = "not valid JSON";
+    result.duplicates = std::move(check).Duplicates();
     return result;
+}
+
+std::string DescribeRefusal(const JsonReadResult& result, std::size_t entryLevel) {
+    if (result.path.size() <= entryLevel) return result.error;
+    return "entry \"" + TextPreview(result.path[entryLevel], 60) + "\": " + result.error;
 }
 
 std::string JsonPreview(const json& value, std::size_t maxChars) {

@@ -33,9 +33,19 @@ struct JsonReadResult {
     // The object keys leading to where the problem was found, outermost first; an array level
     // contributes an empty string. Empty when the problem is at the top level.
     std::vector<std::string> path;
+    // Keys named more than once in one object, each as the path to it (the key last), in the
+    // order met. The parse still succeeds and `value` holds the last of them, as nlohmann
+    // does; readers of stored files refuse such an entry, since which value was meant is
+    // anyone's guess.
+    std::vector<std::vector<std::string>> duplicates;
 };
 
 [[nodiscard]] JsonReadResult ReadJson(std::string_view text, const JsonReadLimits& limits = {});
+
+// Why a refused text was refused, for an error line about a stored file whose entries are the
+// keys at `entryLevel` of the path (0: the top-level object's keys): "entry "<key>": <error>"
+// when the problem lies inside an entry, else the error alone.
+[[nodiscard]] std::string DescribeRefusal(const JsonReadResult& result, std::size_t entryLevel = 0);
 
 // A one-line rendering of at most `maxChars` characters (plus "..."), for error messages that
 // echo input back. Invalid UTF-8 is replaced rather than allowed to throw.

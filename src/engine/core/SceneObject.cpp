@@ -12,7 +12,11 @@
 namespace ww {
 
 SceneObject::SceneObject(Engine& engine, std::string name)
-    : engine_(&engine), transformChanges_(&engine.transformChanges_), name_(std::move(name)) {}
+    : engine_(&engine),
+      transformChanges_(&engine.transformChanges_),
+      poseSerial_(&engine.poseSerial_),
+      name_(std::move(name)),
+      ownPose_(++engine.poseSerial_) {}
 
 SceneObject::~SceneObject() {
     // Children before components, each in reverse order of creation.
@@ -102,7 +106,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         const glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
         localScale_ = worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-12f)) * glm::sign(parentScale);
     }
-    ++*transformChanges_;
+    Moved();
     engine_->SceneOrderChanged();
     RefreshActivation();
 }
@@ -168,7 +172,7 @@ void SceneObject::SetLocalEulerAngles(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);
     localRotation_ = glm::normalize(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
                                     glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
-    ++*transformChanges_;
+    Moved();
 }
 
 glm::mat4 SceneObject::LocalMatrix() const {
@@ -182,12 +186,31 @@ glm::mat4 SceneObject::LocalMatrix() const {
     return m;
 }
 
+void SceneObject::MarkPoseStale() {
+    // A stale object's descendants are stale already: repeated moves between two reads cost one
+    // walk of the subtree.
+    if (poseStale_) return;
+    poseStale_ = true;
+    for (auto& child : children_) child->MarkPoseStale();
+}
+
+std::uint64_t SceneObject::PoseVersion() const {
+    // Pose versions are handed out in increasing order, so the newest along the chain of parents
+    // changes whenever any of them does (a new parent included: moving under it is a change of
+    // this object's own).
+    if (poseStale_) {
+        chainPose_ = parent_ ? std::max(ownPose_, parent_->PoseVersion()) : ownPose_;
+        poseStale_ = false;
+    }
+    return chainPose_;
+}
+
 glm::mat4 SceneObject::LocalToWorld() const {
-    // Kept until any transform of the engine changes: a frame's drawing asks for the same
-    // chains of parents over and over while nothing moves.
-    if (worldAt_ != *transformChanges_) {
+    // Kept until this object or an ancestor moves: a frame asks for the same chains of parents
+    // over and over, and most of the scene stands still while a few things move.
+    if (const std::uint64_t pose = PoseVersion(); pose != worldPose_) {
         world_ = parent_ ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
-        worldAt_ = *transformChanges_;
+        worldPose_ = pose;
     }
     return world_;
 }
@@ -200,7 +223,7 @@ glm::vec3 SceneObject::Position() const {
 
 void SceneObject::SetPosition(const glm::vec3& world) {
     localPosition_ = parent_ ? glm::vec3(parent_->WorldToLocal() * glm::vec4(world, 1.0f)) : world;
-    ++*transformChanges_;
+    Moved();
 }
 
 glm::quat SceneObject::Rotation() const {
@@ -209,7 +232,7 @@ glm::quat SceneObject::Rotation() const {
 
 void SceneObject::SetRotation(const glm::quat& world) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : glm::normalize(world);
-    ++*transformChanges_;
+    Moved();
 }
 
 glm::vec3 SceneObject::LossyScale() const {

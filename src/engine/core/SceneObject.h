@@ -63,17 +63,17 @@ public:
     [[nodiscard]] const glm::vec3& LocalPosition() const { return localPosition_; }
     void SetLocalPosition(const glm::vec3& p) {
         localPosition_ = p;
-        ++*transformChanges_;
+        Moved();
     }
     [[nodiscard]] const glm::quat& LocalRotation() const { return localRotation_; }
     void SetLocalRotation(const glm::quat& q) {
         localRotation_ = glm::normalize(q);
-        ++*transformChanges_;
+        Moved();
     }
     [[nodiscard]] const glm::vec3& LocalScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& s) {
         localScale_ = s;
-        ++*transformChanges_;
+        Moved();
     }
     // Euler angles in degrees, applied z, then x, then y (yaw outermost).
     [[nodiscard]] glm::vec3 LocalEulerAngles() const;
@@ -95,6 +95,9 @@ public:
     [[nodiscard]] glm::vec3 Forward() const;
     [[nodiscard]] glm::vec3 Up() const;
     [[nodiscard]] glm::vec3 Right() const;
+    // Changes when this object's local transform or parent, or any ancestor's, changes, and only
+    // then: an unchanged value means an unchanged world pose, however much else moved.
+    [[nodiscard]] std::uint64_t PoseVersion() const;
 
     // --- components -------------------------------------------------------------------------
     // The new component; nullptr when, between frames, it removed itself (or its object) on
@@ -131,10 +134,17 @@ private:
     void AttachComponent(std::unique_ptr<Component> component, std::uint8_t callbacks);
     void RefreshActivation();  // brings every component's callbacks in line with activity
     void CollectSubtree(std::vector<SceneObject*>& out);
+    void Moved() {
+        ownPose_ = ++*poseSerial_;
+        ++*transformChanges_;
+        MarkPoseStale();
+    }
+    void MarkPoseStale();
 
     Engine* engine_;
     // The engine's count of transform, layer and parent changes (Engine::TransformChanges).
     std::uint64_t* transformChanges_;
+    std::uint64_t* poseSerial_;  // the engine's source of fresh pose versions
     std::string name_;
     int layer_ = 0;
     bool activeSelf_ = true;
@@ -147,8 +157,13 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    mutable glm::mat4 world_{1.0f};                      // LocalToWorld, as of worldAt_
-    mutable std::uint64_t worldAt_ = ~std::uint64_t{0};  // *transformChanges_ when world_ was made
+    std::uint64_t ownPose_;        // when this object's own transform last changed
+    mutable std::uint64_t chainPose_ = 0;  // PoseVersion, while not poseStale_
+    // Set for this object and everything below it when any of them may have moved; an object's
+    // descendants are stale whenever it is.
+    mutable bool poseStale_ = true;
+    mutable glm::mat4 world_{1.0f};  // LocalToWorld, made from worldPose_
+    mutable std::uint64_t worldPose_ = ~std::uint64_t{0};
 };
 
 }  // namespace ww

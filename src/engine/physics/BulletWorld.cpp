@@ -78,23 +78,12 @@ void PoseInBody(const SceneObject& object, const SceneObject& bodyObject, const 
 }  // namespace
 
 bool TransformStamp::Matches(const SceneObject& object) const {
-    std::size_t i = 0;
-    for (const SceneObject* o = &object; o; o = o->Parent(), ++i) {
-        if (i == chain_.size()) return false;
-        const Link& link = chain_[i];
-        if (link.object != o || link.position != o->LocalPosition() || link.rotation != o->LocalRotation() ||
-            link.scale != o->LocalScale()) {
-            return false;
-        }
-    }
-    return i == chain_.size();
+    return object_ == &object && pose_ == object.PoseVersion();
 }
 
 void TransformStamp::Take(const SceneObject& object) {
-    chain_.clear();
-    for (const SceneObject* o = &object; o; o = o->Parent()) {
-        chain_.push_back({o, o->LocalPosition(), o->LocalRotation(), o->LocalScale()});
-    }
+    object_ = &object;
+    pose_ = object.PoseVersion();
 }
 
 BulletWorld::BulletWorld() {

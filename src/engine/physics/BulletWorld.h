@@ -54,22 +54,17 @@ inline btTransform Pose(const glm::quat& rotation, const glm::vec3& position) {
     return btTransform(ToBt(rotation), ToBt(position));
 }
 
-// The local transforms a world pose was computed from: an object's and every ancestor's. While it
-// matches, the pose is still good, and checking is much cheaper than recomputing.
+// The pose version of the object a world pose was computed from: while it matches, the pose is
+// still good, whatever else in the scene moved.
 class TransformStamp {
 public:
     [[nodiscard]] bool Matches(const SceneObject& object) const;
     void Take(const SceneObject& object);
-    void Clear() { chain_.clear(); }
+    void Clear() { object_ = nullptr; }
 
 private:
-    struct Link {
-        const SceneObject* object;  // compared, never followed
-        glm::vec3 position;
-        glm::quat rotation;
-        glm::vec3 scale;
-    };
-    std::vector<Link> chain_;
+    const SceneObject* object_ = nullptr;  // compared, never followed
+    std::uint64_t pose_ = 0;
 };
 
 // What the user pointer of a Bullet collision object points to (kept in its user index).

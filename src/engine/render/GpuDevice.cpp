@@ -8,6 +8,7 @@
 #include "engine/render/Shader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ww {
 
@@ -131,8 +132,18 @@ bool GpuDevice::Draw(Mesh& mesh, const ShaderDef& shader, int pass, const Materi
     ++counters_.drawCalls;
     counters_.triangles += mesh.TriangleCount();
     if (records_.size() < kMaxDrawRecords) {
+        // Compared bit for bit, so that the record is exactly the product made afresh (a -0 or a
+        // NaN that compares equal by value must still make a new product).
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
+        if (std::memcmp(&recordView_, &context.view, sizeof(glm::mat4)) != 0 ||
+            // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
+            std::memcmp(&recordProjection_, &context.projection, sizeof(glm::mat4)) != 0) {
+            recordView_ = context.view;
+            recordProjection_ = context.projection;
+            recordViewProjection_ = context.projection * context.view;
+        }
         records_.push_back(DrawRecord{shader.name, pass, target_, &mesh, mesh.TriangleCount(),
-                                      context.projection * context.view * context.model});
+                                      recordViewProjection_ * context.model});
     }
     return true;
 }

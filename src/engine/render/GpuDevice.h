@@ -161,6 +161,10 @@ private:
     std::shared_ptr<int> alive_;
     RenderTexture* target_ = nullptr;
     std::vector<DrawRecord> records_;
+    // A camera's projection x view, kept for the records of the draws through it.
+    glm::mat4 recordView_{0.0f};
+    glm::mat4 recordProjection_{0.0f};
+    glm::mat4 recordViewProjection_{0.0f};
     std::map<std::uint64_t, std::uint64_t> reportedMeshVersions_;  // mesh uid -> invalid version already logged
     std::set<std::string> reportedShaders_;                      // missing passes already logged
 };

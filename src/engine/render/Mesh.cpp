@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace ww {
 
@@ -26,14 +27,22 @@ void Mesh::SetUV0(std::vector<glm::vec2> v) { uv0_ = std::move(v); ++version_; }
 void Mesh::SetUV1(std::vector<glm::vec2> v) { uv1_ = std::move(v); ++version_; }
 void Mesh::SetNormals(std::vector<glm::vec3> v) { normals_ = std::move(v); ++version_; }
 void Mesh::SetColors(std::vector<glm::vec4> v) { colors_ = std::move(v); ++version_; }
-void Mesh::SetTriangles(std::vector<std::uint32_t> indices) { triangles_ = std::move(indices); ++version_; }
+void Mesh::SetTriangles(std::vector<std::uint32_t> indices) {
+    triangles_ = std::move(indices);
+    ++version_;
+    ++indicesVersion_;
+}
 
 std::vector<glm::vec3>& Mesh::EditPositions() { ++version_; return positions_; }
 std::vector<glm::vec2>& Mesh::EditUV0() { ++version_; return uv0_; }
 std::vector<glm::vec2>& Mesh::EditUV1() { ++version_; return uv1_; }
 std::vector<glm::vec3>& Mesh::EditNormals() { ++version_; return normals_; }
 std::vector<glm::vec4>& Mesh::EditColors() { ++version_; return colors_; }
-std::vector<std::uint32_t>& Mesh::EditTriangles() { ++version_; return triangles_; }
+std::vector<std::uint32_t>& Mesh::EditTriangles() {
+    ++version_;
+    ++indicesVersion_;
+    return triangles_;
+}
 
 void Mesh::Clear() {
     positions_.clear();
@@ -44,6 +53,7 @@ void Mesh::Clear() {
     triangles_.clear();
     blendShapes_.clear();
     ++version_;
+    ++indicesVersion_;
 }
 
 void Mesh::CopyDataFrom(const Mesh& other) {
@@ -56,6 +66,7 @@ void Mesh::CopyDataFrom(const Mesh& other) {
     triangles_ = other.triangles_;
     blendShapes_ = other.blendShapes_;
     ++version_;
+    ++indicesVersion_;
 }
 
 void Mesh::RecalculateNormals() {
@@ -92,14 +103,22 @@ glm::vec3 Mesh::BoundsMax() const {
 }
 
 const std::string& Mesh::Validate() const {
-    if (validatedVersion_ == version_) return validationError_;
-    validatedVersion_ = version_;
+    const std::size_t n = positions_.size();
+    if (validatedIndices_ == indicesVersion_ && validatedVertices_ == n) return validationError_;
+    validatedIndices_ = indicesVersion_;
+    validatedVertices_ = n;
     validationError_.clear();
     if (triangles_.size() % 3 != 0) {
         validationError_ = "index count " + std::to_string(triangles_.size()) + " is not a multiple of 3";
         return validationError_;
     }
-    const std::size_t n = positions_.size();
+    // Whether any index is out of range first, in a loop the compiler vectorises; only a bad
+    // mesh is searched for the first one.
+    if (n > std::numeric_limits<std::uint32_t>::max()) return validationError_;
+    const auto limit = static_cast<std::uint32_t>(n);
+    std::uint32_t past = 0;
+    for (const std::uint32_t index : triangles_) past |= static_cast<std::uint32_t>(index >= limit);
+    if (past == 0) return validationError_;
     for (std::size_t i = 0; i < triangles_.size(); ++i) {
         if (triangles_[i] >= n) {
             validationError_ = "index " + std::to_string(triangles_[i]) + " at " + std::to_string(i) + " is past the " +

@@ -58,7 +58,10 @@ public:
     std::vector<glm::vec3>& EditNormals();
     std::vector<glm::vec4>& EditColors();
     std::vector<std::uint32_t>& EditTriangles();
-    void MarkModified() { ++version_; }
+    void MarkModified() {
+        ++version_;
+        ++indicesVersion_;
+    }
 
     // Empties every array (blend shapes too); capacities stay.
     void Clear();
@@ -73,7 +76,8 @@ public:
     [[nodiscard]] glm::vec3 BoundsMin() const;
     [[nodiscard]] glm::vec3 BoundsMax() const;
     // Empty when the data can be drawn; otherwise why not (index out of range, bad count).
-    // Checked once per version.
+    // Checked again only when the indices or the vertex count change: a mesh whose vertices
+    // move every frame keeps its answer.
     [[nodiscard]] const std::string& Validate() const;
 
     // --- blend shapes --------------------------------------------------------------------------
@@ -110,7 +114,9 @@ private:
     bool dynamic_ = false;
     std::uint64_t uid_;
     std::uint64_t version_ = 1;
-    mutable std::uint64_t validatedVersion_ = 0;
+    std::uint64_t indicesVersion_ = 1;  // bumped with version_ by whatever may change the indices
+    mutable std::uint64_t validatedIndices_ = 0;
+    mutable std::size_t validatedVertices_ = 0;
     mutable std::string validationError_;
     std::unique_ptr<GpuObject> gpu_;
 };

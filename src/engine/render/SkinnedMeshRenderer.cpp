@@ -5,6 +5,8 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace ww {
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
@@ -40,35 +42,60 @@ Mesh* SkinnedMeshRenderer::DrawnMesh() {
         baked_->MarkDynamic();
     }
     Mesh& out = *baked_;
-    if (bakedMeshUid_ != src.Uid() || bakedMeshVersion_ != src.Version()) {
+    const bool meshChanged = bakedMeshUid_ != src.Uid() || bakedMeshVersion_ != src.Version();
+    if (meshChanged) {
         out.SetUV0(src.UV0());
         out.SetUV1(src.UV1());
         out.SetColors(src.Colors());
         out.SetTriangles(src.Triangles());
     }
+    // The first shape that moves anything is added while the positions are copied, the others
+    // after: each vertex gets the same sums in the same order as copying first would give.
+    const std::vector<glm::vec3>& base = src.Positions();
     std::vector<glm::vec3>& pos = out.EditPositions();
-    pos = src.Positions();
-    const bool hasNormals = src.Normals().size() == src.Positions().size();
-    std::vector<glm::vec3>& nrm = out.EditNormals();
-    nrm = hasNormals ? src.Normals() : std::vector<glm::vec3>{};
-    bool normalsMoved = false;
+    pos.resize(base.size());
+    const bool hasNormals = src.Normals().size() == base.size();
+    bool copied = false;
+    bool normalsMove = false;
     for (int s = 0; s < src.BlendShapeCount() && static_cast<std::size_t>(s) < weights_.size(); ++s) {
         const float w = weights_[static_cast<std::size_t>(s)] / 100.0f;
         if (w == 0.0f) continue;
         const BlendShape& shape = src.GetBlendShape(s);
         const std::size_t n = std::min(pos.size(), shape.deltaPositions.size());
-        for (std::size_t i = 0; i < n; ++i) pos[i] += shape.deltaPositions[i] * w;
-        if (hasNormals && shape.deltaNormals.size() == nrm.size()) {
-            for (std::size_t i = 0; i < nrm.size(); ++i) nrm[i] += shape.deltaNormals[i] * w;
-            normalsMoved = true;
+        if (!copied) {
+            for (std::size_t i = 0; i < n; ++i) pos[i] = base[i] + shape.deltaPositions[i] * w;
+            std::copy(base.begin() + static_cast<std::ptrdiff_t>(n), base.end(), pos.begin() + static_cast<std::ptrdiff_t>(n));
+            copied = true;
+        } else {
+            for (std::size_t i = 0; i < n; ++i) pos[i] += shape.deltaPositions[i] * w;
+        }
+        normalsMove = normalsMove || (hasNormals && shape.deltaNormals.size() == base.size());
+    }
+    if (!copied) std::copy(base.begin(), base.end(), pos.begin());
+    // Normals only follow shapes that carry normal deltas; otherwise the source's are kept, and
+    // copied again only when the source changed or an earlier bake had moved them.
+    if (normalsMove || meshChanged || !bakedNormalsPlain_) {
+        std::vector<glm::vec3>& nrm = out.EditNormals();
+        if (hasNormals) {
+            nrm.assign(src.Normals().begin(), src.Normals().end());
+        } else {
+            nrm.clear();
+        }
+        if (normalsMove) {
+            for (int s = 0; s < src.BlendShapeCount() && static_cast<std::size_t>(s) < weights_.size(); ++s) {
+                const float w = weights_[static_cast<std::size_t>(s)] / 100.0f;
+                if (w == 0.0f) continue;
+                const BlendShape& shape = src.GetBlendShape(s);
+                if (shape.deltaNormals.size() != nrm.size()) continue;
+                for (std::size_t i = 0; i < nrm.size(); ++i) nrm[i] += shape.deltaNormals[i] * w;
+            }
+            for (glm::vec3& v : nrm) {
+                const float len = glm::length(v);
+                if (len > 1e-12f) v /= len;
+            }
         }
     }
-    if (normalsMoved) {
-        for (glm::vec3& v : nrm) {
-            const float len = glm::length(v);
-            if (len > 1e-12f) v /= len;
-        }
-    }
+    bakedNormalsPlain_ = !normalsMove;
     bakedMeshUid_ = src.Uid();
     bakedMeshVersion_ = src.Version();
     bakedWeightsVersion_ = weightsVersion_;

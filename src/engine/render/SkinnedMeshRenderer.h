@@ -31,6 +31,7 @@ private:
     std::uint64_t bakedMeshUid_ = 0;
     std::uint64_t bakedMeshVersion_ = 0;
     std::uint64_t bakedWeightsVersion_ = 0;
+    bool bakedNormalsPlain_ = false;  // the baked normals are the source's, unmoved
 };
 
 }  // namespace ww

@@ -4,13 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace ww {
 
 void FillRgba8(std::vector<std::uint8_t>& pixels, const glm::vec4& color) {
     const std::uint8_t c[4] = {ChannelToByte(color.r), ChannelToByte(color.g), ChannelToByte(color.b), ChannelToByte(color.a)};
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = c[i % 4];
+    // Whole pixels as one four-byte word each (a loop the compiler vectorises), then any tail.
+    std::uint32_t word = 0;
+    std::memcpy(&word, c, sizeof word);
+    const std::size_t whole = pixels.size() / 4;
+    std::uint8_t* out = pixels.data();
+    for (std::size_t i = 0; i < whole; ++i) std::memcpy(out + 4 * i, &word, sizeof word);
+    for (std::size_t i = 4 * whole; i < pixels.size(); ++i) pixels[i] = c[i % 4];
 }
 
 Texture::Texture(Key, int width, int height, std::vector<std::uint8_t> rgba8, bool linearFilter, bool renderTarget)

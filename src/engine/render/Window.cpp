@@ -7,6 +7,10 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
 #if defined(WW_HAVE_X11)
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -234,6 +238,22 @@ bool Window::PollEvents(Engine& engine) {
 }
 
 void Window::Present() {
+    // A paced frame is shown at its deadline, whatever its work took: present to present keeps
+    // the period instead of varying with each frame's work.
+    if (presentDue_ != 0) {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        if (now < presentDue_) {
+#if defined(__linux__)
+            // The kernel may wake a sleeper up to its timer slack late (50 us by default), which
+            // alone puts every other frame past the period; a paced frame asks for 1 us.
+            static const bool tightened = prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL) == 0;
+            (void)tightened;
+#endif
+            // Slept, not spun: on a phone a busy wait costs battery and heat.
+            const double seconds = static_cast<double>(presentDue_ - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        }
+    }
     if (!XWindowGone()) SDL_GL_SwapWindow(window_);
 }
 
@@ -243,24 +263,18 @@ void Window::PaceFrame(const Time& time) {
         SetVSync(time.vSyncCount);
     }
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
-    std::uint64_t now = SDL_GetPerformanceCounter();
+    const std::uint64_t now = SDL_GetPerformanceCounter();
     const int refresh = RefreshRate();
     const bool heldBySync = vsync_ != 0 && refresh > 0 && time.targetFrameRate >= refresh / std::max(vsync_, 1);
-    if (time.targetFrameRate > 0 && !heldBySync && lastFrameTicks_ != 0) {
-        const std::uint64_t interval = frequency / static_cast<std::uint64_t>(time.targetFrameRate);
-        const std::uint64_t due = lastFrameTicks_ + interval;
-        if (now < due) {
-            // Sleep to the deadline (no spinning: on a phone a busy wait costs battery and heat;
-            // the sleep's lateness, a fraction of a millisecond, is absorbed by the rhythm below).
-            const double seconds = static_cast<double>(due - now) / static_cast<double>(frequency);
-            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-            now = SDL_GetPerformanceCounter();
-        }
-        // Keep the rhythm unless a frame ran late by more than one interval.
-        lastFrameTicks_ = now - due < interval ? due : now;
+    if (time.targetFrameRate <= 0 || heldBySync) {
+        presentDue_ = 0;
         return;
     }
-    lastFrameTicks_ = now;
+    // The next deadline is the last one plus the period, so that sleeps' lateness never adds up;
+    // a frame late by a whole period or more (or the first paced one) starts a new rhythm.
+    const std::uint64_t interval = frequency / static_cast<std::uint64_t>(time.targetFrameRate);
+    const bool onRhythm = presentDue_ != 0 && now >= presentDue_ && now - presentDue_ < interval;
+    presentDue_ = (onRhythm ? presentDue_ : now) + interval;
 }
 
 int Window::RefreshRate() const {

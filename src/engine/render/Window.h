@@ -62,9 +62,9 @@ public:
     void SetVSync(int count);
     [[nodiscard]] int VSync() const { return vsync_; }
     // Applies the engine's frame settings once per frame, after Present(): a changed
-    // time.vSyncCount is passed to SetVSync, and with time.targetFrameRate above 0 it waits so
-    // that frames come no faster than that rate (not when vertical sync already holds them to
-    // the display's rate or below).
+    // time.vSyncCount is passed to SetVSync, and with time.targetFrameRate above 0 the next
+    // Present() waits for its deadline, so that frames come no faster than that rate (not when
+    // vertical sync already holds them to the display's rate or below).
     void PaceFrame(const Time& time);
 
     [[nodiscard]] int DrawableWidth() const;   // pixels
@@ -99,7 +99,7 @@ private:
     SdlInput input_;
     int vsync_ = 1;
     int appliedVSyncCount_ = 1;
-    std::uint64_t lastFrameTicks_ = 0;
+    std::uint64_t presentDue_ = 0;  // performance counter ticks the next paced frame is shown at; 0: unpaced
     int samples_ = 0;
     bool closed_ = false;
     bool focused_ = true;

@@ -1,6 +1,8 @@
 #include "engine/store/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -38,11 +41,6 @@ AtomicFile::Faults& InjectedFaults() {
 
 std::string DirectoryKey(const fs::path& directory) {
     return AtomicFile::NormalizedDirectory(directory).string();
-}
-
-void ClearDirectoryFailure(const fs::path& directory) {
-    std::lock_guard lock(g_mutex);
-    ReportedDirectories().erase(DirectoryKey(directory));
 }
 
 std::string ErrnoText(int error) { return std::strerror(error); }
@@ -79,6 +77,19 @@ std::string UtcStamp() {
     return buffer;
 }
 
+// The suffix of a temporary: ".tmp-" and the six characters mkstemp fills in.
+constexpr std::string_view kTempInfix = ".tmp-";
+constexpr std::size_t kTempRandomChars = 6;
+
+// Creates a new temporary next to `target` under a name no one else holds: created here or not
+// at all, so a link or file planted in its place is never written through. 0600.
+int CreateTemporary(const fs::path& target, fs::path& temp) {
+    std::string pattern = target.string() + std::string(kTempInfix) + std::string(kTempRandomChars, 'X');
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) temp = pattern;
+    return fd;
+}
+
 bool PathTaken(const fs::path& path) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
@@ -93,12 +104,6 @@ AtomicFile::AtomicFile(fs::path path) : path_(std::move(path)) {}
 fs::path AtomicFile::Directory() const {
     fs::path parent = path_.parent_path();
     return parent.empty() ? fs::path(".") : parent;
-}
-
-fs::path AtomicFile::TempPath() const {
-    fs::path temp = path_;
-    temp += ".tmp";
-    return temp;
 }
 
 AtomicFile::ReadResult AtomicFile::Read() const {
@@ -133,25 +138,21 @@ AtomicFile::ReadResult AtomicFile::Read() const {
 
 bool AtomicFile::Write(std::string_view contents) const {
     const fs::path directory = Directory();
-    const fs::path temp = TempPath();
+    fs::path temp = fs::path(path_.string() + std::string(kTempInfix) + std::string(kTempRandomChars, 'X'));
     auto fail = [&](const std::string& what) {
-        ReportDirectoryFailure(directory, "Cannot save \"" + path_.string() + "\" (" + what +
-                                              "); keeping changes in memory for now (further save failures in \"" +
-                                              directory.string() + "\" are not logged again)");
+        ReportWriteFailure(path_, what);
         return false;
     };
 
     std::error_code ec;
-    fs::create_directories(directory, ec);
-    if (ec) return fail("cannot create the directory: " + ec.message());
+    if (!CreatePrivateDirectories(directory, ec)) return fail("cannot create the directory: " + ec.message());
 
     Faults faults;
     {
         std::lock_guard lock(g_mutex);
         faults = InjectedFaults();
     }
-    const int fd = faults.open ? (errno = faults.open, -1)
-                               : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = faults.open ? (errno = faults.open, -1) : CreateTemporary(path_, temp);
     if (fd < 0) {
         const int error = errno;
         return fail("cannot create \"" + temp.filename().string() + "\": " + ErrnoText(error));
@@ -187,7 +188,6 @@ bool AtomicFile::Write(std::string_view contents) const {
         return fail("rename failed: " + ErrnoText(error));
     }
     SyncDirectory(directory);
-    ClearDirectoryFailure(directory);
     return true;
 }
 
@@ -243,8 +243,8 @@ std::optional<fs::path> AtomicFile::KeepCopy(std::string_view tag, std::string& 
     }
     // Through a temporary and a rename, so that a copy that exists is always complete. Failures
     // are the caller's to report (they concern a spare copy, not the player's progress).
-    const fs::path temp = fs::path(free->string() + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fs::path temp;
+    const int fd = CreateTemporary(*free, temp);
     if (fd < 0) {
         error = ErrnoText(errno);
         return std::nullopt;
@@ -263,15 +263,76 @@ std::optional<fs::path> AtomicFile::KeepCopy(std::string_view tag, std::string& 
 
 bool AtomicFile::Remove(std::string& error) const {
     bool ok = true;
-    for (const fs::path& p : {path_, TempPath()}) {
-        if (::unlink(p.c_str()) == 0) continue;
-        const int failure = errno;
-        if (IsMissing(failure)) continue;
-        if (ok) error = "\"" + p.string() + "\": " + ErrnoText(failure);
+    if (::unlink(path_.c_str()) != 0 && !IsMissing(errno)) {
+        error = "\"" + path_.string() + "\": " + ErrnoText(errno);
         ok = false;
     }
+    RemoveStaleTemporaries();
     SyncDirectory(Directory());
     return ok;
+}
+
+namespace {
+
+// Whether `name` is one of the temporaries written next to a file.
+bool IsTemporaryName(std::string_view name) {
+    // "<name>.tmp" was the temporary of earlier versions; a crash may have left one.
+    if (name.size() > 4 && name.ends_with(".tmp")) return true;
+    const std::size_t at = name.rfind(kTempInfix);
+    return at != std::string_view::npos && at > 0 && name.size() - at - kTempInfix.size() == kTempRandomChars;
+}
+
+// Unlinks every temporary in `directory` left by writes of the file `name` or of the copies kept
+// next to it ("<name>.tmp-XXXXXX", "<name>.damaged-<time>.tmp-XXXXXX", and "<name>.tmp" of
+// earlier versions). A link is removed itself; what it points to is never touched.
+void RemoveTemporaries(const fs::path& directory, const std::string& name) {
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return;
+    const std::string prefix = name + ".";
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view found = entry->d_name;
+        if (found.starts_with(prefix) && IsTemporaryName(found)) stale.emplace_back(found);
+    }
+    ::closedir(dir);
+    for (const std::string& found : stale) {
+        struct stat st {};
+        const fs::path p = directory / found;
+        if (::lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(p.c_str());
+    }
+}
+
+}  // namespace
+
+void AtomicFile::RemoveStaleTemporaries() const { RemoveTemporaries(Directory(), path_.filename().string()); }
+
+void AtomicFile::MakePrivate() const {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) (void)::fchmod(fd, st.st_mode & 0700);
+    ::close(fd);
+}
+
+bool AtomicFile::CreatePrivateDirectories(const fs::path& directory, std::error_code& ec) {
+    ec.clear();
+    struct stat st {};
+    if (::stat(directory.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        ec = std::make_error_code(std::errc::not_a_directory);
+        return false;
+    }
+    const fs::path parent = directory.parent_path();
+    if (!parent.empty() && parent != directory && !CreatePrivateDirectories(parent, ec)) return false;
+    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+        ec = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        ec = std::make_error_code(std::errc::not_a_directory);
+        return false;
+    }
+    return true;
 }
 
 fs::path AtomicFile::NormalizedDirectory(const fs::path& directory) {
@@ -290,9 +351,21 @@ void AtomicFile::ReportDirectoryFailure(const fs::path& directory, std::string_v
     LogError(message);
 }
 
+void AtomicFile::ReportWriteFailure(const fs::path& file, std::string_view reason) {
+    const fs::path directory = AtomicFile(file).Directory();
+    ReportDirectoryFailure(directory, "Cannot save \"" + file.string() + "\" (" + std::string(reason) +
+                                          "); keeping changes in memory for now (further save failures in \"" +
+                                          directory.string() + "\", of this file or any other, are not logged again)");
+}
+
 void AtomicFile::SetFaultsForTesting(const Faults& faults) {
     std::lock_guard lock(g_mutex);
     InjectedFaults() = faults;
+}
+
+AtomicFile::Faults AtomicFile::FaultsForTesting() {
+    std::lock_guard lock(g_mutex);
+    return InjectedFaults();
 }
 
 void AtomicFile::SetBeforeRenameHookForTesting(BeforeRenameHook hook) {

@@ -1,14 +1,18 @@
 #pragma once
 // One small data file that is read whole and replaced whole, crash-safely.
 //
-// A write goes to "<name>.tmp" in the same directory, is flushed and fsync'ed, and is then
-// renamed over the old file, so a crash at any moment leaves either the complete old file or
-// the complete new one (plus, at worst, a stale temporary that the next write replaces).
-// Failed writes are logged here, at most once per directory until a write there succeeds
-// again: a data directory that cannot be written produces one clear error line, not one per
-// save. Any thread may use it (the StoreWriter thread writes the store files); the one-report
-// bookkeeping and the test hooks are shared and guarded. Two threads must not write one file
-// at once: they would share its temporary.
+// A write goes to a temporary "<name>.tmp-XXXXXX" in the same directory, created new under a
+// name nobody else has (so a link planted next to the file cannot redirect the write), is
+// flushed and fsync'ed, and is then renamed over the old file, so a crash at any moment leaves
+// either the complete old file or the complete new one (plus, at worst, a stale temporary that
+// RemoveStaleTemporaries clears at the next start). A file that is itself a link is replaced by
+// the rename, never written through. Files are created 0600 and directories 0700: the data
+// holds a device identifier and service records that are nobody else's business.
+// Failed writes are logged here, once per directory for the whole run: a data directory that
+// cannot be written produces one clear error line naming the file that failed first, not one
+// per save. Any thread may use it (the StoreWriter thread writes the store files); the
+// one-report bookkeeping and the test hooks are shared and guarded. Two threads must not write
+// one file at once: the later rename would win.
 
 #include <filesystem>
 #include <functional>
@@ -55,18 +59,34 @@ public:
     // error. Returns false with the reason in `error`.
     bool Remove(std::string& error) const;
 
+    // Takes away the group's and others' access to the file, as files of earlier versions had
+    // it; a link or a file of another user is left alone. For files read but seldom rewritten.
+    void MakePrivate() const;
+
+    // Removes the temporaries of this file (and of the copies kept next to it) left by writes
+    // that never reached their rename. Each reader of a file calls it when it first reads it at
+    // start-up, when the directory is this game's alone (another game's temporary would be in
+    // use); other files of the directory, which may be the user's, are never touched.
+    void RemoveStaleTemporaries() const;
+
+    // Creates `directory` and any missing parents, each 0700 whatever the umask.
+    static bool CreatePrivateDirectories(const std::filesystem::path& directory, std::error_code& ec);
+
     [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
-    [[nodiscard]] std::filesystem::path TempPath() const;
     [[nodiscard]] std::filesystem::path Directory() const;
 
     // The one spelling of a directory that failure reports go by: absolute (when that can be
     // worked out), normalised, without a trailing separator.
     [[nodiscard]] static std::filesystem::path NormalizedDirectory(const std::filesystem::path& directory);
 
-    // Logs `message` as an error unless a failure in `directory` was already reported and no
-    // write there has succeeded since. Shared with the data directory set-up so that a
-    // directory that cannot be created is reported once, not again by every store.
+    // Logs `message` as an error unless a failure in `directory` was already reported this run.
+    // Shared with the data directory set-up and the appended logs, so that a directory that
+    // cannot be created or written is reported once, not again by every file in it.
     static void ReportDirectoryFailure(const std::filesystem::path& directory, std::string_view message);
+    // The line every writer of a directory gives when `file` in it could not be written: it names
+    // the file and why, and says what that means for the whole directory, since it is the only
+    // line the directory gets this run.
+    static void ReportWriteFailure(const std::filesystem::path& file, std::string_view reason);
 
     // Called after the temporary is complete and synced, just before the rename. Returning
     // false abandons the write there, exactly as a crash at that point would: the temporary is
@@ -81,6 +101,8 @@ public:
         int rename = 0;
     };
     static void SetFaultsForTesting(const Faults& faults);
+    // The faults set, for the other writers of the data directory (AppendLog) to honour.
+    [[nodiscard]] static Faults FaultsForTesting();
 
     using BeforeRenameHook = std::function<bool(const std::filesystem::path& temp, const std::filesystem::path& target)>;
     static void SetBeforeRenameHookForTesting(BeforeRenameHook hook);

@@ -1,6 +1,12 @@
 #include "engine/store/DataDirectory.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -34,14 +40,41 @@ fs::path Resolve(const std::optional<std::string>& overridePath) {
 fs::path DataDirectory(const std::optional<std::string>& overridePath) {
     fs::path directory = AtomicFile::NormalizedDirectory(Resolve(overridePath));
     std::error_code ec;
-    fs::create_directories(directory, ec);
-    if (!ec && !fs::is_directory(directory, ec)) ec = std::make_error_code(std::errc::not_a_directory);
-    if (ec) {
+    if (!AtomicFile::CreatePrivateDirectories(directory, ec)) {
         AtomicFile::ReportDirectoryFailure(
             directory, "Cannot create the data directory \"" + directory.string() + "\" (" + ec.message() +
                            "); progress and settings are kept in memory for this run only");
     }
     return directory;
+}
+
+DataDirectoryLock::DataDirectoryLock(const fs::path& directory) {
+    const fs::path file = directory / kFileName;
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        error_ = std::strerror(errno);
+        return;
+    }
+    // flock, not fcntl: its lock belongs to this open file, so no other close of the same file
+    // elsewhere in the process can drop it.
+    int result;
+    while ((result = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result == 0) {
+        status_ = Status::Held;
+        return;
+    }
+    if (errno == EWOULDBLOCK) {
+        status_ = Status::InUse;
+    } else {
+        error_ = std::strerror(errno);
+    }
+    ::close(fd_);
+    fd_ = -1;
+}
+
+DataDirectoryLock::~DataDirectoryLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace ww

@@ -39,15 +39,22 @@ std::size_t WrittenSize(const nlohmann::json& value) {
     }
 }
 
-// Fills `entries` from a whole file, or says what is wrong with it.
-std::optional<std::string> ParseFile(const std::string& contents, nlohmann::json& entries) {
+// Fills `entries` from a whole file, or says what is wrong with it. `repeated` gets the entries
+// whose key, or a key inside whose value, the file names twice.
+std::optional<std::string> ParseFile(const std::string& contents, nlohmann::json& entries,
+                                     std::vector<std::string>& repeated) {
     if (contents.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
     JsonReadResult read = ReadJson(contents, {.maxDepth = SaveStore::kMaxFileDepth});
     if (!read.ok) {
-        if (read.path.size() >= 2 && read.path[0] == "entries") {
-            return "entry \"" + TextPreview(read.path[1], 60) + "\": " + read.error;
-        }
+        if (!read.path.empty() && read.path[0] == "entries") return DescribeRefusal(read, 1);
         return read.error;
+    }
+    for (const std::vector<std::string>& path : read.duplicates) {
+        if (path.size() >= 2 && path[0] == "entries") {
+            repeated.push_back(path[1]);
+        } else if (path.size() == 1) {  // "version" or "entries" itself: the layout is in doubt
+            return "the key \"" + TextPreview(path.back(), 60) + "\" appears more than once";
+        }  // else inside a part of the file the store does not read
     }
     nlohmann::json& document = read.value;
     if (!document.is_object()) return std::string("expected a JSON object, found ") + document.type_name();
@@ -112,6 +119,7 @@ void SaveStore::Load(std::filesystem::path file) {
     if (path_.empty()) return;
 
     const AtomicFile atomic(path_);
+    atomic.RemoveStaleTemporaries();  // what an interrupted write of an earlier run left
     AtomicFile::ReadResult read = atomic.Read();
     if (read.status == AtomicFile::ReadStatus::Missing) return;
     if (read.status == AtomicFile::ReadStatus::Failed) {
@@ -122,9 +130,16 @@ void SaveStore::Load(std::filesystem::path file) {
     }
 
     nlohmann::json entries;
-    const std::optional<std::string> problem = ParseFile(read.contents, entries);
+    std::vector<std::string> repeated;
+    const std::optional<std::string> problem = ParseFile(read.contents, entries, repeated);
     if (!problem) {
         entries_ = std::move(entries);
+        for (const std::string& key : repeated) {
+            ReportOnce(key,
+                       "is given more than once in the file (which value was meant cannot be told); using " +
+                           Replacement(key),
+                       std::nullopt);
+        }
         DropOversizedUnknownEntries();
         return;
     }
@@ -248,6 +263,9 @@ void SaveStore::ReportOnce(const std::string& key, const std::string& message,
                            std::optional<nlohmann::json> repaired) const {
     if (!reportedKeys_.insert(key).second) return;
     LogError("Store file " + Quoted(path_) + ": entry \"" + TextPreview(key, 60) + "\" " + message + KeepDamagedCopy());
+    if (!repaired) {
+        if (const auto mended = mendedValues_.find(key); mended != mendedValues_.end()) repaired = mended->second;
+    }
     if (repaired) {
         entries_[key] = std::move(*repaired);
     } else {
@@ -257,9 +275,14 @@ void SaveStore::ReportOnce(const std::string& key, const std::string& message,
     Persist();
 }
 
+std::string SaveStore::Replacement(const std::string& key) const {
+    const auto mended = mendedValues_.find(key);
+    return mended == mendedValues_.end() ? std::string("the default") : Preview(mended->second);
+}
+
 void SaveStore::ReportWrongType(const std::string& key, const nlohmann::json& found,
                                 const std::string& expected) const {
-    ReportOnce(key, "should hold " + expected + " but holds " + Preview(found) + "; using the default", std::nullopt);
+    ReportOnce(key, "should hold " + expected + " but holds " + Preview(found) + "; using " + Replacement(key), std::nullopt);
 }
 
 void SaveStore::ReportOutOfRange(const std::string& key, const std::string& found, const Range& range,

@@ -128,6 +128,9 @@ public:
     // Every read of `key` as an int or a float (and of each float of a list of floats) is
     // checked against [min, max]; a value outside reads as the nearest end, with one error line.
     void SetRange(std::string_view key, double min, double max) { ranges_[std::string(key)] = {min, max}; }
+    // A damaged entry under `key` (the wrong type, given twice) is mended to `value` instead of
+    // being dropped, for keys whose absence means something a damaged entry cannot mean.
+    void SetMendedValue(std::string_view key, nlohmann::json value) { mendedValues_[std::string(key)] = std::move(value); }
     // Reports a stored value that its reader found unusable in a way only the reader can tell (a
     // layout entry naming an impossible tier, say): one error line naming the file, the key and
     // `problem`, once per key until the key is set again, and a copy of the file is kept aside.
@@ -201,13 +204,16 @@ private:
     void Persist() const;
     void DropOversizedUnknownEntries();
     [[nodiscard]] std::string Render() const;
+    // What a damaged entry of `key` reads as, for the error line.
+    [[nodiscard]] std::string Replacement(const std::string& key) const;
     void ReportWrongType(const std::string& key, const nlohmann::json& found, const std::string& expected) const;
     void ReportOutOfRange(const std::string& key, const std::string& found, const Range& range,
                           const std::string& used, nlohmann::json repaired) const;
     // Logs the damage of `key` once, keeps a copy of the file as it was, and mends the entry:
     // it then holds `repaired` (the value every read has been using), or is removed when that
-    // is nullopt (reads fall back to their defaults, as they already did), and the mended file
-    // is written, so that the next start does not meet the same damage again.
+    // is nullopt (reads fall back to their defaults, as they already did) unless the key has a
+    // mended value (SetMendedValue), and the mended file is written, so that the next start
+    // does not meet the same damage again.
     void ReportOnce(const std::string& key, const std::string& message, std::optional<nlohmann::json> repaired) const;
     // Where the copy of the damaged file is (kept on the first call of each load), for the
     // error line; empty when there is no file to copy.
@@ -226,6 +232,7 @@ private:
     mutable std::optional<std::string> damagedCopy_;  // set once a copy was kept (or tried) this load
     std::set<std::string, std::less<>> knownKeys_;
     std::map<std::string, Range, std::less<>> ranges_;
+    std::map<std::string, nlohmann::json, std::less<>> mendedValues_;
     int transactionDepth_ = 0;
     mutable bool pendingWrite_ = false;  // a change made under a Transaction has not reached the disk
     mutable bool deferredWrite_ = false;  // a SetDeferred value has not reached the disk
@@ -241,7 +248,10 @@ T SaveStore::Get(std::string_view key, const T& defaultValue) const {
     std::optional<T> value = StoreCodec<T>::Decode(*it);
     if (!value) {
         ReportWrongType(name, *it, StoreCodec<T>::Name());
-        return defaultValue;
+        // Mended to its set value (SetMendedValue), or dropped.
+        const auto mended = entries_.find(name);
+        if (mended != entries_.end()) value = StoreCodec<T>::Decode(*mended);
+        if (!value) return defaultValue;
     }
     return Clamped(name, std::move(*value), defaultValue);
 }

@@ -131,7 +131,11 @@ inline void ApplyStoreRules(SaveStore& save, PreferenceStore& preferences) {
     save.SetRange(SaveKeys::LevelDrops, 0, SaveKeys::MaxCurrentLevel);
     save.SetRange(SaveKeys::LevelDropsLevel, 0, SaveKeys::MaxCurrentLevel);
     // No range for "TutorialState": any value but 0 counts as finished, so a damaged one never
-    // takes the player for a newcomer and wipes their progress.
+    // takes the player for a newcomer and wipes their progress. Only an exact stored 0 (or no
+    // entry) is a newcomer: a value of the wrong type (true, 1.0, null) or one given twice is
+    // mended to 1, since the game only ever writes 1 there, rather than dropped to the 0 of a
+    // first start.
+    save.SetMendedValue(SaveKeys::TutorialState, 1);
     // The wood collider keys are made from object names; only the two settings are fixed.
     preferences.SetKnownKeys({std::string(PreferenceKeys::SoundOnOffCheck), std::string(PreferenceKeys::VibroOnOffCheck)});
     // 0 is on and anything above 0 is off; nothing below 0 was ever written.

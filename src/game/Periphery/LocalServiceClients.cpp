@@ -4,24 +4,17 @@
 #include "engine/core/SceneObject.h"
 #include "game/Periphery/ServiceSettings.h"
 
-#include <fstream>
 
 namespace ww {
 
-ServiceCallLog::ServiceCallLog(std::filesystem::path file) : file_(std::move(file)) {}
+ServiceCallLog::ServiceCallLog(std::filesystem::path file) : file_(std::move(file)) {
+    if (!file_.empty()) appender_.emplace(file_);
+}
 
 void ServiceCallLog::Append(nlohmann::json call) {
-    if (!file_.empty()) {
-        // A record of what happened, not state: appending a line is enough, a torn last line
-        // after a crash costs only that line.
-        std::ofstream out(file_, std::ios::app);
-        out << call.dump() << '\n';
-        out.flush();
-        if (!out && !reportedFailure_) {
-            reportedFailure_ = true;
-            LogWarning("Services: cannot append to " + file_.string() + "; calls are kept in memory only");
-        }
-    }
+    // A record of what happened, not state: appending a line is enough, a torn last line after
+    // a crash costs only that line. Failures are reported by the appender, once.
+    if (appender_) appender_->Append(call.dump() + '\n');
     calls_.push_back(std::move(call));
 }
 

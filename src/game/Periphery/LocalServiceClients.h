@@ -1,17 +1,20 @@
 #pragma once
 // The default outside services: nothing leaves the device. Every call is recorded in order, one
-// JSON object a line in "services.jsonl" in the data directory (appended; kept in memory too),
+// JSON object a line in "services.jsonl" in the data directory (appended and bounded, see
+// AppendLog; kept in memory too),
 // e.g. {"service":"adMediation","call":"SetSdkKey","sdkKey":"set:1a2b3c4d"}. A key or token is
 // recorded by its fingerprint only. The ad-mediation client reports itself initialised as soon
 // as it is asked to initialise; the social client initialises at once.
 
 #include "engine/core/Component.h"
+#include "engine/store/AppendLog.h"
 #include "game/Periphery/ServiceClients.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ww {
@@ -27,8 +30,8 @@ public:
 
 private:
     std::filesystem::path file_;
+    std::optional<AppendLog> appender_;
     std::vector<nlohmann::json> calls_;
-    bool reportedFailure_ = false;
 };
 
 class LocalAdMediationClient final : public AdMediationClient {

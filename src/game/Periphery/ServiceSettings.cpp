@@ -1,7 +1,9 @@
 #include "game/Periphery/ServiceSettings.h"
 
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
 #include "engine/store/AtomicFile.h"
+#include "engine/store/SaveStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 namespace ww {
 namespace {
@@ -43,8 +46,9 @@ ConfigValues ReadConfigFile(const std::filesystem::path& dataDirectory) {
         LogWarning("Services: cannot read " + file.Path().string() + ": " + read.error + "; its settings are ignored");
         return {};
     }
-    const nlohmann::json j = nlohmann::json::parse(read.contents, nullptr, false);
-    if (!j.is_object()) {
+    const JsonReadResult parsed = ReadJson(read.contents, {.maxDepth = SaveStore::kMaxFileDepth});
+    const nlohmann::json& j = parsed.value;
+    if (!parsed.ok || !j.is_object()) {
         LogWarning("Services: " + file.Path().string() + " is not a JSON object; its settings are ignored");
         return {};
     }
@@ -52,6 +56,13 @@ ConfigValues ReadConfigFile(const std::filesystem::path& dataDirectory) {
     auto take = [&](const char* name, std::optional<std::string>& out) {
         auto it = j.find(name);
         if (it == j.end()) return;
+        const bool repeated = std::any_of(parsed.duplicates.begin(), parsed.duplicates.end(),
+                                          [&](const std::vector<std::string>& at) { return at.front() == name; });
+        if (repeated) {
+            LogWarning(std::string("Services: \"") + name + "\" is given more than once in " + file.Path().string() +
+                       "; it is ignored");
+            return;
+        }
         if (it->is_string()) {
             out = it->get<std::string>();
         } else {
@@ -114,17 +125,39 @@ std::string DeviceIdentifier(const std::filesystem::path& dataDirectory) {
     auto valid = [](const std::string& id) {
         return id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
     };
-    std::optional<AtomicFile> file;
-    if (!dataDirectory.empty()) {
-        file.emplace(dataDirectory / "device_id");
-        const AtomicFile::ReadResult read = file->Read();
-        if (read.status == AtomicFile::ReadStatus::Ok && valid(read.contents)) return read.contents;
-    }
     std::random_device random;
-    std::string id;
-    for (int i = 0; i < 4; ++i) id += Hex32(random());
-    if (file) file->Write(id);
-    return id;
+    std::string fresh;
+    for (int i = 0; i < 4; ++i) fresh += Hex32(random());
+    if (dataDirectory.empty()) return fresh;
+
+    // The services know the player by this; a new one is a new player to them, so it is never
+    // replaced without a word, and one that cannot be read is not overwritten.
+    const AtomicFile file(dataDirectory / kDeviceIdFile);
+    file.RemoveStaleTemporaries();
+    const AtomicFile::ReadResult read = file.Read();
+    if (read.status == AtomicFile::ReadStatus::Ok && valid(read.contents)) {
+        file.MakePrivate();  // written once, long ago, perhaps readable by every user
+        return read.contents;
+    }
+    if (read.status == AtomicFile::ReadStatus::Failed) {
+        LogError("Cannot read the device identifier \"" + file.Path().string() + "\" (" + read.error +
+                 "); using a new one for this run and leaving the file as it is");
+        return fresh;
+    }
+    if (read.status == AtomicFile::ReadStatus::Ok) {
+        std::string error;
+        const auto aside = file.MoveAside("corrupt", error);
+        if (!aside) {
+            LogError("The device identifier \"" + file.Path().string() + "\" is damaged (not 32 hexadecimal digits) and could not be moved aside (" +
+                     error + "); using a new one for this run and leaving the file as it is");
+            return fresh;
+        }
+        LogError("The device identifier \"" + file.Path().string() +
+                 "\" is damaged (not 32 hexadecimal digits); moved it aside to \"" + aside->string() +
+                 "\" and made a new one");
+    }
+    file.Write(fresh);
+    return fresh;
 }
 
 }  // namespace ww

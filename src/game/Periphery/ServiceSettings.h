@@ -60,8 +60,12 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 [[nodiscard]] ServiceSettings ReadServiceSettings(const std::filesystem::path& dataDirectory,
                                                   const EnvironmentLookup& environment = ProcessEnvironment);
 
+inline constexpr const char* kDeviceIdFile = "device_id";
+
 // An identifier of this installation, made once at random and kept in "device_id" in the data
-// directory (memory only without one): what the services know the player by.
+// directory (memory only without one): what the services know the player by. A file that is not
+// an identifier is moved aside with one error line before a new one is made; one that cannot
+// be read is left alone (one error line) and the run uses a new identifier in memory.
 [[nodiscard]] std::string DeviceIdentifier(const std::filesystem::path& dataDirectory);
 
 }  // namespace ww

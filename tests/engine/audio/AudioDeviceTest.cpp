@@ -42,6 +42,10 @@ protected:
         SetLogToStderr(false);
         audio.emplace(AudioConfig{.headless = false, .channels = 8, .haptics = false});
         if (!audio->HasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+        // SDL_mixer marks a paused channel with the tick count of the pause, and 0 means "not
+        // paused": a pause within the first millisecond of SDL's clock does not hold. The game
+        // never pauses that early; a test that has just opened the device can.
+        while (SDL_GetTicks() == 0) SDL_Delay(1);
     }
     void TearDown() override {
         audio.reset();

@@ -292,6 +292,52 @@ TEST_F(RaycastTest, DisabledDeactivatedAndDestroyedCollidersAreNotHit) {
     EXPECT_FALSE(physics.Raycast(kAlongX, hit));
 }
 
+// A query sees every move of a collider or of its ancestors, however the moves are interleaved
+// with other moves, other readers of the poses, reparenting and other queries.
+TEST_F(RaycastTest, FollowsEveryMoveOfAColliderOrItsAncestors) {
+    SceneObject* rig = engine.CreateObject("Rig");
+    SceneObject* arm = engine.CreateObject("Arm", rig);
+    SceneObject* box = Box("Box", {0, 0, 0});
+    box->SetParent(arm, false);
+    SceneObject* bystander = engine.CreateObject("Bystander");
+    const Ray down{{0, 10, 0}, {0, -1, 0}};
+    auto topAt = [&] {
+        RaycastHit hit;
+        return physics.Raycast(down, hit) ? 10.0f - hit.distance : -100.0f;
+    };
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        float top;
+    };
+    const Step steps[] = {
+        {"nothing moved", [] {}, 0.5f},
+        {"the rig rises", [&] { rig->SetLocalPosition({0, 1, 0}); }, 1.5f},
+        {"the arm, then the rig", [&] { arm->SetLocalPosition({0, 2, 0}); rig->SetLocalPosition({0, 3, 0}); }, 5.5f},
+        {"the rig, drawn, then the arm",
+         [&] {
+             rig->SetLocalPosition({0, 0, 0});
+             (void)arm->LocalToWorld();
+             arm->SetLocalPosition({0, 1, 0});
+         },
+         1.5f},
+        {"something else moves", [&] { bystander->SetLocalPosition({0, 3, 0}); }, 1.5f},
+        {"the box itself, read, then the rig",
+         [&] {
+             box->SetLocalPosition({0, 1, 0});
+             (void)box->PoseVersion();
+             rig->SetLocalScale({1, 2, 1});
+         },
+         5.0f},
+        {"the box goes under the bystander", [&] { box->SetParent(bystander, false); }, 4.5f},
+        {"its old rig moves", [&] { rig->SetLocalPosition({0, -9, 0}); }, 4.5f},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        EXPECT_NEAR(topAt(), step.top, 1e-3f) << step.change;
+    }
+}
+
 TEST_F(RaycastTest, FollowsLayerChangesOfTheObject) {
     SceneObject* wall = Box("Wall", {3, 0, 0});
     RaycastHit hit;

@@ -10,6 +10,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <functional>
+
 namespace ww::test {
 namespace {
 
@@ -22,6 +24,33 @@ TEST(Mesh, ValidateNamesTheFirstProblem) {
     EXPECT_NE(mesh->Validate().find("index 3"), std::string::npos);
     mesh->SetTriangles({0, 1});
     EXPECT_NE(mesh->Validate().find("multiple of 3"), std::string::npos);
+}
+
+// The answer is kept while only vertex data moves; a change of the vertex count or of the
+// indices (by any route) asks again.
+TEST(Mesh, ValidateFollowsTheVertexCountAndEveryIndexChange) {
+    auto mesh = Mesh::Create("m");
+    mesh->SetPositions({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    mesh->SetTriangles({0, 1, 2, 2, 1, 3});
+    std::vector<std::uint32_t>* kept = nullptr;
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        bool valid;
+    };
+    const Step steps[] = {
+        {"moved vertices", [&] { mesh->EditPositions()[3] = {2, 2, 0}; }, true},
+        {"one vertex fewer", [&] { mesh->EditPositions().pop_back(); }, false},
+        {"the vertex back", [&] { mesh->EditPositions().push_back({1, 1, 0}); }, true},
+        {"an index edited in place", [&] { (kept = &mesh->EditTriangles())->at(5) = 4; }, false},
+        {"mended through a kept reference", [&] { kept->at(5) = 3; mesh->MarkModified(); }, true},
+        {"broken through a kept reference", [&] { kept->at(0) = 9; mesh->MarkModified(); }, false},
+        {"cleared", [&] { mesh->Clear(); }, true},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        EXPECT_EQ(mesh->Validate().empty(), step.valid) << step.change << ": " << mesh->Validate();
+    }
 }
 
 TEST(Mesh, EveryEditBumpsTheVersion) {
@@ -188,6 +217,32 @@ TEST_F(Skinned, BlendedCopyIsRebuiltInPlaceOnlyWhenSomethingChanged) {
 
     renderer_->mesh->EditPositions()[0] = glm::vec3(5, 5, 5);
     EXPECT_NEAR(renderer_->DrawnMesh()->Positions()[0].y, 5.6f, 1e-5f) << "follows the shared mesh";
+}
+
+// Normals follow only shapes with normal deltas, and come back to the shared mesh's exactly when
+// those shapes are let go of while another shape still bends the positions.
+TEST_F(Skinned, NormalsFollowOnlyTheShapesThatMoveThem) {
+    Mesh& shared = *renderer_->mesh;
+    shared.AddBlendShape("tilt", std::vector<glm::vec3>(4, glm::vec3(0, 0, 0)), std::vector<glm::vec3>(4, glm::vec3(0, 2, -1)));
+    const std::vector<glm::vec3> plain = shared.Normals();
+    ASSERT_EQ(plain.size(), 4u);
+    struct Case {
+        float up, tilt;
+        bool moved;
+    };
+    for (const Case& c : {Case{50, 0, false}, Case{50, 100, true}, Case{80, 0, false}, Case{0, 50, true}, Case{20, 0, false}}) {
+        renderer_->SetBlendShapeWeight(0, c.up);
+        renderer_->SetBlendShapeWeight(2, c.tilt);
+        const Mesh* drawn = renderer_->DrawnMesh();
+        ASSERT_EQ(drawn->Normals().size(), 4u);
+        if (c.moved) {
+            EXPECT_NEAR(glm::length(drawn->Normals()[0]), 1.0f, 1e-5f) << c.up << " / " << c.tilt;
+            EXPECT_NE(drawn->Normals()[0], plain[0]) << c.up << " / " << c.tilt;
+        } else {
+            EXPECT_EQ(drawn->Normals(), plain) << c.up << " / " << c.tilt;
+        }
+        EXPECT_NEAR(drawn->Positions()[0].y, -1.0f + c.up / 100.0f, 1e-5f) << c.up << " / " << c.tilt;
+    }
 }
 
 TEST_F(Skinned, BadIndicesAreHandledWithoutTouchingOtherShapes) {

@@ -42,6 +42,18 @@ TEST(Texture, WrongSizedBuffersAreLoggedAndNeverLeaveABrokenTexture) {
     SetLogToStderr(true);
 }
 
+// Every byte gets its channel, whole pixels and a buffer that ends inside a pixel alike.
+TEST(Texture, FillWritesTheColourIntoEveryPixelAndATail) {
+    const glm::vec4 colour(1.0f, 0.0f, 128.0f / 255.0f, 64.0f / 255.0f);
+    const std::uint8_t bytes[4] = {255, 0, 128, 64};
+    for (const std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{4}, std::size_t{4 * 17}, std::size_t{4 * 17 + 2}}) {
+        std::vector<std::uint8_t> px(size, 7);
+        FillRgba8(px, colour);
+        ASSERT_EQ(px.size(), size);
+        for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(px[i], bytes[i % 4]) << "byte " << i << " of " << size;
+    }
+}
+
 TEST(Texture, ChangesBumpTheVersionsTheBackendUploadsBy) {
     auto t = Texture::Solid(4, 4, glm::vec4(1, 0.5f, 0, 1));
     EXPECT_EQ(t->GetPixel(3, 3), glm::vec4(1, 128 / 255.0f, 0, 1));

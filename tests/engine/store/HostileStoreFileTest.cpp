@@ -129,7 +129,11 @@ TEST_P(HostileFile, IsMovedAsideWithOneErrorAndNeverCrashesTheStore) {
     if (*GetParam().key) {
         EXPECT_NE(line.find(std::string("\"") + GetParam().key + "\""), std::string::npos) << line;
     }
-    EXPECT_LT(line.size(), 600u) << "the line quotes the input only briefly";
+    // The paths are the machine's (TMPDIR can be long); only what the line quotes of the input
+    // must stay brief.
+    std::string quoted = line;
+    for (std::size_t at; (at = quoted.find(Dir().string())) != std::string::npos;) quoted.erase(at, Dir().string().size());
+    EXPECT_LT(quoted.size(), 600u) << "the line quotes the input only briefly";
     ASSERT_EQ(FilesStartingWith(Dir(), "save.json.corrupt-").size(), 1u);
     EXPECT_EQ(store.GetInt("CurrentGold", 100), 100);
     EXPECT_TRUE(store.Set("CurrentGold", 120)) << "the first save after it";
@@ -239,6 +243,40 @@ TEST_F(StoreTest, ALargeEntryUnderAnUnknownKeyIsDroppedWithOneLineAndNotWrittenA
     EXPECT_EQ(FilesStartingWith(Dir(), "save.json.damaged-").size(), 1u) << "the file as it was is kept";
 }
 
+// A parser keeps the last of two values under one key; which one was meant cannot be told, so
+// the entry is damage: one line, the default (or the value set to mend it), the rest kept.
+TEST_F(StoreTest, AKeyGivenTwiceIsDamageOfThatEntryAndTheRestIsKept) {
+    const auto path = Dir() / "save.json";
+    const std::string original =
+        File("\"CurrentGold\": 1, \"DealPrice\": 130, \"CurrentGold\": 999999, \"TutorialState\": 0, "
+             "\"TutorialState\": 0, \"Nested\": {\"a\": 1, \"b\": {\"c\": 1, \"c\": 2}}");
+    WriteBytes(path, original);
+    SaveStore store;
+    store.SetMendedValue("TutorialState", 1);
+    store.Load(path);
+    EXPECT_EQ(Errors(), 3);
+    for (const char* key : {"\"CurrentGold\"", "\"TutorialState\"", "\"Nested\""}) {
+        EXPECT_EQ(Log().CountContaining(key), 1) << key;
+    }
+    EXPECT_EQ(store.GetInt("CurrentGold", 100), 100);
+    EXPECT_EQ(store.GetInt("DealPrice", 100), 130);
+    EXPECT_EQ(store.GetInt("TutorialState", 0), 1) << "mended, not dropped to the newcomer's 0";
+    EXPECT_FALSE(store.HasKey("Nested"));
+    const auto kept = FilesStartingWith(Dir(), "save.json.damaged-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadBytes(Dir() / kept[0]), original);
+    Log().Clear();
+    const SaveStore reloaded(path);
+    EXPECT_EQ(Errors(), 0) << "mended on the disk";
+    EXPECT_EQ(reloaded.GetInt("TutorialState", 0), 1);
+
+    // Twice inside a part of the file the store does not read: nothing of the player's is in doubt.
+    WriteBytes(path, R"({"version": 1, "entries": {"CurrentGold": 5}, "notes": {"a": 1, "a": 2}})");
+    const SaveStore withNotes(path);
+    EXPECT_EQ(Errors(), 0);
+    EXPECT_EQ(withNotes.GetInt("CurrentGold", 100), 5);
+}
+
 TEST_F(StoreTest, AHugeLayoutDecodesWhole) {
     // Decoding used to search the whole map before each insertion; this size took seconds then.
     const auto path = Dir() / "save.json";
@@ -281,7 +319,8 @@ TEST_F(StoreTest, AFailedStepOfAWriteKeepsTheLastGoodFileAndReportsOnce) {
         EXPECT_FALSE(store.Set("CurrentGold", 40));
         AtomicFile::SetFaultsForTesting({});
         EXPECT_EQ(ReadBytes(path), good);
-        EXPECT_FALSE(fs::exists(path.string() + ".tmp")) << "no half-written temporary is left";
+        EXPECT_TRUE(FilesStartingWith(path.parent_path(), path.filename().string() + ".tmp").empty())
+            << "no half-written temporary is left";
         ASSERT_EQ(Errors(), 1);
         EXPECT_NE(Log().Lines().front().message.find(c.says), std::string::npos) << Log().Lines().front().message;
         EXPECT_EQ(store.GetInt("CurrentGold", 100), 40) << "the game runs on with what it has";

@@ -48,19 +48,20 @@ TEST_F(CrashSafety, AWriteInterruptedBeforeTheRenameLeavesTheOldFileReadable) {
         EXPECT_FALSE(store.Set("CurrentGold", 50));
     }
     EXPECT_TRUE(sawTemp);
-    EXPECT_TRUE(fs::exists(Dir() / "save.json.tmp"));
+    EXPECT_EQ(FilesStartingWith(Dir(), "save.json.tmp").size(), 1u) << "the temporary stays, as after a crash";
     EXPECT_EQ(store.GetInt("CurrentGold", 0), 50) << "the running game keeps the value it set";
 
-    // The next start reads the old, complete file without complaint.
+    // The next start reads the old, complete file without complaint, and clears the leftover.
     Log().Clear();
     const SaveStore afterCrash(path);
     EXPECT_EQ(afterCrash.GetInt("CurrentGold", 0), 150);
     EXPECT_EQ(afterCrash.GetInt("DealPrice", 0), 100);
     EXPECT_EQ(Errors(), 0);
+    EXPECT_TRUE(FilesStartingWith(Dir(), "save.json.tmp").empty());
 
-    // The next successful write carries everything held in memory and clears the leftover.
+    // The next successful write carries everything held in memory.
     EXPECT_TRUE(store.Set("DealPrice", 110));
-    EXPECT_FALSE(fs::exists(Dir() / "save.json.tmp"));
+    EXPECT_TRUE(FilesStartingWith(Dir(), "save.json.tmp").empty());
     const SaveStore reloaded(path);
     EXPECT_EQ(reloaded.GetInt("CurrentGold", 0), 50);
     EXPECT_EQ(reloaded.GetInt("DealPrice", 0), 110);
@@ -69,12 +70,13 @@ TEST_F(CrashSafety, AWriteInterruptedBeforeTheRenameLeavesTheOldFileReadable) {
 TEST_F(CrashSafety, AStaleTemporaryFromAnEarlierCrashIsIgnoredAndReplaced) {
     const auto path = Dir() / "save.json";
     SaveStore(path).Set("CurrentLevel", 3);
-    WriteBytes(Dir() / "save.json.tmp", R"({"version": 1, "entries": {"CurrentLev)");
+    WriteBytes(Dir() / "save.json.tmp", R"({"version": 1, "entries": {"CurrentLev)");  // as earlier versions named it
+    WriteBytes(Dir() / "save.json.tmp-Ab3xQz", R"({"version": 1, "entries": {"Curr)");
 
     SaveStore store(path);
     EXPECT_EQ(store.GetInt("CurrentLevel", 1), 3);
     EXPECT_TRUE(store.Set("MergableLevel", 2));
-    EXPECT_FALSE(fs::exists(Dir() / "save.json.tmp"));
+    EXPECT_TRUE(FilesStartingWith(Dir(), "save.json.tmp").empty());
     const SaveStore reloaded(path);
     EXPECT_EQ(reloaded.GetInt("CurrentLevel", 1), 3);
     EXPECT_EQ(reloaded.GetInt("MergableLevel", 1), 2);
@@ -228,12 +230,13 @@ TEST_F(UnwritableDirectory, NothingSetDuringTheOutageIsLostOnceWritingWorksAgain
     EXPECT_EQ(reloaded.GetInt("DealPrice", 100), 110);
     EXPECT_EQ(reloaded.GetInt("CurrentLevel", 1), 2);
 
-    // Having recovered, a new outage is worth a new error line.
+    // A new outage of the same directory, after the recovery, is still the one line of this
+    // run: a disk that comes and goes must not fill the log.
     fs::remove_all(dataDir_);
     fs::remove_all(Dir() / "blocker");
     WriteBytes(Dir() / "blocker", "a file again");
     EXPECT_FALSE(save.Set("CurrentGold", 10));
-    EXPECT_EQ(Errors(), 2);
+    EXPECT_EQ(Errors(), 1);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(VexoAnalyticsTest, DefaultClientAppendsOneJsonLinePerEventToTheDataDirect
 TEST_F(VexoAnalyticsTest, FailedWritesAreLoggedOnceAndNeverThrow) {
     fs::create_directories(File());  // a directory where the file should be: every write fails
     for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(VexoAnalytics::MissionCompleted(false, "Drop", "DropButton", "1", 0));
-    EXPECT_EQ(Log().CountContaining("Cannot write analytics events"), 1);
+    EXPECT_EQ(Log().CountContaining("Cannot save \"" + File().string()), 1);
 
     fs::remove(File());
     VexoAnalytics::MissionCompleted(false, "Drop", "DropButton", "1", 0);
@@ -61,7 +61,7 @@ TEST_F(VexoAnalyticsTest, FailedWritesAreLoggedOnceAndNeverThrow) {
     fs::remove(File());
     fs::create_directories(File());
     VexoAnalytics::MissionCompleted(false, "Drop", "DropButton", "1", 0);
-    EXPECT_EQ(Log().CountContaining("Cannot write analytics events"), 2) << "a new failure after a success is reported";
+    EXPECT_EQ(Log().CountContaining("Cannot save"), 1) << "one line for the directory, for the whole run";
 }
 
 TEST_F(VexoAnalyticsTest, WithoutADataDirectoryEventsAreDroppedQuietly) {

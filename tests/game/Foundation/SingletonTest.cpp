@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 
 namespace ww {
@@ -152,12 +155,34 @@ TEST_F(SingletonTest, TheEndOfARunLeavesTheBusEmpty) {
 
 // The lookup lock is a monitor: the thread holding it may take it again. A plain mutex made a
 // manager created on demand deadlock as soon as its own hooks asked for Instance().
+// Asked on the test's own thread, as the game asks; a watchdog that the test joins ends the
+// process with a clear line if the lookup never returns, so nothing outlives the test.
 TEST_F(SingletonTest, AnInstanceCreatedOnDemandMayAskForItselfWhileItIsCreated) {
-    std::promise<SelfAskingManager*> answer;
-    auto future = answer.get_future();
-    std::thread([&answer] { answer.set_value(SelfAskingManager::Instance()); }).detach();
-    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "Instance() deadlocked";
-    SelfAskingManager* made = future.get();
+    struct Watchdog {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool done = false;
+        std::thread thread{[this] {
+            std::unique_lock lock(mutex);
+            if (!wake.wait_for(lock, std::chrono::seconds(120), [this] { return done; })) {
+                std::fputs("SingletonTest: Instance() deadlocked\n", stderr);
+                std::_Exit(1);
+            }
+        }};
+        ~Watchdog() {
+            {
+                std::lock_guard lock(mutex);
+                done = true;
+            }
+            wake.notify_one();
+            thread.join();
+        }
+    };
+    SelfAskingManager* made = nullptr;
+    {
+        Watchdog watchdog;
+        made = SelfAskingManager::Instance();
+    }
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->seenOnEnable, made);
     EXPECT_EQ(made->sceneObject().Name(), "(singleton) SelfAskingManager");

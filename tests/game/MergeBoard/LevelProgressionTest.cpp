@@ -275,7 +275,7 @@ TEST_F(LevelProgressionTest, AnAnalyticsFileThatCannotBeWrittenNeverStopsTheGame
     RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
     EXPECT_EQ(LevelManager::CurrentLevel, 2);
     EXPECT_EQ(Tiers(), (std::vector<int>{2}));
-    EXPECT_EQ(Log().CountContaining("Cannot write analytics events"), 1) << "reported once";
+    EXPECT_EQ(Log().CountContaining("Cannot save \"" + (Dir() / "analytics.jsonl").string()), 1) << "reported once";
 }
 
 TEST_F(LevelProgressionTest, ALevelTornDownWhileItsLayoutIsRebuiltStartsTheNextOneCleanly) {

@@ -2,6 +2,8 @@
 
 #include "game/MergeSceneFixture.h"
 
+#include <fstream>
+
 namespace ww::test {
 namespace {
 
@@ -64,6 +66,46 @@ TEST_F(TutorialTest, ADamagedStateCountsAsFinishedAndNeverWipes) {
         EXPECT_EQ(GoldManager::currentGold, 480);
         EXPECT_EQ(Saved(), (Layout{{{1, 1}, 3}}));
         LevelManager::ClearProgress();
+        Restart();
+    }
+}
+
+// Only an exact stored 0 makes a newcomer. A state of another type, or one given twice, is
+// damage (one error line) and is mended to finished: the player's progress stays.
+TEST_F(TutorialTest, OnlyAStoredZeroWipesAndAnythingElseOfTheWrongShapeIsMendedToFinished) {
+    struct Case {
+        const char* name;
+        std::string tutorialEntries;  // the raw "TutorialState" line(s) of the save file
+        bool newcomer;
+    };
+    const Case cases[] = {
+        {"true", R"("TutorialState": true)", false},
+        {"float", R"("TutorialState": 1.0)", false},
+        {"null", R"("TutorialState": null)", false},
+        {"zero as float", R"("TutorialState": 0.0)", false},
+        {"given twice", R"("TutorialState": 0, "TutorialState": 0)", false},
+        {"exact zero", R"("TutorialState": 0)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream(Dir() / "save.json", std::ios::binary | std::ios::trunc)
+                << R"({"version": 1, "entries": {"CurrentGold": 50000, "DealPrice": 300, "MergableLevel": 4, )"
+                << R"("AllMergablesList": [[[1.0, 1.0], 3]], )" << c.tutorialEntries << "}}";
+        }
+        Log().Clear();
+        Restart();
+        StartGame();
+        EXPECT_EQ(GoldManager::currentGold, c.newcomer ? 100 : 50000);
+        EXPECT_EQ(GoldManager::dealPrice, c.newcomer ? 100 : 300);
+        EXPECT_EQ(LevelManager::MergableLevel, c.newcomer ? 1 : 4);
+        EXPECT_EQ(Tutorial()->sceneObject().ActiveSelf(), c.newcomer);
+        if (!c.newcomer) {
+            EXPECT_EQ(Saved(), (Layout{{{1, 1}, 3}}));
+            EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::TutorialState, -1), 1) << "mended to finished";
+            EXPECT_EQ(Log().CountAtLevel(LogLevel::Error), 1);
+            EXPECT_EQ(Log().CountContaining("\"TutorialState\""), 1);
+        }
         Restart();
     }
 }

@@ -370,6 +370,42 @@ TEST_F(ServiceFilesTest, TheEnvironmentWinsOverTheConfigFileAndABrokenFileCounts
     EXPECT_FALSE(s.adMediationSdkKey.IsSet()) << "no data directory, no file";
 }
 
+TEST_F(ServiceFilesTest, AKeyGivenTwiceInTheConfigFileIsIgnoredNotGuessed) {
+    WriteConfig("{\"adMediationSdkKey\": \"" + kGoodKey + "\", \"adMediationSdkKey\": \"" +
+                std::string(86, 'b') + "\", \"attributionAppToken\": \"" + kGoodToken + "\"}");
+    const ServiceSettings s = ReadServiceSettings(dir_, Env({}));
+    EXPECT_FALSE(s.adMediationSdkKey.IsSet());
+    EXPECT_EQ(s.attributionAppToken.Reveal(), kGoodToken) << "the other setting stands";
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].message.find("adMediationSdkKey"), std::string::npos);
+}
+
+// The identifier the services know the player by: kept, never replaced without a word, and never
+// overwritten when it cannot be read.
+TEST_F(ServiceFilesTest, TheDeviceIdentifierIsKeptAndNeverReplacedSilently) {
+    const std::string first = DeviceIdentifier(dir_);
+    EXPECT_EQ(DeviceIdentifier(dir_), first);
+    EXPECT_TRUE(log.Lines().empty());
+
+    std::ofstream(dir_ / kDeviceIdFile, std::ios::trunc) << "not an identifier";
+    const std::string second = DeviceIdentifier(dir_);
+    EXPECT_NE(second, first);
+    ASSERT_EQ(log.CountAtLevel(LogLevel::Error), 1);
+    EXPECT_NE(log.Lines().back().message.find((dir_ / kDeviceIdFile).string()), std::string::npos);
+    bool kept = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        kept = kept || entry.path().filename().string().rfind("device_id.corrupt-", 0) == 0;
+    }
+    EXPECT_TRUE(kept) << "the damaged identifier is kept aside";
+    EXPECT_EQ(DeviceIdentifier(dir_), second);
+
+    std::filesystem::remove(dir_ / kDeviceIdFile);
+    std::filesystem::create_directories(dir_ / kDeviceIdFile / "inside");  // cannot be read as a file
+    EXPECT_EQ(DeviceIdentifier(dir_).size(), 32u);
+    EXPECT_EQ(log.CountAtLevel(LogLevel::Error), 2);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / kDeviceIdFile / "inside")) << "left as it is";
+}
+
 // The whole start with the local clients, from settings to the record on disk: neither the key
 // nor the token shows up in any log line or any file the game writes.
 TEST_F(ServiceFilesTest, NoKeyOrTokenInAnyLogLineOrFile) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "game/Lathe/Geometry/AccuracyEvaluator.h"
 #include "game/Lathe/Geometry/PatternShape.h"
 #include "game/Lathe/Play/AnimationControllerProxy.h"
@@ -13,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <cstdint>
 
 namespace ww {
 
@@ -72,11 +74,14 @@ Routine EvaluatingState::Evaluate() {
     const Verdict verdict = Judge(accuracy);
     playerPassed = verdict.passed;
     if (verdict.passed) {
-        reward_ = verdict.reward;
         TurningLevelManager* levels = TurningLevelManager::Instance();
         PlayerData& record = levels->MutablePlayerData();
         record.levelIndex += 1;
-        record.moneyScore += verdict.reward;
+        // Money stops at the int limit, as gold does; what was actually added is what a reset
+        // of this pass takes back.
+        const int before = record.moneyScore;
+        record.moneyScore = SaturatedInt(std::int64_t{before} + verdict.reward);
+        reward_ = record.moneyScore - before;
         record.Save();
         finished_ = true;
         routine_ = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "game/Lathe/Geometry/AccuracyEvaluator.h"
 #include "game/Lathe/Geometry/TurningController.h"
 #include "game/Lathe/Play/ColorPaintingState.h"
@@ -16,6 +17,8 @@
 #include "game/Lathe/Play/TurningState.h"
 
 #include <nlohmann/json.hpp>
+
+#include <cstdint>
 
 namespace ww {
 
@@ -147,7 +150,7 @@ void PlaySystem::ResetState() {
     if (evaluating->PlayerPassed()) {
         PlayerData& record = TurningLevelManager::Instance()->MutablePlayerData();
         record.levelIndex -= 1;
-        record.moneyScore -= evaluating->Reward();
+        record.moneyScore = SaturatedInt(std::int64_t{record.moneyScore} - evaluating->Reward());
         record.Save();
     }
     currentState->Exit();

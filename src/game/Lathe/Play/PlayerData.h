@@ -4,12 +4,17 @@
 // the two keys in this order, e.g. {"levelIndex":2,"moneyScore":250}, UTF-8, no line break.
 //
 // Writes go through AtomicFile, so a crash leaves the old record or the new one, never half of
-// one. A file that cannot be understood is moved aside (never overwritten) with one error line
-// and play starts afresh.
+// one. What is read back is checked as the stores check theirs (see Load).
 
 #include "game/Foundation/PerRun.h"
 
+namespace ww {
+class AtomicFile;
+struct JsonReadResult;
+}  // namespace ww
+
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -32,15 +37,23 @@ struct PlayerData {
     bool Save() const;
 
     struct LoadResult;
-    // Reads the record at FilePath. Values are checked as they are read: a level below 1 reads as
-    // 1 and negative money as 0 (a warning each); anything that is not the record's JSON counts
-    // as damaged.
-    [[nodiscard]] static LoadResult Load();
+    // Reads the record at FilePath, held to the rules of the game's stores. A file that is not
+    // one JSON object (or nests deeper than the stores allow) is moved aside with one error line
+    // and the record starts afresh. In an object, each entry is checked on its own: one missing,
+    // given twice, not a 32-bit integer, a level outside 1 to `maxLevelIndex` or negative money
+    // gives one error line naming the file and the key and reads as its default (level 1, no
+    // money); a copy of the file as it was is kept and the mended record is written back. A
+    // level of `maxLevelIndex` + 1, which passing the last level writes, starts over at level 1
+    // without complaint.
+    [[nodiscard]] static LoadResult Load(int maxLevelIndex = std::numeric_limits<int>::max());
 
     // The record in `text`, or the reason it is not one.
     [[nodiscard]] static bool Parse(std::string_view text, PlayerData& out, std::string& problem);
 
     friend bool operator==(const PlayerData&, const PlayerData&) = default;
+
+private:
+    static void ReadEntries(const JsonReadResult& json, int maxLevelIndex, const AtomicFile& file, PlayerData& record);
 };
 
 struct PlayerData::LoadResult {

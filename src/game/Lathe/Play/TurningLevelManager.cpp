@@ -35,7 +35,7 @@ void TurningLevelManager::Load(bool forceLoading) {
     PlayerData::FilePath =
         persistentDataPath.empty() ? std::filesystem::path{} : persistentDataPath / PlayerData::kFileName;
 
-    if (!playerData) playerData = PlayerData::Load().record;
+    if (!playerData) playerData = PlayerData::Load(maxLevelIndex).record;
     // A stored level may lie outside the levels there are; both ends lead back to the first.
     if (playerData->levelIndex > maxLevelIndex || playerData->levelIndex < 1) playerData->levelIndex = 1;
 

@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 namespace ww::test {
@@ -106,6 +107,21 @@ TEST_F(PlaySystemTest, ResetAfterPassTakesBackLevelAndReward) {
     PlayLevel(0.4f);
     const int reward = system->GetStateAs<EvaluatingState>()->Reward();
     EXPECT_EQ(levels->GetPlayerData(), (PlayerData{2, reward}));
+}
+
+TEST_F(PlaySystemTest, MoneyStopsAtTheIntLimitAndAResetTakesBackWhatWasAdded) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    std::ofstream(dataDir / PlayerData::kFileName, std::ios::binary) << "{\"levelIndex\":1,\"moneyScore\":2147483600}";
+    Build();
+    Frames(1);
+    PlayLevel(0.4f);
+    ASSERT_TRUE(system->GetStateAs<EvaluatingState>()->PlayerPassed());
+    EXPECT_EQ(levels->GetPlayerData(), (PlayerData{2, kMax}));
+    EXPECT_EQ(FileText(), "{\"levelIndex\":2,\"moneyScore\":" + std::to_string(kMax) + "}");
+    EXPECT_EQ(shownMoney, kMax);
+    Reset();
+    EXPECT_EQ(levels->GetPlayerData(), (PlayerData{1, 2147483600})) << "the money as it was before the pass";
+    EXPECT_EQ(FileText(), "{\"levelIndex\":1,\"moneyScore\":2147483600}");
 }
 
 TEST_F(PlaySystemTest, AfterAFailNextAndResetBothReplayTheLevelUnchanged) {

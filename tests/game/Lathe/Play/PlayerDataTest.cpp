@@ -74,10 +74,9 @@ TEST_F(PlayerFileTest, StoredRecordsReadBackAtLevelLoad) {
 }
 
 TEST_F(PlayerFileTest, ADamagedFileIsMovedAsideWithOneErrorAndPlayStartsFresh) {
-    const char* damaged[] = {"{\"levelIndex\":3", "[]", "{\"levelIndex\":\"3\",\"moneyScore\":1}",
-                             "{\"levelIndex\":3}", "{\"levelIndex\":3.5,\"moneyScore\":1}",
-                             "{\"levelIndex\":99999999999,\"moneyScore\":1}", ""};
-    for (const char* text : damaged) {
+    const std::string deep = std::string(40, '[') + std::string(40, ']');
+    const std::string damaged[] = {"{\"levelIndex\":3", "[]", "", "{\"levelIndex\":" + deep + ",\"moneyScore\":1}"};
+    for (const std::string& text : damaged) {
         SCOPED_TRACE(text);
         TearDown();
         SetUp();
@@ -99,6 +98,65 @@ TEST_F(PlayerFileTest, ADamagedFileIsMovedAsideWithOneErrorAndPlayStartsFresh) {
         std::ifstream in(aside[0], std::ios::binary);
         EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), text);
         EXPECT_FALSE(std::filesystem::exists(dataDir / PlayerData::kFileName));
+    }
+}
+
+// One damaged entry in a record that is otherwise whole, as the stores treat theirs: one error
+// naming the file and the key, the entry at its default and the rest kept, the file as it was
+// kept aside, and the mended record written back so that the next start finds nothing wrong.
+TEST_F(PlayerFileTest, ADamagedEntryIsMendedWithOneErrorNamingItsKey) {
+    struct Case {
+        const char* stored;
+        PlayerData expected;
+        std::vector<std::string> keys;  // named by the error lines, one line each
+    };
+    const Case cases[] = {
+        {"{\"levelIndex\":\"3\",\"moneyScore\":1}", {1, 1}, {"levelIndex"}},
+        {"{\"levelIndex\":3}", {3, 0}, {"moneyScore"}},
+        {"{\"levelIndex\":3.5,\"moneyScore\":1}", {1, 1}, {"levelIndex"}},
+        {"{\"levelIndex\":99999999999,\"moneyScore\":1}", {1, 1}, {"levelIndex"}},
+        {"{\"levelIndex\":2147483647,\"moneyScore\":5}", {1, 5}, {"levelIndex"}},
+        {"{\"levelIndex\":12,\"moneyScore\":5}", {1, 5}, {"levelIndex"}},  // past what a pass writes
+        {"{\"levelIndex\":0,\"moneyScore\":9}", {1, 9}, {"levelIndex"}},
+        {"{\"levelIndex\":-4,\"moneyScore\":-3}", {1, 0}, {"levelIndex", "moneyScore"}},
+        {"{\"levelIndex\":2,\"moneyScore\":1,\"moneyScore\":999999}", {2, 0}, {"moneyScore"}},
+        {"{\"levelIndex\":4,\"levelIndex\":4,\"moneyScore\":7}", {1, 7}, {"levelIndex"}},
+        {"{\"levelIndex\":11,\"moneyScore\":9}", {1, 9}, {}},  // the last level passed: over again, quietly
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TearDown();
+        SetUp();
+        Store(c.stored);
+        std::vector<std::string> errors;
+        {
+            LogCapture log;
+            StartFirstLevel();
+            for (const LogLine& line : log.Lines()) {
+                if (line.level == LogLevel::Error) errors.push_back(line.message);
+            }
+        }
+        EXPECT_EQ(levels->GetPlayerData(), c.expected);
+        EXPECT_EQ(FileText(), c.expected.ToJson()) << "the mended record is on the disk";
+        ASSERT_EQ(errors.size(), c.keys.size());
+        std::vector<std::filesystem::path> kept;
+        for (const auto& e : std::filesystem::directory_iterator(dataDir)) {
+            if (e.path().filename().string().rfind("player_data.txt.damaged-", 0) == 0) kept.push_back(e.path());
+        }
+        EXPECT_EQ(kept.size(), c.keys.empty() ? 0u : 1u);
+        for (std::size_t i = 0; i < errors.size(); ++i) {
+            EXPECT_THAT(errors[i], ::testing::HasSubstr((dataDir / PlayerData::kFileName).string()));
+            EXPECT_THAT(errors[i], ::testing::HasSubstr("\"" + c.keys[i] + "\""));
+            ASSERT_FALSE(kept.empty());
+            EXPECT_THAT(errors[i], ::testing::HasSubstr(kept[0].filename().string()));
+            std::ifstream in(kept[0], std::ios::binary);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), c.stored);
+        }
+        EXPECT_TRUE(AsideFiles().empty());
+        // The next start: nothing to report.
+        LogCapture again;
+        EXPECT_EQ(PlayerData::Load(levels->maxLevelIndex).record, c.expected);
+        EXPECT_EQ(again.CountAtLevel(LogLevel::Error), 0);
     }
 }
 
