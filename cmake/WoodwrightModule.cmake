@@ -106,7 +106,8 @@ function(ww_module NAME)
     target_link_libraries(test_${NAME}_gpu PRIVATE ${NAME} ${M_TEST_DEPS} ww_warnings GTest::gtest GTest::gmock GTest::gtest_main)
     add_test(NAME ${NAME}_gpu
       COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_${NAME}_gpu>)
-    set_tests_properties(${NAME}_gpu PROPERTIES LABELS gpu ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
+    # With the driver's debug output on: the fixtures fail a test on any GL error.
+    set_tests_properties(${NAME}_gpu PROPERTIES LABELS gpu ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;WW_GL_DEBUG=1")
   endif()
 endfunction()
 

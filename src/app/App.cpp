@@ -170,6 +170,7 @@ private:
     bool looping_ = false;
     std::unique_ptr<ScriptConsole> console_;
     ScriptConsole* script_ = nullptr;  // console_, or the page's
+    std::ofstream botReport_;  // before bot_: the bot writes its last row as it goes
     std::unique_ptr<Bot> bot_;
     FocusPause focusPause_;
     using Clock = std::chrono::steady_clock;
@@ -182,6 +183,7 @@ private:
 
 std::optional<int> AppRun::Start(const std::filesystem::path& dataDirectory, ScriptConsole* webConsole) {
     const AppOptions& options = options_;
+    SetDebugToStderr(options.verbose);
     // The opening mode's pictures (and the merge scene's sounds) cook on worker threads while
     // the window opens.
     const std::string scene = options.scene ? *options.scene : LastMode(dataDirectory);
@@ -280,8 +282,19 @@ std::optional<int> AppRun::Start(const std::filesystem::path& dataDirectory, Scr
         if (console_ && !LoadScript(*options.script, *console_)) return 2;
     }
 
+    if (options.botReport) {
+        if (!options.bot || scene != "merge") {
+            LogError("--bot-report needs --bot in the merge scene");
+            return 2;
+        }
+        botReport_.open(*options.botReport, std::ios::out | std::ios::trunc);
+        if (!botReport_) {
+            LogError("cannot write the bot report '" + *options.botReport + "'");
+            return 2;
+        }
+    }
     if (options.bot) {
-        bot_ = CreateBot(scene, options.levels, std::cout);
+        bot_ = CreateBot(scene, options.levels, std::cout, botReport_.is_open() ? &botReport_ : nullptr);
         if (!bot_) {
             LogError("no bot plays the scene '" + scene + "' (use merge or lathe)");
             return 2;

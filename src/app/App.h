@@ -17,6 +17,8 @@ struct AppOptions {
     int screenshotFrame = -1;
     bool bot = false;   // a headless player drives the scene (see content/Bot.h)
     int levels = 1;     // levels the bot plays
+    bool verbose = false;  // debug lines of the log on stderr too
+    std::optional<std::string> botReport;  // CSV file of the merge bot's levels
     int width = 540;
     int height = 960;
 };

@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot-frame", options.screenshotFrame, "Frame number the screenshot is taken at");
     cli.add_flag("--bot", options.bot, "A built-in player plays the scene (merge or lathe)");
     cli.add_option("--levels", options.levels, "Levels the bot plays")->check(CLI::Range(1, 100000));
+    cli.add_option("--bot-report", options.botReport,
+                   "CSV file of the merge bot's levels (level, drops, gold earned, gold held, deal, seconds)");
+    cli.add_flag("--verbose", options.verbose, "Also write the log's debug lines (traces) to standard error");
     cli.add_option("--width", options.width, "Window width")->check(CLI::Range(160, 8192));
     cli.add_option("--height", options.height, "Window height")->check(CLI::Range(160, 8192));
     CLI11_PARSE(cli, argc, argv);

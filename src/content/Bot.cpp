@@ -5,8 +5,8 @@
 
 namespace ww {
 
-std::unique_ptr<Bot> CreateBot(const std::string& scene, int levels, std::ostream& out) {
-    if (scene == "merge") return CreateMergeBot(levels, out);
+std::unique_ptr<Bot> CreateBot(const std::string& scene, int levels, std::ostream& out, std::ostream* report) {
+    if (scene == "merge") return CreateMergeBot(levels, out, report);
     if (scene == "lathe") return CreateLatheBot(levels, out);
     return nullptr;
 }

@@ -25,6 +25,8 @@ public:
 
 // The bot for `scene` ("merge" or "lathe"), writing its per-level lines to `out`; null when the
 // scene has no bot.
-[[nodiscard]] std::unique_ptr<Bot> CreateBot(const std::string& scene, int levels, std::ostream& out);
+// `report`, when given, receives the merge bot's CSV rows (the lathe's bot has none).
+[[nodiscard]] std::unique_ptr<Bot> CreateBot(const std::string& scene, int levels, std::ostream& out,
+                                             std::ostream* report = nullptr);
 
 }  // namespace ww

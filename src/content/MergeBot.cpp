@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/ScriptConsole.h"
 #include "engine/ui/Button.h"
+#include "game/CarvingStage/ClampElement.h"
+#include "game/CarvingStage/ClampElementController.h"
 #include "game/MergeBoard/GoldManager.h"
 #include "game/MergeBoard/GridElement.h"
 #include "game/MergeBoard/GridManager.h"
@@ -15,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -40,7 +43,10 @@ nlohmann::json Cell(glm::vec2 id) { return {{"cell", {id.x, id.y}}}; }
 // feeds the press, the moves and the release into the engine's input frame by frame.
 class MergeBot final : public Bot {
 public:
-    MergeBot(int levels, std::ostream& out) : levels_(levels), out_(out), console_(silent_) {}
+    MergeBot(int levels, std::ostream& out, std::ostream* report)
+        : levels_(levels), out_(out), report_(report), console_(silent_) {
+        if (report_) *report_ << kMergeBotReportHeader << '\n' << std::flush;
+    }
 
     void BeforeFrame(Engine& engine) override {
         if (!registered_) {
@@ -136,6 +142,10 @@ private:
             Do({{"click", "DealButton"}}, now, kAfterClick);
             return;
         }
+        if (const auto move = OutOfTheCut(engine)) {
+            Do({{"drag", {{"from", Cell(move->first)}, {"to", Cell(move->second)}}}}, now, kAfterDrag);
+            return;
+        }
         if (drop && drop->interactable && Shown(ui->DropButtonObject())) {
             if (ToolCount() == 0) {
                 Stuck("an empty board and " + std::to_string(GoldManager::currentGold.Get()) + " gold for a deal of " +
@@ -148,10 +158,16 @@ private:
     }
 
     void EndLevel(double now) {
-        char line[160];
-        std::snprintf(line, sizeof line, "level %d: %d drop%s, %lld gold earned, %.1f s", LevelManager::CurrentLevel.Get(),
-                      drops_, drops_ == 1 ? "" : "s", earned_, now - levelStart_);
+        char line[200];
+        const int level = LevelManager::CurrentLevel, held = GoldManager::currentGold, deal = GoldManager::dealPrice;
+        const double seconds = now - levelStart_;
+        std::snprintf(line, sizeof line, "level %d: %d drop%s, %lld gold earned, %.1f s, %d gold held, deal %d", level,
+                      drops_, drops_ == 1 ? "" : "s", earned_, seconds, held, deal);
         out_ << line << '\n' << std::flush;
+        if (report_) {
+            std::snprintf(line, sizeof line, "%d,%d,%lld,%d,%d,%.2f", level, drops_, earned_, held, deal, seconds);
+            *report_ << line << '\n' << std::flush;
+        }
         ++played_;
         drops_ = 0;
         earned_ = 0;
@@ -192,6 +208,36 @@ private:
         return std::nullopt;
     }
 
+    // A tool cuts the section under its own column; under a section already cut it only breaks.
+    // The first resting tool in such a column and a free cell over a section still to cut:
+    // (from, to) cells.
+    static std::optional<std::pair<glm::vec2, glm::vec2>> OutOfTheCut(Engine& engine) {
+        const ClampElementController* clamps = engine.FindObjectOfType<ClampElementController>();
+        const GridManager* grid = GridManager::Instance();
+        if (!clamps || !grid || !MergableMovement::canTouch) return std::nullopt;
+        const auto open = [clamps](const GridElement& cell) {
+            const ClampElement* nearest = nullptr;
+            const float x = cell.sceneObject().Position().x;
+            for (const ClampElement* clamp : clamps->Clamps()) {
+                if (!nearest || std::abs(clamp->_firstPos.x - x) < std::abs(nearest->_firstPos.x - x)) nearest = clamp;
+            }
+            return nearest && !nearest->isCompleted;
+        };
+        std::optional<glm::vec2> from;
+        for (const MergableController* tool : RestingTools()) {
+            if (!open(*tool->currentGridElement)) {
+                from = tool->currentGridElement->gridID;
+                break;
+            }
+        }
+        if (!from) return std::nullopt;
+        for (const auto& [id, handle] : grid->allGrids) {
+            const GridElement* cell = handle.Get();
+            if (cell && cell->gridState == GridState::EMPTY && open(*cell)) return std::make_pair(*from, id);
+        }
+        return std::nullopt;
+    }
+
     static bool HasFreeCell() {
         const GridManager* grid = GridManager::Instance();
         return grid && !grid->AllGridOccupiedCheck();
@@ -199,6 +245,7 @@ private:
 
     int levels_;
     std::ostream& out_;
+    std::ostream* report_;
     std::ostream silent_{nullptr};  // the console's dumps are not the bot's output; before console_
     ScriptConsole console_;
     bool registered_ = false;
@@ -214,6 +261,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Bot> CreateMergeBot(int levels, std::ostream& out) { return std::make_unique<MergeBot>(levels, out); }
+std::unique_ptr<Bot> CreateMergeBot(int levels, std::ostream& out, std::ostream* report) {
+    return std::make_unique<MergeBot>(levels, out, report);
+}
 
 }  // namespace ww

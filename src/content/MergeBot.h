@@ -4,7 +4,10 @@
 namespace ww {
 
 // Plays merge and carve: buys while affordable, merges equal tiers, drops, continues at the
-// level end.
-[[nodiscard]] std::unique_ptr<Bot> CreateMergeBot(int levels, std::ostream& out);
+// level end. With `report`, also one CSV row per level there (see MergeBotReportHeader).
+[[nodiscard]] std::unique_ptr<Bot> CreateMergeBot(int levels, std::ostream& out, std::ostream* report = nullptr);
+
+// The header line of the merge bot's CSV report.
+inline constexpr const char* kMergeBotReportHeader = "level,drops,gold_earned,gold_held,deal,seconds";
 
 }  // namespace ww

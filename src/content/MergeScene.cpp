@@ -31,6 +31,7 @@
 #include "game/MergeBoard/MergeController.h"
 #include "game/MergeBoard/UIManager.h"
 #include "game/Periphery/AudioManager.h"
+#include "game/MergeBoard/MergableMovement.h"
 #include "game/MergeBoard/NewToolUnlockedPanelParent.h"
 #include "game/MergeBoard/TutorialManager.h"
 
@@ -49,8 +50,18 @@ void AddCameras(SceneObject& root, Handle<Camera>& main, Handle<Camera>& target)
     camera->nearClip = 0.5f;
     camera->farClip = 80.0f;
     camera->clearColor = palette::kSky;
-    camera->cullingMask = ~(1u << L::kTargetMeshLayer);
+    camera->cullingMask = ~(1u << L::kTargetMeshLayer | 1u << MergableMovement::kDraggedLayer);
     main = camera;
+
+    // The tool being dragged, drawn over the HUD; it moves with the main camera.
+    auto* dragCamera = Child(*cam, "Drag Camera")->AddComponent<Camera>();
+    dragCamera->isMain = false;
+    dragCamera->overUI = true;
+    dragCamera->depth = 2;
+    dragCamera->fieldOfView = camera->fieldOfView;
+    dragCamera->nearClip = camera->nearClip;
+    dragCamera->farClip = camera->farClip;
+    dragCamera->cullingMask = 1u << MergableMovement::kDraggedLayer;
 
     // Shows the stage's target piece (on its own layer) in the upper part of the screen; the
     // camera moves slide that picture with its lens shift.
@@ -143,6 +154,7 @@ void Populate(SceneObject& root, const std::shared_ptr<const MergeArt>& art) {
     tutorial->_hand = BuildGestureHand(*tutorialObject, *art);
     tutorial->handDealButton = hudParts.handDealButton;
     tutorial->handDropButton = hudParts.handDropButton;
+    tutorial->columnHint = hudParts.columnHint;
 
     Child(root, "StageController")->AddComponent<StageController>();
     auto* cameras = Child(root, "CameraController")->AddComponent<CameraController>();

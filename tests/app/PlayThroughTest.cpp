@@ -100,7 +100,7 @@ TEST_F(PlayThroughTest, TheTutorialLevelOneAndARestartInLevelTwo) {
     EXPECT_EQ(merged["mergableLevel"], 2);
 
     ASSERT_EQ(p.botLines.size(), 2u);
-    EXPECT_TRUE(std::regex_match(p.botLines[0], std::regex(R"(level 1: \d+ drops?, \d+ gold earned, [0-9.]+ s)")))
+    EXPECT_TRUE(std::regex_match(p.botLines[0], std::regex(R"(level 1: \d+ drops?, \d+ gold earned, [0-9.]+ s, \d+ gold held, deal \d+)")))
         << p.botLines[0];
 
     // Level 2 starts with the finished tier (1, on sale in level 1) gone from the layout.

@@ -143,6 +143,17 @@ void BuildMoney(SceneObject& canvas, UIManager& ui, const MergeArt& art) {
     levelText->AddComponent<LevelLabel>();
 }
 
+// Shown by the tutorial while its first drop plays, where the buttons were, under the log.
+SceneObject* BuildColumnHint(SceneObject& canvas, const MergeArt& art) {
+    SceneObject* hint = Placed(canvas, "ColumnHint", {0.5f, 0.0f}, {0.0f, 90.0f}, {900.0f, 200.0f}, {0.5f, 0.0f});
+    Sliced(*hint, art.panel, 1.2f)->raycastTarget = false;
+    Text* text = Label(*Stretched(*hint, "ColumnHintText", 26.0f), "Each tool cuts the section\nabove its own column", 52.0f,
+                       palette::kInk);
+    text->wordWrap = true;
+    hint->SetActive(false);
+    return hint;
+}
+
 void BuildSettings(SceneObject& canvas, const MergeArt& art) {
     SceneObject* button = Placed(canvas, "SettingsButton", {1.0f, 1.0f}, {-40.0f, -38.0f}, {130.0f, 130.0f}, {1.0f, 1.0f});
     Picture(*button, art.roundBlue);
@@ -194,9 +205,11 @@ void BuildNextLevel(SceneObject& canvas, const MergeArt& art) {
         ++n;
     }
     levelStars->caption = Label(*Placed(*card, "StarsCaption", {0.5f, 0.555f}, {0.0f, 0.0f}, {800.0f, 56.0f}), "", 38.0f, palette::kInk);
-    SceneObject* message = Placed(*card, "Message", {0.5f, 0.44f}, {0.0f, 0.0f}, {760.0f, 170.0f});
-    Text* text = Label(*message, "The log is carved!\nFresh wood is waiting.", 50.0f, palette::kInk);
+    // Three lines (the retiring tools between them) below the stars' caption.
+    SceneObject* message = Placed(*card, "Message", {0.5f, 0.415f}, {0.0f, 0.0f}, {760.0f, 200.0f});
+    Text* text = Label(*message, "The log is carved!\nFresh wood is waiting.", 44.0f, palette::kInk);
     text->wordWrap = true;
+    message->AddComponent<LevelEndMessage>();
 
     SceneObject* next = Placed(*card, "ContinueButton", {0.5f, 0.0f}, {0.0f, 70.0f}, {580.0f, 200.0f}, {0.5f, 0.0f});
     Sliced(*Stretched(*next, "Face"), art.continueFace, 1.4f);
@@ -282,7 +295,10 @@ MergeHudParts BuildMergeHud(SceneObject& hud, const std::shared_ptr<const MergeA
         ui->_allCanvases[c.type] = canvas;
         switch (c.type) {
             case CanvasTypes::ButtonCanvas: BuildButtons(*canvas, *ui, *art, parts); break;
-            case CanvasTypes::MoneyCanvas: BuildMoney(*canvas, *ui, *art); break;
+            case CanvasTypes::MoneyCanvas:
+                BuildMoney(*canvas, *ui, *art);
+                parts.columnHint = BuildColumnHint(*canvas, *art);
+                break;
             case CanvasTypes::SettingsCanvas: BuildSettings(*canvas, *art); break;
             case CanvasTypes::NewToolUnlockedCanvas: BuildNewToolPanel(*canvas, *art, parts); break;
             case CanvasTypes::NextLevelCanvas: BuildNextLevel(*canvas, *art); break;

@@ -19,6 +19,7 @@ struct MergeHudParts {
     Text* newToolCaption = nullptr;
     SceneObject* handDealButton = nullptr;
     SceneObject* handDropButton = nullptr;
+    SceneObject* columnHint = nullptr;  // the tutorial's caption of the first drop, hidden
 };
 
 // Adds the UIManager and every canvas below `hud`. The loading canvas starts open, the others

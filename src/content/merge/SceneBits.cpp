@@ -32,6 +32,15 @@ void LevelLabel::OnUpdate() {
     }
 }
 
+void LevelEndMessage::OnUpdate() {
+    const std::string message = "The log is carved!\n" + LevelManager::RetiringToolsCaption() + "\nFresh wood is waiting.";
+    if (message == shown_) return;
+    if (Text* text = GetComponent<Text>()) {
+        text->SetText(message);
+        shown_ = message;
+    }
+}
+
 void Spinner::OnUpdate() {
     const float angle = glm::radians(degreesPerSecond * engine().time().deltaTime);
     SceneObject& o = sceneObject();

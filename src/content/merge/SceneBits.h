@@ -33,6 +33,17 @@ private:
     int shown_ = -1;
 };
 
+// The level-end panel's message on a text of the same object: the log is done, and which tools
+// leave the board with the level (they would otherwise vanish without a word).
+class LevelEndMessage : public Component {
+public:
+    void OnUpdate() override;
+    std::string TypeName() const override { return "LevelEndMessage"; }
+
+private:
+    std::string shown_;
+};
+
 // Turns its object about a local axis at a steady speed (degrees per second, scaled time).
 class Spinner : public Component {
 public:

@@ -532,7 +532,9 @@ void BuildFinishedPiece(SceneObject& root, const MergeArt& art, StageParts& part
                            .to = "Reveal",
                            .conditions = {AnimatorCondition::Trigger("Trigger")}});
     reveal->AddTransition({.from = "Reveal", .to = "Shown", .exitTime = 1.0f});
-    SceneObject* trophy = Child(root, "FinishedPiece", {0.0f, 2.3f, -4.0f});
+    // At the stage, below the log and out of the board's view: revealed over the board, it stood
+    // on top of the board's tools behind the level-end panel.
+    SceneObject* trophy = Child(root, "FinishedPiece", {0.0f, L::kLogPosition.y - 3.0f, -4.0f});
     trophy->SetLocalScale(glm::vec3(0.0f));
     SceneObject* vase = Child(*trophy, "Vase", {0.0f, -1.1f, 0.0f});
     vase->SetLocalScale(glm::vec3(1.45f));

@@ -25,6 +25,8 @@ public:
     std::uint32_t cullingMask = 0xFFFFFFFFu;  // layers drawn
     bool isMain = true;        // the camera that Main() returns and that pointer rays use
     int depth = 0;             // cameras draw in increasing depth
+    // Drawn after the 2D layer, over it (its depth cleared first): what must show above the HUD.
+    bool overUI = false;
 
     // The first enabled main camera of `engine`'s scene, or nullptr.
     [[nodiscard]] static Camera* Main(const Engine& engine);

@@ -13,6 +13,7 @@ namespace {
 // reaches stderr and the captures.
 std::mutex g_mutex;
 std::atomic<bool> g_toStderr{true};
+std::atomic<bool> g_debugToStderr{false};
 std::vector<LogCapture*>& Captures() {
     // Never destroyed: a thread finishing its work during exit may still log.
     static auto* const captures = new std::vector<LogCapture*>;
@@ -25,6 +26,7 @@ AssertHandler& Handler() {
 
 const char* Prefix(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return "[debug] ";
         case LogLevel::Info: return "[info] ";
         case LogLevel::Warning: return "[warning] ";
         case LogLevel::Error: return "[error] ";
@@ -37,12 +39,13 @@ const char* Prefix(LogLevel level) {
 void Log(LogLevel level, std::string_view message) {
     std::lock_guard lock(g_mutex);
     for (LogCapture* capture : Captures()) capture->lines_.push_back({level, std::string(message)});
-    if (g_toStderr) {
+    if (g_toStderr && (level != LogLevel::Debug || g_debugToStderr)) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
     }
 }
 
 void SetLogToStderr(bool enabled) { g_toStderr = enabled; }
+void SetDebugToStderr(bool enabled) { g_debugToStderr = enabled; }
 
 LogCapture::LogCapture() {
     std::lock_guard lock(g_mutex);

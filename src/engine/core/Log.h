@@ -1,5 +1,6 @@
 #pragma once
-// The engine log: three levels to stderr, plus capture sinks that tests (and the automation
+// The engine log: three levels to stderr and a debug level that reaches it only when asked
+// (SetDebugToStderr), plus capture sinks that tests (and the automation
 // console) attach to read what was written. Programmer errors go through WW_ASSERT instead.
 
 #include <functional>
@@ -9,16 +10,19 @@
 
 namespace ww {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 // Writes one line at the given level. Lines carry no trailing newline.
 void Log(LogLevel level, std::string_view message);
+inline void LogDebug(std::string_view message) { Log(LogLevel::Debug, message); }
 inline void LogInfo(std::string_view message) { Log(LogLevel::Info, message); }
 inline void LogWarning(std::string_view message) { Log(LogLevel::Warning, message); }
 inline void LogError(std::string_view message) { Log(LogLevel::Error, message); }
 
 // Silences stderr output (tests keep their output readable); sinks still receive every line.
 void SetLogToStderr(bool enabled);
+// Debug lines go to stderr too (off by default: traces would drown everything else).
+void SetDebugToStderr(bool enabled);
 
 struct LogLine {
     LogLevel level;

@@ -1,6 +1,7 @@
 #include "engine/render/GLDevice.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/GLDebugOutput.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Overlay2D.h"
 #include "engine/render/RenderTexture.h"
@@ -178,6 +179,7 @@ bool GLDevice::Init() {
     samples_ = UsableSamples(4);
     if (const char* forced = std::getenv("WW_MSAA"); forced && *forced) samples_ = UsableSamples(std::atoi(forced));
     canInvalidate_ = gles_ || version >= 43 || GlHasExtension("GL_ARB_invalidate_subdata");
+    if (GLDebugOutputWanted()) EnableGLDebugOutput(gles_ ? version >= 32 : version >= 43);
     glGenFramebuffers(1, &readFbo_);
     glGenVertexArrays(1, &overlayVao_);
     glGenBuffers(1, &overlayVbo_);
@@ -207,6 +209,10 @@ void GLDevice::FreeFrameBuffers() {
     if (resolveTexture_) glDeleteTextures(1, &resolveTexture_);
     frameFbo_ = frameColor_ = frameDepth_ = resolveFbo_ = resolveTexture_ = 0;
     allocatedWidth_ = allocatedHeight_ = 0;
+    // The 2D layer's target may have been the frame texture just deleted: binding that name again
+    // (a resize remakes the buffers before the frame's flags are reset) is an error.
+    overlayResolved_ = false;
+    overlayFbo_ = 0;
 }
 
 void GLDevice::MakeFrameBuffers(int width, int height) {

@@ -117,12 +117,16 @@ void Renderer::Render(Engine& engine) {
     if (cameras.empty()) d.Clear(true, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), true);
     bool first = true;
     for (Camera* c : cameras) {
+        if (c->overUI) continue;
         RenderCamera(engine, *c, nullptr, first);
         first = false;
     }
 
     Overlay2D& overlay = Overlay2D::Of(engine);
     d.DrawOverlay(overlay.Batches());
+    for (Camera* c : cameras) {
+        if (c->overUI) RenderCamera(engine, *c, nullptr, false);
+    }
     const int overlayBatches = static_cast<int>(overlay.Batches().size());
     overlay.Clear();
     d.EndFrame();

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the scene. An EngineSystem: add it with engine.AddSystem(renderer.get()); in Render() it
 // draws every enabled camera in increasing depth (the first clears colour and depth, later ones
-// depth only), each with its culling mask, then the Overlay2D batches, then takes a requested
+// depth only), each with its culling mask, then the Overlay2D batches, then the cameras marked
+// overUI (depth only, over the 2D layer), then takes a requested
 // screenshot. The GL backend draws into its own multisampled frame buffer and copies the result
 // to the window; the application presents with Window::Present() after the frame. The null
 // backend (headless) does the same bookkeeping without a GPU.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/GLDebugOutput.h"
 
 #include <SDL.h>
 #include "engine/render/GL.h"
@@ -10,7 +11,13 @@
 #include <sys/prctl.h>
 #endif
 
+#if defined(WW_HAVE_X11)
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -38,11 +45,13 @@ void SetContextAttributes(int samples, bool gles) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        if (GLDebugOutputWanted()) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
     } else {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG |
+                                                      (GLDebugOutputWanted() ? SDL_GL_CONTEXT_DEBUG_FLAG : 0));
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -52,6 +61,64 @@ void SetContextAttributes(int samples, bool gles) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 }
+
+// Set once the window was destroyed by another program (see below).
+bool g_destroyedOutside = false;
+
+#if defined(WW_HAVE_X11)
+// Another client may destroy our X window (a window manager's kill, xdotool windowclose). What is
+// then drawn to it fails with an X error, which Xlib's default handler answers by ending the
+// process with status 1, unsaved. Errors about our window only mark it gone, and the game quits
+// as when its window is closed; every other error goes to the handler that was there before.
+std::atomic<unsigned long> g_xWindow{0};
+Display* g_xDisplay = nullptr;
+std::atomic<bool> g_xWindowGone{false};
+XErrorHandler g_previousXHandler = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error) {
+    const unsigned long ours = g_xWindow;
+    if (ours != 0 && error->resourceid == ours) {
+        g_xWindowGone = true;
+        return 0;
+    }
+    return g_previousXHandler ? g_previousXHandler(display, error) : 0;
+}
+
+void WatchXWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    g_xWindow = static_cast<unsigned long>(info.info.x11.window);
+    g_xDisplay = info.info.x11.display;
+    g_xWindowGone = false;
+    static const bool installed = [] {
+        g_previousXHandler = XSetErrorHandler(&OnXError);
+        return true;
+    }();
+    (void)installed;
+    // The destruction itself is told as an X event.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool XWindowDestroyed(const SDL_Event& e) {
+    return e.type == SDL_SYSWMEVENT && e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+           e.syswm.msg->msg.x11.event.type == DestroyNotify &&
+           static_cast<unsigned long>(e.syswm.msg->msg.x11.event.xdestroywindow.window) == g_xWindow;
+}
+bool XWindowGone() { return g_xWindowGone; }
+// The errors of destroying a window that is gone arrive later, when the display is closed and
+// no longer ours to answer: they are taken in here, while our handler still is.
+void TakeXErrors() {
+    if (g_xDisplay) XSync(g_xDisplay, False);
+    g_xWindow = 0;
+    g_xDisplay = nullptr;
+}
+#else
+void TakeXErrors() {}
+void WatchXWindow(SDL_Window*) {}
+bool XWindowDestroyed(const SDL_Event&) { return false; }
+bool XWindowGone() { return false; }
+#endif
 
 }  // namespace
 
@@ -77,6 +144,8 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     if (config.keepAspect && config.width > 0 && config.height > 0) {
         w->aspect_ = static_cast<float>(config.width) / static_cast<float>(config.height);
     }
+    g_destroyedOutside = false;
+    WatchXWindow(w->window_);
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         LogError(std::string("Window: cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
@@ -99,6 +168,7 @@ Window::~Window() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) {
         SDL_DestroyWindow(window_);
+        TakeXErrors();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 }
@@ -133,6 +203,7 @@ bool Window::PollEvents(Engine& engine) {
     const Uint32 id = SDL_GetWindowID(window_);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (XWindowDestroyed(e)) g_destroyedOutside = true;
         if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING ||
             (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE && e.window.windowID == id)) {
             closed_ = true;
@@ -161,6 +232,10 @@ bool Window::PollEvents(Engine& engine) {
         }
         input_.Handle(e, engine.input());
     }
+    if ((g_destroyedOutside || XWindowGone()) && !closed_) {
+        LogWarning("Window: destroyed from outside; quitting as when it is closed");
+        closed_ = true;
+    }
     FillScreen(engine.screen());
     if (closed_) engine.input().SetQuitRequested();
     return !closed_;
@@ -183,7 +258,7 @@ void Window::Present() {
             std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         }
     }
-    SDL_GL_SwapWindow(window_);
+    if (!XWindowGone()) SDL_GL_SwapWindow(window_);
 }
 
 void Window::PaceFrame(const Time& time) {

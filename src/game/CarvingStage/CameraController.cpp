@@ -23,6 +23,10 @@ Routine CameraController::ShiftCameraDownCor() {
     Move(-4.0f, 0.96f, 0.3f);
 }
 
+bool CameraController::IsMoving() const {
+    return TweenSystem::Of(engine()).IsTweening(TweenKey::Of(&sceneObject()));
+}
+
 void CameraController::ShiftCameraUp() {
     Move(_mainCameraFirstY, 0.3f, 0.96f);
 }

@@ -13,6 +13,9 @@ class CameraController : public Singleton<CameraController> {
 public:
     Handle<Camera> _mainCamera;        // editor value
     Handle<Camera> _targetMeshCamera;  // editor value; may be empty
+
+    // A move up or down is under way.
+    [[nodiscard]] bool IsMoving() const;
     float _mainCameraFirstY = 0.0f;    // the main camera's world height, taken on creation
     float _cameraMoveTimer = 0.75f;    // seconds per move
 

@@ -77,7 +77,13 @@ void ClampElement::AssignMergable(MergableDrop* tool, const glm::vec3& destinati
     const float h = sceneObject().LocalPosition().y;
     if (h > maxClampY) {
         tool->ShatterMergable(true);
-        PutBackWithinReach();
+        if (!isCompleted) {
+            PutBackWithinReach();
+        } else if (isCorner) {
+            // A cut corner stays out of reach: back under its cut-away section it would pay every
+            // later tool of its column for pushing through nothing.
+            SetLocalHeight(kCornerPushedHeight);
+        }
     } else if (destination.y > sceneObject().Position().y) {
         // A push only raises the clamp: a tool still below it rises until it meets it, and of
         // several tools under one clamp the highest pushes, instead of the clamp jumping from
@@ -127,15 +133,16 @@ void ClampElement::CutThrough(CarvePiece& piece) {
         }
     }
     isCompleted = true;
-    if (Wood* wood = RootOf(sceneObject()).GetComponentInChildren<Wood>(true)) wood->CutThrough(SectionIndex());
     if (isCorner) {
         piece.sceneObject().SetActive(false);
         SetLocalHeight(kCornerCutHeight);
         DetachEndPieces();
-        return;
+    } else {
+        if (MergableDrop* tool = mergable.Get()) tool->ShatterMergable(true);
+        piece.sceneObject().SetActive(false);
     }
-    if (MergableDrop* tool = mergable.Get()) tool->ShatterMergable(true);
-    piece.sceneObject().SetActive(false);
+    // Stored once the cut is whole: the clamps it completed and where they went go with it.
+    if (Wood* wood = RootOf(sceneObject()).GetComponentInChildren<Wood>(true)) wood->CutThrough(SectionIndex());
 }
 
 void ClampElement::DetachEndPieces() {
@@ -176,7 +183,7 @@ void ClampElement::DetachEndPieces() {
 void ClampElement::LevelCompletedCheck() {
     ClampElementController* controller = _controller.Get();
     if (!controller || !controller->AllCompletedCheck()) return;
-    LogInfo("LevelCOMPLETED");
+    LogDebug("LevelCOMPLETED");
     if (LevelManager* levels = LevelManager::Instance()) levels->StageCompleted();
 }
 

@@ -28,6 +28,7 @@ public:
     static constexpr float kThinningPerEntry = 0.01f;
     static constexpr float kCornerCutHeight = 18.0f;      // local height of a cut corner clamp
     static constexpr float kDetachedClampHeight = 15.0f;  // world height of a detached end's clamp
+    static constexpr float kCornerPushedHeight = 15.0f;   // local height of a cut corner pushed again
     static constexpr float kDetachedPieceX = 10.0f;       // world |x| a detached end piece slides to
     static constexpr float kDetachSeconds = 2.0f;
 
@@ -70,7 +71,8 @@ private:
     void DetachEndPieces();
     void SetLocalHeight(float y);
     // A clamp pushed past maxClampY before its section was cut goes back to where it started,
-    // within the reach of the next tool, instead of freezing the section for good.
+    // within the reach of the next tool, instead of freezing the section for good. A completed
+    // clamp is never put back.
     void PutBackWithinReach();
 };
 

@@ -13,13 +13,13 @@ void DashedLineTrigger::OnCreate() {
 
 void DashedLineTrigger::OnTriggerEnter(Collider& other) {
     if (!other.sceneObject().GetComponent<CarvePiece>()) return;
-    LogInfo("ENTER");
+    LogDebug("ENTER");
     if (MeshRenderer* r = _renderer.Get()) r->SetEnabled(false);
 }
 
 void DashedLineTrigger::OnTriggerExit(Collider& other) {
     if (!other.sceneObject().GetComponent<CarvePiece>()) return;
-    LogInfo("EXİT");
+    LogDebug("EXİT");
     if (MeshRenderer* r = _renderer.Get()) r->SetEnabled(true);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/CarvingStage/BarkRotate.h"
+#include "game/CarvingStage/ClampElementController.h"
 #include "game/Foundation/EventManager.h"
 #include "game/MergeBoard/MergableManager.h"
 #include "game/Periphery/AudioManager.h"
@@ -12,6 +13,11 @@ namespace ww {
 
 void LevelController::OnEnable() {
     isSpawned = true;
+}
+
+bool LevelController::IsCarvedThrough() const {
+    const ClampElementController* clamps = sceneObject().GetComponentInChildren<ClampElementController>(true);
+    return clamps && !clamps->clampElements.empty() && clamps->AllCompletedCheck();
 }
 
 void LevelController::StageCompleted() {

@@ -28,6 +28,8 @@ public:
     // Starts the stage-completed routine (once per level: a level ends once).
     void StageCompleted();
     [[nodiscard]] bool IsCompleting() const { return completing_; }
+    // The stage has clamps and every one is completed (a log restored fully carved).
+    [[nodiscard]] bool IsCarvedThrough() const;
 
     std::string TypeName() const override { return "LevelController"; }
 

@@ -74,6 +74,8 @@ void MergableDrop::MergableDropState() {
     sceneObject().SetLayerRecursively(kDroppedLayer);
     // The shadow lies on the board's tile; falling with the tool it would smear across the stage.
     if (SceneObject* shadow = _boardShadow.Get()) shadow->SetActive(false);
+    // So is the tier badge: in flight it would be drawn over the log and the target card.
+    HideLabel(_mergableController.Get());
 }
 
 glm::vec3 MergableDrop::RayOrigin() const {
@@ -125,8 +127,7 @@ bool MergableDrop::StuckStep(float dt) {
         clamp->AssignMergable(this, RayOrigin());
         if (!_canGo) return false;  // the clamp ordered the shatter: nothing more this step
     }
-    const float level = static_cast<float>(std::max(1, LevelManager::CurrentLevel.Get()));
-    const glm::vec3 d = kWorldUp * dt * fallSpeed / level;
+    const glm::vec3 d = kWorldUp * dt * fallSpeed / LevelManager::ToolSlowdown();
     SceneObject& self = sceneObject();
     self.SetPosition(self.Position() + d);
     if (SceneObject* holder = _meshHolder.Get()) holder->SetPosition(holder->Position() + d / 1.4f);
@@ -145,7 +146,7 @@ bool MergableDrop::StuckStep(float dt) {
 
 void MergableDrop::Payout() {
     _goldTimeInterval = 1.0f;
-    _goldCarry += _goldAmount;
+    _goldCarry += _goldAmount * LevelManager::PayoutFactor();
     const int paid = static_cast<int>(std::floor(_goldCarry + 1e-4f));
     if (paid <= 0) return;  // below one gold: the fraction waits for the next payout
     _goldCarry = std::max(0.0f, _goldCarry - static_cast<float>(paid));

@@ -26,7 +26,7 @@ void PeelElement::WritePeeling(float value) {
 void PeelElement::ChangeMaterial(bool isCurve) {
     if (isPeeled) return;
     isPeeled = true;
-    if (AudioManager* audio = AudioManager::Instance()) audio->Play(AudioManager::AudioEnums::Peel, 0.5f);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayOncePerFrame(AudioManager::AudioEnums::Peel, 0.5f);
     SceneObject* self = &sceneObject();
     TweenSystem::Of(engine()).KillByTag(TweenKey::Of(self));
 

@@ -71,6 +71,12 @@ Routine StageController::ReturnToGridCor() {
         if (LevelManager* levels = LevelManager::Instance()) levels->StageCompleted();
         co_return;
     }
+    // The buttons come back once the camera is back at the board: still on its way up, the
+    // stage's log and target card would show behind them.
+    co_await WaitUntil{[] {
+        const CameraController* camera = CameraController::Instance();
+        return !camera || !camera->IsMoving();
+    }};
     EventManager::GreyButtonSetActive();
     EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, true);
     if (TutorialManager::TutorialState == 0) {

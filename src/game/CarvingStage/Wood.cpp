@@ -3,7 +3,14 @@
 #include "engine/core/Engine.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/tween/Tweens.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/CarvingStage/CarvePiece.h"
+#include "game/CarvingStage/CarvePieceController.h"
+#include "game/CarvingStage/ClampElement.h"
+#include "game/CarvingStage/ClampElementController.h"
 #include "game/CarvingStage/MergableDrop.h"
+#include "game/CarvingStage/PeelController.h"
+#include "game/CarvingStage/PeelElement.h"
 #include "game/CarvingStage/WoodColl.h"
 #include "game/Foundation/GameStores.h"
 #include "game/Foundation/SaveKeys.h"
@@ -18,6 +25,35 @@ namespace {
 
 // Height a collider segment loses when its section is cut through.
 constexpr float kSegmentDamage = 1.0f;
+
+SceneObject& RootOf(SceneObject& object) {
+    SceneObject* o = &object;
+    while (o->Parent()) o = o->Parent();
+    return *o;
+}
+
+// What the log's level holds around it, found from the level's root.
+struct Sections {
+    ClampElementController* clamps = nullptr;
+    CarvePieceController* pieces = nullptr;
+    PeelController* peels = nullptr;
+};
+
+Sections SectionsOf(SceneObject& wood) {
+    SceneObject& root = RootOf(wood);
+    return {root.GetComponentInChildren<ClampElementController>(true),
+            root.GetComponentInChildren<CarvePieceController>(true), root.GetComponentInChildren<PeelController>(true)};
+}
+
+template <class T>
+T* At(const std::vector<Handle<T>>& list, std::size_t i) {
+    return i < list.size() ? list[i].Get() : nullptr;
+}
+
+bool Marked(const OrderedMap<int, bool>& map, std::size_t i) {
+    const bool* marked = map.Find(static_cast<int>(i));
+    return marked && *marked;
+}
 
 }  // namespace
 
@@ -35,6 +71,10 @@ void Wood::ClaimCarveState() {
     const auto claim = GameStores::Action();
     save.Set(SaveKeys::BarkSave, OrderedMap<int, bool>{});
     save.Set(SaveKeys::BlendWeightList, std::vector<float>{});
+    save.Set(SaveKeys::CarvePieceScales, std::vector<float>{});
+    save.Set(SaveKeys::ClampHeights, std::vector<float>{});
+    save.Set(SaveKeys::CompletedClamps, OrderedMap<int, bool>{});
+    save.Set(SaveKeys::PeeledSections, OrderedMap<int, bool>{});
     for (std::size_t i = 0; i < woodColliders.size(); ++i) {
         if (const WoodColl* segment = woodColliders[i].Get()) {
             GameStores::Preferences().SetFloat(
@@ -83,6 +123,61 @@ void Wood::Save() {
     if (SkinnedMeshRenderer* mesh = skinnedMeshRenderer.Get()) {
         for (int i = 0; i < kSections; ++i) mesh->SetBlendShapeWeight(i, blendWeightList[static_cast<std::size_t>(i)]);
     }
+    RestoreSections();
+}
+
+void Wood::RestoreSections() {
+    const SaveStore& save = GameStores::Save();
+    const Sections sections = SectionsOf(sceneObject());
+    if (CarvePieceController* pieces = sections.pieces) {
+        const std::vector<float> scales = save.Get(SaveKeys::CarvePieceScales, std::vector<float>{});
+        for (std::size_t i = 0; i < std::min(scales.size(), pieces->pieces.size()); ++i) {
+            if (CarvePiece* piece = At(pieces->pieces, i)) {
+                // A piece thins as much on z as on y.
+                glm::vec3 scale = piece->sceneObject().LocalScale();
+                scale.z -= scale.y - scales[i];
+                scale.y = scales[i];
+                piece->sceneObject().SetLocalScale(scale);
+            }
+        }
+    }
+    if (PeelController* peels = sections.peels) {
+        const OrderedMap<int, bool> peeled = save.Get(SaveKeys::PeeledSections, OrderedMap<int, bool>{});
+        for (const auto* skins : {&peels->peelElements, &peels->peelCurveElements}) {
+            for (std::size_t i = 0; i < skins->size(); ++i) {
+                PeelElement* skin = At(*skins, i);
+                if (!skin || !Marked(peeled, i)) continue;
+                skin->isPeeled = true;
+                skin->sceneObject().SetActive(false);
+            }
+        }
+    }
+    ClampElementController* clamps = sections.clamps;
+    if (!clamps) return;
+    const std::vector<float> heights = save.Get(SaveKeys::ClampHeights, std::vector<float>{});
+    const OrderedMap<int, bool> completed = save.Get(SaveKeys::CompletedClamps, OrderedMap<int, bool>{});
+    bool anyCompleted = false;
+    for (std::size_t i = 0; i < clamps->clampElements.size(); ++i) {
+        ClampElement* clamp = At(clamps->clampElements, i);
+        if (!clamp) continue;
+        if (i < heights.size()) {
+            glm::vec3 at = clamp->sceneObject().LocalPosition();
+            at.y = heights[i];
+            clamp->sceneObject().SetLocalPosition(at);
+        }
+        if (!Marked(completed, i)) continue;
+        clamp->isCompleted = true;
+        anyCompleted = true;
+        // A completed section's piece is gone: cut through, or cut off with the log's end.
+        if (CarvePiece* piece = sections.pieces ? At(sections.pieces->pieces, i) : nullptr)
+            piece->sceneObject().SetActive(false);
+    }
+    if (MeshRenderer* fake = clamps->fakeMeshRenderer.Get(); fake && anyCompleted) {
+        MaterialProperties block;
+        fake->GetPropertyBlock(block);
+        block.SetTexture("_BaseMap", clamps->fakeTexture);
+        fake->SetPropertyBlock(block);
+    }
 }
 
 void Wood::Hit(int keyIndex, float damage, MergableDrop* mergable) {
@@ -111,7 +206,34 @@ void Wood::Hit(int keyIndex, float damage, MergableDrop* mergable) {
 
 void Wood::SaveList() {
     const auto write = GameStores::Action();
-    GameStores::Save().Set(SaveKeys::BlendWeightList, blendWeightList);
+    SaveStore& save = GameStores::Save();
+    save.Set(SaveKeys::BlendWeightList, blendWeightList);
+    const Sections sections = SectionsOf(sceneObject());
+    if (const CarvePieceController* pieces = sections.pieces) {
+        std::vector<float> scales;
+        for (const Handle<CarvePiece>& piece : pieces->pieces)
+            scales.push_back(piece.Get() ? piece->sceneObject().LocalScale().y : 1.0f);
+        save.Set(SaveKeys::CarvePieceScales, scales);
+    }
+    if (const PeelController* peels = sections.peels) {
+        OrderedMap<int, bool> peeled;
+        for (std::size_t i = 0; i < peels->peelElements.size(); ++i) {
+            if (const PeelElement* skin = At(peels->peelElements, i); skin && skin->isPeeled)
+                peeled.Set(static_cast<int>(i), true);
+        }
+        save.Set(SaveKeys::PeeledSections, peeled);
+    }
+    if (const ClampElementController* clamps = sections.clamps) {
+        std::vector<float> heights;
+        OrderedMap<int, bool> completed;
+        for (std::size_t i = 0; i < clamps->clampElements.size(); ++i) {
+            const ClampElement* clamp = At(clamps->clampElements, i);
+            heights.push_back(clamp ? clamp->sceneObject().LocalPosition().y : 0.0f);
+            if (clamp && clamp->isCompleted) completed.Set(static_cast<int>(i), true);
+        }
+        save.Set(SaveKeys::ClampHeights, heights);
+        save.Set(SaveKeys::CompletedClamps, completed);
+    }
     StampCarveLevel();
 }
 

@@ -3,7 +3,8 @@
 // piece per section and a row of collider segments. It spins, restores its carved state when
 // the level starts, and offers the carving operation Hit.
 //
-// The carve state on the device (bark, weights, segment heights) belongs to one level: the
+// The carve state on the device (bark, weights, segment heights, and the sections' pieces,
+// clamps and skins) belongs to one level: the
 // level it was saved in is kept beside it, and a log of any other level clears it before it
 // reads anything, so that every level's log starts whole.
 
@@ -43,7 +44,9 @@ public:
 
     // Carves section keyIndex by damage; may shatter the tool (without sparks).
     void Hit(int keyIndex, float damage, MergableDrop* mergable);
-    // Stores blendWeightList under "BlendWeightList".
+    // Stores blendWeightList under "BlendWeightList", and with it the state of the sections
+    // around the log: how thin each piece is, where each clamp stands, which sections are cut
+    // and which are peeled, so that a restart finds the log as it was carved.
     void SaveList();
     // One carve piece entry of section keyIndex: the log's section deepens (in memory; the
     // first one knocks the bark off and stores that).
@@ -66,6 +69,8 @@ private:
     // The restore (named Save in the log's history): bark and weights from the store, laid
     // over the editor's defaults.
     void Save();
+    // The sections' part of the restore: pieces, clamps and skins as they were stored.
+    void RestoreSections();
 
     bool claimed_ = false;
 };

@@ -34,6 +34,10 @@ inline constexpr std::string_view CurrentLevel = "CurrentLevel";
 inline constexpr std::string_view AllMergablesList = "AllMergablesList";
 // int, 0 = tutorial not finished, 1 = finished; default 0.
 inline constexpr std::string_view TutorialState = "TutorialState";
+// int, the deal price the tutorial's last step waits to see paid: after the first merge it
+// points at Drop until the gold covers the price, then at Deal, until a purchase raises the
+// price; default 0 (no such step: a tutorial finished before it existed stays finished).
+inline constexpr std::string_view FirstPurchasePrice = "FirstPurchasePrice";
 // OrderedMap<int, bool>, bark index -> knocked off; default: the wood's editor value of barkSave.
 inline constexpr std::string_view BarkSave = "BarkSave";
 // std::vector<float>, carve weight per blend shape; default: the wood's editor value of blendWeightList.
@@ -41,6 +45,20 @@ inline constexpr std::string_view BlendWeightList = "BlendWeightList";
 // int, the level whose log "BarkSave", "BlendWeightList" and the wood collider segments
 // describe; default 0 (none). A log of another level clears those entries before reading them.
 inline constexpr std::string_view CarveLevel = "CarveLevel";
+// The rest of that level's carving, stamped by "CarveLevel" like the log's entries above:
+// std::vector<float>, local y scale of each section's carve piece (how far it is thinned);
+// default empty (the pieces as built).
+inline constexpr std::string_view CarvePieceScales = "CarvePieceScales";
+// std::vector<float>, local height of each section's clamp; default empty (as built).
+inline constexpr std::string_view ClampHeights = "ClampHeights";
+// OrderedMap<int, bool>, section -> its clamp is completed (piece cut through, or end cut off);
+// default empty (none).
+inline constexpr std::string_view CompletedClamps = "CompletedClamps";
+// OrderedMap<int, bool>, section -> its bark skins are peeled; default empty (none).
+inline constexpr std::string_view PeeledSections = "PeeledSections";
+// int, the level whose stage was completed (its level-end panel is due until it is continued);
+// default 0 (none).
+inline constexpr std::string_view FinishedLevel = "FinishedLevel";
 // int, the drops (Drop pressed) made on the level "LevelDropsLevel" names; default 0. The
 // level-complete panel's stars stand for it.
 inline constexpr std::string_view LevelDrops = "LevelDrops";
@@ -68,6 +86,9 @@ inline constexpr int MaxCurrentLevel = 100000;
 inline constexpr int MaxLayoutEntries = 1024;
 // A carve weight runs from 0 (uncut) to the log's deepest cut (Wood::kMaxWeight).
 inline constexpr float MaxBlendWeight = 101.0f;
+// A carve piece only thins from its built scale (1); a clamp moves within a few units of the log.
+inline constexpr float MaxPieceScale = 1.0f;
+inline constexpr float MaxClampHeight = 100.0f;
 }  // namespace SaveKeys
 
 // Preference store (PreferenceStore).
@@ -92,7 +113,10 @@ inline void ApplyStoreRules(SaveStore& save, PreferenceStore& preferences) {
                        std::string(SaveKeys::MergableLevel), std::string(SaveKeys::CurrentLevel),
                        std::string(SaveKeys::AllMergablesList), std::string(SaveKeys::TutorialState),
                        std::string(SaveKeys::BarkSave), std::string(SaveKeys::BlendWeightList),
-                       std::string(SaveKeys::CarveLevel), std::string(SaveKeys::LevelDrops),
+                       std::string(SaveKeys::CarveLevel), std::string(SaveKeys::CarvePieceScales),
+                       std::string(SaveKeys::ClampHeights), std::string(SaveKeys::CompletedClamps),
+                       std::string(SaveKeys::PeeledSections), std::string(SaveKeys::FinishedLevel),
+                       std::string(SaveKeys::FirstPurchasePrice), std::string(SaveKeys::LevelDrops),
                        std::string(SaveKeys::LevelDropsLevel)});
     save.SetRange(SaveKeys::CurrentGold, SaveKeys::MinGold, SaveKeys::MaxGold);
     save.SetRange(SaveKeys::DealPrice, SaveKeys::MinDealPrice, SaveKeys::MaxDealPrice);
@@ -100,6 +124,10 @@ inline void ApplyStoreRules(SaveStore& save, PreferenceStore& preferences) {
     save.SetRange(SaveKeys::CurrentLevel, 1, SaveKeys::MaxCurrentLevel);
     save.SetRange(SaveKeys::BlendWeightList, 0, SaveKeys::MaxBlendWeight);
     save.SetRange(SaveKeys::CarveLevel, 0, SaveKeys::MaxCurrentLevel);
+    save.SetRange(SaveKeys::CarvePieceScales, 0, SaveKeys::MaxPieceScale);
+    save.SetRange(SaveKeys::ClampHeights, -SaveKeys::MaxClampHeight, SaveKeys::MaxClampHeight);
+    save.SetRange(SaveKeys::FinishedLevel, 0, SaveKeys::MaxCurrentLevel);
+    save.SetRange(SaveKeys::FirstPurchasePrice, 0, SaveKeys::MaxDealPrice);
     save.SetRange(SaveKeys::LevelDrops, 0, SaveKeys::MaxCurrentLevel);
     save.SetRange(SaveKeys::LevelDropsLevel, 0, SaveKeys::MaxCurrentLevel);
     // No range for "TutorialState": any value but 0 counts as finished, so a damaged one never

@@ -36,6 +36,30 @@ void LevelManager::OnCreate() {
 
 int LevelManager::DealTier() { return std::min(CurrentLevel.Get(), kTopDealTier); }
 
+int LevelManager::TopRetiringTier() { return CurrentLevel >= kLastTunedLevel ? kTopMergableLevel : DealTier(); }
+
+float LevelManager::ToolSlowdown() {
+    if (CurrentLevel <= kLastTunedLevel) return static_cast<float>(std::max(1, CurrentLevel.Get()));
+    // The stages come round again: the first ones, with fewest sections and the softest wood,
+    // slow the tools most, so that each stage takes a handful of drops.
+    const int stage = StageNumber(CurrentLevel, kLastTunedLevel);
+    return kSlowdownPastTuned +
+           kSlowdownOnEasyStages * static_cast<float>(kLastTunedLevel - stage) / static_cast<float>(kLastTunedLevel - 1);
+}
+
+float LevelManager::PayoutFactor() {
+    if (CurrentLevel <= kLastTunedLevel) return 1.0f;
+    return static_cast<float>(GoldManager::dealPrice.Get()) / kPayoutPriceUnit;
+}
+
+bool LevelManager::Retires(int tier) { return tier >= DealTier() && tier <= TopRetiringTier(); }
+
+std::string LevelManager::RetiringToolsCaption() {
+    const int low = DealTier(), high = TopRetiringTier();
+    if (low == high) return "Tier " + std::to_string(low) + " tools retire.";
+    return "Tier " + std::to_string(low) + " and " + std::to_string(high) + " tools retire.";
+}
+
 int LevelManager::StageNumber(int level, int stageCount) {
     if (stageCount <= 0 || level <= stageCount) return level;
     return (level - 1) % stageCount + 1;
@@ -62,7 +86,17 @@ void LevelManager::SpawnLevel() {
 }
 
 void LevelManager::StageCompleted() {
+    // Kept until the level is continued: a restart on the level-end panel ends the level again
+    // instead of giving it back unplayed.
+    if (GameStores::Save().GetInt(SaveKeys::FinishedLevel, 0) != CurrentLevel)
+        GameStores::Save().Set(SaveKeys::FinishedLevel, CurrentLevel.Get());
     if (LevelController* level = _instantiatedLevelController.Get()) level->StageCompleted();
+}
+
+bool LevelManager::IsStageFinished() const {
+    if (GameStores::Save().GetInt(SaveKeys::FinishedLevel, 0) == CurrentLevel) return true;
+    const LevelController* level = _instantiatedLevelController.Get();
+    return level && level->IsCarvedThrough();
 }
 
 void LevelManager::DestroyCurrentLevel() { StartRoutine(DestroyCurrentLevelCor()); }
@@ -88,11 +122,11 @@ Routine LevelManager::DestroyCurrentLevelCor() {
 void LevelManager::RemoveMinLevel() {
     MergableManager* mergables = MergableManager::Instance();
     if (!mergables) return;
-    // The tier that was on sale goes; what was merged above it carries on to the next level.
-    const int finished = DealTier();
+    // The tier that was on sale goes; what was merged above it carries on to the next level
+    // (past the tenth, the top tier goes with it).
     MergableSaves kept;
     for (const auto& [id, tier] : mergables->allMergableSaves) {
-        if (tier != finished) kept.Add(id, tier);
+        if (!Retires(tier)) kept.Add(id, tier);
     }
     mergables->allMergableSaves = std::move(kept);
     // Stored at once: left to the next add or remove, the file would keep the finished tier's

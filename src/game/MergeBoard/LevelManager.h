@@ -14,6 +14,7 @@
 #include "game/MergeBoard/LevelData.h"
 
 #include <memory>
+#include <string>
 
 namespace ww {
 
@@ -41,6 +42,9 @@ public:
 
     void SpawnLevel();
     void StageCompleted();
+    // The current level's stage is done: its end was reached before (and not yet continued),
+    // or every clamp of the restored log is completed.
+    [[nodiscard]] bool IsStageFinished() const;
     // Starts the level-end routine; the continue control of the next-level canvas calls it.
     void DestroyCurrentLevel();
     void RemoveMinLevel();
@@ -53,6 +57,27 @@ public:
 
     // The tier the Deal button sells (and a fresh tool has) at the current level.
     [[nodiscard]] static int DealTier();
+    // The levels whose economy is set by hand; past them the curve is the game's own.
+    static constexpr int kLastTunedLevel = 10;
+    // The tools the current level's end takes off the board: those of the tier on sale, and,
+    // from kLastTunedLevel on, the top tier too. With the top tools kept for good a board full
+    // of them left nothing to spend gold on, so that gold piled up and every choice stopped
+    // mattering; now every later level's board is bought anew.
+    [[nodiscard]] static int TopRetiringTier();
+    [[nodiscard]] static bool Retires(int tier);
+    // Says which tools the current level's end takes off the board ("Tier 3 tools retire.").
+    [[nodiscard]] static std::string RetiringToolsCaption();
+    // What a dropped tool's advance is divided by: the level number up to kLastTunedLevel; past
+    // it kSlowdownPastTuned on the last stage, up to kSlowdownOnEasyStages more on the first,
+    // so that a board bought anew takes a handful of drops on every stage as they come round.
+    [[nodiscard]] static float ToolSlowdown();
+    // What a payout is multiplied by: 1 up to kLastTunedLevel, past it the deal price in units
+    // of kPayoutPriceUnit, so that a drop pays for a few tools however far the price has
+    // climbed, and a level never for the board many times over.
+    [[nodiscard]] static float PayoutFactor();
+    static constexpr float kSlowdownPastTuned = 12.0f;
+    static constexpr float kSlowdownOnEasyStages = 10.0f;
+    static constexpr float kPayoutPriceUnit = 1300.0f;
     // The content key (1 to stageCount) of the stage and board that `level` plays: the level
     // itself up to the last stage, after that the stages again from the first.
     [[nodiscard]] static int StageNumber(int level, int stageCount);

@@ -22,6 +22,7 @@ void MergableMovement::OnDragStart() {
     if (mergable) {
         if (SceneObject* laser = mergable->laser.Get()) laser->SetActive(true);
         mergable->OnMouseDownBehaviour();
+        Lift(true);
     }
     const Camera* camera = _camera.Get();
     const Camera* main = Camera::Main();
@@ -43,7 +44,20 @@ void MergableMovement::OnDragEnd() {
     MergableController* mergable = _mergableController.Get();
     if (!mergable) return;
     if (SceneObject* laser = mergable->laser.Get()) laser->SetActive(false);
+    Lift(false);
     mergable->OnMouseUpBehaviour();
+}
+
+void MergableMovement::Lift(bool lifted) {
+    MergableController* mergable = _mergableController.Get();
+    if (!mergable || lifted == lifted_) return;
+    SceneObject* mesh = mergable->_chiselMesh.Get();
+    SceneObject* badge = mergable->textObject.Get();
+    if (lifted) restingLayer_ = mesh ? mesh->Layer() : 0;
+    const int layer = lifted ? kDraggedLayer : restingLayer_;
+    if (mesh) mesh->SetLayerRecursively(layer);
+    if (badge) badge->SetLayerRecursively(layer);
+    lifted_ = lifted;
 }
 
 }  // namespace ww

@@ -18,6 +18,10 @@ public:
     // new-tool panel turns into canTouch = true) is what enables dragging.
     static inline PerRun<bool> canTouch{false};
 
+    // While a tool is dragged its picture lies on this layer, which a camera of its own draws
+    // over the HUD: the finger carries it over the gold and the buttons, not under them.
+    static constexpr int kDraggedLayer = 12;
+
     float _movementSpeed = 10.0f;  // editor value; not read
     float _distance = 0.0f;        // camera distance kept while dragging; set at drag start
     Handle<Camera> _camera;
@@ -31,6 +35,12 @@ public:
     void OnDragEnd() override;
 
     std::string TypeName() const override { return "MergableMovement"; }
+
+private:
+    // Puts the tool's picture (mesh and badge) on kDraggedLayer, or back where it was.
+    void Lift(bool lifted);
+    int restingLayer_ = 0;
+    bool lifted_ = false;
 };
 
 }  // namespace ww

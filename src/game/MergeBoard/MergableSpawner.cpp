@@ -26,21 +26,21 @@ void MergableSpawner::OnDisable() {
 
 void MergableSpawner::SpawnMergables(bool isMergableDetermined, int desiredMergableLevel,
                                      GridElement* determinedGridElement, bool /*isMergableSpawnedWithDealButton*/) {
-    LogInfo("MAXLEVE2L");
+    LogDebug("MAXLEVE2L");
     GridElement* cell = determinedGridElement;
     if (!isMergableDetermined) {
         GridManager* grid = GridManager::Instance();
         cell = grid ? grid->ReturnAnEmptyGrid() : nullptr;
     }
-    LogInfo("MAXLEVE3L");
+    LogDebug("MAXLEVE3L");
     if (!cell) return;
 
-    LogInfo("MAXLEVE4L");
+    LogDebug("MAXLEVE4L");
     const int currentLevel = LevelManager::DealTier();
-    LogInfo("MAXLEVE5L");
-    LogInfo("MAXLEVE6L");
+    LogDebug("MAXLEVE5L");
+    LogDebug("MAXLEVE6L");
     int tier = isMergableDetermined ? desiredMergableLevel : currentLevel;
-    LogInfo("MAXLEVE7L");
+    LogDebug("MAXLEVE7L");
     tier = std::max(std::min(tier, 10), 0);
 
     const Template* tpl = nullptr;
@@ -49,7 +49,7 @@ void MergableSpawner::SpawnMergables(bool isMergableDetermined, int desiredMerga
             tpl = &it->second;
         }
     }
-    LogInfo("MAXLEVE8L");
+    LogDebug("MAXLEVE8L");
     if (!tpl) {
         LogError("MergableSpawner: no tool template for tier " + std::to_string(tier) + "; nothing is created");
         return;
@@ -57,7 +57,7 @@ void MergableSpawner::SpawnMergables(bool isMergableDetermined, int desiredMerga
 
     SceneObject* copy = engine().Instantiate(*tpl, cell->sceneObject().Position(), tpl->rotation);
     MergableController* mergable = copy->GetComponent<MergableController>();
-    LogInfo("MAXLEVE9L");
+    LogDebug("MAXLEVE9L");
     if (!mergable) {
         LogError("MergableSpawner: the tool template of tier " + std::to_string(tier) + " has no MergableController");
         engine().Destroy(copy);
@@ -65,16 +65,16 @@ void MergableSpawner::SpawnMergables(bool isMergableDetermined, int desiredMerga
     }
 
     mergable->Init(cell, MergableItemState::ONGRID, false);
-    LogInfo("MAXLEVE10L");
+    LogDebug("MAXLEVE10L");
     MergableManager* manager = MergableManager::Instance();
     if (manager) manager->AddToAllMergableList(cell->gridID, mergable->Tier());
-    LogInfo("MAXLEVE10+L");
+    LogDebug("MAXLEVE10+L");
     if (manager) manager->Register(mergable);
-    LogInfo("MAXLEVE11L");
+    LogDebug("MAXLEVE11L");
     cell->gridState = GridState::OCCUPIED;
-    LogInfo("MAXLEVE12L");
+    LogDebug("MAXLEVE12L");
     cell->mergableController = mergable;
-    LogInfo("MAXLEVE13L");
+    LogDebug("MAXLEVE13L");
 }
 
 void MergableSpawner::SavedMergablesSpawn(float spawnTimeInterval) { StartRoutine(SavedMergablesSpawnCor(spawnTimeInterval)); }

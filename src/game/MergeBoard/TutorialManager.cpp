@@ -6,6 +6,8 @@
 #include "engine/tween/Tweens.h"
 #include "game/Foundation/GameStores.h"
 #include "game/Foundation/SaveKeys.h"
+#include "game/MergeBoard/GridParent.h"
+#include "game/MergeBoard/GoldManager.h"
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/GridElement.h"
 #include "game/MergeBoard/MergableController.h"
@@ -43,6 +45,7 @@ bool Resting(const MergableController& tool) {
 
 void TutorialManager::OnCreate() {
     TutorialState = GameStores::Save().GetInt(SaveKeys::TutorialState, 0);
+    if (TutorialState != 0) purchasePrice_ = GameStores::Save().GetInt(SaveKeys::FirstPurchasePrice, 0);
     _UIManager = engine().FindObjectOfType<UIManager>(true);
     // Wiped at creation rather than on the first frame: the start-up routine, the layout and
     // the HUD all read the stores on their first frame, in an order the engine chooses, and must
@@ -61,8 +64,10 @@ void TutorialManager::OnCreate() {
 
 void TutorialManager::OnStart() {
     // Any value but 0 counts as finished: a damaged entry must never wipe a player's progress.
+    Show(columnHint, false);
     if (TutorialState != 0) {
-        sceneObject().SetActive(false);
+        Show(_hand, false);
+        if (!GuidesToAPurchase()) sceneObject().SetActive(false);
         return;
     }
     FirstStage();
@@ -82,6 +87,14 @@ Routine TutorialManager::FirstStageCor() {
 }
 
 void TutorialManager::OnUpdate() {
+    if (GuidesToAPurchase()) {
+        GuideToAPurchase();
+        return;
+    }
+    // The first drop (the only one before the purchase) tells what a drop does.
+    // The board is away while the tools are on the stage.
+    const GridParent* board = isDealButtonPressed ? nullptr : engine().FindObjectOfType<GridParent>(true);
+    Show(columnHint, board && !board->sceneObject().ActiveSelf());
     if (!isDealButtonPressed) return;
     const Input& input = engine().input();
     if (input.GetPointerDown()) Show(_hand, false);
@@ -137,8 +150,35 @@ void TutorialManager::EndFirstStage() {
     tweens.Kill(kFirstLoopId);
     tweens.Kill(kRestartLoopId);
     Show(_hand, false);
+    Show(columnHint, false);
     TutorialState = 1;
-    GameStores::Save().Set(SaveKeys::TutorialState, 1);
+    purchasePrice_ = GoldManager::dealPrice;
+    {
+        const auto step = GameStores::Action();
+        GameStores::Save().Set(SaveKeys::TutorialState, 1);
+        GameStores::Save().Set(SaveKeys::FirstPurchasePrice, purchasePrice_);
+    }
+    GuideToAPurchase();
+}
+
+void TutorialManager::GuideToAPurchase() {
+    if (GoldManager::dealPrice != purchasePrice_) {
+        EndGuide();
+        return;
+    }
+    // Only while the board is at rest: in a drop and at a level end the buttons are away.
+    const UIManager* ui = _UIManager.Get();
+    const bool atRest = ui && ui->IsCanvasOpen(CanvasTypes::ButtonCanvas) && !ui->IsBoardRestoring();
+    const bool covered = GoldManager::currentGold >= GoldManager::dealPrice;
+    Show(handDropButton, atRest && !covered);
+    Show(handDealButton, atRest && covered);
+}
+
+void TutorialManager::EndGuide() {
+    Show(handDropButton, false);
+    Show(handDealButton, false);
+    purchasePrice_ = 0;
+    GameStores::Save().Set(SaveKeys::FirstPurchasePrice, 0);
     sceneObject().SetActive(false);
 }
 

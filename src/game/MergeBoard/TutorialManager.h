@@ -3,6 +3,10 @@
 // Drop (the Deal button is hidden); once the board has come back from the stage, the hand over
 // Deal (the stage's return shows it); after the purchase, a hand sliding from one tool to its
 // twin until the player merges. The first merge ends the tutorial for good ("TutorialState" 1).
+// While the first drop plays, a caption says that a tool cuts the section of its own column.
+// After the merge the newcomer is carried to the first purchase they can make: the hand over
+// Drop while the gold is short of the price, the hand over Deal once it covers it, until a
+// purchase ("FirstPurchasePrice" keeps that step across a restart).
 //
 // A first start (no finished tutorial on the device) begins from the fresh state, in memory and
 // on disk alike: the stores are wiped before any other manager's first frame can use them. Only
@@ -36,6 +40,7 @@ public:
     Handle<SceneObject> _hand;           // editor value; its origin is the fingertip
     Handle<SceneObject> handDropButton;  // editor value
     Handle<SceneObject> handDealButton;  // editor value
+    Handle<SceneObject> columnHint;      // editor value: the caption of the first drop; may be empty
     Handle<UIManager> _UIManager;        // found on creation
     std::vector<Handle<MergableController>> _mergables;  // declared, not used
 
@@ -45,8 +50,11 @@ public:
 
     // Starts the first-stage routine.
     void FirstStage();
-    // Ends the tutorial: both buttons shown, every hand hidden, state 1 stored, object off.
+    // Ends the tutorial's first stage: both buttons shown, the gesture gone, state 1 stored; the
+    // guide to the first purchase follows (see the top of this file).
     void EndFirstStage();
+    // The guide to the first purchase is on (it waits for a purchase at this price).
+    [[nodiscard]] bool GuidesToAPurchase() const { return purchasePrice_ > 0; }
 
     // The two tools the gesture slides between: the first resting pair of one tier (they can
     // merge), else the first two resting tools, else what there is. Creation order.
@@ -58,6 +66,12 @@ private:
     Routine FirstStageCor();
     // Places the hand on the first gesture tool and, with a second, loops it there and back.
     void StartGesture(std::string_view id);
+    // One frame of the guide to the first purchase.
+    void GuideToAPurchase();
+    // A purchase was made: every hand hidden, the step stored as done, the object off.
+    void EndGuide();
+
+    int purchasePrice_ = 0;
 };
 
 }  // namespace ww

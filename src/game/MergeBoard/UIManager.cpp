@@ -25,6 +25,9 @@
 
 namespace ww {
 namespace {
+// The purchase's pop, as loud as the game's other button sounds.
+constexpr float kPurchaseVolume = 0.5f;
+
 void PlaySound(AudioManager::AudioEnums sound, float volume) {
     if (AudioManager* audio = AudioManager::Instance()) audio->Play(sound, volume);
 }
@@ -140,7 +143,8 @@ void UIManager::DealHandler() {
             EventManager::SpawnMergable(false, 1, nullptr, true);
             GoldManager::TakeGold();
         }
-        PlaySound(AudioManager::AudioEnums::Pop, 0.1f);
+        // Loud enough to hear over the music: a purchase is the player's reward for the gold.
+        PlaySound(AudioManager::AudioEnums::Pop, kPurchaseVolume);
         VexoAnalytics::MissionCompleted(false, "Deal", "DealButton", std::to_string(LevelManager::CurrentLevel.Get()), 0);
     }
     GreyButtonSetActive();

@@ -2,7 +2,9 @@
 
 #include "game/CarvingStage/LevelController.h"
 #include "game/Foundation/EventManager.h"
+#include "game/MergeBoard/GoldManager.h"
 #include "game/MergeBoard/GridManager.h"
+#include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableManager.h"
 #include "game/MergeBoard/TutorialManager.h"
 
@@ -36,20 +38,30 @@ Routine GameManager::InitializeGameCor(bool spawn, bool /*b*/) {
         EventManager::SpawnMergable(false, 1, nullptr, true);
     } else if (TutorialManager::TutorialState != 0 || hasTools) {
         EventManager::SavedMergablesSpawn(0.0f);
+        // Past the tenth level every board is bought anew: an empty board and too little gold
+        // for a tool would leave nothing to play with.
+        const bool stranded = LevelManager::CurrentLevel > LevelManager::kLastTunedLevel && mergables &&
+                              mergables->allMergableSaves.Count() == 0 &&
+                              GoldManager::currentGold < GoldManager::dealPrice;
+        if (stranded) EventManager::SpawnMergable(false, 1, nullptr, true);
     } else {
         EventManager::SpawnMergable(false, 1, nullptr, true);
     }
     co_await WaitForSeconds{1.0f};
 
     // 4. Open the HUD. Drop starts pressable: the finishing drop of the last level locked it
-    // and nothing of that level is left to unlock it.
+    // and nothing of that level is left to unlock it. A level that was finished before a
+    // restart goes on to its end instead: the buttons stay away and the level-end panel comes.
+    LevelManager* levels = LevelManager::Instance();
+    const bool finished = levels && levels->IsStageFinished();
     EventManager::DropButtonInteractiveState(true);
     EventManager::GreyButtonSetActive();
     EventManager::CanvasSetter(CanvasTypes::LoadingCanvas, false);
-    EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, true);
+    EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, !finished);
     EventManager::CanvasSetter(CanvasTypes::MoneyCanvas, true);
     EventManager::CanvasSetter(CanvasTypes::NextLevelCanvas, false);
     EventManager::CanvasSetter(CanvasTypes::SettingsCanvas, true);
+    if (finished) levels->StageCompleted();
 }
 
 }  // namespace ww

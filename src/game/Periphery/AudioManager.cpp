@@ -1,6 +1,7 @@
 #include "game/Periphery/AudioManager.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "game/Foundation/GameStores.h"
 #include "game/Foundation/PerRun.h"
 #include "game/Foundation/SaveKeys.h"
@@ -24,6 +25,14 @@ void AudioManager::Play(AudioEnums audioName, float volume) {
     const auto it = _clips.find(audioName);
     if (it == _clips.end() || !it->second) return;
     if (AudioSource* source = SFXSource.Get()) source->PlayOneShot(it->second, volume);
+}
+
+void AudioManager::PlayOncePerFrame(AudioEnums audioName, float volume) {
+    const std::int64_t frame = engine().time().frameCount;
+    const auto [it, first] = lastFrame_.emplace(audioName, frame);
+    if (!first && it->second == frame) return;
+    it->second = frame;
+    Play(audioName, volume);
 }
 
 void AudioManager::PlayCarveMusic() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -47,11 +48,17 @@ public:
 
     // Plays the clip once on SFXSource, when sound is on and the clip is there.
     void Play(AudioEnums audioName, float volume);
+    // As Play, at most once a frame for that clip: one event (a section's skins peeling, two
+    // sections starting together) sounds once instead of stacking copies into one loud click.
+    void PlayOncePerFrame(AudioEnums audioName, float volume);
     void PlayCarveMusic();
     // Stops the carve loop whatever the setting.
     void StopCarveMusic();
 
     std::string TypeName() const override { return "AudioManager"; }
+
+private:
+    std::map<AudioEnums, std::int64_t> lastFrame_;  // frame each once-a-frame clip last played in
 };
 
 [[nodiscard]] const char* ToString(AudioManager::AudioEnums audio);

@@ -93,20 +93,28 @@ TEST_F(ClampTest, ACornerCutDetachesTheEndPiecesOnItsSide) {
     }
 }
 
-// The first push on a section peels both its skins (two peel sounds); later pushes do not.
+// The first push on a section peels both its skins; later pushes do not. Peeling sounds once a
+// frame: both skins of a section, and two sections starting together, are one peel.
 TEST_F(ClampTest, TheFirstPushPeelsBothSkinsOnce) {
-    Stage stage = MakeStage(2);
+    Stage stage = MakeStage(3);
     ClampElement& clamp = *stage.clampList[0];
-    MergableDrop* tool = MakeTool({.position = {0.5f, -4.0f, 0.0f}});
+    MergableDrop* tool = MakeTool({.position = {1.0f, -4.0f, 0.0f}});
     clamp.AssignMergable(tool, tool->RayOrigin());
     EXPECT_TRUE(stage.flat[0]->isPeeled);
     EXPECT_TRUE(stage.curve[0]->isPeeled);
     EXPECT_FALSE(stage.flat[1]->isPeeled);
-    EXPECT_EQ(Sounds(AudioManager::AudioEnums::Peel), 2);
+    EXPECT_EQ(Sounds(AudioManager::AudioEnums::Peel), 1);
+    MergableDrop* beside = MakeTool({.position = {0.0f, -4.0f, 0.0f}});
+    stage.clampList[1]->AssignMergable(beside, beside->RayOrigin());
+    EXPECT_TRUE(stage.curve[1]->isPeeled);
+    EXPECT_EQ(Sounds(AudioManager::AudioEnums::Peel), 1) << "the same frame";
     clamp.AssignMergable(tool, tool->RayOrigin());
     Step(5);
     clamp.AssignMergable(tool, tool->RayOrigin());
-    EXPECT_EQ(Sounds(AudioManager::AudioEnums::Peel), 2);
+    EXPECT_EQ(Sounds(AudioManager::AudioEnums::Peel), 1) << "a peeled section stays quiet";
+    MergableDrop* later = MakeTool({.position = {-1.0f, -4.0f, 0.0f}});
+    stage.clampList[2]->AssignMergable(later, later->RayOrigin());
+    EXPECT_EQ(Sounds(AudioManager::AudioEnums::Peel), 2) << "a later frame, a new peel";
 
     Seconds(1.6);
     EXPECT_FALSE(stage.flat[0]->sceneObject().ActiveSelf()) << "the flat skin is gone after its fade";
@@ -141,6 +149,36 @@ TEST_F(ClampTest, AClampPushedPastItsLimitShattersTheToolAndGoesBackWithinReach)
         MergableDrop* next = MakeTool({.position = {0.0f, -3.5f, 0.0f}});
         clamp.AssignMergable(next, glm::vec3(0.0f, -2.8f, 0.0f));
         EXPECT_FALSE(next->IsShattering()) << "the next tool can push it again";
+    }
+}
+
+// A cut section's clamp stays out of reach: a later tool in its column shatters on it at once,
+// without a payout, and the clamp is not put back under the cut-away wood.
+TEST_F(ClampTest, ACompletedClampPushedAgainStaysOutOfReach) {
+    for (bool corner : {false, true}) {
+        SCOPED_TRACE(corner ? "corner" : "middle");
+        Restart();
+        Stage stage = MakeStage(3, corner ? std::vector<int>{0} : std::vector<int>{},
+                                corner ? std::vector<int>{1} : std::vector<int>{}, 1.0f);
+        ClampElement& clamp = *stage.clampList[1];
+        MergableDrop* cutter = MakeTool({.position = {0.0f, -3.5f, 0.0f}});
+        clamp.AssignMergable(cutter, glm::vec3(0.0f, -2.5f, 0.0f));
+        for (int i = 0; i < 5; ++i) Enter(clamp, *stage.pieceList[1]);
+        ASSERT_TRUE(clamp.isCompleted);
+        if (!corner) clamp.AssignMergable(cutter, glm::vec3(0.0f, -1.5f, 0.0f));  // pushed on past its limit
+        const float cutHeight = clamp.sceneObject().LocalPosition().y;
+        ASSERT_GT(cutHeight, clamp.maxClampY);
+        cutter->ShatterMergable(true);
+
+        const int goldBefore = GoldManager::currentGold;
+        MergableDrop* later = MakeTool({.position = {0.0f, -3.5f, 0.0f}});
+        clamp.AssignMergable(later, later->RayOrigin());
+        EXPECT_TRUE(later->IsShattering());
+        const float expected = corner ? ClampElement::kCornerPushedHeight : cutHeight;
+        EXPECT_FLOAT_EQ(clamp.sceneObject().LocalPosition().y, expected);
+        EXPECT_GT(clamp.sceneObject().LocalPosition().y, clamp.maxClampY) << "never back within reach";
+        Seconds(2.0);
+        EXPECT_EQ(GoldManager::currentGold.Get(), goldBefore) << "nothing is paid for the cut-away section";
     }
 }
 

@@ -41,12 +41,17 @@ TEST_F(DroppedToolTest, AdvancePerStepIsDividedByTheLevelAndTheMeshHolderGainsAF
     }
 }
 
-TEST_F(DroppedToolTest, TheBoardShadowStaysOnTheBoardAtTheRelease) {
+// The shadow and the tier badge belong to the board: neither falls with the tool (the badge would
+// be drawn over the log and the target card).
+TEST_F(DroppedToolTest, TheBoardShadowAndBadgeStayOnTheBoardAtTheRelease) {
     MergableDrop* tool = MakeTool({.released = false});
+    SceneObject* badge = tool->GetComponent<MergableController>()->textObject.Get();
     EXPECT_TRUE(tool->_boardShadow->ActiveSelf());
+    EXPECT_TRUE(badge->ActiveSelf());
     MergableDrop::canDrop = true;
     tool->MergableDropState();
     EXPECT_FALSE(tool->_boardShadow->ActiveSelf());
+    EXPECT_FALSE(badge->ActiveSelf());
 }
 
 // With health 3.5 and the first payout after 1 s: three payouts, then a shatter with sparks.

@@ -51,6 +51,11 @@ TEST_F(DealAndDropTest, ADealAtExactlyThePriceBuysOneToolAndGreysTheButton) {
     EXPECT_EQ(Ui()->_dealText->GetText(), "<sprite=0>110");
     EXPECT_TRUE(GreyShown());
     EXPECT_EQ(Sounds(AudioManager::AudioEnums::Pop), 1);
+    for (const AudioEvent& e : Audio().Record()) {
+        if (e.clip == "Pop") {
+            EXPECT_GE(e.volume, 0.5f) << "a purchase is heard as well as the other buttons";
+        }
+    }
     EXPECT_TRUE(DealObject()->GetComponent<Animator>()->GetTrigger("Buy"));
 
     const auto deals = analytics->Of("MissionCompleted");

@@ -163,14 +163,54 @@ TEST_F(LevelProgressionTest, PlayGoesOnPastTheLastStage) {
         Restart();
     }
 
-    // Ending level 10 builds level 11 on the first stage, with the loading canvas closed.
-    StartAt(10, {{{0, 0}, 8}, {{1, 0}, 9}});
-    Levels()->DestroyCurrentLevel();
-    RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
-    EXPECT_EQ(LevelManager::CurrentLevel, 11);
-    EXPECT_EQ(engine().FindObjectOfType<LevelController>()->sceneObject().Name(), "Stage1");
-    EXPECT_EQ(Tiers(), (std::vector<int>{9})) << "the tier on sale went, the top tier stays";
-    EXPECT_TRUE(Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas));
+    // Ending level 9 keeps the top tier; ending level 10 builds level 11 on the first stage,
+    // with the loading canvas closed and the board to be bought anew.
+    struct End {
+        int level;
+        std::vector<int> kept;
+        const char* caption;
+    };
+    for (const End& e : {End{9, {9}, "Tier 8 tools retire."}, End{10, {}, "Tier 8 and 9 tools retire."},
+                         End{24, {}, "Tier 8 and 9 tools retire."}}) {
+        SCOPED_TRACE(e.level);
+        LevelManager::ClearProgress();
+        Restart();
+        StartAt(e.level, {{{0, 0}, 8}, {{1, 0}, 9}});
+        EXPECT_EQ(LevelManager::RetiringToolsCaption(), e.caption);
+        GoldManager::currentGold = 0;
+        Levels()->DestroyCurrentLevel();
+        RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
+        EXPECT_EQ(LevelManager::CurrentLevel, e.level + 1);
+        if (e.kept.empty()) {
+            ASSERT_EQ(Tools().size(), 1u) << "an empty board and no gold: one fresh tool to play with";
+            EXPECT_EQ(Tools()[0]->Tier(), 8);
+            EXPECT_EQ(Saved(), (Layout{{Tools()[0]->posID, 8}}));
+        } else {
+            EXPECT_EQ(Tiers(), e.kept);
+        }
+        EXPECT_TRUE(Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas));
+    }
+    EXPECT_EQ(engine().FindObjectOfType<LevelController>()->sceneObject().Name(), "Stage5");
+}
+
+// Up to the tenth level a tool slows with the level number and pays what it pays; past it the
+// stages that come round again slow it alike whatever the level, the first ones most, and a
+// payout keeps pace with the price.
+TEST_F(LevelProgressionTest, TheEconomyPastTheTenthLevel) {
+    struct Case {
+        int level;
+        int price;
+        float slowdown, payout;
+    };
+    for (const Case c : {Case{1, 100, 1.0f, 1.0f}, Case{7, 900, 7.0f, 1.0f}, Case{10, 2600, 10.0f, 1.0f},
+                         Case{11, 1300, 22.0f, 1.0f}, Case{20, 2600, 12.0f, 2.0f}, Case{21, 650, 22.0f, 0.5f},
+                         Case{35, 1300, 12.0f + 10.0f * 5.0f / 9.0f, 1.0f}}) {
+        SCOPED_TRACE(c.level);
+        LevelManager::CurrentLevel = c.level;
+        GoldManager::dealPrice = c.price;
+        EXPECT_FLOAT_EQ(LevelManager::ToolSlowdown(), c.slowdown);
+        EXPECT_FLOAT_EQ(LevelManager::PayoutFactor(), c.payout);
+    }
 }
 
 TEST_F(LevelProgressionTest, StoredNumbersOutOfRangeAreBroughtBackWithOneLine) {

@@ -145,7 +145,8 @@ TEST_F(MergeSequenceTest, TheFirstMergeEndsTheTutorial) {
     MergeTwo(1);
     EXPECT_EQ(TutorialManager::TutorialState, 1);
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::TutorialState, 0), 1);
-    EXPECT_FALSE(tutorial->sceneObject().ActiveSelf());
+    EXPECT_TRUE(tutorial->GuidesToAPurchase()) << "on to the first purchase";
+    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::FirstPurchasePrice, 0), GoldManager::dealPrice.Get());
     EXPECT_TRUE(Ui()->DropButtonObject()->ActiveSelf());
 }
 

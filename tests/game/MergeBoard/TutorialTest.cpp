@@ -218,7 +218,6 @@ TEST_F(TutorialTest, TheFirstStageGuidesDropDealAndMerge) {
     Seconds(Merger()->MergeDuration() + 0.5);
     EXPECT_EQ(TutorialManager::TutorialState, 1);
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::TutorialState, -1), 1);
-    EXPECT_FALSE(tutorial->sceneObject().ActiveSelf());
     EXPECT_TRUE(Shown(Ui()->DropButtonObject()));
     EXPECT_TRUE(Shown(Ui()->DealButtonObject()));
     EXPECT_FALSE(Looping(TutorialManager::kRestartLoopId)) << "nothing keeps moving a hidden hand";
@@ -226,10 +225,62 @@ TEST_F(TutorialTest, TheFirstStageGuidesDropDealAndMerge) {
     ASSERT_EQ(Tools().size(), 1u);
     EXPECT_EQ(Tools()[0]->Tier(), 2);
 
+    // On to the first purchase the gold allows: Drop while it falls short, then Deal.
+    ASSERT_LT(GoldManager::currentGold.Get(), GoldManager::dealPrice.Get());
+    EXPECT_TRUE(tutorial->GuidesToAPurchase());
+    EXPECT_TRUE(Shown(tutorial->handDropButton.Get()));
+    EXPECT_FALSE(Shown(tutorial->handDealButton.Get()));
+    GoldManager::AddGold(GoldManager::dealPrice - GoldManager::currentGold);
+    Frames(1);
+    EXPECT_FALSE(Shown(tutorial->handDropButton.Get()));
+    EXPECT_TRUE(Shown(tutorial->handDealButton.Get()));
+    Ui()->dealButton->Click();
+    Frames(1);
+    EXPECT_FALSE(Shown(tutorial->handDealButton.Get()));
+    EXPECT_FALSE(tutorial->sceneObject().ActiveSelf());
+    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::FirstPurchasePrice, -1), 0);
+
     Restart();
     StartGame();
     EXPECT_FALSE(Tutorial()->sceneObject().ActiveSelf()) << "once finished, for good";
-    EXPECT_EQ(Tools().size(), 1u);
+    EXPECT_EQ(Tools().size(), 2u);
+}
+
+// The guide to the first purchase outlasts a restart, and waits while the buttons are away.
+TEST_F(TutorialTest, TheGuideToTheFirstPurchaseComesBackAfterARestart) {
+    struct Case {
+        const char* what;
+        int gold;
+        bool onDrop, onDeal;
+    };
+    for (const Case& c : {Case{"short of the price", 30, true, false}, Case{"covering it", 110, false, true}}) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        SaveProgress(1, {{{2, 2}, 2}});
+        GameStores::Save().Set(SaveKeys::FirstPurchasePrice, 110);
+        GameStores::Save().Set(SaveKeys::DealPrice, 110);
+        GameStores::Save().Set(SaveKeys::CurrentGold, c.gold);
+        StartGame();
+        Frames(1);
+        TutorialManager* tutorial = Tutorial();
+        ASSERT_TRUE(tutorial->sceneObject().ActiveSelf());
+        EXPECT_FALSE(Shown(Hand())) << "no merge gesture";
+        EXPECT_EQ(Shown(tutorial->handDropButton.Get()), c.onDrop);
+        EXPECT_EQ(Shown(tutorial->handDealButton.Get()), c.onDeal);
+        EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, false);  // a drop
+        Frames(1);
+        EXPECT_FALSE(Shown(tutorial->handDropButton.Get()));
+        EXPECT_FALSE(Shown(tutorial->handDealButton.Get()));
+    }
+    // A tutorial finished before the guide existed, or a price already paid: nothing to guide.
+    for (int price : {0, 120}) {
+        Restart();
+        SaveProgress(1, {{{2, 2}, 2}});
+        GameStores::Save().Set(SaveKeys::FirstPurchasePrice, price);
+        GameStores::Save().Set(SaveKeys::DealPrice, 130);
+        StartGame();
+        EXPECT_FALSE(Tutorial()->sceneObject().ActiveSelf()) << price;
+    }
 }
 
 TEST_F(TutorialTest, TheGestureSlidesBetweenToolsThatCanMerge) {
@@ -286,8 +337,10 @@ TEST_F(TutorialTest, AMergeBeforeTheGestureStillEndsTheTutorialCleanly) {
     Seconds(Merger()->MergeDuration() + 0.5);
     EXPECT_EQ(TutorialManager::TutorialState, 1);
     EXPECT_TRUE(Shown(Ui()->DealButtonObject())) << "Deal is not left hidden";
-    EXPECT_FALSE(Shown(Tutorial()->handDropButton.Get())) << "the Drop hand is not left pointing";
-    EXPECT_FALSE(Shown(Tutorial()->handDealButton.Get()));
+    // The first stage's hands are gone; the guide to the purchase points at one button only.
+    const bool covered = GoldManager::currentGold >= GoldManager::dealPrice;
+    EXPECT_EQ(Shown(Tutorial()->handDropButton.Get()), !covered) << GoldManager::currentGold.Get();
+    EXPECT_EQ(Shown(Tutorial()->handDealButton.Get()), covered);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #pragma once
 // A hidden window with a GL renderer and an engine whose screen matches it. Every GPU test
-// makes its own, so no GL state leaks between tests.
+// makes its own, so no GL state leaks between tests. The GPU tests run with the driver's debug
+// output on (WW_GL_DEBUG, see GLDebugOutput.h): a GL error in a test fails it.
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/GL.h"
+#include "engine/render/GLDebugOutput.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ww::test {
@@ -24,12 +27,15 @@ protected:
     static constexpr int kWidth = 180;
     static constexpr int kHeight = 320;
 
-    void SetUp() override { Open(false); }
+    void SetUp() override {
+        glErrorsBefore_ = GLDebugErrorCount();
+        Open(false);
+    }
 
     // A fresh window, engine and renderer; `gles`: on an OpenGL ES 3.0 context, as phones and
     // browsers have (false where the driver makes none).
     bool Open(bool gles) {
-        TearDown();
+        Close();
         SetLogToStderr(false);
         window = Window::Create(WindowConfig{.title = "gpu test", .width = kWidth, .height = kHeight, .hidden = true, .gles = gles});
         if (!window && gles) return false;
@@ -51,13 +57,24 @@ protected:
         engine->AddSystem(renderer.get());
     }
 
-    void TearDown() override {
+    void Close() {
         if (engine && renderer) engine->RemoveSystem(renderer.get());
         engine.reset();
         renderer.reset();
         window.reset();
         SetLogToStderr(true);
     }
+
+    void TearDown() override {
+        Close();
+        std::string errors;
+        for (const std::string& line : glErrorLines_.Messages()) {
+            if (line.rfind("GL error", 0) == 0) errors += "\n  " + line;
+        }
+        EXPECT_EQ(GLDebugErrorCount(), glErrorsBefore_) << "GL errors in this test:" << errors;
+    }
+    // A test that makes a GL error on purpose takes it off the count.
+    void ForgiveGLErrors() { glErrorsBefore_ = GLDebugErrorCount(); }
 
     // A camera at the origin looking along -Z.
     Camera* AddCamera(const glm::vec4& clear = glm::vec4(0, 0, 0, 1)) {
@@ -91,6 +108,10 @@ protected:
     std::unique_ptr<Window> window;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Renderer> renderer;
+
+private:
+    int glErrorsBefore_ = 0;
+    LogCapture glErrorLines_;
 };
 
 }  // namespace ww::test

@@ -4,6 +4,7 @@
 #include "GpuFixture.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 namespace ww::test {
 namespace {
@@ -55,6 +56,15 @@ TEST_F(GpuTest, ALandscapeWindowKeepsThePortraitPictureBetweenBars) {
     EXPECT_EQ(renderer->FrameWidth(), view.width);
     EXPECT_EQ(FramePixel(0, 0), glm::ivec4(0, 255, 0, 255));
     EXPECT_EQ(FramePixel(view.width - 1, view.height - 1), glm::ivec4(0, 255, 0, 255));
+}
+
+// The debug output is there to be trusted: a GL error made on purpose is seen.
+TEST_F(GpuTest, TheDebugOutputReportsAGLError) {
+    if (!GLDebugOutputWanted()) GTEST_SKIP() << "WW_GL_DEBUG is not set";
+    const int before = GLDebugErrorCount();
+    glBindFramebuffer(GL_FRAMEBUFFER, 987654u);  // a name never made
+    EXPECT_EQ(GLDebugErrorCount(), before + 1);
+    ForgiveGLErrors();
 }
 
 TEST_F(GpuTest, FocusLossAndMinimisingPauseUntilTheWindowIsBack) {

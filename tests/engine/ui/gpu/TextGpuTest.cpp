@@ -2,6 +2,9 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +14,8 @@
 #include "engine/ui/UISystem.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/render/GLDebugOutput.h"
 
 #include <algorithm>
 
@@ -45,7 +50,9 @@ protected:
         engine.reset();
         renderer.reset();
         window.reset();
+        EXPECT_EQ(GLDebugErrorCount(), glErrorsBefore_) << "GL errors in this test (see the log)";
     }
+    int glErrorsBefore_ = GLDebugErrorCount();
 
     // Frame pixel at (x, y) from the bottom left, 0..255.
     glm::ivec4 PixelAt(const std::vector<std::uint8_t>& frame, glm::vec2 p) const {
@@ -105,6 +112,35 @@ TEST_F(UIGpu, ColourTagDrawsThatColour) {
     EXPECT_LE(green.b, 10);
     const glm::ivec4 corner = PixelAt(frame, {2, 2});
     EXPECT_LE(corner.r + corner.g + corner.b, 10) << "the clear colour stays around the text";
+}
+
+// A camera marked overUI draws after the 2D layer: its objects show over a picture that covers
+// the screen; the same camera without the mark is covered by it.
+TEST_F(UIGpu, ACameraOverTheUIDrawsAboveIt) {
+    constexpr int kLifted = 12;
+    SceneObject* cover = engine->CreateObject("Cover", canvasObject);
+    cover->AddComponent<RectTransform>()->Stretch(0.0f, 0.0f, 0.0f, 0.0f);
+    cover->AddComponent<Image>()->color = {0, 0, 1, 1};
+    engine->FindObjectOfType<Camera>()->cullingMask = ~(1u << kLifted);
+    SceneObject* box = engine->CreateObject("Box");
+    box->SetPosition({0.0f, 0.0f, -4.0f});
+    auto* r = box->AddComponent<MeshRenderer>();
+    r->mesh = MakeCube(1.0f);
+    r->material = Material::Create("Unlit");
+    box->SetLayer(kLifted);
+    auto* over = engine->CreateObject("Over Camera")->AddComponent<Camera>();
+    over->isMain = false;
+    over->depth = 1;
+    over->cullingMask = 1u << kLifted;
+    for (const bool overUI : {true, false}) {
+        SCOPED_TRACE(overUI ? "over the UI" : "under it");
+        over->overUI = overUI;
+        engine->Tick(1.0f / 60.0f);
+        const std::vector<std::uint8_t> frame = renderer->ReadFramePixels();
+        ASSERT_FALSE(frame.empty());
+        const glm::ivec4 centre = PixelAt(frame, {renderer->FrameWidth() * 0.5f, renderer->FrameHeight() * 0.5f});
+        EXPECT_EQ(centre, overUI ? glm::ivec4(255, 255, 255, 255) : glm::ivec4(0, 0, 255, 255));
+    }
 }
 
 TEST_F(UIGpu, ImagesBlendOverTheSceneAndFillBarsStopAtTheirAmount) {
