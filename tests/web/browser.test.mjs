@@ -44,6 +44,8 @@ test('a first start plays the tutorial by touch and finds its gold after a reloa
   let s = await game.board();
   assert.equal(s.tutorialState, 0, 'a first start');
   assert.equal(s.tools, 1);
+  // A tool cuts the section under its own column: the tutorial's drop cuts this one's.
+  const cutColumn = occupied(s)[0].id[0];
   await page.screenshot(join(shots, 'merge-board.png'));
 
   await game.tap('DropButton');
@@ -78,7 +80,18 @@ test('a first start plays the tutorial by touch and finds its gold after a reloa
   }
 
   // Past the tutorial a drop's gold is the player's: it is written at the return to the board
-  // (an unfinished tutorial starts over, as on the desktop).
+  // (an unfinished tutorial starts over, as on the desktop). Under the section the first drop
+  // cut a tool only breaks, so the merged tool moves to a column still to carve first.
+  const [merged] = occupied(back);
+  if (merged.id[0] === cutColumn) {
+    const free = back.cells.find((c) => c.state === 'EMPTY' && c.id[0] !== cutColumn);
+    await game.drag({ cell: merged.id }, { cell: free.id });
+    await until('the move out of the cut column', async () => {
+      const now = await game.state();
+      const [tool] = occupied(now);
+      return tool && tool.id[0] !== cutColumn ? now : null;
+    }, { timeoutMs: 15000 });
+  }
   // Drop takes touches again once the merge's effects are over.
   await until('the second drop', async () => {
     await game.tap('DropButton');
