@@ -15,6 +15,12 @@ std::vector<Engine*>& LiveEngines() {
     return engines;
 }
 
+// The engines this thread is inside, innermost last.
+std::vector<Engine*>& EnteredEngines() {
+    thread_local std::vector<Engine*> entered;
+    return entered;
+}
+
 nlohmann::json Vec3Json(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 
 int CallbackListIndex(std::uint8_t which) {
@@ -39,6 +45,7 @@ Engine::Engine(const EngineConfig& config)
 }
 
 Engine::~Engine() {
+    const CurrentScope current(*this);  // what goes now reaches this engine, not the newest
     tearingDown_ = true;
     DestroyAllObjects();
     for (auto& r : routines_) {
@@ -51,13 +58,24 @@ Engine::~Engine() {
         RemoveSystem(ownedSystems_.back().get());
         ownedSystems_.pop_back();
     }
+    states_.clear();  // while still current: a module state may reach the engine as it goes
     auto& live = LiveEngines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 Engine* Engine::Current() {
+    if (const auto& entered = EnteredEngines(); !entered.empty()) return entered.back();
     const auto& live = LiveEngines();
     return live.empty() ? nullptr : live.back();
+}
+
+Engine::CurrentScope::CurrentScope(Engine& engine) { EnteredEngines().push_back(&engine); }
+
+Engine::CurrentScope::~CurrentScope() { EnteredEngines().pop_back(); }
+
+Engine::ManagerSlot& Engine::ManagerSlotAt(std::uint32_t slot) const {
+    if (slot >= managers_.size()) managers_.resize(slot + 1);
+    return managers_[slot];
 }
 
 template <class Fn>
@@ -444,6 +462,8 @@ void Engine::DoLoadScene(const std::string& name) {
         if (SceneObject* o = h.Get()) DestroyNow(*o);
     }
     delayedDestroy_.clear();
+    // The scene's managers went with it; the new scene's are to be found (or made) afresh.
+    for (ManagerSlot& slot : managers_) slot.lost = false;
     activeScene_ = name;
     scenes_[name](*this);
 }
@@ -469,6 +489,7 @@ void Engine::ForEachLiveComponent(std::uint8_t which, Fn&& fn) {
 }
 
 void Engine::Tick(float realDeltaSeconds) {
+    const CurrentScope current(*this);
     inFrame_ = true;
     float dt = config_.fixedFrameTime > 0.0f ? config_.fixedFrameTime : realDeltaSeconds;
     // A bad clock reading (NaN, negative) would stop or reverse time for good: it counts as 0.
@@ -549,6 +570,16 @@ void Engine::AddSystem(EngineSystem* system) {
 void Engine::RemoveSystem(EngineSystem* system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
     systemsKnown_.assign(systemsKnown_.size(), false);
+}
+
+std::unique_ptr<EngineSystem> Engine::TakeOwnedSystem(EngineSystem* system) {
+    const auto it = std::find_if(ownedSystems_.begin(), ownedSystems_.end(),
+                                 [system](const std::unique_ptr<EngineSystem>& s) { return s.get() == system; });
+    if (it == ownedSystems_.end()) return nullptr;
+    std::unique_ptr<EngineSystem> taken = std::move(*it);
+    ownedSystems_.erase(it);
+    RemoveSystem(system);
+    return taken;
 }
 
 // --- routines -----------------------------------------------------------------------------

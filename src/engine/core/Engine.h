@@ -82,8 +82,19 @@ public:
     Engine(const Engine&) = delete;  // the current engine is registered by address
     Engine& operator=(const Engine&) = delete;
 
-    // The engine that was created last and still lives; components and statics reach it here.
+    // The engine this thread is inside (a frame, a scene load, an object call), else the one
+    // created last that still lives: what code without an engine at hand (a manager lookup, a
+    // per-run value) reaches. Engines run side by side on one thread each answer for themselves.
     [[nodiscard]] static Engine* Current();
+    // Makes `engine` the current one on this thread while it lives (code outside the engine's
+    // own calls, such as a test reading one of two engines' managers).
+    class CurrentScope {
+    public:
+        explicit CurrentScope(Engine& engine);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+    };
 
     [[nodiscard]] Time& time() { return time_; }
     [[nodiscard]] const Time& time() const { return time_; }
@@ -140,6 +151,28 @@ public:
     // First active object with this name, depth first over the roots.
     [[nodiscard]] SceneObject* Find(std::string_view name) const;
 
+    // --- run state --------------------------------------------------------------------------
+    // What a module would otherwise keep in a static: one T per engine, made (value-initialised)
+    // on first use, destroyed after every object and system of the engine. Two engines never
+    // share one, and a new engine starts every module afresh.
+    template <class T>
+    [[nodiscard]] T& State();
+
+    // Managers: one slot per manager type. A manager is found here whether its object is active
+    // or not; the slot empties when it goes. `ManagerLost` tells that one of the type went since
+    // the current scene was built (so a lookup made while the scene unloads builds no new one);
+    // loading a scene starts every type afresh, so a rebuilt scene's managers are found again.
+    template <class T>
+    [[nodiscard]] T* Manager() const;
+    template <class T>
+    void SetManager(T* manager);
+    template <class T>
+    [[nodiscard]] bool ManagerLost() const;
+    // Called as a manager goes: empties its type's slot (when it holds this one) and marks the
+    // type lost.
+    template <class T>
+    void ManagerGone(const Component* manager);
+
     // --- scenes -----------------------------------------------------------------------------
     void RegisterScene(const std::string& name, std::function<void(Engine&)> build);
     [[nodiscard]] bool HasScene(const std::string& name) const { return scenes_.count(name) != 0; }
@@ -162,6 +195,9 @@ public:
         ownedSystems_.push_back(std::move(system));
         return raw;
     }
+    // Gives back an owned system, removed from the frame; nullptr (and nothing done) when the
+    // engine does not own it.
+    std::unique_ptr<EngineSystem> TakeOwnedSystem(EngineSystem* system);
     // The first registered system of type T, or nullptr (remembered per type until the systems
     // change).
     template <class T>
@@ -238,7 +274,7 @@ private:
     // meanwhile wait until the outermost one ends.
     class Batch {
     public:
-        explicit Batch(Engine& engine) : engine_(engine) { ++engine_.batchDepth_; }
+        explicit Batch(Engine& engine) : engine_(engine), current_(engine) { ++engine_.batchDepth_; }
         ~Batch() {
             if (--engine_.batchDepth_ == 0 && !engine_.inFrame_) engine_.Settle();
         }
@@ -247,6 +283,7 @@ private:
 
     private:
         Engine& engine_;
+        CurrentScope current_;
     };
 
     void Settle();  // applies destruction and a scene load that were held back
@@ -270,6 +307,15 @@ private:
     void ForEachSystem(Fn&& fn);
     std::vector<SceneObject*> AllObjects(bool includeInactive) const;
 
+    struct ManagerSlot {
+        Handle<Component> manager;
+        bool lost = false;
+    };
+    ManagerSlot& ManagerSlotAt(std::uint32_t slot) const;
+
+    // Declared first so that it goes last, after the objects and systems that use it.
+    mutable std::vector<std::shared_ptr<void>> states_;  // by TypeListSlot; null: not made yet
+    mutable std::vector<ManagerSlot> managers_;          // by TypeListSlot
     // Declared before the objects so that they outlive them.
     mutable std::vector<std::unique_ptr<TypeList>> typeLists_;  // by TypeListSlot; null: not asked yet
     // Dynamic type -> the lists its components belong to (forgotten when a list is added).
@@ -340,6 +386,48 @@ void Engine::ForEachObjectOfType(Fn&& fn, bool includeInactive) const {
 template <class T>
 std::uint32_t engine_detail::TypeListIn(const Engine& engine) {
     return engine.TypeListFor<T>();
+}
+
+// The current engine's State<T>(); outside every engine (a tool or a test using one module
+// alone) one T kept for that case.
+template <class T>
+[[nodiscard]] T& CurrentState() {
+    if (Engine* engine = Engine::Current()) return engine->State<T>();
+    static T outsideEveryEngine;
+    return outsideEveryEngine;
+}
+
+template <class T>
+T& Engine::State() {
+    const std::uint32_t slot = engine_detail::TypeListSlot<T>();
+    if (slot >= states_.size()) states_.resize(slot + 1);
+    if (!states_[slot]) states_[slot] = std::make_shared<T>();
+    return *static_cast<T*>(states_[slot].get());
+}
+
+template <class T>
+T* Engine::Manager() const {
+    Component* c = ManagerSlotAt(engine_detail::TypeListSlot<T>()).manager.Get();
+    return (c != nullptr && !c->IsPendingDestroy()) ? static_cast<T*>(c) : nullptr;
+}
+
+template <class T>
+void Engine::SetManager(T* manager) {
+    ManagerSlot& slot = ManagerSlotAt(engine_detail::TypeListSlot<T>());
+    slot.manager = Handle<Component>(manager);
+    if (manager != nullptr) slot.lost = false;
+}
+
+template <class T>
+bool Engine::ManagerLost() const {
+    return ManagerSlotAt(engine_detail::TypeListSlot<T>()).lost;
+}
+
+template <class T>
+void Engine::ManagerGone(const Component* manager) {
+    ManagerSlot& slot = ManagerSlotAt(engine_detail::TypeListSlot<T>());
+    if (slot.manager.Get() == manager) slot.manager.Reset();
+    slot.lost = true;
 }
 
 template <class T>

@@ -3,22 +3,20 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "game/Foundation/GameStores.h"
-#include "game/Foundation/PerRun.h"
 #include "game/Foundation/SaveKeys.h"
 
 namespace ww {
-namespace {
-PerRun<Handle<AudioManager>> g_instance{Handle<AudioManager>{}};
-}  // namespace
-
-AudioManager* AudioManager::Instance() { return g_instance.Get().Get(); }
+AudioManager* AudioManager::Instance() {
+    const Engine* engine = Engine::Current();
+    return engine ? engine->Manager<AudioManager>() : nullptr;
+}
 
 int AudioManager::SoundOnOffCheck() { return GameStores::Preferences().GetInt(PreferenceKeys::SoundOnOffCheck, 0); }
 void AudioManager::SoundOnOffCheck(int value) { GameStores::Preferences().SetInt(PreferenceKeys::SoundOnOffCheck, value); }
 int AudioManager::VibroOnOffCheck() { return GameStores::Preferences().GetInt(PreferenceKeys::VibroOnOffCheck, 0); }
 void AudioManager::VibroOnOffCheck(int value) { GameStores::Preferences().SetInt(PreferenceKeys::VibroOnOffCheck, value); }
 
-void AudioManager::OnCreate() { g_instance = Handle<AudioManager>(this); }
+void AudioManager::OnCreate() { engine().SetManager(this); }
 
 void AudioManager::Play(AudioEnums audioName, float volume) {
     if (SoundOnOffCheck() != 0) return;

@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "game/Foundation/EventManager.h"
 #include "game/Foundation/Extensions.h"
+#include "game/Foundation/PerRun.h"
 #include "game/Foundation/Singleton.h"
 
 #include <gtest/gtest.h>
@@ -73,10 +74,16 @@ TEST_F(SingletonTest, CreatesAPersistentInstanceWhenNoneIsPlaced) {
     EXPECT_EQ(OtherManager::Instance(), made);
 }
 
-TEST_F(SingletonTest, RefusesForeverOnceAnInstanceWasDestroyed) {
-    auto* manager = engine.CreateObject("Managers")->AddComponent<SampleManager>();
-    ASSERT_EQ(SampleManager::Instance(), manager);
-    engine.Destroy(&manager->sceneObject());
+// While its scene unloads, a manager's type refuses (nothing going with the scene builds a new
+// one); the scene built again has its own placed manager, found like the first.
+TEST_F(SingletonTest, RefusesOnceAnInstanceWasDestroyedUntilTheSceneIsBuiltAgain) {
+    SampleManager* placed = nullptr;
+    engine.RegisterScene("board", [&](Engine& e) { placed = e.CreateObject("Managers")->AddComponent<SampleManager>(); });
+    engine.LoadScene("board");
+    SampleManager* first = placed;
+    const Handle<SampleManager> firstHandle(first);
+    ASSERT_EQ(SampleManager::Instance(), first);
+    engine.Destroy(&first->sceneObject());
     log.Clear();
     EXPECT_EQ(SampleManager::Instance(), nullptr);
     engine.CreateObject("Again")->AddComponent<SampleManager>();
@@ -85,6 +92,48 @@ TEST_F(SingletonTest, RefusesForeverOnceAnInstanceWasDestroyed) {
                         "create again - returning null."),
               2);
     EXPECT_NE(OtherManager::Instance(), nullptr) << "the refusal is per type";
+
+    engine.LoadScene("board");
+    ASSERT_FALSE(firstHandle);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(SampleManager::Instance(), placed) << "the rebuilt scene's manager is found";
+    EXPECT_EQ(engine.Find("(singleton) SampleManager"), nullptr) << "none is made beside it";
+}
+
+struct Counted {
+    static inline PerRun<int> value{7};
+};
+
+// Two engines on one thread: each call reaches the engine it is made in (its frame, or a scope
+// naming it), never the other, whichever was made last.
+TEST_F(SingletonTest, TwoEnginesKeepTheirOwnManagersValuesAndBus) {
+    Engine other;
+    SampleManager* mine = nullptr;
+    SampleManager* theirs = nullptr;
+    {
+        const Engine::CurrentScope scope(engine);
+        mine = engine.CreateObject("M")->AddComponent<SampleManager>();
+        Counted::value = 1;
+        EventManager::Bus().GridSpawn.Add([] {});
+    }
+    theirs = other.CreateObject("M")->AddComponent<SampleManager>();
+    EXPECT_EQ(SampleManager::Instance(), theirs) << "outside every call: the newest engine";
+    EXPECT_EQ(Counted::value, 7);
+    EXPECT_EQ(EventManager::Bus().GridSpawn.Count(), 0u);
+    Counted::value = 2;
+
+    const Engine::CurrentScope scope(engine);
+    EXPECT_EQ(SampleManager::Instance(), mine);
+    EXPECT_EQ(Counted::value, 1);
+    EXPECT_EQ(EventManager::Bus().GridSpawn.Count(), 1u);
+    int seenInFrame = 0;
+    struct Probe : Component {
+        int* seen = nullptr;
+        void OnUpdate() override { *seen = Counted::value; }
+    };
+    other.CreateObject("probe")->AddComponent<Probe>()->seen = &seenInFrame;
+    other.Tick(0.016f);
+    EXPECT_EQ(seenInFrame, 2) << "a frame of the other engine reads that engine's value";
 }
 
 TEST_F(SingletonTest, TwoPlacedInstancesReportAnErrorAndKeepTheFirst) {
@@ -124,8 +173,8 @@ TEST_F(SingletonTest, LoggerWritesOnlyErrors) {
 
 struct Subscriber : Component {
     int heard = 0;
-    void OnEnable() override { EventManager::GridSpawn.Add(this, &Subscriber::Hear); }
-    void OnDisable() override { EventManager::GridSpawn.Remove(this, &Subscriber::Hear); }
+    void OnEnable() override { EventManager::Bus().GridSpawn.Add(this, &Subscriber::Hear); }
+    void OnDisable() override { EventManager::Bus().GridSpawn.Remove(this, &Subscriber::Hear); }
     void Hear() { ++heard; }
 };
 
@@ -137,10 +186,10 @@ TEST_F(SingletonTest, ReenabledSubscriberHearsEachEventOnce) {
     }
     s->sceneObject().SetActive(false);
     s->sceneObject().SetActive(true);
-    EventManager::GridSpawn.Invoke();
+    EventManager::Bus().GridSpawn.Invoke();
     EXPECT_EQ(s->heard, 1);
     engine.Destroy(&s->sceneObject());
-    EXPECT_EQ(EventManager::GridSpawn.Count(), 0u) << "a destroyed subscriber leaves the bus";
+    EXPECT_EQ(EventManager::Bus().GridSpawn.Count(), 0u) << "a destroyed subscriber leaves the bus";
 }
 
 TEST_F(SingletonTest, TheEndOfARunLeavesTheBusEmpty) {
@@ -148,13 +197,13 @@ TEST_F(SingletonTest, TheEndOfARunLeavesTheBusEmpty) {
         Engine run;
         run.CreateObject("s")->AddComponent<Subscriber>();
         run.CreateObject("kept")->AddComponent<Subscriber>()->sceneObject().MarkPersistent();
-        EXPECT_EQ(EventManager::GridSpawn.Count(), 2u);
+        EXPECT_EQ(EventManager::Bus().GridSpawn.Count(), 2u);
     }
-    EXPECT_EQ(EventManager::GridSpawn.Count(), 0u) << "the next run starts from an empty bus";
+    EXPECT_EQ(EventManager::Bus().GridSpawn.Count(), 0u) << "the next run starts from an empty bus";
 }
 
-// The lookup lock is a monitor: the thread holding it may take it again. A plain mutex made a
-// manager created on demand deadlock as soon as its own hooks asked for Instance().
+// The lookup may be entered again from inside itself: a manager created on demand asks for
+// Instance() from its own hooks (a lookup lock once made that deadlock).
 // Asked on the test's own thread, as the game asks; a watchdog that the test joins ends the
 // process with a clear line if the lookup never returns, so nothing outlives the test.
 TEST_F(SingletonTest, AnInstanceCreatedOnDemandMayAskForItselfWhileItIsCreated) {

@@ -1,12 +1,9 @@
 #pragma once
-// The registration behind the lathe's two scene-wide components (the play system and the level
-// manager): the registered one while it lives, else the one found in the scene, else a new one on
-// an object of its own. It belongs to one engine run.
+// The lookup behind the lathe's two scene-wide components (the play system and the level
+// manager), kept in the engine's manager slot for the type: the registered one while it lives,
+// else the one found in the scene, else a new one on an object of its own.
 
 #include "engine/core/Engine.h"
-#include "game/Foundation/PerRun.h"
-
-#include <string>
 
 namespace ww {
 
@@ -18,12 +15,12 @@ public:
         Engine* engine = Engine::Current();
         if (engine == nullptr) return nullptr;
         if (T* found = engine->FindObjectOfType<T>()) {
-            registered_ = Handle<T>(found);
+            engine->SetManager(found);
             return found;
         }
         SceneObject* object = engine->CreateObject(objectName);
         T* created = object->template AddComponent<T>();  // registers itself on creation
-        if (!Registered()) registered_ = Handle<T>(created);
+        if (!Registered()) engine->SetManager(created);
         return Registered();
     }
 
@@ -32,19 +29,18 @@ public:
     [[nodiscard]] static bool Register(T* self) {
         T* registered = Registered();
         if (registered != nullptr && registered != self) return false;
-        registered_ = Handle<T>(self);
+        self->engine().SetManager(self);
         return true;
     }
 
-    static void Clear() { registered_ = Handle<T>{}; }
-
-    [[nodiscard]] static T* Registered() {
-        T* t = registered_.Get().Get();
-        return (t != nullptr && !t->IsPendingDestroy()) ? t : nullptr;
+    static void Clear() {
+        if (Engine* engine = Engine::Current()) engine->SetManager<T>(nullptr);
     }
 
-private:
-    static inline PerRun<Handle<T>> registered_{Handle<T>{}};
+    [[nodiscard]] static T* Registered() {
+        const Engine* engine = Engine::Current();
+        return engine != nullptr ? engine->Manager<T>() : nullptr;
+    }
 };
 
 }  // namespace ww
