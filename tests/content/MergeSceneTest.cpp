@@ -340,8 +340,8 @@ TEST_F(MergeSceneTest, ContinueStartsTheNextLevelOnceHoweverOftenItIsPressed) {
     SaveProgress({{{0.0f, 0.0f}, 1}, {{1.0f, 0.0f}, 2}});
     Start();
     // As the level-end sequence leaves the HUD: buttons away, the next-level panel up.
-    EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, false);
-    EventManager::CanvasSetter(CanvasTypes::NextLevelCanvas, true);
+    EventManager::Bus().CanvasSetter(CanvasTypes::ButtonCanvas, false);
+    EventManager::Bus().CanvasSetter(CanvasTypes::NextLevelCanvas, true);
     Frames(2);
     SceneObject* next = engine().Find("ContinueButton");
     ASSERT_NE(next, nullptr);

@@ -186,7 +186,7 @@ protected:
 
     // Spawns a tool of `tier` on a cell, as a restore or a merge result does.
     MergableController* Place(float x, float y, int tier) {
-        EventManager::SpawnMergable(true, tier, Cell(x, y), false);
+        EventManager::Bus().SpawnMergable(true, tier, Cell(x, y), false);
         return ToolOn(x, y);
     }
     // Lets every running tween (scale-ins, moves) finish.

@@ -220,7 +220,7 @@ void BuildNextLevel(SceneObject& canvas, const MergeArt& art) {
     // One press starts the next level: the panel closes at once, so a second tap while the
     // level is torn down cannot start a second level-end routine.
     button->AddListener([] {
-        EventManager::CanvasSetter(CanvasTypes::NextLevelCanvas, false);
+        EventManager::Bus().CanvasSetter(CanvasTypes::NextLevelCanvas, false);
         if (LevelManager* levels = LevelManager::Instance()) levels->DestroyCurrentLevel();
     });
 }

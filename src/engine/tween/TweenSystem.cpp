@@ -6,55 +6,19 @@
 #include <utility>
 
 namespace ww {
-namespace {
-
-struct RegistryEntry {
-    Engine* engine = nullptr;  // identity only: never dereferenced once the engine may be gone
-    std::unique_ptr<TweenSystem> system;
-};
-
-std::vector<RegistryEntry>& Registry() {
-    static std::vector<RegistryEntry> registry;
-    return registry;
-}
-
-}  // namespace
-
 TweenSystem& TweenSystem::Of(Engine& engine) {
     if (TweenSystem* own = engine.GetSystem<TweenSystem>()) return *own;
-    auto& registry = Registry();
-    // An entry for this address that the engine does not know belongs to an engine that died here.
-    std::vector<RegistryEntry> stale;
-    for (auto it = registry.begin(); it != registry.end();) {
-        if (it->engine == &engine) {
-            stale.push_back(std::move(*it));
-            it = registry.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    registry.push_back(RegistryEntry{&engine, std::make_unique<TweenSystem>()});
-    TweenSystem& system = *registry.back().system;
-    engine.AddSystem(&system);
-    return system;
+    return engine.AddOwnedSystem(std::make_unique<TweenSystem>());
 }
 
 void TweenSystem::Release(Engine& engine) {
-    auto& registry = Registry();
-    std::vector<RegistryEntry> dropped;
-    for (auto it = registry.begin(); it != registry.end();) {
-        if (it->engine == &engine) {
-            if (it->system->busy_ > 0) {
-                LogError("TweenSystem::Release: called from inside a tween callback; the tween system stays");
-                return;
-            }
-            engine.RemoveSystem(it->system.get());
-            dropped.push_back(std::move(*it));
-            it = registry.erase(it);
-        } else {
-            ++it;
-        }
+    TweenSystem* own = engine.GetSystem<TweenSystem>();
+    if (own == nullptr) return;
+    if (own->busy_ > 0) {
+        LogError("TweenSystem::Release: called from inside a tween callback; the tween system stays");
+        return;
     }
+    const std::unique_ptr<EngineSystem> dropped = engine.TakeOwnedSystem(own);
 }
 
 TweenSystem::TweenSystem(Engine& engine) : boundEngine_(&engine) {

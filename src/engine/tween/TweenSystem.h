@@ -3,10 +3,8 @@
 //
 // Getting one:
 //  - `TweenSystem::Of(engine)` returns the tween system added to that engine, and otherwise
-//    creates one, adds it and keeps it in a registry keyed by engine. The Tweens:: functions use
-//    this, so nothing has to be set up. A registry entry is never used for a later engine: when
-//    an engine at the same address asks, the stale entry (and every tween in it) is dropped.
-//    Release(engine) drops it explicitly; whatever is left goes at exit.
+//    creates one that the engine owns (it goes with the engine, every tween in it). The Tweens::
+//    functions use this, so nothing has to be set up. Release(engine) drops it earlier.
 //  - An owner may instead hold its own, declared after the engine so that it goes first:
 //    `Engine engine{config}; TweenSystem tweens{engine};` adds itself and removes itself again
 //    when destroyed. Of() then finds that one.
@@ -29,11 +27,11 @@ namespace ww {
 class TweenSystem final : public EngineSystem {
 public:
     [[nodiscard]] static TweenSystem& Of(Engine& engine);
-    // Drops the registry's system for this engine (removing it from the engine first). Refused
+    // Drops the system Of() made for this engine (removing it from the engine first). Refused
     // from inside a tween callback, where it would free the running system.
     static void Release(Engine& engine);
 
-    TweenSystem() = default;  // not added anywhere (the registry adds its own)
+    TweenSystem() = default;  // not added anywhere (Of() hands its own to the engine)
     // Added to `engine` now and removed from it when destroyed: must not outlive the engine.
     explicit TweenSystem(Engine& engine);
     ~TweenSystem() override;

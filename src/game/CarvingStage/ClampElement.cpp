@@ -49,11 +49,11 @@ void ClampElement::OnCreate() {
 }
 
 void ClampElement::OnEnable() {
-    EventManager::MakeMergableNull.Add(this, &ClampElement::MakeMergableNull);
+    EventManager::Bus().MakeMergableNull.Add(this, &ClampElement::MakeMergableNull);
 }
 
 void ClampElement::OnDisable() {
-    EventManager::MakeMergableNull.Remove(this, &ClampElement::MakeMergableNull);
+    EventManager::Bus().MakeMergableNull.Remove(this, &ClampElement::MakeMergableNull);
 }
 
 int ClampElement::SectionIndex() const {

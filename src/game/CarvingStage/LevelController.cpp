@@ -32,17 +32,17 @@ Routine LevelController::StageCompletedCor() {
     if (BarkRotate* rotate = _rotate.Get()) rotate->StopTween();
     co_await WaitForSeconds{0.2f};
 
-    EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, false);
+    EventManager::Bus().CanvasSetter(CanvasTypes::ButtonCanvas, false);
     if (Animator* fake = _fakeMesh.Get()) fake->SetTrigger("Trigger");
     if (AudioManager* audio = AudioManager::Instance()) audio->Play(AudioManager::AudioEnums::LevelEnd, 0.5f);
-    EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, false);
+    EventManager::Bus().CanvasSetter(CanvasTypes::ButtonCanvas, false);
     TweenSystem::Of(engine()).KillByTag(TweenKey::Of(&sceneObject()));
     for (const Handle<SceneObject>& confetti : _confettis) {
         if (SceneObject* c = confetti.Get()) c->SetActive(true);
     }
     co_await WaitForSeconds{2.5f};
 
-    EventManager::CanvasSetter(CanvasTypes::NextLevelCanvas, true);
+    EventManager::Bus().CanvasSetter(CanvasTypes::NextLevelCanvas, true);
 }
 
 }  // namespace ww

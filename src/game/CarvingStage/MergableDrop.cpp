@@ -53,7 +53,7 @@ void MergableDrop::OnEnable() {
         _startHealth = _health;
         _blendValue = _health > 0.0f ? 100.0f / _health : 0.0f;
     }
-    EventManager::MergableDrop.Add(this, &MergableDrop::MergableDropState);
+    EventManager::Bus().MergableDrop.Add(this, &MergableDrop::MergableDropState);
     // A tool that joins the board while a drop is under way (a restore still placing tools
     // when Drop was pressed) would otherwise sit on the hidden board, and the stage would wait
     // for it for ever.
@@ -61,7 +61,7 @@ void MergableDrop::OnEnable() {
 }
 
 void MergableDrop::OnDisable() {
-    EventManager::MergableDrop.Remove(this, &MergableDrop::MergableDropState);
+    EventManager::Bus().MergableDrop.Remove(this, &MergableDrop::MergableDropState);
 }
 
 void MergableDrop::MergableDropState() {
@@ -70,7 +70,7 @@ void MergableDrop::MergableDropState() {
         body->useGravity = true;
         body->isKinematic = false;
     }
-    EventManager::BlockTouchState(false);
+    EventManager::Bus().BlockTouchState(false);
     sceneObject().SetLayerRecursively(kDroppedLayer);
     // The shadow lies on the board's tile; falling with the tool it would smear across the stage.
     if (SceneObject* shadow = _boardShadow.Get()) shadow->SetActive(false);

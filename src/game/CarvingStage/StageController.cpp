@@ -37,23 +37,23 @@ Routine StageController::ReturnToGridCor() {
     if (mergables) mergables->dropState = DropState::GRID;
     GoldManager::FlushPayouts();  // the drop's gold is on disk once the board is back
     if (AudioManager* audio = AudioManager::Instance()) audio->StopCarveMusic();
-    EventManager::DropButtonInteractiveState(false);
-    EventManager::MakeMergableNull();
+    EventManager::Bus().DropButtonInteractiveState(false);
+    EventManager::Bus().MakeMergableNull();
     MergableDrop::canDrop = false;
     if (Wood* wood = engine().FindObjectOfType<Wood>()) wood->SaveList();
     co_await WaitForSeconds{0.1f};
 
-    EventManager::BlockTouchState(false);
+    EventManager::Bus().BlockTouchState(false);
     co_await WaitForSeconds{0.3f};
 
     const ClampElementController* clamps = engine().FindObjectOfType<ClampElementController>();
     const bool levelDone = clamps && clamps->AllCompletedCheck();
     if (GridParent* grid = engine().FindObjectOfType<GridParent>(true)) grid->sceneObject().SetActive(true);
-    EventManager::SavedMergablesSpawn(0.01f);
+    EventManager::Bus().SavedMergablesSpawn(0.01f);
     if (CameraController* camera = CameraController::Instance()) camera->ShiftCameraUp();
     if (!levelDone) {
-        EventManager::BlockTouchState(true);
-        EventManager::DropButtonInteractiveState(true);
+        EventManager::Bus().BlockTouchState(true);
+        EventManager::Bus().DropButtonInteractiveState(true);
     }
     co_await WaitForSeconds{0.3f};
     // On a slow frame rate the restore (one tool per 0.01 s, at most one a frame) can outlast
@@ -77,8 +77,8 @@ Routine StageController::ReturnToGridCor() {
         const CameraController* camera = CameraController::Instance();
         return !camera || !camera->IsMoving();
     }};
-    EventManager::GreyButtonSetActive();
-    EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, true);
+    EventManager::Bus().GreyButtonSetActive();
+    EventManager::Bus().CanvasSetter(CanvasTypes::ButtonCanvas, true);
     if (TutorialManager::TutorialState == 0) {
         if (UIManager* ui = engine().FindObjectOfType<UIManager>(true)) {
             if (SceneObject* deal = ui->DealButtonObject()) deal->SetActive(true);

@@ -1,10 +1,11 @@
 #pragma once
-// The merge scene's static event bus. Components add their handlers when enabled and remove
-// them when disabled, so each event holds exactly the handlers of the enabled subscribers.
-// Raising an event with no handler does nothing. Nothing ever needs emptying by hand: a run's
-// end disables every subscriber, which takes its handlers off.
+// The merge scene's event bus, one per engine (Bus()). Components add their handlers when enabled
+// and remove them when disabled, so each event holds exactly the handlers of the enabled
+// subscribers. Raising an event with no handler does nothing. Nothing ever needs emptying by
+// hand: a run's end disables every subscriber, which takes its handlers off.
 
 #include "engine/core/Action.h"
+#include "engine/core/Engine.h"
 #include "game/Foundation/Enums.h"
 
 namespace ww {
@@ -12,20 +13,23 @@ namespace ww {
 class GridElement;
 
 struct EventManager {
-    static inline Action<CanvasTypes, bool> CanvasSetter;         // (canvasType, openOrClose)
-    static inline Action<int> GoldTextAmount;                     // (goldAmount)
-    static inline Action<int> DealTextAmount;                     // (goldAmount)
-    static inline Action<bool> DropButtonInteractiveState;        // (state)
-    static inline Action<> GreyButtonSetActive;
-    static inline Action<> MergableDrop;
-    static inline Action<bool> BlockTouchState;                   // (trueOrFalse)
+    // The current engine's bus.
+    [[nodiscard]] static EventManager& Bus() { return CurrentState<EventManager>(); }
+
+    Action<CanvasTypes, bool> CanvasSetter;         // (canvasType, openOrClose)
+    Action<int> GoldTextAmount;                     // (goldAmount)
+    Action<int> DealTextAmount;                     // (goldAmount)
+    Action<bool> DropButtonInteractiveState;        // (state)
+    Action<> GreyButtonSetActive;
+    Action<> MergableDrop;
+    Action<bool> BlockTouchState;                   // (trueOrFalse)
     // (isMergableDetermined, desiredMergableLevel, determinedGridElement (may be null),
     //  isMergableSpawnedWithDealButton)
-    static inline Action<bool, int, GridElement*, bool> SpawnMergable;
-    static inline Action<float> SavedMergablesSpawn;              // (spawnTimeInterval)
-    static inline Action<> GridSpawn;
-    static inline Action<> MakeMergableNull;
-    static inline Action<> SpawnLevel;
+    Action<bool, int, GridElement*, bool> SpawnMergable;
+    Action<float> SavedMergablesSpawn;              // (spawnTimeInterval)
+    Action<> GridSpawn;
+    Action<> MakeMergableNull;
+    Action<> SpawnLevel;
 };
 
 }  // namespace ww

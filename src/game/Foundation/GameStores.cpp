@@ -10,18 +10,15 @@
 namespace ww {
 namespace {
 
+// One engine's stores (Engine::State): a new engine reads the files again.
 struct StoresState {
     std::filesystem::path directory;
-    std::uint64_t engineSerial = 0;
     bool loaded = false;
     SaveStore save;
     PreferenceStore preferences;
 };
 
-StoresState& Raw() {
-    static StoresState state;
-    return state;
-}
+StoresState& Raw() { return CurrentState<StoresState>(); }
 
 void Reload(StoresState& s) {
     if (s.directory.empty()) {
@@ -41,12 +38,7 @@ void Reload(StoresState& s) {
 
 StoresState& State() {
     StoresState& s = Raw();
-    const Engine* engine = Engine::Current();
-    const std::uint64_t serial = engine ? engine->Serial() : 0;
-    if (!s.loaded || serial != s.engineSerial) {
-        s.engineSerial = serial;
-        Reload(s);
-    }
+    if (!s.loaded) Reload(s);
     return s;
 }
 
@@ -54,13 +46,10 @@ StoresState& State() {
 
 void GameStores::Open(const std::filesystem::path& dataDirectory) {
     StoresState& s = Raw();
-    const Engine* engine = Engine::Current();
-    const std::uint64_t serial = engine ? engine->Serial() : 0;
     // The scene set-up and the scene each open the stores; reading the files twice in one run
     // would report a damaged or unreadable file twice.
-    if (s.loaded && s.directory == dataDirectory && s.engineSerial == serial) return;
+    if (s.loaded && s.directory == dataDirectory) return;
     s.directory = dataDirectory;
-    s.engineSerial = serial;
     Reload(s);
 }
 

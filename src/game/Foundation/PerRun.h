@@ -1,8 +1,8 @@
 #pragma once
-// A static global of the game (a level number, the gold, a drag switch) that starts from its
-// initial value in every run. A run is the life of one Engine: when a new engine is created the
-// value reads as its initial value again, exactly as a fresh application start would, so tests
-// never see numbers left over from an earlier test.
+// A game-wide value (a level number, the gold, a drag switch) kept per engine: each engine holds
+// its own copy, which starts from the initial value, exactly as a fresh application start
+// would. Two engines never see each other's values, and tests never see numbers left over from
+// an earlier test. The static itself holds only the initial value and serves as the key.
 //
 // Reads and writes look like those of a plain field:
 //   static inline PerRun<int> CurrentLevel{1};
@@ -10,25 +10,29 @@
 
 #include "engine/core/Engine.h"
 
-#include <cstdint>
+#include <memory>
+#include <unordered_map>
 
 namespace ww {
+
+// Every PerRun value of one engine, by the address of its PerRun.
+struct PerRunValues {
+    std::unordered_map<const void*, std::shared_ptr<void>> values;
+};
 
 template <class T>
 class PerRun {
 public:
-    constexpr explicit PerRun(T initial) : initial_(initial), value_(initial) {}
-    PerRun(const PerRun&) = delete;  // a global, not a value to pass around
+    constexpr explicit PerRun(T initial) : initial_(initial) {}
+    PerRun(const PerRun&) = delete;  // a key, not a value to pass around
     PerRun& operator=(const PerRun& other) { return *this = static_cast<T>(other); }
 
     PerRun& operator=(const T& value) {
-        Sync();
-        value_ = value;
+        Value() = value;
         return *this;
     }
     operator T() const {  // NOLINT: reads like the plain field it stands for
-        Sync();
-        return value_;
+        return Value();
     }
     [[nodiscard]] T Get() const { return static_cast<T>(*this); }
     [[nodiscard]] const T& Initial() const { return initial_; }
@@ -37,18 +41,14 @@ public:
     PerRun& operator-=(const T& d) { return *this = Get() - d; }
 
 private:
-    void Sync() const {
-        const Engine* engine = Engine::Current();
-        const std::uint64_t serial = engine ? engine->Serial() : 0;
-        if (serial != serial_) {
-            serial_ = serial;
-            value_ = initial_;
-        }
+    T& Value() const {
+        auto& values = CurrentState<PerRunValues>().values;
+        auto [it, made] = values.try_emplace(this);
+        if (made) it->second = std::make_shared<T>(initial_);
+        return *static_cast<T*>(it->second.get());
     }
 
-    T initial_;
-    mutable T value_;
-    mutable std::uint64_t serial_ = 0;
+    const T initial_;
 };
 
 }  // namespace ww

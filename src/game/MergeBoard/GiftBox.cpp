@@ -37,7 +37,7 @@ void GiftBox::DestroyItselfAndGiveMergable() {
         engine().Instantiate(_destroyedParticle, sceneObject().Position(), _destroyedParticle.rotation);
     }
     const int tier = engine().random().Range(1, LevelManager::MergableLevel + 1);
-    EventManager::SpawnMergable(true, tier, _currentGridElement.Get(), false);
+    EventManager::Bus().SpawnMergable(true, tier, _currentGridElement.Get(), false);
 }
 
 }  // namespace ww

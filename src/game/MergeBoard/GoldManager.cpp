@@ -15,8 +15,8 @@ void GoldManager::OnCreate() {
 }
 
 void GoldManager::OnStart() {
-    EventManager::GoldTextAmount(currentGold);
-    EventManager::DealTextAmount(dealPrice);
+    EventManager::Bus().GoldTextAmount(currentGold);
+    EventManager::Bus().DealTextAmount(dealPrice);
 }
 
 void GoldManager::OnUpdate() {
@@ -34,13 +34,13 @@ void GoldManager::OnDestroy() { FlushPayouts(); }
 void GoldManager::AddGold(int amount) {
     currentGold = SaturatedInt(std::int64_t{currentGold.Get()} + amount);
     GameStores::Save().Set(SaveKeys::CurrentGold, currentGold.Get());
-    EventManager::GoldTextAmount(currentGold);
+    EventManager::Bus().GoldTextAmount(currentGold);
 }
 
 void GoldManager::AddPayout(int amount) {
     currentGold = SaturatedInt(std::int64_t{currentGold.Get()} + amount);
     GameStores::Save().SetDeferred(SaveKeys::CurrentGold, currentGold.Get());
-    EventManager::GoldTextAmount(currentGold);
+    EventManager::Bus().GoldTextAmount(currentGold);
 }
 
 void GoldManager::FlushPayouts() { GameStores::Save().Flush(); }
@@ -55,8 +55,8 @@ void GoldManager::TakeGold() {
         GameStores::Save().Set(SaveKeys::CurrentGold, currentGold.Get());
         GameStores::Save().Set(SaveKeys::DealPrice, dealPrice.Get());
     }
-    EventManager::GoldTextAmount(currentGold);
-    EventManager::DealTextAmount(dealPrice);
+    EventManager::Bus().GoldTextAmount(currentGold);
+    EventManager::Bus().DealTextAmount(dealPrice);
 }
 
 void GoldManager::ChangeGoldAmount(int goldAmount) { AddGold(goldAmount); }

@@ -10,9 +10,9 @@ namespace ww {
 
 void GridSpawner::OnCreate() { _gridManager = engine().FindObjectOfType<GridManager>(true); }
 
-void GridSpawner::OnEnable() { EventManager::GridSpawn.Add(this, &GridSpawner::GridSpawn); }
+void GridSpawner::OnEnable() { EventManager::Bus().GridSpawn.Add(this, &GridSpawner::GridSpawn); }
 
-void GridSpawner::OnDisable() { EventManager::GridSpawn.Remove(this, &GridSpawner::GridSpawn); }
+void GridSpawner::OnDisable() { EventManager::Bus().GridSpawn.Remove(this, &GridSpawner::GridSpawn); }
 
 void GridSpawner::GridSpawn() {
     const int level = _gridData && !_gridData->grids.empty()

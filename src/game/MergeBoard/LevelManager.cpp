@@ -65,9 +65,9 @@ int LevelManager::StageNumber(int level, int stageCount) {
     return (level - 1) % stageCount + 1;
 }
 
-void LevelManager::OnEnable() { EventManager::SpawnLevel.Add(this, &LevelManager::SpawnLevel); }
+void LevelManager::OnEnable() { EventManager::Bus().SpawnLevel.Add(this, &LevelManager::SpawnLevel); }
 
-void LevelManager::OnDisable() { EventManager::SpawnLevel.Remove(this, &LevelManager::SpawnLevel); }
+void LevelManager::OnDisable() { EventManager::Bus().SpawnLevel.Remove(this, &LevelManager::SpawnLevel); }
 
 void LevelManager::SpawnLevel() {
     const int level = _levelData && !_levelData->levelData.empty()
@@ -110,7 +110,7 @@ Routine LevelManager::DestroyCurrentLevelCor() {
                                      "Level", std::nullopt, std::nullopt);
         IncreaseCurrentLevel();
     }
-    EventManager::CanvasSetter(CanvasTypes::LoadingCanvas, true);
+    EventManager::Bus().CanvasSetter(CanvasTypes::LoadingCanvas, true);
     if (LevelController* level = _instantiatedLevelController.Get()) engine().Destroy(&level->sceneObject());
     if (GridParent* grid = engine().FindObjectOfType<GridParent>(true)) engine().Destroy(&grid->sceneObject());
     if (MergableManager* mergables = MergableManager::Instance()) mergables->ClearAll();
@@ -172,8 +172,8 @@ void LevelManager::ClearProgress() {
         ShowIf(holder->_vibroOn, true);
         ShowIf(holder->_vibroOff, false);
     }
-    EventManager::GoldTextAmount(GoldManager::currentGold);
-    EventManager::DealTextAmount(GoldManager::dealPrice);
+    EventManager::Bus().GoldTextAmount(GoldManager::currentGold);
+    EventManager::Bus().DealTextAmount(GoldManager::dealPrice);
     if (UIManager* ui = engine->FindObjectOfType<UIManager>(true)) ui->ChangeChiselImage();
 }
 

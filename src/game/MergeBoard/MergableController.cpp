@@ -17,10 +17,10 @@
 
 namespace ww {
 
-void MergableController::OnEnable() { EventManager::BlockTouchState.Add(this, &MergableController::BlockTouchState); }
+void MergableController::OnEnable() { EventManager::Bus().BlockTouchState.Add(this, &MergableController::BlockTouchState); }
 
 void MergableController::OnDisable() {
-    EventManager::BlockTouchState.Remove(this, &MergableController::BlockTouchState);
+    EventManager::Bus().BlockTouchState.Remove(this, &MergableController::BlockTouchState);
 }
 
 Collider* MergableController::OwnCollider() const { return GetComponent<Collider>(); }

@@ -15,13 +15,13 @@
 namespace ww {
 
 void MergableSpawner::OnEnable() {
-    EventManager::SpawnMergable.Add(this, &MergableSpawner::SpawnMergables);
-    EventManager::SavedMergablesSpawn.Add(this, &MergableSpawner::SavedMergablesSpawn);
+    EventManager::Bus().SpawnMergable.Add(this, &MergableSpawner::SpawnMergables);
+    EventManager::Bus().SavedMergablesSpawn.Add(this, &MergableSpawner::SavedMergablesSpawn);
 }
 
 void MergableSpawner::OnDisable() {
-    EventManager::SpawnMergable.Remove(this, &MergableSpawner::SpawnMergables);
-    EventManager::SavedMergablesSpawn.Remove(this, &MergableSpawner::SavedMergablesSpawn);
+    EventManager::Bus().SpawnMergable.Remove(this, &MergableSpawner::SpawnMergables);
+    EventManager::Bus().SavedMergablesSpawn.Remove(this, &MergableSpawner::SavedMergablesSpawn);
 }
 
 void MergableSpawner::SpawnMergables(bool isMergableDetermined, int desiredMergableLevel,

@@ -70,7 +70,7 @@ void MergeController::Merge(MergableController* offgrid, MergableController* ong
 
     const Handle<GridElement> cell(gridElement);
     SetCellCollider(cell, false);
-    EventManager::DropButtonInteractiveState(false);
+    EventManager::Bus().DropButtonInteractiveState(false);
 
     const glm::vec3 at = gridElement->sceneObject().Position();
     Handle<SceneObject> first, second;
@@ -96,7 +96,7 @@ void MergeController::Merge(MergableController* offgrid, MergableController* ong
         run->finished = true;
         MergeController* self = merger.Get();
         if (self) self->_mergesInProgress = std::max(0, self->_mergesInProgress - 1);
-        if (!self || self->_mergesInProgress == 0) EventManager::DropButtonInteractiveState(true);
+        if (!self || self->_mergesInProgress == 0) EventManager::Bus().DropButtonInteractiveState(true);
         DestroyEffect(first);
         DestroyEffect(second);
     };
@@ -124,7 +124,7 @@ void MergeController::Merge(MergableController* offgrid, MergableController* ong
         .AppendCallback([a, cell, m, second, run, merger, finish] {
             run->tailStarted = true;
             RemoveTool(a);
-            EventManager::SpawnMergable(true, m + 1, cell.Get(), false);
+            EventManager::Bus().SpawnMergable(true, m + 1, cell.Get(), false);
             SetCellCollider(cell, true);
             // The rest of the merge outlives the tools it started from, so it runs on a timeline
             // of its own (a sequence dies with the objects its steps move).
@@ -132,7 +132,7 @@ void MergeController::Merge(MergableController* offgrid, MergableController* ong
             Tweens::Sequence(self ? &self->sceneObject() : nullptr)
                 .AppendInterval(0.3f)
                 .AppendCallback([second] {
-                    EventManager::GreyButtonSetActive();
+                    EventManager::Bus().GreyButtonSetActive();
                     PlayEffect(second);
                 })
                 .AppendInterval(0.4f)

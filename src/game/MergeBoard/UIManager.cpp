@@ -34,19 +34,19 @@ void PlaySound(AudioManager::AudioEnums sound, float volume) {
 }  // namespace
 
 void UIManager::OnEnable() {
-    EventManager::CanvasSetter.Add(this, &UIManager::CanvasSetter);
-    EventManager::GoldTextAmount.Add(this, &UIManager::ChangeGoldText);
-    EventManager::DealTextAmount.Add(this, &UIManager::ChangeDealText);
-    EventManager::DropButtonInteractiveState.Add(this, &UIManager::ButtonInteractibleState);
-    EventManager::GreyButtonSetActive.Add(this, &UIManager::GreyButtonSetActive);
+    EventManager::Bus().CanvasSetter.Add(this, &UIManager::CanvasSetter);
+    EventManager::Bus().GoldTextAmount.Add(this, &UIManager::ChangeGoldText);
+    EventManager::Bus().DealTextAmount.Add(this, &UIManager::ChangeDealText);
+    EventManager::Bus().DropButtonInteractiveState.Add(this, &UIManager::ButtonInteractibleState);
+    EventManager::Bus().GreyButtonSetActive.Add(this, &UIManager::GreyButtonSetActive);
 }
 
 void UIManager::OnDisable() {
-    EventManager::CanvasSetter.Remove(this, &UIManager::CanvasSetter);
-    EventManager::GoldTextAmount.Remove(this, &UIManager::ChangeGoldText);
-    EventManager::DealTextAmount.Remove(this, &UIManager::ChangeDealText);
-    EventManager::DropButtonInteractiveState.Remove(this, &UIManager::ButtonInteractibleState);
-    EventManager::GreyButtonSetActive.Remove(this, &UIManager::GreyButtonSetActive);
+    EventManager::Bus().CanvasSetter.Remove(this, &UIManager::CanvasSetter);
+    EventManager::Bus().GoldTextAmount.Remove(this, &UIManager::ChangeGoldText);
+    EventManager::Bus().DealTextAmount.Remove(this, &UIManager::ChangeDealText);
+    EventManager::Bus().DropButtonInteractiveState.Remove(this, &UIManager::ButtonInteractibleState);
+    EventManager::Bus().GreyButtonSetActive.Remove(this, &UIManager::GreyButtonSetActive);
 }
 
 void UIManager::OnStart() {
@@ -140,7 +140,7 @@ void UIManager::DealHandler() {
         {
             // The new tool in the layout and the gold paid for it reach the disk together.
             const auto purchase = GameStores::Action();
-            EventManager::SpawnMergable(false, 1, nullptr, true);
+            EventManager::Bus().SpawnMergable(false, 1, nullptr, true);
             GoldManager::TakeGold();
         }
         // Loud enough to hear over the music: a purchase is the player's reward for the gold.
@@ -163,7 +163,7 @@ void UIManager::DropHandler() {
     for (ClampElement* clamp : engine().FindObjectsOfType<ClampElement>()) clamp->EnableCollider(true);
     if (CameraController* camera = CameraController::Instance()) camera->ShiftCameraDown();
     if (MergableManager* mergables = MergableManager::Instance()) mergables->dropState = DropState::DROP;
-    EventManager::MergableDrop();
+    EventManager::Bus().MergableDrop();
     StageController::onlyOnce = false;
     MergableDrop::canDrop = true;
     CanvasSetter(CanvasTypes::ButtonCanvas, false);

@@ -23,8 +23,8 @@ void GameManager::InitializeGame(bool spawn, bool b) { StartRoutine(InitializeGa
 
 Routine GameManager::InitializeGameCor(bool spawn, bool /*b*/) {
     // 1. Stage and grid of the current level; the stage reports itself when it is enabled.
-    EventManager::SpawnLevel();
-    EventManager::GridSpawn();
+    EventManager::Bus().SpawnLevel();
+    EventManager::Bus().GridSpawn();
     co_await WaitUntil{[] { return static_cast<bool>(LevelController::isSpawned); }};
 
     // 2.
@@ -35,17 +35,17 @@ Routine GameManager::InitializeGameCor(bool spawn, bool /*b*/) {
     const bool hasTools = mergables && !mergables->mergables.empty();
     if (spawn) {
         if (GridManager* grid = GridManager::Instance()) grid->ResetGrids();
-        EventManager::SpawnMergable(false, 1, nullptr, true);
+        EventManager::Bus().SpawnMergable(false, 1, nullptr, true);
     } else if (TutorialManager::TutorialState != 0 || hasTools) {
-        EventManager::SavedMergablesSpawn(0.0f);
+        EventManager::Bus().SavedMergablesSpawn(0.0f);
         // Past the tenth level every board is bought anew: an empty board and too little gold
         // for a tool would leave nothing to play with.
         const bool stranded = LevelManager::CurrentLevel > LevelManager::kLastTunedLevel && mergables &&
                               mergables->allMergableSaves.Count() == 0 &&
                               GoldManager::currentGold < GoldManager::dealPrice;
-        if (stranded) EventManager::SpawnMergable(false, 1, nullptr, true);
+        if (stranded) EventManager::Bus().SpawnMergable(false, 1, nullptr, true);
     } else {
-        EventManager::SpawnMergable(false, 1, nullptr, true);
+        EventManager::Bus().SpawnMergable(false, 1, nullptr, true);
     }
     co_await WaitForSeconds{1.0f};
 
@@ -54,13 +54,13 @@ Routine GameManager::InitializeGameCor(bool spawn, bool /*b*/) {
     // restart goes on to its end instead: the buttons stay away and the level-end panel comes.
     LevelManager* levels = LevelManager::Instance();
     const bool finished = levels && levels->IsStageFinished();
-    EventManager::DropButtonInteractiveState(true);
-    EventManager::GreyButtonSetActive();
-    EventManager::CanvasSetter(CanvasTypes::LoadingCanvas, false);
-    EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, !finished);
-    EventManager::CanvasSetter(CanvasTypes::MoneyCanvas, true);
-    EventManager::CanvasSetter(CanvasTypes::NextLevelCanvas, false);
-    EventManager::CanvasSetter(CanvasTypes::SettingsCanvas, true);
+    EventManager::Bus().DropButtonInteractiveState(true);
+    EventManager::Bus().GreyButtonSetActive();
+    EventManager::Bus().CanvasSetter(CanvasTypes::LoadingCanvas, false);
+    EventManager::Bus().CanvasSetter(CanvasTypes::ButtonCanvas, !finished);
+    EventManager::Bus().CanvasSetter(CanvasTypes::MoneyCanvas, true);
+    EventManager::Bus().CanvasSetter(CanvasTypes::NextLevelCanvas, false);
+    EventManager::Bus().CanvasSetter(CanvasTypes::SettingsCanvas, true);
     if (finished) levels->StageCompleted();
 }
 

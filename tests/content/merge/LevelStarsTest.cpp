@@ -51,7 +51,7 @@ protected:
     [[nodiscard]] UIManager* Ui() { return engine().FindObjectOfType<UIManager>(true); }
     // The panel as the level end opens it: how many stars shine, and its caption.
     std::pair<int, std::string> OpenPanel() {
-        EventManager::CanvasSetter(CanvasTypes::NextLevelCanvas, true);
+        EventManager::Bus().CanvasSetter(CanvasTypes::NextLevelCanvas, true);
         Frames(1);
         int lit = 0;
         for (int i = 0; i < 3; ++i) {
@@ -62,7 +62,7 @@ protected:
         SceneObject* caption = engine().Find("StarsCaption");
         EXPECT_NE(caption, nullptr);
         const std::string text = caption ? caption->GetComponent<Text>()->GetText() : "";
-        EventManager::CanvasSetter(CanvasTypes::NextLevelCanvas, false);
+        EventManager::Bus().CanvasSetter(CanvasTypes::NextLevelCanvas, false);
         Frames(1);
         return {lit, text};
     }

@@ -158,7 +158,7 @@ TEST_F(StageTemplatesTest, ADropUnderEachColumnFinishesLevelOne) {
                 c->mergableController.Reset();
             }
         }
-        EventManager::SavedMergablesSpawn(0.0f);
+        EventManager::Bus().SavedMergablesSpawn(0.0f);
         Seconds(0.5);
         ASSERT_EQ(mergables->LiveMergables().size(), 1u);
         Ui()->DropHandler();

@@ -173,7 +173,7 @@ TEST(TweenSystemRegistry, ALaterEngineAtTheSameAddressStartsWithNoTweens) {
     Tweens::Value(engine->CreateObject("o"), 0.0f, 1.0f, 10.0f, [&](float v) { leftover = v; });
     Tweens::Value(nullptr, 0.0f, 1.0f, 10.0f, [&](float v) { leftover = v; }, {.id = "stale"});
     engine->RunFrames(1);
-    engine.reset();  // the registry keeps its system; nothing runs it any more
+    engine.reset();  // its tween system goes with it
     engine.emplace(Deterministic());
     ASSERT_EQ(&*engine, first);
     TweenSystem& fresh = TweenSystem::Of(*engine);

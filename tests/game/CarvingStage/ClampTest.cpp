@@ -47,7 +47,7 @@ TEST_F(ClampTest, ACutAfterTheRememberedToolIsGoneShattersNoOne) {
     Enter(clamp, *stage.pieceList[0]);
     EXPECT_TRUE(clamp.isCompleted);
     EXPECT_FALSE(second->IsShattering());
-    EventManager::MakeMergableNull();
+    EventManager::Bus().MakeMergableNull();
     EXPECT_FALSE(clamp.RemembersTool()) << "the return to the board forgets it";
 }
 

@@ -145,7 +145,7 @@ TEST_F(StageEffectsTest, TheLevelEndRunsOnceAndStopsTheStagesSpins) {
     reveal->AddTrigger("Trigger");
     reveal->AddState({.name = "Hidden"});
     int panels = 0;
-    const auto token = EventManager::CanvasSetter.Add([&panels](CanvasTypes type, bool open) {
+    const auto token = EventManager::Bus().CanvasSetter.Add([&panels](CanvasTypes type, bool open) {
         if (type == CanvasTypes::NextLevelCanvas && open) ++panels;
     });
     Template tpl{.name = "Stage", .build = [&](SceneObject& root) {
@@ -182,7 +182,7 @@ TEST_F(StageEffectsTest, TheLevelEndRunsOnceAndStopsTheStagesSpins) {
     Seconds(3.0);
     EXPECT_EQ(panels, 1) << "once per level";
     EXPECT_EQ(Sounds(AudioManager::AudioEnums::LevelEnd), 1);
-    EventManager::CanvasSetter.Remove(token);
+    EventManager::Bus().CanvasSetter.Remove(token);
 }
 
 }  // namespace

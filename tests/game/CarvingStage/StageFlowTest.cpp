@@ -22,11 +22,11 @@ protected:
     }
     int returns = 0;
     void CountReturns() {
-        token_ = EventManager::SavedMergablesSpawn.Add([this](float) { ++returns; });
+        token_ = EventManager::Bus().SavedMergablesSpawn.Add([this](float) { ++returns; });
     }
     // The bus is static: the counter leaves it with the run it counts in.
     void OnRunEnding() override {
-        EventManager::SavedMergablesSpawn.Remove(token_);
+        EventManager::Bus().SavedMergablesSpawn.Remove(token_);
         token_ = {};
         MergeSceneFixture::OnRunEnding();
     }

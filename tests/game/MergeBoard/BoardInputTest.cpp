@@ -57,7 +57,7 @@ TEST_F(BoardInputTest, DropWaitsForTheRestoreToPlaceEveryTool) {
     Mergables()->ClearAll();
     Grid()->ResetGrids();
     Frames(1);
-    EventManager::SavedMergablesSpawn(0.05f);
+    EventManager::Bus().SavedMergablesSpawn(0.05f);
     Ui()->DropHandler();  // a press in the very frame the restore began
     EXPECT_EQ(Mergables()->dropState, DropState::GRID) << "refused";
     while (Tools().size() < layout.size()) {
@@ -68,18 +68,18 @@ TEST_F(BoardInputTest, DropWaitsForTheRestoreToPlaceEveryTool) {
     EXPECT_EQ(Tools().size(), layout.size());
 
     // The merge sequence's lock still holds on its own.
-    EventManager::DropButtonInteractiveState(false);
+    EventManager::Bus().DropButtonInteractiveState(false);
     EXPECT_FALSE(Ui()->dropButton->interactable);
     Frames(2);
     EXPECT_FALSE(Ui()->dropButton->interactable);
-    EventManager::DropButtonInteractiveState(true);
+    EventManager::Bus().DropButtonInteractiveState(true);
     EXPECT_TRUE(Ui()->dropButton->interactable);
 
     // A restore cut short by the level's end leaves nothing locked.
     Mergables()->ClearAll();
     Grid()->ResetGrids();
     Frames(1);
-    EventManager::SavedMergablesSpawn(0.05f);
+    EventManager::Bus().SavedMergablesSpawn(0.05f);
     Levels()->DestroyCurrentLevel();
     RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
     Settle();

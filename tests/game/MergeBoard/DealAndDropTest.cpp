@@ -100,7 +100,7 @@ TEST_F(DealAndDropTest, ARefusedDealOnlyPlaysTheMissSoundAndShakesOnce) {
 
 TEST_F(DealAndDropTest, AFullBoardRefusesWhateverTheGold) {
     StartWithGold(100000);
-    for (int i = 0; i < 15; ++i) EventManager::SpawnMergable(false, 1, nullptr, true);
+    for (int i = 0; i < 15; ++i) EventManager::Bus().SpawnMergable(false, 1, nullptr, true);
     PressDeal();
     EXPECT_EQ(Tools().size(), 15u);
     EXPECT_EQ(GoldManager::currentGold, 100000);
@@ -116,8 +116,8 @@ TEST_F(DealAndDropTest, TheGreyCoverFollowsTheToolCountNotTheFreeCells) {
         return ids;
     };
     StartWithGold(100000);
-    for (int i = 0; i < 15; ++i) EventManager::SpawnMergable(false, 1, nullptr, true);
-    EventManager::GreyButtonSetActive();
+    for (int i = 0; i < 15; ++i) EventManager::Bus().SpawnMergable(false, 1, nullptr, true);
+    EventManager::Bus().GreyButtonSetActive();
     EXPECT_TRUE(GreyShown());
     PressDeal();
     EXPECT_EQ(Tools().size(), 16u) << "the deal itself only needs a free cell";
@@ -126,8 +126,8 @@ TEST_F(DealAndDropTest, TheGreyCoverFollowsTheToolCountNotTheFreeCells) {
 TEST_F(DealAndDropTest, OnASmallFullBoardTheCoverStaysHiddenWhileDealsAreRefused) {
     config.cellIds = [](int) { return std::vector<glm::vec2>{{0, 0}, {1, 0}}; };
     StartWithGold(100000);
-    EventManager::SpawnMergable(false, 1, nullptr, true);
-    EventManager::SpawnMergable(false, 1, nullptr, true);
+    EventManager::Bus().SpawnMergable(false, 1, nullptr, true);
+    EventManager::Bus().SpawnMergable(false, 1, nullptr, true);
     PressDeal();
     EXPECT_EQ(Sounds(AudioManager::AudioEnums::MissClick), 1);
     EXPECT_FALSE(GreyShown());
@@ -237,14 +237,14 @@ TEST(GoldManagerTest, AddGoldSavesAndAnnounces) {
     Engine engine;
     GameStores::Open({});
     int shown = -1;
-    const auto token = EventManager::GoldTextAmount.Add([&](int g) { shown = g; });
+    const auto token = EventManager::Bus().GoldTextAmount.Add([&](int g) { shown = g; });
     GoldManager::AddGold(25);
     EXPECT_EQ(GoldManager::currentGold, 125);
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentGold, -1), 125);
     EXPECT_EQ(shown, 125);
     GoldManager::ChangeGoldAmount(5);
     EXPECT_EQ(shown, 130);
-    EventManager::GoldTextAmount.Remove(token);
+    EventManager::Bus().GoldTextAmount.Remove(token);
 }
 
 }  // namespace

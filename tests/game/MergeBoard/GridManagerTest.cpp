@@ -95,7 +95,7 @@ TEST_F(GridSpawnTest, EachLevelGetsItsOwnRegistryAtTheAnchor) {
 
     engine().Destroy(&engine().FindObjectOfType<GridParent>()->sceneObject());
     LevelManager::CurrentLevel = 2;
-    EventManager::GridSpawn();
+    EventManager::Bus().GridSpawn();
     EXPECT_EQ(Cell(2, 4), nullptr) << "an id of the old level finds no cell";
     ASSERT_NE(Cell(7, 7), nullptr);
     EXPECT_EQ(Grid()->allGrids.Count(), 15u);

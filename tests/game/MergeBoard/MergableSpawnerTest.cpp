@@ -25,7 +25,7 @@ protected:
 
 TEST_F(MergableSpawnerTest, AFreshToolHasTheLevelsTierWhateverWasAsked) {
     LevelManager::CurrentLevel = 3;
-    EventManager::SpawnMergable(false, 7, nullptr, true);
+    EventManager::Bus().SpawnMergable(false, 7, nullptr, true);
     ASSERT_EQ(Tools().size(), 1u);
     MergableController* tool = Tools()[0];
     EXPECT_EQ(tool->Tier(), 3);
@@ -63,11 +63,11 @@ TEST_F(MergableSpawnerTest, RequestedTiersAreClampedToTheTable) {
 }
 
 TEST_F(MergableSpawnerTest, NoFreeCellCreatesNothingAndTheTraceStops) {
-    for (int i = 0; i < 15; ++i) EventManager::SpawnMergable(false, 1, nullptr, true);
+    for (int i = 0; i < 15; ++i) EventManager::Bus().SpawnMergable(false, 1, nullptr, true);
     ASSERT_EQ(Tools().size(), 15u);
     EXPECT_TRUE(Grid()->AllGridOccupiedCheck());
     Log().Clear();
-    EventManager::SpawnMergable(false, 1, nullptr, true);
+    EventManager::Bus().SpawnMergable(false, 1, nullptr, true);
     EXPECT_EQ(Tools().size(), 15u);
     EXPECT_EQ(Trace(), (std::vector<std::string>{"MAXLEVE2L", "MAXLEVE3L"}));
 }
@@ -98,7 +98,7 @@ TEST_F(MergableSpawnerTest, RestoreBuildsTheSavedLayoutOneToolPerFrameInOrder) {
     const std::vector<std::pair<glm::vec2, int>> layout = {{{2, 4}, 3}, {{0, 0}, 1}, {{1, 2}, 5}, {{0, 3}, 2}};
     for (auto& [id, tier] : layout) Mergables()->allMergableSaves.Add(id, tier);
 
-    EventManager::SavedMergablesSpawn(0.0f);
+    EventManager::Bus().SavedMergablesSpawn(0.0f);
     for (std::size_t n = 1; n <= layout.size(); ++n) {
         ASSERT_EQ(Tools().size(), n) << "one tool per frame";
         const auto& [id, tier] = layout[n - 1];
@@ -116,7 +116,7 @@ TEST_F(MergableSpawnerTest, ASavedIdWithoutACellIsLeftOutOfTheLayoutWithOneError
     Mergables()->allMergableSaves.Add({9, 9}, 2);
     Mergables()->allMergableSaves.Add({1, 1}, 2);
     Mergables()->allMergableSaves.Add({8, 9}, 3);
-    EventManager::SavedMergablesSpawn(0.0f);
+    EventManager::Bus().SavedMergablesSpawn(0.0f);
     Frames(3);
     ASSERT_EQ(Tools().size(), 1u);
     EXPECT_EQ(ToolOn(1, 1)->Tier(), 2);
@@ -139,10 +139,10 @@ TEST_F(MergableSpawnerTest, OutlinesFollowTheDraggedToolsTier) {
 TEST_F(MergableSpawnerTest, BlockTouchStateSwitchesEveryToolsCollider) {
     MergableController* a = Place(0, 0, 1);
     MergableController* b = Place(1, 0, 4);
-    EventManager::BlockTouchState(false);
+    EventManager::Bus().BlockTouchState(false);
     EXPECT_FALSE(a->OwnCollider()->Enabled());
     EXPECT_FALSE(b->OwnCollider()->Enabled());
-    EventManager::BlockTouchState(true);
+    EventManager::Bus().BlockTouchState(true);
     EXPECT_TRUE(a->OwnCollider()->Enabled());
     EXPECT_TRUE(b->OwnCollider()->Enabled());
 }

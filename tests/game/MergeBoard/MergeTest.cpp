@@ -34,7 +34,7 @@ protected:
 TEST_F(MergeSequenceTest, TwoTierOneToolsBecomeOneTierTwoToolWithTheFullSequence) {
     Begin();
     int greyRefreshes = 0;
-    const auto token = EventManager::GreyButtonSetActive.Add([&] { ++greyRefreshes; });
+    const auto token = EventManager::Bus().GreyButtonSetActive.Add([&] { ++greyRefreshes; });
     MergableController* b = Place(2, 4, 1);
     MergableController* a = Place(0, 0, 1);
     Settle();
@@ -102,7 +102,7 @@ TEST_F(MergeSequenceTest, TwoTierOneToolsBecomeOneTierTwoToolWithTheFullSequence
     EXPECT_TRUE(DropPressable());
     Frames(1);
     EXPECT_TRUE(engine().FindObjectsOfType<ParticleEffect>().empty()) << "the effects are gone at the end";
-    EventManager::GreyButtonSetActive.Remove(token);
+    EventManager::Bus().GreyButtonSetActive.Remove(token);
 }
 
 TEST_F(MergeSequenceTest, ANewTierOpensThePanelForTwoSecondsWithoutDragging) {

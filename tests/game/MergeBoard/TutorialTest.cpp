@@ -25,9 +25,9 @@ protected:
             Grid()->ResetGrids();
             MergableDrop::canDrop = false;
             Mergables()->dropState = DropState::GRID;
-            EventManager::SavedMergablesSpawn(0.0f);
+            EventManager::Bus().SavedMergablesSpawn(0.0f);
             Settle();
-            EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, true);
+            EventManager::Bus().CanvasSetter(CanvasTypes::ButtonCanvas, true);
         }
         Ui()->DealButtonObject()->SetActive(true);
         Tutorial()->handDealButton->SetActive(true);
@@ -267,7 +267,7 @@ TEST_F(TutorialTest, TheGuideToTheFirstPurchaseComesBackAfterARestart) {
         EXPECT_FALSE(Shown(Hand())) << "no merge gesture";
         EXPECT_EQ(Shown(tutorial->handDropButton.Get()), c.onDrop);
         EXPECT_EQ(Shown(tutorial->handDealButton.Get()), c.onDeal);
-        EventManager::CanvasSetter(CanvasTypes::ButtonCanvas, false);  // a drop
+        EventManager::Bus().CanvasSetter(CanvasTypes::ButtonCanvas, false);  // a drop
         Frames(1);
         EXPECT_FALSE(Shown(tutorial->handDropButton.Get()));
         EXPECT_FALSE(Shown(tutorial->handDealButton.Get()));

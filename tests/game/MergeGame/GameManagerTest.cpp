@@ -51,7 +51,7 @@ TEST_F(GameStartTest, FirstStartFixesTheFrameRateAndSpawnsOneFreshToolBeforeOpen
 TEST_F(GameStartTest, EveryLevelOpensWithDropPressable) {
     SaveProgress(1, {{{0, 0}, 2}});
     StartGame();
-    EventManager::DropButtonInteractiveState(false);
+    EventManager::Bus().DropButtonInteractiveState(false);
     Levels()->DestroyCurrentLevel();
     RunUntil([this] { return Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas) && !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
     EXPECT_EQ(LevelManager::CurrentLevel, 2);
@@ -84,16 +84,16 @@ protected:
     }
     void Record() {
         auto note = [this](std::string what) { raised.push_back({std::move(what), engine().time().time}); };
-        Listen(EventManager::SpawnLevel, [note] { note("SpawnLevel"); });
-        Listen(EventManager::GridSpawn, [note] { note("GridSpawn"); });
-        Listen(EventManager::GreyButtonSetActive, [note] { note("GreyButtonSetActive"); });
-        Listen(EventManager::SavedMergablesSpawn,
+        Listen(EventManager::Bus().SpawnLevel, [note] { note("SpawnLevel"); });
+        Listen(EventManager::Bus().GridSpawn, [note] { note("GridSpawn"); });
+        Listen(EventManager::Bus().GreyButtonSetActive, [note] { note("GreyButtonSetActive"); });
+        Listen(EventManager::Bus().SavedMergablesSpawn,
                [note](float interval) { note("SavedMergablesSpawn(" + std::to_string(interval) + ")"); });
-        Listen(EventManager::SpawnMergable, [note](bool determined, int tier, GridElement* cell, bool deal) {
+        Listen(EventManager::Bus().SpawnMergable, [note](bool determined, int tier, GridElement* cell, bool deal) {
             note("SpawnMergable(" + std::to_string(determined) + "," + std::to_string(tier) + "," +
                  (cell ? "cell" : "none") + "," + std::to_string(deal) + ")");
         });
-        Listen(EventManager::CanvasSetter, [note](CanvasTypes type, bool open) {
+        Listen(EventManager::Bus().CanvasSetter, [note](CanvasTypes type, bool open) {
             note("CanvasSetter(" + std::string(ToString(type)) + "," + std::to_string(open) + ")");
         });
     }

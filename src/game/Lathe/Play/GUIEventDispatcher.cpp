@@ -4,16 +4,7 @@
 
 namespace ww {
 
-GUIEventDispatcher& GUIEventDispatcher::Instance() {
-    static GUIEventDispatcher instance;
-    const Engine* engine = Engine::Current();
-    const std::uint64_t serial = engine ? engine->Serial() : 0;
-    if (serial != instance.runSerial_) {
-        instance.runSerial_ = serial;
-        instance.ClearEvent();
-    }
-    return instance;
-}
+GUIEventDispatcher& GUIEventDispatcher::Instance() { return CurrentState<GUIEventDispatcher>(); }
 
 void GUIEventDispatcher::RemoveEvent(GUIEventID eventId, Token token) {
     const auto it = allCallbacks.find(eventId);

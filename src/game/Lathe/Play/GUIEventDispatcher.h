@@ -1,7 +1,7 @@
 #pragma once
 // The lathe mode's HUD bus: the play states announce what happens, the HUD reacts, and neither
-// knows the other. One dispatcher serves the whole run; a new engine run starts with an empty map
-// (callbacks of an earlier run point at objects that are gone).
+// knows the other. Each engine has its own dispatcher (Engine::State), so a new engine starts with
+// an empty map and two engines never hear each other.
 //
 // Each id keeps its callbacks in registration order, repeats allowed. An id enters the map with
 // its first registration and leaves it when its last callback is removed or the map is cleared.
@@ -12,7 +12,6 @@
 #include "game/Lathe/Play/GUIEventID.h"
 
 #include <any>
-#include <cstdint>
 #include <functional>
 #include <map>
 
@@ -56,7 +55,6 @@ public:
 
 private:
     std::map<GUIEventID, Callbacks> allCallbacks;
-    std::uint64_t runSerial_ = 0;
 };
 
 // Reads an event parameter back as its documented type; the fallback when it is missing or of

@@ -27,14 +27,14 @@ std::optional<Touch> MouseTouch(const Input& input) {
 
 int TouchUtility::TouchCount() {
     Engine* engine = Engine::Current();
-    if (!enabled_ || engine == nullptr) return 0;
+    if (!Enabled() || engine == nullptr) return 0;
     const Input& input = engine->input();
     return input.TouchCount() + (MouseTouch(input) ? 1 : 0);
 }
 
 Touch TouchUtility::GetTouch(int index) {
     Engine* engine = Engine::Current();
-    if (!enabled_ || engine == nullptr || index < 0) return {};
+    if (!Enabled() || engine == nullptr || index < 0) return {};
     const Input& input = engine->input();
     if (index < input.TouchCount()) return input.Touches()[static_cast<std::size_t>(index)];
     if (index == input.TouchCount()) {

@@ -3,6 +3,7 @@
 // a touch with finger id -1 while its button is held (and in the frame it comes up) and no finger
 // is down, so a desktop window and the automation console paint exactly as a finger does.
 
+#include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 
 #include <optional>
@@ -13,9 +14,9 @@ class TouchUtility {
 public:
     static constexpr int MouseFingerId = -1;
 
-    // True from the first use on; nothing in the game switches it off.
-    [[nodiscard]] static bool Enabled() { return enabled_; }
-    static void SetEnabled(bool enabled) { enabled_ = enabled; }
+    // True from the first use on (per engine); nothing in the game switches it off.
+    [[nodiscard]] static bool Enabled() { return !CurrentState<Switch>().disabled; }
+    static void SetEnabled(bool enabled) { CurrentState<Switch>().disabled = !enabled; }
 
     // Zero while disabled or without an engine.
     [[nodiscard]] static int TouchCount();
@@ -27,7 +28,9 @@ public:
     [[nodiscard]] static std::optional<Touch> FirstTouchOffUI();
 
 private:
-    static inline bool enabled_ = true;
+    struct Switch {
+        bool disabled = false;
+    };
 };
 
 }  // namespace ww
