@@ -97,7 +97,7 @@ struct CarvingScene {
     }
     void Drop() {
         // Back on the board first, if a drop has just ended.
-        for (int i = 0; i < 300 && (!ww::StageController::onlyOnce || ww::StageController::IsReturning()); ++i) {
+        for (int i = 0; i < 300 && (!ww::StageController::Run().onlyOnce || ww::StageController::IsReturning()); ++i) {
             engine.Tick(kFrame);
         }
         for (int i = 0; i < 60 && Tools() < 15; ++i) engine.Tick(kFrame);

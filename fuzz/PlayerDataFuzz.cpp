@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const auto& dir = fuzz::ScratchDirectory("player");
-    PlayerData::FilePath = dir / PlayerData::kFileName;
+    PlayerData::Run().FilePath = dir / PlayerData::kFileName;
     fuzz::WriteFile(dir / PlayerData::kFileName, text);
     const PlayerData::LoadResult loaded = PlayerData::Load();
     if (loaded.record.levelIndex < 1 || loaded.record.moneyScore < 0) fuzz::Fail("a value escaped its range");

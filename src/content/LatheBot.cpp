@@ -114,7 +114,7 @@ private:
     // Where the chisel should be, as a path of points in the lathe's plane: in the air to the
     // left end, up into the wood, along the pattern to the right end, and down again.
     void PlanCut(const TurningState& state) {
-        const PatternShape* pattern = PatternShape::Current.Get();
+        const PatternShape* pattern = PatternShape::Run().Current;
         const SceneObject* chisel = state.Chisel();
         const ChiselShape* shape = chisel ? chisel->GetComponent<ChiselShape>() : nullptr;
         const TouchDragChisel* drag = chisel ? chisel->GetComponent<TouchDragChisel>() : nullptr;

@@ -69,8 +69,8 @@ public:
         std::snprintf(line, sizeof line,
                       "%d of %d levels played, level %d ready with %d gold and a deal of %d: %.1f s simulated in "
                       "%.2f s wall (%.0fx real time)",
-                      played_, levels_, LevelManager::CurrentLevel.Get(), GoldManager::currentGold.Get(),
-                      GoldManager::dealPrice.Get(), simulatedSeconds, wallSeconds, factor);
+                      played_, levels_, LevelManager::Run().CurrentLevel, GoldManager::Run().currentGold,
+                      GoldManager::Run().dealPrice, simulatedSeconds, wallSeconds, factor);
         out_ << line << '\n' << std::flush;
     }
 
@@ -78,7 +78,7 @@ public:
 
 private:
     void CountGold() {
-        const int gold = GoldManager::currentGold;
+        const int gold = GoldManager::Run().currentGold;
         if (goldSeen_ && gold > lastGold_) earned_ += gold - lastGold_;
         lastGold_ = gold;
         goldSeen_ = true;
@@ -93,8 +93,8 @@ private:
     void Stuck(const std::string& why) {
         std::string tiers;
         for (const MergableController* tool : RestingTools()) tiers += (tiers.empty() ? "" : " ") + std::to_string(tool->Tier());
-        out_ << "level " << LevelManager::CurrentLevel.Get() << ": stuck after " << drops_ << " drops, " << why << " (gold "
-             << GoldManager::currentGold.Get() << ", deal " << GoldManager::dealPrice.Get() << ", tiers on the board ["
+        out_ << "level " << LevelManager::Run().CurrentLevel << ": stuck after " << drops_ << " drops, " << why << " (gold "
+             << GoldManager::Run().currentGold << ", deal " << GoldManager::Run().dealPrice << ", tiers on the board ["
              << tiers << "]" << PressableButtons() << ")" << '\n'
              << std::flush;
         finished_ = true;
@@ -128,7 +128,7 @@ private:
 
         if (const auto pair = MergeablePair()) {
             // Dragging needs the run's first press; any tap gives it.
-            if (!MergableMovement::canTouch) {
+            if (!MergableMovement::Run().canTouch) {
                 Do({{"click", {{"x", 2}, {"y", 2}}}}, now, kAfterClick);
                 return;
             }
@@ -136,7 +136,7 @@ private:
             return;
         }
         const Button* drop = ui->dropButton.Get();
-        const bool canBuy = Shown(ui->DealButtonObject()) && GoldManager::currentGold >= GoldManager::dealPrice &&
+        const bool canBuy = Shown(ui->DealButtonObject()) && GoldManager::Run().currentGold >= GoldManager::Run().dealPrice &&
                             HasFreeCell();
         if (canBuy) {
             Do({{"click", "DealButton"}}, now, kAfterClick);
@@ -148,8 +148,8 @@ private:
         }
         if (drop && drop->interactable && Shown(ui->DropButtonObject())) {
             if (ToolCount() == 0) {
-                Stuck("an empty board and " + std::to_string(GoldManager::currentGold.Get()) + " gold for a deal of " +
-                      std::to_string(GoldManager::dealPrice.Get()));
+                Stuck("an empty board and " + std::to_string(GoldManager::Run().currentGold) + " gold for a deal of " +
+                      std::to_string(GoldManager::Run().dealPrice));
                 return;
             }
             ++drops_;
@@ -159,7 +159,7 @@ private:
 
     void EndLevel(double now) {
         char line[200];
-        const int level = LevelManager::CurrentLevel, held = GoldManager::currentGold, deal = GoldManager::dealPrice;
+        const int level = LevelManager::Run().CurrentLevel, held = GoldManager::Run().currentGold, deal = GoldManager::Run().dealPrice;
         const double seconds = now - levelStart_;
         std::snprintf(line, sizeof line, "level %d: %d drop%s, %lld gold earned, %.1f s, %d gold held, deal %d", level,
                       drops_, drops_ == 1 ? "" : "s", earned_, seconds, held, deal);
@@ -214,7 +214,7 @@ private:
     static std::optional<std::pair<glm::vec2, glm::vec2>> OutOfTheCut(Engine& engine) {
         const ClampElementController* clamps = engine.FindObjectOfType<ClampElementController>();
         const GridManager* grid = GridManager::Instance();
-        if (!clamps || !grid || !MergableMovement::canTouch) return std::nullopt;
+        if (!clamps || !grid || !MergableMovement::Run().canTouch) return std::nullopt;
         const auto open = [clamps](const GridElement& cell) {
             const ClampElement* nearest = nullptr;
             const float x = cell.sceneObject().Position().x;

@@ -6,7 +6,17 @@
 #include "content/ModeSwitch.h"
 #include "content/ServiceSetup.h"
 #include "engine/core/ScriptConsole.h"
+#include "game/CarvingStage/LevelController.h"
+#include "game/CarvingStage/MergableDrop.h"
+#include "game/CarvingStage/StageController.h"
 #include "game/Foundation/GameStores.h"
+#include "game/Lathe/Geometry/AccuracyEvaluator.h"
+#include "game/Lathe/Geometry/PatternShape.h"
+#include "game/Lathe/Play/PlayerData.h"
+#include "game/MergeBoard/GoldManager.h"
+#include "game/MergeBoard/LevelManager.h"
+#include "game/MergeBoard/MergableMovement.h"
+#include "game/MergeBoard/TutorialManager.h"
 #include "game/MergeGame/MergeStateDump.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
@@ -15,6 +25,17 @@
 #include "engine/ui/UISystem.h"
 
 namespace ww {
+namespace {
+
+// A mode built afresh (not woken from where it was left) starts its modules' values as a new
+// engine would, so that a scene destroyed and built again plays as the first one did; its
+// progress comes back from the stores.
+template <class... Values>
+void StartAfresh(Engine& engine) {
+    ((engine.State<Values>() = Values{}), ...);
+}
+
+}  // namespace
 
 GameSystems::~GameSystems() {
     if (!engine_) return;
@@ -49,12 +70,16 @@ void RegisterScenes(Engine& engine, const AppContext& context) {
     // Both modes start the outside services (once a run) and get the button to the other mode.
     engine.RegisterScene(kMergeMode, [context](Engine& e) {
         if (WakeParkedMode(e, kMergeMode)) return RememberMode(context.dataDirectory, kMergeMode);
+        StartAfresh<GoldManager::RunValues, LevelManager::RunValues, TutorialManager::RunValues,
+                    MergableMovement::RunValues, MergableDrop::RunValues, LevelController::RunValues,
+                    StageController::RunValues>(e);
         BuildMergeScene(e, context);
         AddServiceObjects(e, context.dataDirectory);
         AddModeSwitch(e, kMergeMode, context.dataDirectory);
     });
     engine.RegisterScene(kLatheMode, [context](Engine& e) {
         if (WakeParkedMode(e, kLatheMode)) return RememberMode(context.dataDirectory, kLatheMode);
+        StartAfresh<AccuracyEvaluator::RunValues, PatternShape::RunValues, PlayerData::RunValues>(e);
         BuildLatheScene(e, context);
         AddServiceObjects(e, context.dataDirectory);
         AddModeSwitch(e, kLatheMode, context.dataDirectory);

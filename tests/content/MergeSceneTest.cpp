@@ -127,7 +127,7 @@ TEST_F(MergeSceneTest, FirstStartShowsTheHudWithOneToolOfTheFirstTier) {
     EXPECT_FALSE(Ui()->IsCanvasOpen(CanvasTypes::NextLevelCanvas));
     EXPECT_EQ(Ui()->_goldText->GetText(), "100");
     EXPECT_EQ(Ui()->_dealText->GetText(), "<sprite=0>100");
-    EXPECT_TRUE(LevelController::isSpawned);
+    EXPECT_TRUE(LevelController::Run().isSpawned);
 }
 
 // At launch the loading screen goes on screen before the board is made, and it is the very
@@ -281,7 +281,7 @@ TEST_F(MergeSceneTest, DraggingOneToolOntoItsTwinMergesThem) {
     ASSERT_NE(ToolOn(0, 0), nullptr);
     ASSERT_NE(ToolOn(1, 0), nullptr);
     Tap(glm::vec2(270.0f, 480.0f));  // the first press of a run is what enables dragging
-    ASSERT_TRUE(MergableMovement::canTouch);
+    ASSERT_TRUE(MergableMovement::Run().canTouch);
 
     MergableController* dragged = ToolOn(0, 0);
     float heldZ = 0.0f;
@@ -297,7 +297,7 @@ TEST_F(MergeSceneTest, DraggingOneToolOntoItsTwinMergesThem) {
     EXPECT_EQ(ToolOn(1, 0)->Tier(), 2);
     EXPECT_EQ(ToolOn(0, 0), nullptr);
     EXPECT_EQ(Mergables()->LiveMergables().size(), 2u);
-    EXPECT_EQ(LevelManager::MergableLevel, 2);
+    EXPECT_EQ(LevelManager::Run().MergableLevel, 2);
 }
 
 TEST_F(MergeSceneTest, DealIsBoughtByTappingItsButtonOnScreen) {
@@ -305,7 +305,7 @@ TEST_F(MergeSceneTest, DealIsBoughtByTappingItsButtonOnScreen) {
     Start();
     TapObject(*Ui()->DealButtonObject());
     EXPECT_EQ(Mergables()->LiveMergables().size(), 2u);
-    EXPECT_EQ(GoldManager::currentGold, 150);
+    EXPECT_EQ(GoldManager::Run().currentGold, 150);
     EXPECT_EQ(Ui()->_dealText->GetText(), "<sprite=0>110");
     EXPECT_EQ(audio_.Count(AudioEventKind::OneShot, "Pop"), 1);
 }
@@ -347,12 +347,12 @@ TEST_F(MergeSceneTest, ContinueStartsTheNextLevelOnceHoweverOftenItIsPressed) {
     ASSERT_NE(next, nullptr);
     TapObject(*next);
     EXPECT_FALSE(Ui()->IsCanvasOpen(CanvasTypes::NextLevelCanvas));
-    EXPECT_EQ(LevelManager::CurrentLevel, 2);
+    EXPECT_EQ(LevelManager::Run().CurrentLevel, 2);
     next->GetComponent<Button>()->Click();  // a second press while the level is torn down
     const double until = engine().time().time + 8.0;
     while (!Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas) && engine().time().time < until) engine().Tick(kFrame);
     Seconds(0.5);
-    EXPECT_EQ(LevelManager::CurrentLevel, 2);
+    EXPECT_EQ(LevelManager::Run().CurrentLevel, 2);
     EXPECT_EQ(Ui()->_chiselText->GetText(), "2");
     // The tier-1 tool of the finished level is gone; the tier-2 one is rebuilt on the new board.
     ASSERT_EQ(Mergables()->LiveMergables().size(), 1u);

@@ -58,7 +58,7 @@ TEST_P(DiskFaultScene, TheGamePlaysOnTheLastGoodFileStaysAndOneErrorSaysWhy) {
         game.Buy();
         SaveStore::WaitForAllWrites();  // the purchases' writes have met the faulty disk
         EXPECT_EQ(game.Tools(), before + 2) << "the purchases went through in play";
-        EXPECT_EQ(GoldManager::currentGold.Get(), 5000 - 100 - 110);
+        EXPECT_EQ(GoldManager::Run().currentGold, 5000 - 100 - 110);
         EXPECT_EQ(ReadAll(data / "save.json"), lastGood) << "the last good file, untouched";
         for (const auto& entry : fs::directory_iterator(data)) {
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "a temporary is left";

@@ -129,7 +129,7 @@ struct Soak {
         while (!bot->Finished() && drops + counter.drops < targetDrops) {
             bot->BeforeFrame(engine);
             engine.Tick(0.0f);
-            const int level = LevelManager::CurrentLevel;
+            const int level = LevelManager::Run().CurrentLevel;
             if (level != lastLevel) {
                 lastLevel = level;
                 waitingForHud = true;

@@ -40,7 +40,7 @@ void DropTally::OnEnable() { EventManager::Bus().MergableDrop.Add(this, &DropTal
 void DropTally::OnDisable() { EventManager::Bus().MergableDrop.Remove(this, &DropTally::Count); }
 
 void DropTally::Count() {
-    const int level = LevelManager::CurrentLevel;
+    const int level = LevelManager::Run().CurrentLevel;
     const int drops = DropsOf(level);
     const auto drop = GameStores::Action();  // one write for the drop
     GameStores::Save().Set(SaveKeys::LevelDropsLevel, level);
@@ -48,7 +48,7 @@ void DropTally::Count() {
 }
 
 void LevelStars::OnEnable() {
-    const int drops = DropTally::DropsOf(LevelManager::CurrentLevel);
+    const int drops = DropTally::DropsOf(LevelManager::Run().CurrentLevel);
     const int sections = static_cast<int>(engine().FindObjectsOfType<ClampElement>(true).size());
     // A level finished before drops were counted (an older save) shows its stars as it did.
     const int earned = drops > 0 ? MergeLevelStars(drops, sections) : 3;

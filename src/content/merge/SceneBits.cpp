@@ -24,7 +24,7 @@ ParticleEffect* AddEffect(SceneObject& parent, std::string name, const glm::vec3
 }
 
 void LevelLabel::OnUpdate() {
-    const int level = LevelManager::CurrentLevel;
+    const int level = LevelManager::Run().CurrentLevel;
     if (level == shown_) return;
     if (Text* text = GetComponent<Text>()) {
         text->SetText(prefix + std::to_string(level));

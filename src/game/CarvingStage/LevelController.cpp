@@ -12,7 +12,7 @@
 namespace ww {
 
 void LevelController::OnEnable() {
-    isSpawned = true;
+    Run().isSpawned = true;
 }
 
 bool LevelController::IsCarvedThrough() const {

@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
-#include "game/Foundation/PerRun.h"
+#include "engine/core/Engine.h"
 
 #include <vector>
 
@@ -15,8 +15,12 @@ class BarkRotate;
 
 class LevelController : public Component {
 public:
-    // Set when any level controller is enabled; never cleared in a run.
-    static inline PerRun<bool> isSpawned{false};
+    // This engine's values (Engine::State); a fresh build of the board starts them again.
+    struct RunValues {
+        // Set when any level controller is enabled; never cleared in a run.
+        bool isSpawned = false;
+    };
+    [[nodiscard]] static RunValues& Run() { return CurrentState<RunValues>(); }
 
     std::vector<Handle<SceneObject>> _confettis;  // editor value
     Handle<Animator> _fakeMesh;                   // editor value; trigger "Trigger"

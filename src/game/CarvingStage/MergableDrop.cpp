@@ -57,7 +57,7 @@ void MergableDrop::OnEnable() {
     // A tool that joins the board while a drop is under way (a restore still placing tools
     // when Drop was pressed) would otherwise sit on the hidden board, and the stage would wait
     // for it for ever.
-    if (canDrop && !_released) MergableDropState();
+    if (Run().canDrop && !_released) MergableDropState();
 }
 
 void MergableDrop::OnDisable() {
@@ -84,7 +84,7 @@ glm::vec3 MergableDrop::RayOrigin() const {
 }
 
 void MergableDrop::OnFixedUpdate() {
-    if (!canDrop || !_canGo) return;
+    if (!Run().canDrop || !_canGo) return;
     const float dt = engine().time().fixedDeltaTime;
 
     RaycastHit hit;

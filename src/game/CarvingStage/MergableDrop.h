@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Template.h"
-#include "game/Foundation/PerRun.h"
+#include "engine/core/Engine.h"
 
 #include <cstdint>
 
@@ -37,9 +37,13 @@ public:
     float _goldTimeInterval = 1.0f;    // seconds until the next payout
     std::uint32_t _layerMask = 0;      // editor value: layers the ray tests
 
-    // Global gate for every tool: false at the start of a run, true from the Drop press until
-    // the return to the board clears it.
-    static inline PerRun<bool> canDrop{false};
+    // This engine's values (Engine::State); a fresh build of the board starts them again.
+    struct RunValues {
+        // Global gate for every tool: false at the start of a run, true from the Drop press
+        // until the return to the board clears it.
+        bool canDrop = false;
+    };
+    [[nodiscard]] static RunValues& Run() { return CurrentState<RunValues>(); }
 
     bool _canGo = true;         // false from the first shatter request on
     bool _canFallDown = false;  // true once the ray has hit (the tool is stuck)

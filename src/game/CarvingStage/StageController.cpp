@@ -18,7 +18,7 @@
 namespace ww {
 
 void StageController::OnUpdate() {
-    if (!onlyOnce) AllShatteredCheck();
+    if (!Run().onlyOnce) AllShatteredCheck();
 }
 
 void StageController::AllShatteredCheck() {
@@ -28,9 +28,9 @@ void StageController::AllShatteredCheck() {
 }
 
 Routine StageController::ReturnToGridCor() {
-    if (onlyOnce) co_return;
-    onlyOnce = true;
-    returning_ = true;
+    if (Run().onlyOnce) co_return;
+    Run().onlyOnce = true;
+    Run().returning_ = true;
     co_await WaitForSeconds{0.2f};
 
     MergableManager* mergables = MergableManager::Instance();
@@ -39,7 +39,7 @@ Routine StageController::ReturnToGridCor() {
     if (AudioManager* audio = AudioManager::Instance()) audio->StopCarveMusic();
     EventManager::Bus().DropButtonInteractiveState(false);
     EventManager::Bus().MakeMergableNull();
-    MergableDrop::canDrop = false;
+    MergableDrop::Run().canDrop = false;
     if (Wood* wood = engine().FindObjectOfType<Wood>()) wood->SaveList();
     co_await WaitForSeconds{0.1f};
 
@@ -67,7 +67,7 @@ Routine StageController::ReturnToGridCor() {
     if (levelDone) {
         // The finishing drop: the buttons stay hidden, so nothing can start a drop or buy a tool
         // in the level end.
-        returning_ = false;
+        Run().returning_ = false;
         if (LevelManager* levels = LevelManager::Instance()) levels->StageCompleted();
         co_return;
     }
@@ -79,7 +79,7 @@ Routine StageController::ReturnToGridCor() {
     }};
     EventManager::Bus().GreyButtonSetActive();
     EventManager::Bus().CanvasSetter(CanvasTypes::ButtonCanvas, true);
-    if (TutorialManager::TutorialState == 0) {
+    if (TutorialManager::Run().TutorialState == 0) {
         if (UIManager* ui = engine().FindObjectOfType<UIManager>(true)) {
             if (SceneObject* deal = ui->DealButtonObject()) deal->SetActive(true);
             if (SceneObject* drop = ui->DropButtonObject()) drop->SetActive(false);
@@ -88,7 +88,7 @@ Routine StageController::ReturnToGridCor() {
             if (SceneObject* hand = tutorial->handDealButton.Get()) hand->SetActive(true);
         }
     }
-    returning_ = false;
+    Run().returning_ = false;
 }
 
 }  // namespace ww

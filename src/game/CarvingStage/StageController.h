@@ -4,34 +4,38 @@
 // return), and, when every clamp of the level is completed, it hands over to the level end.
 
 #include "engine/core/Routine.h"
-#include "game/Foundation/PerRun.h"
+#include "engine/core/Engine.h"
 #include "game/Foundation/Singleton.h"
 
 namespace ww {
 
 class StageController : public Singleton<StageController> {
 public:
-    // True when idle; the Drop press clears it, the return to the board sets it again.
-    static inline PerRun<bool> onlyOnce{true};
+    // This engine's values (Engine::State); a fresh build of the board starts them again.
+    struct RunValues {
+        // True when idle; the Drop press clears it, the return to the board sets it again.
+        bool onlyOnce = true;
+        bool returning_ = false;  // the return to the board is under way
+    };
+    [[nodiscard]] static RunValues& Run() { return CurrentState<RunValues>(); }
     // Longest wait for the board's restore before the buttons come back anyway (seconds).
     static constexpr float kRestoreWaitLimit = 5.0f;
 
     void OnUpdate() override;
     // A return cut short (the scene unloads) is not under way any more.
-    void OnDisable() override { returning_ = false; }
+    void OnDisable() override { Run().returning_ = false; }
 
     // Starts the return to the board when no tool is left in the registry.
     void AllShatteredCheck();
 
     // True from the start of a return to the board until the board is whole again and its
     // buttons are back (or the level end has taken over). Drop must not be pressed meanwhile.
-    [[nodiscard]] static bool IsReturning() { return returning_; }
+    [[nodiscard]] static bool IsReturning() { return Run().returning_; }
 
     std::string TypeName() const override { return "StageController"; }
 
 private:
     Routine ReturnToGridCor();
-    static inline PerRun<bool> returning_{false};
 };
 
 }  // namespace ww

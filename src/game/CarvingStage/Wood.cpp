@@ -64,7 +64,7 @@ void Wood::OnCreate() {
 void Wood::ClaimCarveState() {
     if (claimed_) return;
     claimed_ = true;
-    const int level = LevelManager::CurrentLevel;
+    const int level = LevelManager::Run().CurrentLevel;
     SaveStore& save = GameStores::Save();
     if (save.GetInt(SaveKeys::CarveLevel, 0) == level) return;
     // The cleared entries and their new level stamp reach the file together.
@@ -87,7 +87,7 @@ void Wood::ClaimCarveState() {
 
 void Wood::StampCarveLevel() {
     // A wipe of the store (a first start) may have taken the stamp since the claim.
-    const int level = LevelManager::CurrentLevel;
+    const int level = LevelManager::Run().CurrentLevel;
     if (GameStores::Save().GetInt(SaveKeys::CarveLevel, 0) != level)
         GameStores::Save().Set(SaveKeys::CarveLevel, level);
 }

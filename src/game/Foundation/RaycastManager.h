@@ -8,7 +8,6 @@
 #include "engine/physics/Physics.h"
 #include "game/Foundation/Enums.h"
 #include "game/Foundation/Extensions.h"
-#include "game/Foundation/PerRun.h"
 
 #include <glm/vec3.hpp>
 
@@ -20,8 +19,11 @@ class RaycastManager {
 public:
     RaycastManager() = delete;  // a static class
 
-    // Layers the pointer ray tests: 8 is layer 3 alone.
-    static inline PerRun<int> layerMask{8};
+    // This engine's values (Engine::State).
+    struct RunValues {
+        int layerMask = 8;  // layers the pointer ray tests: 8 is layer 3 alone
+    };
+    [[nodiscard]] static RunValues& Run() { return CurrentState<RunValues>(); }
 
     // The T on the object under the pointer, or nullptr (no main camera, no hit on the layers of
     // `layerMask`, or the object hit has no T). The ray has no length limit.
@@ -41,7 +43,7 @@ T* RaycastManager::SendRayFromCameraToMousePos() {
     if (!engine) return nullptr;
     RaycastHit hit;
     if (!Physics::RaycastFromScreen(engine->input().PointerPosition(), hit, Physics::kInfinity,
-                                    static_cast<std::uint32_t>(layerMask.Get()))) {
+                                    static_cast<std::uint32_t>(Run().layerMask))) {
         return nullptr;
     }
     Extensions::Logger(hit.collider->sceneObject().Name(), LogTypes::LOG);

@@ -36,7 +36,7 @@ void GiftBox::DestroyItselfAndGiveMergable() {
     if (_destroyedParticle) {
         engine().Instantiate(_destroyedParticle, sceneObject().Position(), _destroyedParticle.rotation);
     }
-    const int tier = engine().random().Range(1, LevelManager::MergableLevel + 1);
+    const int tier = engine().random().Range(1, LevelManager::Run().MergableLevel + 1);
     EventManager::Bus().SpawnMergable(true, tier, _currentGridElement.Get(), false);
 }
 

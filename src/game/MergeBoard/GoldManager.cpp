@@ -10,13 +10,13 @@
 
 namespace ww {
 void GoldManager::OnCreate() {
-    currentGold = GameStores::Save().GetInt(SaveKeys::CurrentGold, currentGold);
-    dealPrice = GameStores::Save().GetInt(SaveKeys::DealPrice, dealPrice);
+    Run().currentGold = GameStores::Save().GetInt(SaveKeys::CurrentGold, Run().currentGold);
+    Run().dealPrice = GameStores::Save().GetInt(SaveKeys::DealPrice, Run().dealPrice);
 }
 
 void GoldManager::OnStart() {
-    EventManager::Bus().GoldTextAmount(currentGold);
-    EventManager::Bus().DealTextAmount(dealPrice);
+    EventManager::Bus().GoldTextAmount(Run().currentGold);
+    EventManager::Bus().DealTextAmount(Run().dealPrice);
 }
 
 void GoldManager::OnUpdate() {
@@ -32,31 +32,31 @@ void GoldManager::OnUpdate() {
 void GoldManager::OnDestroy() { FlushPayouts(); }
 
 void GoldManager::AddGold(int amount) {
-    currentGold = SaturatedInt(std::int64_t{currentGold.Get()} + amount);
-    GameStores::Save().Set(SaveKeys::CurrentGold, currentGold.Get());
-    EventManager::Bus().GoldTextAmount(currentGold);
+    Run().currentGold = SaturatedInt(std::int64_t{Run().currentGold} + amount);
+    GameStores::Save().Set(SaveKeys::CurrentGold, Run().currentGold);
+    EventManager::Bus().GoldTextAmount(Run().currentGold);
 }
 
 void GoldManager::AddPayout(int amount) {
-    currentGold = SaturatedInt(std::int64_t{currentGold.Get()} + amount);
-    GameStores::Save().SetDeferred(SaveKeys::CurrentGold, currentGold.Get());
-    EventManager::Bus().GoldTextAmount(currentGold);
+    Run().currentGold = SaturatedInt(std::int64_t{Run().currentGold} + amount);
+    GameStores::Save().SetDeferred(SaveKeys::CurrentGold, Run().currentGold);
+    EventManager::Bus().GoldTextAmount(Run().currentGold);
 }
 
 void GoldManager::FlushPayouts() { GameStores::Save().Flush(); }
 
 void GoldManager::TakeGold() {
-    currentGold = SaturatedInt(std::int64_t{currentGold.Get()} - dealPrice.Get());
-    dealPrice = SaturatedInt(std::int64_t{dealPrice.Get()} + 10);
+    Run().currentGold = SaturatedInt(std::int64_t{Run().currentGold} - Run().dealPrice);
+    Run().dealPrice = SaturatedInt(std::int64_t{Run().dealPrice} + 10);
     {
         // Gold and price change together: a crash between the two would take the gold and keep
         // the old price.
         const auto action = GameStores::Action();
-        GameStores::Save().Set(SaveKeys::CurrentGold, currentGold.Get());
-        GameStores::Save().Set(SaveKeys::DealPrice, dealPrice.Get());
+        GameStores::Save().Set(SaveKeys::CurrentGold, Run().currentGold);
+        GameStores::Save().Set(SaveKeys::DealPrice, Run().dealPrice);
     }
-    EventManager::Bus().GoldTextAmount(currentGold);
-    EventManager::Bus().DealTextAmount(dealPrice);
+    EventManager::Bus().GoldTextAmount(Run().currentGold);
+    EventManager::Bus().DealTextAmount(Run().dealPrice);
 }
 
 void GoldManager::ChangeGoldAmount(int goldAmount) { AddGold(goldAmount); }

@@ -3,14 +3,18 @@
 // for the whole run, kept in the save store and announced on the event bus on every change.
 
 #include "engine/core/Component.h"
-#include "game/Foundation/PerRun.h"
+#include "engine/core/Engine.h"
 
 namespace ww {
 
 class GoldManager : public Component {
 public:
-    static inline PerRun<int> currentGold{100};
-    static inline PerRun<int> dealPrice{100};
+    // This engine's values (Engine::State); a fresh build of the board starts them again.
+    struct RunValues {
+        int currentGold = 100;
+        int dealPrice = 100;
+    };
+    [[nodiscard]] static RunValues& Run() { return CurrentState<RunValues>(); }
 
     // Payouts are held back at most this long (game time) before they reach the disk.
     static constexpr float kPayoutFlushInterval = 1.0f;

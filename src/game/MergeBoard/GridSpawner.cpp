@@ -16,8 +16,8 @@ void GridSpawner::OnDisable() { EventManager::Bus().GridSpawn.Remove(this, &Grid
 
 void GridSpawner::GridSpawn() {
     const int level = _gridData && !_gridData->grids.empty()
-                          ? LevelManager::StageNumber(LevelManager::CurrentLevel, _gridData->grids.rbegin()->first)
-                          : LevelManager::CurrentLevel.Get();
+                          ? LevelManager::StageNumber(LevelManager::Run().CurrentLevel, _gridData->grids.rbegin()->first)
+                          : LevelManager::Run().CurrentLevel;
     const Template* found = nullptr;
     if (_gridData) {
         if (const auto it = _gridData->grids.find(level); it != _gridData->grids.end()) found = &it->second;

@@ -29,27 +29,27 @@ void ShowIf(const Handle<SceneObject>& object, bool shown) {
 void LevelManager::OnCreate() {
     // The store brings a number outside what play can reach back into range, with one line
     // naming the file and the key.
-    MergableLevel = GameStores::Save().GetInt(SaveKeys::MergableLevel, 1);
-    CurrentLevel = GameStores::Save().GetInt(SaveKeys::CurrentLevel, 1);
+    Run().MergableLevel = GameStores::Save().GetInt(SaveKeys::MergableLevel, 1);
+    Run().CurrentLevel = GameStores::Save().GetInt(SaveKeys::CurrentLevel, 1);
     _UIManager = engine().FindObjectOfType<UIManager>(true);
 }
 
-int LevelManager::DealTier() { return std::min(CurrentLevel.Get(), kTopDealTier); }
+int LevelManager::DealTier() { return std::min(Run().CurrentLevel, kTopDealTier); }
 
-int LevelManager::TopRetiringTier() { return CurrentLevel >= kLastTunedLevel ? kTopMergableLevel : DealTier(); }
+int LevelManager::TopRetiringTier() { return Run().CurrentLevel >= kLastTunedLevel ? kTopMergableLevel : DealTier(); }
 
 float LevelManager::ToolSlowdown() {
-    if (CurrentLevel <= kLastTunedLevel) return static_cast<float>(std::max(1, CurrentLevel.Get()));
+    if (Run().CurrentLevel <= kLastTunedLevel) return static_cast<float>(std::max(1, Run().CurrentLevel));
     // The stages come round again: the first ones, with fewest sections and the softest wood,
     // slow the tools most, so that each stage takes a handful of drops.
-    const int stage = StageNumber(CurrentLevel, kLastTunedLevel);
+    const int stage = StageNumber(Run().CurrentLevel, kLastTunedLevel);
     return kSlowdownPastTuned +
            kSlowdownOnEasyStages * static_cast<float>(kLastTunedLevel - stage) / static_cast<float>(kLastTunedLevel - 1);
 }
 
 float LevelManager::PayoutFactor() {
-    if (CurrentLevel <= kLastTunedLevel) return 1.0f;
-    return static_cast<float>(GoldManager::dealPrice.Get()) / kPayoutPriceUnit;
+    if (Run().CurrentLevel <= kLastTunedLevel) return 1.0f;
+    return static_cast<float>(GoldManager::Run().dealPrice) / kPayoutPriceUnit;
 }
 
 bool LevelManager::Retires(int tier) { return tier >= DealTier() && tier <= TopRetiringTier(); }
@@ -71,8 +71,8 @@ void LevelManager::OnDisable() { EventManager::Bus().SpawnLevel.Remove(this, &Le
 
 void LevelManager::SpawnLevel() {
     const int level = _levelData && !_levelData->levelData.empty()
-                          ? StageNumber(CurrentLevel, _levelData->levelData.rbegin()->first)
-                          : CurrentLevel.Get();
+                          ? StageNumber(Run().CurrentLevel, _levelData->levelData.rbegin()->first)
+                          : Run().CurrentLevel;
     const LevelStage* stage = nullptr;
     if (_levelData) {
         if (const auto it = _levelData->levelData.find(level); it != _levelData->levelData.end()) stage = &it->second;
@@ -88,13 +88,13 @@ void LevelManager::SpawnLevel() {
 void LevelManager::StageCompleted() {
     // Kept until the level is continued: a restart on the level-end panel ends the level again
     // instead of giving it back unplayed.
-    if (GameStores::Save().GetInt(SaveKeys::FinishedLevel, 0) != CurrentLevel)
-        GameStores::Save().Set(SaveKeys::FinishedLevel, CurrentLevel.Get());
+    if (GameStores::Save().GetInt(SaveKeys::FinishedLevel, 0) != Run().CurrentLevel)
+        GameStores::Save().Set(SaveKeys::FinishedLevel, Run().CurrentLevel);
     if (LevelController* level = _instantiatedLevelController.Get()) level->StageCompleted();
 }
 
 bool LevelManager::IsStageFinished() const {
-    if (GameStores::Save().GetInt(SaveKeys::FinishedLevel, 0) == CurrentLevel) return true;
+    if (GameStores::Save().GetInt(SaveKeys::FinishedLevel, 0) == Run().CurrentLevel) return true;
     const LevelController* level = _instantiatedLevelController.Get();
     return level && level->IsCarvedThrough();
 }
@@ -106,7 +106,7 @@ Routine LevelManager::DestroyCurrentLevelCor() {
         // The pruned layout and the new level number reach the disk as one change.
         const auto levelEnd = GameStores::Action();
         RemoveMinLevel();
-        VexoAnalytics::LevelComplete(CurrentLevel, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Level",
+        VexoAnalytics::LevelComplete(Run().CurrentLevel, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Level",
                                      "Level", std::nullopt, std::nullopt);
         IncreaseCurrentLevel();
     }
@@ -139,15 +139,15 @@ void LevelManager::IncreaseCurrentLevel() {
     // Progress is kept on a level change: gold, price, unlocked tier, layout and settings stay on
     // disk as the running game holds them. What belongs to the finished stage alone (its carve
     // state) is the stage's own to clear.
-    CurrentLevel = std::min(CurrentLevel + 1, kMaxLevel);
-    GameStores::Save().Set(SaveKeys::CurrentLevel, CurrentLevel.Get());
+    Run().CurrentLevel = std::min(Run().CurrentLevel + 1, kMaxLevel);
+    GameStores::Save().Set(SaveKeys::CurrentLevel, Run().CurrentLevel);
 }
 
 void LevelManager::IncreaseMergableLevel(int mergedLevel) {
     if (mergedLevel > 8) return;
-    if (MergableLevel > mergedLevel) return;
-    MergableLevel += 1;
-    GameStores::Save().Set(SaveKeys::MergableLevel, MergableLevel.Get());
+    if (Run().MergableLevel > mergedLevel) return;
+    Run().MergableLevel += 1;
+    GameStores::Save().Set(SaveKeys::MergableLevel, Run().MergableLevel);
     if (NewToolUnlockedPanelParent* panel = NewToolUnlockedPanelParent::Instance()) {
         panel->OpenNewToolPanel(mergedLevel + 1);
     }
@@ -158,10 +158,10 @@ void LevelManager::ClearProgress() {
     GameStores::Preferences().DeleteAll();
 
     // Managers that read the stores before the wipe must not write those values back later.
-    GoldManager::currentGold = GoldManager::currentGold.Initial();
-    GoldManager::dealPrice = GoldManager::dealPrice.Initial();
-    CurrentLevel = CurrentLevel.Initial();
-    MergableLevel = MergableLevel.Initial();
+    GoldManager::Run().currentGold = GoldManager::RunValues{}.currentGold;
+    GoldManager::Run().dealPrice = GoldManager::RunValues{}.dealPrice;
+    Run().CurrentLevel = RunValues{}.CurrentLevel;
+    Run().MergableLevel = RunValues{}.MergableLevel;
     Engine* engine = Engine::Current();
     if (!engine) return;
     if (MergableManager* mergables = engine->FindObjectOfType<MergableManager>(true)) mergables->allMergableSaves.Clear();
@@ -172,8 +172,8 @@ void LevelManager::ClearProgress() {
         ShowIf(holder->_vibroOn, true);
         ShowIf(holder->_vibroOff, false);
     }
-    EventManager::Bus().GoldTextAmount(GoldManager::currentGold);
-    EventManager::Bus().DealTextAmount(GoldManager::dealPrice);
+    EventManager::Bus().GoldTextAmount(GoldManager::Run().currentGold);
+    EventManager::Bus().DealTextAmount(GoldManager::Run().dealPrice);
     if (UIManager* ui = engine->FindObjectOfType<UIManager>(true)) ui->ChangeChiselImage();
 }
 

@@ -9,7 +9,7 @@
 // whose merge still gives a better tool.
 
 #include "engine/core/Routine.h"
-#include "game/Foundation/PerRun.h"
+#include "engine/core/Engine.h"
 #include "game/Foundation/Singleton.h"
 #include "game/MergeBoard/LevelData.h"
 
@@ -23,8 +23,12 @@ class UIManager;
 
 class LevelManager : public Singleton<LevelManager> {
 public:
-    static inline PerRun<int> MergableLevel{1};
-    static inline PerRun<int> CurrentLevel{1};
+    // This engine's values (Engine::State); a fresh build of the board starts them again.
+    struct RunValues {
+        int MergableLevel = 1;
+        int CurrentLevel = 1;
+    };
+    [[nodiscard]] static RunValues& Run() { return CurrentState<RunValues>(); }
 
     // Tier 9 is the top and does not merge; 8 + 8 is the last merge that pays.
     static constexpr int kTopDealTier = 8;

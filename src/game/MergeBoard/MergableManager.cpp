@@ -65,7 +65,7 @@ void MergableManager::ClearAll() {
 }
 
 void MergableManager::MakeMergablesUntouchable() {
-    MergableMovement::canTouch = false;
+    MergableMovement::Run().canTouch = false;
     for (MergableController* m : LiveMergables()) m->BlockTouchState(false);
 }
 

@@ -17,7 +17,7 @@ void MergableMovement::OnEnable() {
 }
 
 void MergableMovement::OnDragStart() {
-    if (!canTouch) return;
+    if (!Run().canTouch) return;
     MergableController* mergable = _mergableController.Get();
     if (mergable) {
         if (SceneObject* laser = mergable->laser.Get()) laser->SetActive(true);
@@ -32,7 +32,7 @@ void MergableMovement::OnDragStart() {
 }
 
 void MergableMovement::OnDrag() {
-    if (!canTouch) return;
+    if (!Run().canTouch) return;
     const Camera* camera = _camera.Get();
     if (!camera) return;
     const glm::vec3 p = camera->ScreenPointToRay(engine().input().PointerPosition()).GetPoint(_distance);
@@ -40,7 +40,7 @@ void MergableMovement::OnDrag() {
 }
 
 void MergableMovement::OnDragEnd() {
-    if (!canTouch) return;
+    if (!Run().canTouch) return;
     MergableController* mergable = _mergableController.Get();
     if (!mergable) return;
     if (SceneObject* laser = mergable->laser.Get()) laser->SetActive(false);

@@ -3,7 +3,7 @@
 // distance from the camera; on release the tool item decides where it goes.
 
 #include "engine/core/Component.h"
-#include "game/Foundation/PerRun.h"
+#include "engine/core/Engine.h"
 #include "game/MergeBoard/IDraggable.h"
 
 namespace ww {
@@ -14,9 +14,13 @@ class MergableController;
 
 class MergableMovement : public Component, public IDraggable {
 public:
-    // Master switch of dragging; false when a run starts, so the first press (which the
-    // new-tool panel turns into canTouch = true) is what enables dragging.
-    static inline PerRun<bool> canTouch{false};
+    // This engine's values (Engine::State); a fresh build of the board starts them again.
+    struct RunValues {
+        // Master switch of dragging; false when a run starts, so the first press (which the
+        // new-tool panel turns into canTouch = true) is what enables dragging.
+        bool canTouch = false;
+    };
+    [[nodiscard]] static RunValues& Run() { return CurrentState<RunValues>(); }
 
     // While a tool is dragged its picture lies on this layer, which a camera of its own draws
     // over the HUD: the finger carries it over the gold and the buttons, not under them.

@@ -64,7 +64,7 @@ void MergeController::Merge(MergableController* offgrid, MergableController* ong
     // during the animation would bring both back, and the dragged tool's entry would hold the
     // cell it left while other tools are bought into it or moved onto it.
     const auto action = GameStores::Action();
-    if (TutorialManager::TutorialState == 0) {
+    if (TutorialManager::Run().TutorialState == 0) {
         if (TutorialManager* tutorial = TutorialManager::Instance()) tutorial->EndFirstStage();
     }
 
@@ -146,8 +146,8 @@ void MergeController::Merge(MergableController* offgrid, MergableController* ong
         finish();
     });
 
-    VexoAnalytics::MissionCompleted(false, "Merge", "MergeCompleted", std::to_string(LevelManager::CurrentLevel.Get()),
-                                    LevelManager::MergableLevel.Get());
+    VexoAnalytics::MissionCompleted(false, "Merge", "MergeCompleted", std::to_string(LevelManager::Run().CurrentLevel),
+                                    LevelManager::Run().MergableLevel);
 }
 
 }  // namespace ww

@@ -19,7 +19,7 @@ void NewToolUnlockedPanelParent::SetPanelActive(bool active) {
 }
 
 Routine NewToolUnlockedPanelParent::NewToolPanelCor(int key) {
-    MergableMovement::canTouch = false;
+    MergableMovement::Run().canTouch = false;
     co_await WaitForSeconds{0.2f};
 
     if (AudioManager* audio = AudioManager::Instance()) audio->Play(AudioManager::AudioEnums::NewToolUnlocked, 0.5f);
@@ -28,14 +28,14 @@ Routine NewToolUnlockedPanelParent::NewToolPanelCor(int key) {
     SetPanelActive(true);
     co_await WaitForSeconds{2.0f};
 
-    MergableMovement::canTouch = true;
+    MergableMovement::Run().canTouch = true;
     SetPanelActive(false);
 }
 
 void NewToolUnlockedPanelParent::OnUpdate() {
     if (!engine().input().GetPointerDown()) return;
     StopAllRoutines();
-    MergableMovement::canTouch = true;
+    MergableMovement::Run().canTouch = true;
     SetPanelActive(false);
 }
 

@@ -44,19 +44,19 @@ bool Resting(const MergableController& tool) {
 }  // namespace
 
 void TutorialManager::OnCreate() {
-    TutorialState = GameStores::Save().GetInt(SaveKeys::TutorialState, 0);
-    if (TutorialState != 0) purchasePrice_ = GameStores::Save().GetInt(SaveKeys::FirstPurchasePrice, 0);
+    Run().TutorialState = GameStores::Save().GetInt(SaveKeys::TutorialState, 0);
+    if (Run().TutorialState != 0) purchasePrice_ = GameStores::Save().GetInt(SaveKeys::FirstPurchasePrice, 0);
     _UIManager = engine().FindObjectOfType<UIManager>(true);
     // Wiped at creation rather than on the first frame: the start-up routine, the layout and
     // the HUD all read the stores on their first frame, in an order the engine chooses, and must
     // all see the fresh state. Managers that already read at creation are reset by the wipe.
-    if (TutorialState != 0) return;
+    if (Run().TutorialState != 0) return;
     // The level reached stays: a save without a tutorial state but with a level is what the
     // level ends of earlier versions left (they wiped all else), and the player keeps that level.
     const int reached = GameStores::Save().GetInt(SaveKeys::CurrentLevel, 1);
     LevelManager::ClearProgress();
-    if (reached > LevelManager::CurrentLevel.Initial()) {
-        LevelManager::CurrentLevel = reached;
+    if (reached > LevelManager::RunValues{}.CurrentLevel) {
+        LevelManager::Run().CurrentLevel = reached;
         GameStores::Save().Set(SaveKeys::CurrentLevel, reached);
         if (UIManager* ui = _UIManager.Get()) ui->ChangeChiselImage();
     }
@@ -65,7 +65,7 @@ void TutorialManager::OnCreate() {
 void TutorialManager::OnStart() {
     // Any value but 0 counts as finished: a damaged entry must never wipe a player's progress.
     Show(columnHint, false);
-    if (TutorialState != 0) {
+    if (Run().TutorialState != 0) {
         Show(_hand, false);
         if (!GuidesToAPurchase()) sceneObject().SetActive(false);
         return;
@@ -151,8 +151,8 @@ void TutorialManager::EndFirstStage() {
     tweens.Kill(kRestartLoopId);
     Show(_hand, false);
     Show(columnHint, false);
-    TutorialState = 1;
-    purchasePrice_ = GoldManager::dealPrice;
+    Run().TutorialState = 1;
+    purchasePrice_ = GoldManager::Run().dealPrice;
     {
         const auto step = GameStores::Action();
         GameStores::Save().Set(SaveKeys::TutorialState, 1);
@@ -162,14 +162,14 @@ void TutorialManager::EndFirstStage() {
 }
 
 void TutorialManager::GuideToAPurchase() {
-    if (GoldManager::dealPrice != purchasePrice_) {
+    if (GoldManager::Run().dealPrice != purchasePrice_) {
         EndGuide();
         return;
     }
     // Only while the board is at rest: in a drop and at a level end the buttons are away.
     const UIManager* ui = _UIManager.Get();
     const bool atRest = ui && ui->IsCanvasOpen(CanvasTypes::ButtonCanvas) && !ui->IsBoardRestoring();
-    const bool covered = GoldManager::currentGold >= GoldManager::dealPrice;
+    const bool covered = GoldManager::Run().currentGold >= GoldManager::Run().dealPrice;
     Show(handDropButton, atRest && !covered);
     Show(handDealButton, atRest && covered);
 }

@@ -13,7 +13,7 @@
 // a level number already reached is kept (and stored again).
 
 #include "engine/core/Routine.h"
-#include "game/Foundation/PerRun.h"
+#include "engine/core/Engine.h"
 #include "game/Foundation/Singleton.h"
 
 #include <string_view>
@@ -26,8 +26,12 @@ class UIManager;
 
 class TutorialManager : public Singleton<TutorialManager> {
 public:
-    // 0 while the first stage is not finished, 1 once it is ("TutorialState" in the save store).
-    static inline PerRun<int> TutorialState{0};
+    // This engine's values (Engine::State); a fresh build of the board starts them again.
+    struct RunValues {
+        // 0 while the first stage is not finished, 1 once it is ("TutorialState" in the save store).
+        int TutorialState = 0;
+    };
+    [[nodiscard]] static RunValues& Run() { return CurrentState<RunValues>(); }
 
     // Tween ids of the merge gesture: the loop the first stage starts, and the one restarted
     // after every press.

@@ -77,7 +77,7 @@ void UIManager::GreyButtonSetActive() {
     if (!grey) return;
     const MergableManager* mergables = MergableManager::Instance();
     const std::size_t tools = mergables ? mergables->LiveMergables().size() : 0;
-    grey->SetActive(GoldManager::currentGold < GoldManager::dealPrice || tools >= 15);
+    grey->SetActive(GoldManager::Run().currentGold < GoldManager::Run().dealPrice || tools >= 15);
 }
 
 void UIManager::CanvasSetter(CanvasTypes canvasType, bool openOrClose) {
@@ -117,7 +117,7 @@ SceneObject* UIManager::DropButtonObject() const {
 }
 
 void UIManager::DealHandler() {
-    if (TutorialManager::TutorialState == 0) {
+    if (TutorialManager::Run().TutorialState == 0) {
         if (TutorialManager* tutorial = TutorialManager::Instance()) {
             tutorial->isDealButtonPressed = true;
             if (SceneObject* hand = tutorial->handDealButton.Get()) hand->SetActive(false);
@@ -126,7 +126,7 @@ void UIManager::DealHandler() {
 
     GridManager* grid = GridManager::Instance();
     const bool boardFull = !grid || grid->AllGridOccupiedCheck();
-    if (GoldManager::currentGold < GoldManager::dealPrice || boardFull) {
+    if (GoldManager::Run().currentGold < GoldManager::Run().dealPrice || boardFull) {
         PlaySound(AudioManager::AudioEnums::MissClick, 0.5f);
         // One shake at a time, however often the refused button is pressed.
         const TweenKey h = TweenKey::Of(&sceneObject());
@@ -145,7 +145,7 @@ void UIManager::DealHandler() {
         }
         // Loud enough to hear over the music: a purchase is the player's reward for the gold.
         PlaySound(AudioManager::AudioEnums::Pop, kPurchaseVolume);
-        VexoAnalytics::MissionCompleted(false, "Deal", "DealButton", std::to_string(LevelManager::CurrentLevel.Get()), 0);
+        VexoAnalytics::MissionCompleted(false, "Deal", "DealButton", std::to_string(LevelManager::Run().CurrentLevel), 0);
     }
     GreyButtonSetActive();
 }
@@ -153,7 +153,7 @@ void UIManager::DealHandler() {
 void UIManager::DropHandler() {
     // Also refused here: a restore may have begun after this frame's button state was set.
     if (IsBoardRestoring()) return;
-    if (TutorialManager::TutorialState == 0) {
+    if (TutorialManager::Run().TutorialState == 0) {
         if (TutorialManager* tutorial = TutorialManager::Instance()) {
             if (SceneObject* hand = tutorial->handDropButton.Get()) hand->SetActive(false);
         }
@@ -164,10 +164,10 @@ void UIManager::DropHandler() {
     if (CameraController* camera = CameraController::Instance()) camera->ShiftCameraDown();
     if (MergableManager* mergables = MergableManager::Instance()) mergables->dropState = DropState::DROP;
     EventManager::Bus().MergableDrop();
-    StageController::onlyOnce = false;
-    MergableDrop::canDrop = true;
+    StageController::Run().onlyOnce = false;
+    MergableDrop::Run().canDrop = true;
     CanvasSetter(CanvasTypes::ButtonCanvas, false);
-    VexoAnalytics::MissionCompleted(false, "Drop", "DropButton", std::to_string(LevelManager::CurrentLevel.Get()), 0);
+    VexoAnalytics::MissionCompleted(false, "Drop", "DropButton", std::to_string(LevelManager::Run().CurrentLevel), 0);
 }
 
 }  // namespace ww

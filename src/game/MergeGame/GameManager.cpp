@@ -25,7 +25,7 @@ Routine GameManager::InitializeGameCor(bool spawn, bool /*b*/) {
     // 1. Stage and grid of the current level; the stage reports itself when it is enabled.
     EventManager::Bus().SpawnLevel();
     EventManager::Bus().GridSpawn();
-    co_await WaitUntil{[] { return static_cast<bool>(LevelController::isSpawned); }};
+    co_await WaitUntil{[] { return static_cast<bool>(LevelController::Run().isSpawned); }};
 
     // 2.
     co_await WaitForSeconds{2.0f};
@@ -36,13 +36,13 @@ Routine GameManager::InitializeGameCor(bool spawn, bool /*b*/) {
     if (spawn) {
         if (GridManager* grid = GridManager::Instance()) grid->ResetGrids();
         EventManager::Bus().SpawnMergable(false, 1, nullptr, true);
-    } else if (TutorialManager::TutorialState != 0 || hasTools) {
+    } else if (TutorialManager::Run().TutorialState != 0 || hasTools) {
         EventManager::Bus().SavedMergablesSpawn(0.0f);
         // Past the tenth level every board is bought anew: an empty board and too little gold
         // for a tool would leave nothing to play with.
-        const bool stranded = LevelManager::CurrentLevel > LevelManager::kLastTunedLevel && mergables &&
+        const bool stranded = LevelManager::Run().CurrentLevel > LevelManager::kLastTunedLevel && mergables &&
                               mergables->allMergableSaves.Count() == 0 &&
-                              GoldManager::currentGold < GoldManager::dealPrice;
+                              GoldManager::Run().currentGold < GoldManager::Run().dealPrice;
         if (stranded) EventManager::Bus().SpawnMergable(false, 1, nullptr, true);
     } else {
         EventManager::Bus().SpawnMergable(false, 1, nullptr, true);

@@ -56,8 +56,8 @@ nlohmann::json DumpStage(Engine& engine) {
             {"barkSave", std::move(barkSave)},
             {"blendWeights", std::move(blendWeights)},
             {"droppedTools", dropped},
-            {"onlyOnce", StageController::onlyOnce.Get()},
-            {"canDrop", MergableDrop::canDrop.Get()}};
+            {"onlyOnce", StageController::Run().onlyOnce},
+            {"canDrop", MergableDrop::Run().canDrop}};
 }
 
 }  // namespace
@@ -65,11 +65,11 @@ nlohmann::json DumpStage(Engine& engine) {
 nlohmann::json DumpMergeState(Engine& engine) {
     nlohmann::json out;
     out["scene"] = engine.ActiveSceneName();
-    out["gold"] = GoldManager::currentGold.Get();
-    out["dealPrice"] = GoldManager::dealPrice.Get();
-    out["level"] = LevelManager::CurrentLevel.Get();
-    out["mergableLevel"] = LevelManager::MergableLevel.Get();
-    out["tutorialState"] = TutorialManager::TutorialState.Get();
+    out["gold"] = GoldManager::Run().currentGold;
+    out["dealPrice"] = GoldManager::Run().dealPrice;
+    out["level"] = LevelManager::Run().CurrentLevel;
+    out["mergableLevel"] = LevelManager::Run().MergableLevel;
+    out["tutorialState"] = TutorialManager::Run().TutorialState;
 
     const MergableManager* mergables = engine.FindObjectOfType<MergableManager>(true);
     out["dropState"] = std::string(ToString(mergables ? mergables->dropState : DropState::GRID));

@@ -48,7 +48,7 @@ TEST_F(StageTemplatesTest, EveryLevelsSectionsLineUpAndLevelsGrowHarder) {
     float lastMinScale = 1.0f;
     for (int level = 1; level <= 10; ++level) {
         SCOPED_TRACE(level);
-        LevelManager::CurrentLevel = level;
+        LevelManager::Run().CurrentLevel = level;
         const LevelStage stage = MakeStage(level, art);
         SceneObject* root = engine().Instantiate(stage.stage, stage.position);
         ASSERT_NE(root->GetComponent<LevelController>(), nullptr);
@@ -162,9 +162,9 @@ TEST_F(StageTemplatesTest, ADropUnderEachColumnFinishesLevelOne) {
         Seconds(0.5);
         ASSERT_EQ(mergables->LiveMergables().size(), 1u);
         Ui()->DropHandler();
-        ASSERT_TRUE(runUntil([&] { return StageController::onlyOnce && !StageController::IsReturning(); }, 15.0));
-        EXPECT_GT(GoldManager::currentGold.Get(), gold) << "the drop paid";
-        gold = GoldManager::currentGold.Get();
+        ASSERT_TRUE(runUntil([&] { return StageController::Run().onlyOnce && !StageController::IsReturning(); }, 15.0));
+        EXPECT_GT(GoldManager::Run().currentGold, gold) << "the drop paid";
+        gold = GoldManager::Run().currentGold;
     }
     EXPECT_TRUE(clamps->AllCompletedCheck());
     // The cut sections are carved into the log.

@@ -100,7 +100,7 @@ protected:
         auto* drop = tool->GetComponent<MergableDrop>();
         Registry().Register(tool->GetComponent<MergableController>());
         if (spec.released) {
-            MergableDrop::canDrop = true;
+            MergableDrop::Run().canDrop = true;
             drop->MergableDropState();
         }
         return drop;

@@ -170,7 +170,7 @@ TEST_F(ClampTest, ACompletedClampPushedAgainStaysOutOfReach) {
         ASSERT_GT(cutHeight, clamp.maxClampY);
         cutter->ShatterMergable(true);
 
-        const int goldBefore = GoldManager::currentGold;
+        const int goldBefore = GoldManager::Run().currentGold;
         MergableDrop* later = MakeTool({.position = {0.0f, -3.5f, 0.0f}});
         clamp.AssignMergable(later, later->RayOrigin());
         EXPECT_TRUE(later->IsShattering());
@@ -178,7 +178,7 @@ TEST_F(ClampTest, ACompletedClampPushedAgainStaysOutOfReach) {
         EXPECT_FLOAT_EQ(clamp.sceneObject().LocalPosition().y, expected);
         EXPECT_GT(clamp.sceneObject().LocalPosition().y, clamp.maxClampY) << "never back within reach";
         Seconds(2.0);
-        EXPECT_EQ(GoldManager::currentGold.Get(), goldBefore) << "nothing is paid for the cut-away section";
+        EXPECT_EQ(GoldManager::Run().currentGold, goldBefore) << "nothing is paid for the cut-away section";
     }
 }
 

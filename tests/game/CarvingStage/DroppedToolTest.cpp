@@ -28,7 +28,7 @@ TEST_F(DroppedToolTest, AdvancePerStepIsDividedByTheLevelAndTheMeshHolderGainsAF
     for (const Case c : {Case{1}, Case{2}, Case{4}}) {
         SCOPED_TRACE(c.level);
         Restart();
-        LevelManager::CurrentLevel = c.level;
+        LevelManager::Run().CurrentLevel = c.level;
         MakeCatcher({0.0f, 1.2f, 0.0f});
         MergableDrop* tool = MakeTool({.fallSpeed = 1.5f});
         UntilStuck(*tool);
@@ -48,7 +48,7 @@ TEST_F(DroppedToolTest, TheBoardShadowAndBadgeStayOnTheBoardAtTheRelease) {
     SceneObject* badge = tool->GetComponent<MergableController>()->textObject.Get();
     EXPECT_TRUE(tool->_boardShadow->ActiveSelf());
     EXPECT_TRUE(badge->ActiveSelf());
-    MergableDrop::canDrop = true;
+    MergableDrop::Run().canDrop = true;
     tool->MergableDropState();
     EXPECT_FALSE(tool->_boardShadow->ActiveSelf());
     EXPECT_FALSE(badge->ActiveSelf());
@@ -56,13 +56,13 @@ TEST_F(DroppedToolTest, TheBoardShadowAndBadgeStayOnTheBoardAtTheRelease) {
 
 // With health 3.5 and the first payout after 1 s: three payouts, then a shatter with sparks.
 TEST_F(DroppedToolTest, ThreeAndAHalfSecondsOfHealthPayThreeTimesAndShatterWithSparks) {
-    GoldManager::currentGold = 0;
+    GoldManager::Run().currentGold = 0;
     MakeCatcher({0.0f, 1.2f, 0.0f});
     MergableDrop* tool = MakeTool({.health = 3.5f, .goldAmount = 10.0f});
     const Handle<MergableDrop> handle(tool);
     UntilStuck(*tool);
     Seconds(3.4);
-    EXPECT_EQ(GoldManager::currentGold.Get(), 30);
+    EXPECT_EQ(GoldManager::Run().currentGold, 30);
     EXPECT_EQ(Haptics::Count(HapticPreset::HeavyImpact), 3);
     EXPECT_EQ(Sounds(AudioManager::AudioEnums::Coin), 3);
     EXPECT_FALSE(tool->IsShattering());
@@ -72,7 +72,7 @@ TEST_F(DroppedToolTest, ThreeAndAHalfSecondsOfHealthPayThreeTimesAndShatterWithS
     EXPECT_TRUE(Registry().LiveMergables().empty());
     Seconds(2.1);
     EXPECT_FALSE(handle) << "destroyed 2 s after the shatter";
-    EXPECT_EQ(GoldManager::currentGold.Get(), 30) << "no payout after the shatter";
+    EXPECT_EQ(GoldManager::Run().currentGold, 30) << "no payout after the shatter";
 }
 
 // The bend goes from 60 at the first contact to 100 as the health runs out.
@@ -97,7 +97,7 @@ TEST_F(DroppedToolTest, PayoutsPayAndShowWholeGoldAndCarryTheFraction) {
     for (const Case& c : {Case{2.9f, {2, 5, 8}}, Case{0.5f, {0, 1, 1}}, Case{3.0f, {3, 6, 9}}}) {
         SCOPED_TRACE(c.amount);
         Restart();
-        GoldManager::currentGold = 0;
+        GoldManager::Run().currentGold = 0;
         std::vector<std::string> shown;
         MakeCatcher({0.0f, 1.2f, 0.0f});
         MergableDrop* tool = MakeTool({.health = 10.0f, .goldAmount = c.amount});
@@ -111,7 +111,7 @@ TEST_F(DroppedToolTest, PayoutsPayAndShowWholeGoldAndCarryTheFraction) {
             Seconds(1.0);
             // A coin lives 0.9 s: the one seen now is this payout's.
             for (CoinEffect* coin : engine().FindObjectsOfType<CoinEffect>()) shown.push_back(coin->ShownText());
-            EXPECT_EQ(GoldManager::currentGold.Get(), c.paid[static_cast<std::size_t>(payout)]) << "payout " << payout;
+            EXPECT_EQ(GoldManager::Run().currentGold, c.paid[static_cast<std::size_t>(payout)]) << "payout " << payout;
         }
         int shownSum = 0;
         for (const std::string& text : shown) shownSum += std::stoi(text);
@@ -169,10 +169,10 @@ TEST_F(DroppedToolTest, SeveralShatterRequestsShatterOnceAndDestroyOnce) {
 // A tool that joins while a drop is under way is released at once; one that joins on the
 // board is not.
 TEST_F(DroppedToolTest, AToolRegisteredDuringADropIsReleasedAtOnce) {
-    MergableDrop::canDrop = false;
+    MergableDrop::Run().canDrop = false;
     MergableDrop* resting = MakeTool({.released = false});
     EXPECT_FALSE(resting->IsReleased());
-    MergableDrop::canDrop = true;
+    MergableDrop::Run().canDrop = true;
     MergableDrop* late = MakeTool({.position = {3.0f, 0.0f, 0.0f}, .released = false});
     EXPECT_TRUE(late->IsReleased());
     EXPECT_FALSE(late->_rigidbody->isKinematic);

@@ -41,12 +41,12 @@ TEST_F(StageFlowTest, DropWithAnEmptyBoardReturnsOnTheNextFrame) {
     StartGame();
     ASSERT_TRUE(Tools().empty());
     Drop();
-    EXPECT_FALSE(StageController::onlyOnce);
+    EXPECT_FALSE(StageController::Run().onlyOnce);
     Frames(1);
-    EXPECT_TRUE(StageController::onlyOnce) << "the return has started";
+    EXPECT_TRUE(StageController::Run().onlyOnce) << "the return has started";
     EXPECT_TRUE(StageController::IsReturning());
     Seconds(1.0);
-    EXPECT_FALSE(MergableDrop::canDrop);
+    EXPECT_FALSE(MergableDrop::Run().canDrop);
     EXPECT_FALSE(StageController::IsReturning());
     EXPECT_TRUE(Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas));
     EXPECT_TRUE(engine().FindObjectOfType<GridParent>(true)->sceneObject().ActiveSelf());
@@ -70,8 +70,8 @@ TEST_F(StageFlowTest, ToolsVanishingInOneFrameStartOneReturnThatRebuildsEveryToo
     EXPECT_FALSE(engine().FindObjectOfType<ClampElement>()->RemembersTool());
 
     Drop();
-    EXPECT_FALSE(StageController::onlyOnce);
-    EXPECT_TRUE(MergableDrop::canDrop);
+    EXPECT_FALSE(StageController::Run().onlyOnce);
+    EXPECT_TRUE(MergableDrop::Run().canDrop);
     for (MergableDrop* tool : Dropped()) EXPECT_TRUE(tool->IsReleased());
 }
 

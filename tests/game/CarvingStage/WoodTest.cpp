@@ -111,7 +111,7 @@ TEST_F(WoodTest, SegmentHeightsAreStoredAndRestored) {
 // defaults (a shorter saved list keeps the defaults past its end); a log of another level
 // starts whole and clears the old state.
 TEST_F(WoodTest, TheCarveStateBelongsToItsLevel) {
-    LevelManager::CurrentLevel = 3;
+    LevelManager::Run().CurrentLevel = 3;
     Wood* wood = MakeLog();
     wood->Carve(1, nullptr);
     wood->CutThrough(1);
@@ -122,7 +122,7 @@ TEST_F(WoodTest, TheCarveStateBelongsToItsLevel) {
     GameStores::Save().Set(SaveKeys::BlendWeightList, std::vector<float>{5.0f, carved});
 
     Restart();
-    LevelManager::CurrentLevel = 3;
+    LevelManager::Run().CurrentLevel = 3;
     Wood* same = MakeLog(4);
     EXPECT_FALSE(same->barks[1]->ActiveSelf());
     EXPECT_TRUE(same->barks[3]->ActiveSelf()) << "a bark the store does not know stays on";
@@ -132,7 +132,7 @@ TEST_F(WoodTest, TheCarveStateBelongsToItsLevel) {
     EXPECT_LT(same->woodColliders[1]->boxCollider->Size().y, 2.39f);
 
     Restart();
-    LevelManager::CurrentLevel = 4;
+    LevelManager::Run().CurrentLevel = 4;
     Wood* next = MakeLog();
     EXPECT_TRUE(next->barks[1]->ActiveSelf());
     EXPECT_FLOAT_EQ(Weight(*next, 1), 0.0f);
@@ -169,7 +169,7 @@ TEST_F(WoodTest, ABarkAndItsLevelStampAreOneWrite) {
     wood->Hit(0, 1.0f, nullptr);
     AtomicFile::SetBeforeRenameHookForTesting({});
     EXPECT_EQ(saveWrites, 1);
-    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CarveLevel, 0), LevelManager::CurrentLevel.Get());
+    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CarveLevel, 0), LevelManager::Run().CurrentLevel);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "game/Foundation/GameStores.h"
 
-#include "game/Foundation/PerRun.h"
 #include "game/Foundation/SaveKeys.h"
 #include "game/MergeTestSupport.h"
 
@@ -31,19 +30,6 @@ TEST_F(GameStoresTest, WithoutADirectoryValuesLastForOneRunOnly) {
         EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentLevel, 1), 1);
     }
     EXPECT_TRUE(fs::is_empty(Dir()));
-}
-
-TEST(PerRunTest, EveryEngineStartsFromTheInitialValue) {
-    static PerRun<int> value{100};
-    {
-        Engine first;
-        EXPECT_EQ(value, 100);
-        value = 7;
-        value += 3;
-        EXPECT_EQ(value, 10);
-    }
-    Engine second;
-    EXPECT_EQ(value, 100) << "a new run must not see the last run's value";
 }
 
 }  // namespace

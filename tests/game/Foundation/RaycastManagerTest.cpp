@@ -46,7 +46,7 @@ TEST_F(RaycastManagerTest, PointerRayIgnoresEveryColliderOutsideLayer3HoweverClo
         // Right in front of the camera, each with a Cell of its own that must not be returned.
         Box("Blocker", 8.0f - 0.1f * static_cast<float>(layer), layer)->AddComponent<Cell>();
     }
-    EXPECT_EQ(RaycastManager::layerMask, 8);
+    EXPECT_EQ(RaycastManager::Run().layerMask, 8);
     EXPECT_EQ(RaycastManager::SendRayFromCameraToMousePos<Cell>(), cell);
 }
 
@@ -75,11 +75,11 @@ TEST_F(RaycastManagerTest, PointerRayLogsNothingAndNeedsAMainCamera) {
 
 TEST_F(RaycastManagerTest, LayerMaskCanBeChangedAndStartsAtEightInEveryRun) {
     Other* tool = Box("Tool", 2, 6)->AddComponent<Other>();
-    RaycastManager::layerMask = 1 << 6;
+    RaycastManager::Run().layerMask = 1 << 6;
     EXPECT_EQ(RaycastManager::SendRayFromCameraToMousePos<Other>(), tool);
     {
         Engine next;
-        EXPECT_EQ(RaycastManager::layerMask, 8) << "a new run starts from the initial value";
+        EXPECT_EQ(RaycastManager::Run().layerMask, 8) << "a new run starts from the initial value";
     }
 }
 

@@ -2,7 +2,6 @@
 #include "engine/core/Log.h"
 #include "game/Foundation/EventManager.h"
 #include "game/Foundation/Extensions.h"
-#include "game/Foundation/PerRun.h"
 #include "game/Foundation/Singleton.h"
 
 #include <gtest/gtest.h>
@@ -100,8 +99,9 @@ TEST_F(SingletonTest, RefusesOnceAnInstanceWasDestroyedUntilTheSceneIsBuiltAgain
     EXPECT_EQ(engine.Find("(singleton) SampleManager"), nullptr) << "none is made beside it";
 }
 
+// A value kept per engine, as the game's modules keep theirs.
 struct Counted {
-    static inline PerRun<int> value{7};
+    int value = 7;
 };
 
 // Two engines on one thread: each call reaches the engine it is made in (its frame, or a scope
@@ -113,23 +113,23 @@ TEST_F(SingletonTest, TwoEnginesKeepTheirOwnManagersValuesAndBus) {
     {
         const Engine::CurrentScope scope(engine);
         mine = engine.CreateObject("M")->AddComponent<SampleManager>();
-        Counted::value = 1;
+        CurrentState<Counted>().value = 1;
         EventManager::Bus().GridSpawn.Add([] {});
     }
     theirs = other.CreateObject("M")->AddComponent<SampleManager>();
     EXPECT_EQ(SampleManager::Instance(), theirs) << "outside every call: the newest engine";
-    EXPECT_EQ(Counted::value, 7);
+    EXPECT_EQ(CurrentState<Counted>().value, 7);
     EXPECT_EQ(EventManager::Bus().GridSpawn.Count(), 0u);
-    Counted::value = 2;
+    CurrentState<Counted>().value = 2;
 
     const Engine::CurrentScope scope(engine);
     EXPECT_EQ(SampleManager::Instance(), mine);
-    EXPECT_EQ(Counted::value, 1);
+    EXPECT_EQ(CurrentState<Counted>().value, 1);
     EXPECT_EQ(EventManager::Bus().GridSpawn.Count(), 1u);
     int seenInFrame = 0;
     struct Probe : Component {
         int* seen = nullptr;
-        void OnUpdate() override { *seen = Counted::value; }
+        void OnUpdate() override { *seen = CurrentState<Counted>().value; }
     };
     other.CreateObject("probe")->AddComponent<Probe>()->seen = &seenInFrame;
     other.Tick(0.016f);

@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(DealAndDropTest, HudShowsTheStoredGoldPriceAndTierOnSale) {
-    LevelManager::CurrentLevel = 1;
+    LevelManager::Run().CurrentLevel = 1;
     GameStores::Save().Set(SaveKeys::CurrentLevel, 3);
     StartWithGold(420, 130);
     EXPECT_EQ(Ui()->_goldText->GetText(), "420");
@@ -42,8 +42,8 @@ TEST_F(DealAndDropTest, ADealAtExactlyThePriceBuysOneToolAndGreysTheButton) {
     PressDeal();
     ASSERT_EQ(Tools().size(), 1u);
     EXPECT_EQ(Tools()[0]->Tier(), 1);
-    EXPECT_EQ(GoldManager::currentGold, 0);
-    EXPECT_EQ(GoldManager::dealPrice, 110);
+    EXPECT_EQ(GoldManager::Run().currentGold, 0);
+    EXPECT_EQ(GoldManager::Run().dealPrice, 110);
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentGold, -1), 0);
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::DealPrice, -1), 110);
     EXPECT_EQ(StoredLayout().Count(), 1u);
@@ -84,8 +84,8 @@ TEST_F(DealAndDropTest, ARefusedDealOnlyPlaysTheMissSoundAndShakesOnce) {
         Seconds(0.1);
     }
     EXPECT_TRUE(Tools().empty());
-    EXPECT_EQ(GoldManager::currentGold, 99);
-    EXPECT_EQ(GoldManager::dealPrice, 100);
+    EXPECT_EQ(GoldManager::Run().currentGold, 99);
+    EXPECT_EQ(GoldManager::Run().dealPrice, 100);
     EXPECT_EQ(Sounds(AudioManager::AudioEnums::MissClick), 4);
     EXPECT_EQ(Shakes(), 1);
     EXPECT_EQ(TweenSystem::Of(engine()).ActiveCount(), tweensBefore + 1) << "repeated refusals do not stack shakes";
@@ -103,7 +103,7 @@ TEST_F(DealAndDropTest, AFullBoardRefusesWhateverTheGold) {
     for (int i = 0; i < 15; ++i) EventManager::Bus().SpawnMergable(false, 1, nullptr, true);
     PressDeal();
     EXPECT_EQ(Tools().size(), 15u);
-    EXPECT_EQ(GoldManager::currentGold, 100000);
+    EXPECT_EQ(GoldManager::Run().currentGold, 100000);
     EXPECT_EQ(Sounds(AudioManager::AudioEnums::MissClick), 1);
     EXPECT_TRUE(GreyShown());
 }
@@ -155,8 +155,8 @@ TEST_F(DealAndDropTest, DropHidesTheBoardAndReleasesTheTools) {
     EXPECT_EQ(engine().FindObjectOfType<GridParent>(), nullptr) << "the hidden board is out of searches and rays";
     EXPECT_TRUE(clamp->GetComponent<Collider>()->Enabled());
     EXPECT_EQ(Mergables()->dropState, DropState::DROP);
-    EXPECT_FALSE(StageController::onlyOnce);
-    EXPECT_TRUE(MergableDrop::canDrop);
+    EXPECT_FALSE(StageController::Run().onlyOnce);
+    EXPECT_TRUE(MergableDrop::Run().canDrop);
     EXPECT_FALSE(Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas));
     EXPECT_EQ(Sounds(AudioManager::AudioEnums::Pop2), 1);
     for (MergableController* tool : Tools()) {
@@ -239,7 +239,7 @@ TEST(GoldManagerTest, AddGoldSavesAndAnnounces) {
     int shown = -1;
     const auto token = EventManager::Bus().GoldTextAmount.Add([&](int g) { shown = g; });
     GoldManager::AddGold(25);
-    EXPECT_EQ(GoldManager::currentGold, 125);
+    EXPECT_EQ(GoldManager::Run().currentGold, 125);
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentGold, -1), 125);
     EXPECT_EQ(shown, 125);
     GoldManager::ChangeGoldAmount(5);

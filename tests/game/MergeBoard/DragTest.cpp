@@ -15,7 +15,7 @@ protected:
         SaveProgress(1);
         StartGame();
         Tap();
-        ASSERT_TRUE(MergableMovement::canTouch);
+        ASSERT_TRUE(MergableMovement::Run().canTouch);
     }
     [[nodiscard]] glm::vec3 CellPos(float x, float y) { return Cell(x, y)->sceneObject().Position(); }
 };
@@ -24,9 +24,9 @@ TEST_F(DragTest, CanTouchStartsFalseAndTheFirstPressEnablesIt) {
     Restart();
     SaveProgress(1);
     StartGame();
-    EXPECT_FALSE(MergableMovement::canTouch);
+    EXPECT_FALSE(MergableMovement::Run().canTouch);
     Tap();
-    EXPECT_TRUE(MergableMovement::canTouch);
+    EXPECT_TRUE(MergableMovement::Run().canTouch);
 }
 
 TEST_F(DragTest, WhileDraggedTheToolFollowsTheFingerInFrontOfTheBoard) {
@@ -153,7 +153,7 @@ TEST_F(DragTest, TopTierToolsDoNotMerge) {
         EXPECT_EQ(ToolOn(1, 0), b);
         EXPECT_EQ(a->sceneObject().Position(), CellPos(0, 0));
         EXPECT_EQ(Tools().size(), 2u);
-        EXPECT_EQ(LevelManager::MergableLevel, 1);
+        EXPECT_EQ(LevelManager::Run().MergableLevel, 1);
         EXPECT_TRUE(analytics->Of("MissionCompleted").empty());
         EXPECT_TRUE(a->OwnCollider()->Enabled());
         EXPECT_TRUE(b->OwnCollider()->Enabled());
@@ -191,7 +191,7 @@ TEST_F(DragTest, WithDraggingSwitchedOffPressHoldAndReleaseAreIgnored) {
     Settle();
     // The new-tool panel would switch dragging on at the press; take it out to see the rule alone.
     engine().FindObjectOfType<NewToolUnlockedPanelParent>()->sceneObject().SetActive(false);
-    MergableMovement::canTouch = false;
+    MergableMovement::Run().canTouch = false;
     const glm::vec3 home = a->sceneObject().Position();
     Drag(CellScreen(0, 0), CellScreen(2, 4));
     EXPECT_EQ(Cell(0, 0)->gridState, GridState::OCCUPIED);
@@ -209,7 +209,7 @@ TEST_F(DragTest, AReleaseIgnoredMidDragLeavesTheToolWhereTheFingerLeftIt) {
     Frames(1);
     engine().input().PushMove(CellScreen(2, 4));
     Frames(1);
-    MergableMovement::canTouch = false;
+    MergableMovement::Run().canTouch = false;
     const glm::vec3 left = a->sceneObject().Position();
     engine().input().PushUp(CellScreen(2, 4));
     Frames(1);
@@ -218,7 +218,7 @@ TEST_F(DragTest, AReleaseIgnoredMidDragLeavesTheToolWhereTheFingerLeftIt) {
     EXPECT_EQ(Cell(0, 0)->gridState, GridState::EMPTY) << "its cell stays empty until it is released again";
     EXPECT_TRUE(a->laser->ActiveSelf());
 
-    MergableMovement::canTouch = true;
+    MergableMovement::Run().canTouch = true;
     Drag(ScreenOf(left), CellScreen(1, 3));
     Settle();
     EXPECT_EQ(ToolOn(1, 3), a);

@@ -94,7 +94,7 @@ TEST_F(GridSpawnTest, EachLevelGetsItsOwnRegistryAtTheAnchor) {
     EXPECT_EQ(first->sceneObject().Position(), glm::vec3(0.0f));
 
     engine().Destroy(&engine().FindObjectOfType<GridParent>()->sceneObject());
-    LevelManager::CurrentLevel = 2;
+    LevelManager::Run().CurrentLevel = 2;
     EventManager::Bus().GridSpawn();
     EXPECT_EQ(Cell(2, 4), nullptr) << "an id of the old level finds no cell";
     ASSERT_NE(Cell(7, 7), nullptr);

@@ -25,14 +25,14 @@ protected:
 
 TEST_F(LevelProgressionTest, ANewInstallStartsAtLevelOneWithTierOneUnlocked) {
     StartGame();
-    EXPECT_EQ(LevelManager::CurrentLevel, 1);
-    EXPECT_EQ(LevelManager::MergableLevel, 1);
-    EXPECT_EQ(GoldManager::currentGold, 100);
-    EXPECT_EQ(GoldManager::dealPrice, 100);
-    EXPECT_EQ(TutorialManager::TutorialState, 0);
+    EXPECT_EQ(LevelManager::Run().CurrentLevel, 1);
+    EXPECT_EQ(LevelManager::Run().MergableLevel, 1);
+    EXPECT_EQ(GoldManager::Run().currentGold, 100);
+    EXPECT_EQ(GoldManager::Run().dealPrice, 100);
+    EXPECT_EQ(TutorialManager::Run().TutorialState, 0);
     EXPECT_EQ(AudioManager::SoundOnOffCheck(), 0);
     EXPECT_EQ(AudioManager::VibroOnOffCheck(), 0);
-    EXPECT_TRUE(LevelController::isSpawned);
+    EXPECT_TRUE(LevelController::Run().isSpawned);
     EXPECT_NE(engine().FindObjectOfType<LevelController>(), nullptr);
 }
 
@@ -46,7 +46,7 @@ TEST_F(LevelProgressionTest, TheStageCompletedSequenceEndsWithTheNextLevelPanel)
     stage->_confettis.push_back(confetti);
 
     Levels()->StageCompleted();
-    EXPECT_FALSE(MergableMovement::canTouch);
+    EXPECT_FALSE(MergableMovement::Run().canTouch);
     EXPECT_FALSE(tool->OwnCollider()->Enabled());
     EXPECT_TRUE(Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas));
     Seconds(0.2);
@@ -67,7 +67,7 @@ TEST_F(LevelProgressionTest, EndingLevelOneDropsItsTierAndRebuildsTheRestOnTheNe
     Levels()->DestroyCurrentLevel();
     EXPECT_EQ(Saved(), (Layout{{{2, 0}, 2}, {{0, 1}, 3}}));
     EXPECT_EQ(StoredLayout(), (MergableSaves{{glm::vec2(2, 0), 2}, {glm::vec2(0, 1), 3}})) << "stored at once";
-    EXPECT_EQ(LevelManager::CurrentLevel, 2);
+    EXPECT_EQ(LevelManager::Run().CurrentLevel, 2);
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentLevel, -1), 2);
     EXPECT_TRUE(Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas));
     EXPECT_EQ(Ui()->_chiselText->GetText(), "2");
@@ -96,7 +96,7 @@ TEST_F(LevelProgressionTest, EndingLevelOneDropsItsTierAndRebuildsTheRestOnTheNe
     EXPECT_TRUE(Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas));
     EXPECT_FALSE(Ui()->IsCanvasOpen(CanvasTypes::NextLevelCanvas));
 
-    GoldManager::currentGold = 1000;
+    GoldManager::Run().currentGold = 1000;
     Ui()->dealButton->Click();
     EXPECT_EQ(Tiers(), (std::vector<int>{2, 3, 2})) << "the Deal button sells the new level's tier";
 }
@@ -110,9 +110,9 @@ TEST_F(LevelProgressionTest, ALevelEndKeepsEveryProgressOnDisk) {
         GameStores::Preferences().SetInt(PreferenceKeys::SoundOnOffCheck, 1);
         GameStores::Preferences().SetInt(PreferenceKeys::VibroOnOffCheck, 1);
         GoldManager::AddGold(280);
-        GoldManager::dealPrice = 110;
+        GoldManager::Run().dealPrice = 110;
         GameStores::Save().Set(SaveKeys::DealPrice, 110);
-        LevelManager::MergableLevel = 6;
+        LevelManager::Run().MergableLevel = 6;
         GameStores::Save().Set(SaveKeys::MergableLevel, 6);
 
         Levels()->DestroyCurrentLevel();
@@ -122,11 +122,11 @@ TEST_F(LevelProgressionTest, ALevelEndKeepsEveryProgressOnDisk) {
 
         Restart();
         StartGame();
-        EXPECT_EQ(TutorialManager::TutorialState, 1);
-        EXPECT_EQ(LevelManager::CurrentLevel, level + 1);
-        EXPECT_EQ(GoldManager::currentGold, 380);
-        EXPECT_EQ(GoldManager::dealPrice, 110);
-        EXPECT_EQ(LevelManager::MergableLevel, 6);
+        EXPECT_EQ(TutorialManager::Run().TutorialState, 1);
+        EXPECT_EQ(LevelManager::Run().CurrentLevel, level + 1);
+        EXPECT_EQ(GoldManager::Run().currentGold, 380);
+        EXPECT_EQ(GoldManager::Run().dealPrice, 110);
+        EXPECT_EQ(LevelManager::Run().MergableLevel, 6);
         EXPECT_EQ(AudioManager::SoundOnOffCheck(), 1);
         EXPECT_EQ(AudioManager::VibroOnOffCheck(), 1);
         EXPECT_EQ(Saved(), kept) << "the board comes back";
@@ -155,7 +155,7 @@ TEST_F(LevelProgressionTest, PlayGoesOnPastTheLastStage) {
                   "Grid" + std::string(c.stage).substr(5));
         EXPECT_EQ(LevelManager::DealTier(), c.dealTier);
         EXPECT_EQ(Ui()->_chiselText->GetText(), std::to_string(c.dealTier));
-        GoldManager::currentGold = 1000;
+        GoldManager::Run().currentGold = 1000;
         Ui()->dealButton->Click();
         EXPECT_EQ(Tiers(), (std::vector<int>{c.dealTier}));
         EXPECT_EQ(Log().CountAtLevel(LogLevel::Error), 0);
@@ -177,10 +177,10 @@ TEST_F(LevelProgressionTest, PlayGoesOnPastTheLastStage) {
         Restart();
         StartAt(e.level, {{{0, 0}, 8}, {{1, 0}, 9}});
         EXPECT_EQ(LevelManager::RetiringToolsCaption(), e.caption);
-        GoldManager::currentGold = 0;
+        GoldManager::Run().currentGold = 0;
         Levels()->DestroyCurrentLevel();
         RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
-        EXPECT_EQ(LevelManager::CurrentLevel, e.level + 1);
+        EXPECT_EQ(LevelManager::Run().CurrentLevel, e.level + 1);
         if (e.kept.empty()) {
             ASSERT_EQ(Tools().size(), 1u) << "an empty board and no gold: one fresh tool to play with";
             EXPECT_EQ(Tools()[0]->Tier(), 8);
@@ -206,8 +206,8 @@ TEST_F(LevelProgressionTest, TheEconomyPastTheTenthLevel) {
                          Case{11, 1300, 22.0f, 1.0f}, Case{20, 2600, 12.0f, 2.0f}, Case{21, 650, 22.0f, 0.5f},
                          Case{35, 1300, 12.0f + 10.0f * 5.0f / 9.0f, 1.0f}}) {
         SCOPED_TRACE(c.level);
-        LevelManager::CurrentLevel = c.level;
-        GoldManager::dealPrice = c.price;
+        LevelManager::Run().CurrentLevel = c.level;
+        GoldManager::Run().dealPrice = c.price;
         EXPECT_FLOAT_EQ(LevelManager::ToolSlowdown(), c.slowdown);
         EXPECT_FLOAT_EQ(LevelManager::PayoutFactor(), c.payout);
     }
@@ -225,8 +225,8 @@ TEST_F(LevelProgressionTest, StoredNumbersOutOfRangeAreBroughtBackWithOneLine) {
         SaveProgress(1);
         GameStores::Save().Set(c.key, c.stored);
         StartGame();
-        EXPECT_EQ(LevelManager::CurrentLevel, c.level);
-        EXPECT_EQ(LevelManager::MergableLevel, c.mergableLevel);
+        EXPECT_EQ(LevelManager::Run().CurrentLevel, c.level);
+        EXPECT_EQ(LevelManager::Run().MergableLevel, c.mergableLevel);
         EXPECT_EQ(Log().CountContaining(std::string("save.json\": entry \"") + c.key + "\" holds " + std::to_string(c.stored)), 1)
             << "one line naming the file and the key";
         EXPECT_NE(engine().FindObjectOfType<GridParent>(), nullptr) << "a board to play on";
@@ -247,7 +247,7 @@ TEST_F(LevelProgressionTest, ToolsOfTheFinishedTierDoNotComeBackAfterARestart) {
 
     Restart();
     StartGame();
-    EXPECT_EQ(LevelManager::CurrentLevel, 3);
+    EXPECT_EQ(LevelManager::Run().CurrentLevel, 3);
     EXPECT_TRUE(Tools().empty());
     EXPECT_TRUE(Saved().empty());
 }
@@ -263,7 +263,7 @@ TEST_F(LevelProgressionTest, AnAnalyticsFileThatCannotBeWrittenNeverStopsTheGame
     fs::create_directories(Dir() / "analytics.jsonl");  // a directory in its way: every write fails
     StartAt(1, {{{0, 0}, 1}});
     Tap();
-    GoldManager::currentGold = 1000;
+    GoldManager::Run().currentGold = 1000;
     Ui()->dealButton->Click();  // a purchase,
     ASSERT_EQ(Tools().size(), 2u);
     const glm::vec2 bought = Tools()[1]->posID;
@@ -273,7 +273,7 @@ TEST_F(LevelProgressionTest, AnAnalyticsFileThatCannotBeWrittenNeverStopsTheGame
     EXPECT_EQ(ToolOn(0, 0)->Tier(), 2);
     Levels()->DestroyCurrentLevel();  // and a level end, each with its report
     RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
-    EXPECT_EQ(LevelManager::CurrentLevel, 2);
+    EXPECT_EQ(LevelManager::Run().CurrentLevel, 2);
     EXPECT_EQ(Tiers(), (std::vector<int>{2}));
     EXPECT_EQ(Log().CountContaining("Cannot save \"" + (Dir() / "analytics.jsonl").string()), 1) << "reported once";
 }
@@ -286,7 +286,7 @@ TEST_F(LevelProgressionTest, ALevelTornDownWhileItsLayoutIsRebuiltStartsTheNextO
     RunUntil([this] { return Tools().size() == 2; });  // the restore is two tools in
     Levels()->DestroyCurrentLevel();
     Seconds(5.0);  // the level end's 1 s and the next level's start-up
-    EXPECT_EQ(LevelManager::CurrentLevel, 3);
+    EXPECT_EQ(LevelManager::Run().CurrentLevel, 3);
     EXPECT_EQ(Log().CountContaining("names no cell"), 0) << "a board that went away is no content error";
     EXPECT_EQ(Tiers(), (std::vector<int>{3, 3, 4, 3}));
     ExpectLayoutMatchesBoard();

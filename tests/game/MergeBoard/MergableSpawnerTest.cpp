@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(MergableSpawnerTest, AFreshToolHasTheLevelsTierWhateverWasAsked) {
-    LevelManager::CurrentLevel = 3;
+    LevelManager::Run().CurrentLevel = 3;
     EventManager::Bus().SpawnMergable(false, 7, nullptr, true);
     ASSERT_EQ(Tools().size(), 1u);
     MergableController* tool = Tools()[0];

@@ -49,7 +49,7 @@ TEST_F(MergeSequenceTest, TwoTierOneToolsBecomeOneTierTwoToolWithTheFullSequence
     EXPECT_FALSE(Cell(2, 4)->GetComponent<Collider>()->Enabled());
     EXPECT_FALSE(a->OwnCollider()->Enabled());
     EXPECT_FALSE(b->OwnCollider()->Enabled());
-    EXPECT_EQ(LevelManager::MergableLevel, 2);
+    EXPECT_EQ(LevelManager::Run().MergableLevel, 2);
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::MergableLevel, -1), 2);
     EXPECT_EQ(engine().FindObjectsOfType<ParticleEffect>().size(), 2u) << "both effects are made";
     const auto merges = analytics->Of("MissionCompleted");
@@ -108,7 +108,7 @@ TEST_F(MergeSequenceTest, TwoTierOneToolsBecomeOneTierTwoToolWithTheFullSequence
 TEST_F(MergeSequenceTest, ANewTierOpensThePanelForTwoSecondsWithoutDragging) {
     Begin();
     MergeTwo(1);
-    EXPECT_FALSE(MergableMovement::canTouch);
+    EXPECT_FALSE(MergableMovement::Run().canTouch);
     auto* panel = engine().FindObjectOfType<NewToolUnlockedPanelParent>();
     Seconds(0.15);
     EXPECT_FALSE(panel->_newToolPanel->ActiveSelf());
@@ -117,21 +117,21 @@ TEST_F(MergeSequenceTest, ANewTierOpensThePanelForTwoSecondsWithoutDragging) {
     EXPECT_EQ(panel->_tierText->GetText(), "TIER <color=#FF6464>2</color> TOOL");
     EXPECT_EQ(panel->_image->sprite.texture, panel->_chiselSpriteData->Get(2).texture);
     EXPECT_EQ(Sounds(AudioManager::AudioEnums::NewToolUnlocked), 1);
-    EXPECT_FALSE(MergableMovement::canTouch);
+    EXPECT_FALSE(MergableMovement::Run().canTouch);
     Seconds(1.9);
     EXPECT_TRUE(panel->_newToolPanel->ActiveSelf());
     Seconds(0.1);
     EXPECT_FALSE(panel->_newToolPanel->ActiveSelf());
-    EXPECT_TRUE(MergableMovement::canTouch);
+    EXPECT_TRUE(MergableMovement::Run().canTouch);
 }
 
 TEST_F(MergeSequenceTest, AMergeBelowTheUnlockedTierOpensNoPanel) {
     Begin();
-    LevelManager::MergableLevel = 5;
+    LevelManager::Run().MergableLevel = 5;
     MergeTwo(2);
     Seconds(Merger()->MergeDuration() + 0.05);
-    EXPECT_EQ(LevelManager::MergableLevel, 5);
-    EXPECT_TRUE(MergableMovement::canTouch);
+    EXPECT_EQ(LevelManager::Run().MergableLevel, 5);
+    EXPECT_TRUE(MergableMovement::Run().canTouch);
     EXPECT_EQ(Sounds(AudioManager::AudioEnums::NewToolUnlocked), 0);
     EXPECT_EQ(ToolOn(2, 4)->Tier(), 3);
     EXPECT_EQ(analytics->Of("MissionCompleted")[0]["userScore"], 5);
@@ -139,19 +139,19 @@ TEST_F(MergeSequenceTest, AMergeBelowTheUnlockedTierOpensNoPanel) {
 
 TEST_F(MergeSequenceTest, TheFirstMergeEndsTheTutorial) {
     Begin(0);
-    ASSERT_EQ(TutorialManager::TutorialState, 0);
+    ASSERT_EQ(TutorialManager::Run().TutorialState, 0);
     auto* tutorial = engine().FindObjectOfType<TutorialManager>(true);
     Ui()->DropButtonObject()->SetActive(false);
     MergeTwo(1);
-    EXPECT_EQ(TutorialManager::TutorialState, 1);
+    EXPECT_EQ(TutorialManager::Run().TutorialState, 1);
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::TutorialState, 0), 1);
     EXPECT_TRUE(tutorial->GuidesToAPurchase()) << "on to the first purchase";
-    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::FirstPurchasePrice, 0), GoldManager::dealPrice.Get());
+    EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::FirstPurchasePrice, 0), GoldManager::Run().dealPrice);
     EXPECT_TRUE(Ui()->DropButtonObject()->ActiveSelf());
 }
 
 TEST_F(MergeSequenceTest, MergesAtLevelThreeReportThatLevel) {
-    LevelManager::CurrentLevel = 1;
+    LevelManager::Run().CurrentLevel = 1;
     GameStores::Save().Set(SaveKeys::CurrentLevel, 3);
     Begin();
     MergeTwo(3);
@@ -175,11 +175,11 @@ TEST_F(UnlockedTierTest, OneStepPerQualifyingMergeAndNeverAboveNine) {
     auto* panel = engine().FindObjectOfType<NewToolUnlockedPanelParent>();
     for (const Case c : {Case{1, 1, 2, 2}, Case{3, 2, 3, 4}, Case{2, 5, 5, 0}, Case{8, 8, 9, 9}, Case{9, 9, 9, 0},
                          Case{4, 4, 5, 5}}) {
-        LevelManager::MergableLevel = c.before;
+        LevelManager::Run().MergableLevel = c.before;
         GameStores::Save().Set(SaveKeys::MergableLevel, c.before);
         Audio().ClearRecord();
         Levels()->IncreaseMergableLevel(c.merged);
-        EXPECT_EQ(LevelManager::MergableLevel, c.after) << c.merged << " with " << c.before;
+        EXPECT_EQ(LevelManager::Run().MergableLevel, c.after) << c.merged << " with " << c.before;
         EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::MergableLevel, -1), c.after);
         Seconds(0.25);
         if (c.panelTier == 0) {
@@ -205,8 +205,8 @@ protected:
     // A board at level 1 with tier 1 unlocked up to 5 (no panel), A on (0, 0) and B on (2, 4).
     void BeginBoard() {
         Begin();
-        LevelManager::MergableLevel = 5;
-        GoldManager::currentGold = 100000;
+        LevelManager::Run().MergableLevel = 5;
+        GoldManager::Run().currentGold = 100000;
     }
 };
 
@@ -291,7 +291,7 @@ TEST_F(MergeWhilePlayingTest, ToolsDestroyedMidMergeLeaveNoLockedButtonOrStrayEf
             EXPECT_TRUE(Cell(2, 4)->GetComponent<Collider>()->Enabled()) << "the cell takes tools again";
         } else {
             RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
-            EXPECT_EQ(LevelManager::CurrentLevel, 2);
+            EXPECT_EQ(LevelManager::Run().CurrentLevel, 2);
             EXPECT_TRUE(Ui()->dropButton->interactable);
         }
         LevelManager::ClearProgress();
@@ -316,7 +316,7 @@ TEST_F(MergeWhilePlayingTest, TheLevelOrTheRunCanEndAtAnyMomentOfTheBoardsAnimat
             Levels()->DestroyCurrentLevel();
             RunUntil([this] { return !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
             Settle();
-            EXPECT_EQ(LevelManager::CurrentLevel, 2);
+            EXPECT_EQ(LevelManager::Run().CurrentLevel, 2);
             EXPECT_TRUE(Ui()->dropButton->interactable);
             EXPECT_TRUE(engine().FindObjectsOfType<ParticleEffect>().empty());
             ExpectLayoutMatchesBoard();

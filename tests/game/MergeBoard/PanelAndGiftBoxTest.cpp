@@ -34,10 +34,10 @@ TEST_F(PanelAndGiftBoxTest, TheCaptionNamesTheTierInColour) {
 
 TEST_F(PanelAndGiftBoxTest, APressInTheFirstFifthOfASecondCancelsThePanel) {
     Panel()->OpenNewToolPanel(3);
-    EXPECT_FALSE(MergableMovement::canTouch);
+    EXPECT_FALSE(MergableMovement::Run().canTouch);
     Frames(3);
     Tap();
-    EXPECT_TRUE(MergableMovement::canTouch);
+    EXPECT_TRUE(MergableMovement::Run().canTouch);
     Seconds(0.5);
     EXPECT_FALSE(Panel()->_newToolPanel->ActiveSelf()) << "never shown";
     EXPECT_EQ(Sounds(AudioManager::AudioEnums::NewToolUnlocked), 0);
@@ -49,9 +49,9 @@ TEST_F(PanelAndGiftBoxTest, APressWhileShownClosesIt) {
     ASSERT_TRUE(Panel()->_newToolPanel->ActiveSelf());
     Tap();
     EXPECT_FALSE(Panel()->_newToolPanel->ActiveSelf());
-    EXPECT_TRUE(MergableMovement::canTouch);
+    EXPECT_TRUE(MergableMovement::Run().canTouch);
     Seconds(2.0);
-    EXPECT_TRUE(MergableMovement::canTouch);
+    EXPECT_TRUE(MergableMovement::Run().canTouch);
 }
 
 TEST_F(PanelAndGiftBoxTest, AGiftBoxFliesToAFreeCellReservesItAndGivesATool) {
@@ -60,7 +60,7 @@ TEST_F(PanelAndGiftBoxTest, AGiftBoxFliesToAFreeCellReservesItAndGivesATool) {
             if (!(x == 1 && y == 3)) Cell(x, y)->gridState = GridState::OCCUPIED;
         }
     }
-    LevelManager::MergableLevel = 4;
+    LevelManager::Run().MergableLevel = 4;
     GiftBox* box = MakeBox();
     EXPECT_FALSE(box->_canTouch);
     PressBox(box);
@@ -121,7 +121,7 @@ TEST_F(PanelAndGiftBoxTest, OnAFullBoardTheBoxStaysAndGivesNothing) {
 }
 
 TEST_F(PanelAndGiftBoxTest, GiftTiersStayWithinTheTiersReached) {
-    LevelManager::MergableLevel = 3;
+    LevelManager::Run().MergableLevel = 3;
     std::set<int> tiers;
     for (int i = 0; i < 60; ++i) {
         GiftBox* box = MakeBox();

@@ -19,11 +19,11 @@ protected:
     // What the stage's return to the board does while the tutorial is not finished: the board
     // and its tools come back, Deal and its hand appear, Drop goes.
     void BoardReturnsFromTheTutorialDrop() {
-        if (MergableDrop::canDrop) {
+        if (MergableDrop::Run().canDrop) {
             engine().FindObjectOfType<GridParent>(true)->sceneObject().SetActive(true);
             Mergables()->ClearAll();
             Grid()->ResetGrids();
-            MergableDrop::canDrop = false;
+            MergableDrop::Run().canDrop = false;
             Mergables()->dropState = DropState::GRID;
             EventManager::Bus().SavedMergablesSpawn(0.0f);
             Settle();
@@ -63,7 +63,7 @@ TEST_F(TutorialTest, ADamagedStateCountsAsFinishedAndNeverWipes) {
         GameStores::Save().Set(SaveKeys::CurrentGold, 480);
         StartGame();
         EXPECT_FALSE(Tutorial()->sceneObject().ActiveSelf());
-        EXPECT_EQ(GoldManager::currentGold, 480);
+        EXPECT_EQ(GoldManager::Run().currentGold, 480);
         EXPECT_EQ(Saved(), (Layout{{{1, 1}, 3}}));
         LevelManager::ClearProgress();
         Restart();
@@ -96,9 +96,9 @@ TEST_F(TutorialTest, OnlyAStoredZeroWipesAndAnythingElseOfTheWrongShapeIsMendedT
         Log().Clear();
         Restart();
         StartGame();
-        EXPECT_EQ(GoldManager::currentGold, c.newcomer ? 100 : 50000);
-        EXPECT_EQ(GoldManager::dealPrice, c.newcomer ? 100 : 300);
-        EXPECT_EQ(LevelManager::MergableLevel, c.newcomer ? 1 : 4);
+        EXPECT_EQ(GoldManager::Run().currentGold, c.newcomer ? 100 : 50000);
+        EXPECT_EQ(GoldManager::Run().dealPrice, c.newcomer ? 100 : 300);
+        EXPECT_EQ(LevelManager::Run().MergableLevel, c.newcomer ? 1 : 4);
         EXPECT_EQ(Tutorial()->sceneObject().ActiveSelf(), c.newcomer);
         if (!c.newcomer) {
             EXPECT_EQ(Saved(), (Layout{{{1, 1}, 3}}));
@@ -136,11 +136,11 @@ TEST_F(TutorialTest, AFirstStartIsFreshInMemoryAndOnDisk) {
         StartGame();
         // The level reached is kept, in memory and on disk; everything else is fresh.
         const int level = before == Before::OldSaves ? 3 : 1;
-        EXPECT_EQ(LevelManager::CurrentLevel, level);
+        EXPECT_EQ(LevelManager::Run().CurrentLevel, level);
         EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentLevel, 1), level);
-        EXPECT_EQ(GoldManager::currentGold, 100);
-        EXPECT_EQ(GoldManager::dealPrice, 100);
-        EXPECT_EQ(LevelManager::MergableLevel, 1);
+        EXPECT_EQ(GoldManager::Run().currentGold, 100);
+        EXPECT_EQ(GoldManager::Run().dealPrice, 100);
+        EXPECT_EQ(LevelManager::Run().MergableLevel, 1);
         EXPECT_EQ(AudioManager::SoundOnOffCheck(), 0);
         EXPECT_EQ(Ui()->_goldText->GetText(), "100");
         EXPECT_EQ(Ui()->_dealText->GetText(), "<sprite=0>100");
@@ -216,7 +216,7 @@ TEST_F(TutorialTest, TheFirstStageGuidesDropDealAndMerge) {
     Settle();
     DragCell(tools[0]->posID, tools[1]->posID);
     Seconds(Merger()->MergeDuration() + 0.5);
-    EXPECT_EQ(TutorialManager::TutorialState, 1);
+    EXPECT_EQ(TutorialManager::Run().TutorialState, 1);
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::TutorialState, -1), 1);
     EXPECT_TRUE(Shown(Ui()->DropButtonObject()));
     EXPECT_TRUE(Shown(Ui()->DealButtonObject()));
@@ -226,11 +226,11 @@ TEST_F(TutorialTest, TheFirstStageGuidesDropDealAndMerge) {
     EXPECT_EQ(Tools()[0]->Tier(), 2);
 
     // On to the first purchase the gold allows: Drop while it falls short, then Deal.
-    ASSERT_LT(GoldManager::currentGold.Get(), GoldManager::dealPrice.Get());
+    ASSERT_LT(GoldManager::Run().currentGold, GoldManager::Run().dealPrice);
     EXPECT_TRUE(tutorial->GuidesToAPurchase());
     EXPECT_TRUE(Shown(tutorial->handDropButton.Get()));
     EXPECT_FALSE(Shown(tutorial->handDealButton.Get()));
-    GoldManager::AddGold(GoldManager::dealPrice - GoldManager::currentGold);
+    GoldManager::AddGold(GoldManager::Run().dealPrice - GoldManager::Run().currentGold);
     Frames(1);
     EXPECT_FALSE(Shown(tutorial->handDropButton.Get()));
     EXPECT_TRUE(Shown(tutorial->handDealButton.Get()));
@@ -335,11 +335,11 @@ TEST_F(TutorialTest, AMergeBeforeTheGestureStillEndsTheTutorialCleanly) {
     ASSERT_EQ(Tools().size(), 2u);
     DragCell(Tools()[1]->posID, Tools()[0]->posID);
     Seconds(Merger()->MergeDuration() + 0.5);
-    EXPECT_EQ(TutorialManager::TutorialState, 1);
+    EXPECT_EQ(TutorialManager::Run().TutorialState, 1);
     EXPECT_TRUE(Shown(Ui()->DealButtonObject())) << "Deal is not left hidden";
     // The first stage's hands are gone; the guide to the purchase points at one button only.
-    const bool covered = GoldManager::currentGold >= GoldManager::dealPrice;
-    EXPECT_EQ(Shown(Tutorial()->handDropButton.Get()), !covered) << GoldManager::currentGold.Get();
+    const bool covered = GoldManager::Run().currentGold >= GoldManager::Run().dealPrice;
+    EXPECT_EQ(Shown(Tutorial()->handDropButton.Get()), !covered) << GoldManager::Run().currentGold;
     EXPECT_EQ(Shown(Tutorial()->handDealButton.Get()), covered);
 }
 

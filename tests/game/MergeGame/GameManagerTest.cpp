@@ -54,7 +54,7 @@ TEST_F(GameStartTest, EveryLevelOpensWithDropPressable) {
     EventManager::Bus().DropButtonInteractiveState(false);
     Levels()->DestroyCurrentLevel();
     RunUntil([this] { return Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas) && !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
-    EXPECT_EQ(LevelManager::CurrentLevel, 2);
+    EXPECT_EQ(LevelManager::Run().CurrentLevel, 2);
     EXPECT_TRUE(Ui()->dropButton->interactable);
 }
 
@@ -141,7 +141,7 @@ TEST_F(InitialisationEventsTest, TheFirstRuleThatAppliesFillsTheBoard) {
           Case{false, 0, true, "SavedMergablesSpawn(0.000000)"}, Case{false, 0, false, "SpawnMergable(0,1,none,1)"}}) {
         if (!c.toolsOnBoard) Mergables()->ClearAll();
         if (c.toolsOnBoard && Tools().empty()) Place(0, 0, 2);
-        TutorialManager::TutorialState = c.tutorialState;
+        TutorialManager::Run().TutorialState = c.tutorialState;
         raised.clear();
         GameManager::Instance()->InitializeGame(c.spawn, false);
         Seconds(2.1);

@@ -70,7 +70,7 @@ TEST_F(AudioAndSettingsTest, SoundOffSilencesPlayAndCarveButStopStillStops) {
     // With sound off the board's sounds are silent too.
     Settings()->SoundOnOff();
     Audio().ClearRecord();
-    GoldManager::currentGold = 0;
+    GoldManager::Run().currentGold = 0;
     Ui()->dealButton->Click();
     EXPECT_TRUE(Audio().Record().empty());
 }
@@ -127,7 +127,7 @@ TEST_F(AudioAndSettingsTest, AFirstStartClearsTheSettings) {
     EXPECT_FALSE(GameStores::Preferences().HasKey(PreferenceKeys::SoundOnOffCheck));
     EXPECT_EQ(AudioManager::SoundOnOffCheck(), 0);
     EXPECT_FALSE(GameStores::Save().HasKey(SaveKeys::CurrentGold));
-    EXPECT_EQ(GoldManager::currentGold, 100) << "memory and disk agree on the fresh start";
+    EXPECT_EQ(GoldManager::Run().currentGold, 100) << "memory and disk agree on the fresh start";
     EXPECT_TRUE(Settings()->_soundOn->ActiveSelf()) << "the toggle shows the sound on again";
     EXPECT_FALSE(Settings()->_soundOff->ActiveSelf());
 }

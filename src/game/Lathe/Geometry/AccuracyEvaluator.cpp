@@ -48,9 +48,9 @@ void Walk(std::span<const glm::vec2> a, std::span<const glm::vec2> b, Add add) {
 }  // namespace
 
 float AccuracyEvaluator::CalculateAccuracy() {
-    const PatternShape* pattern = PatternShape::Current.Get();
+    const PatternShape* pattern = PatternShape::Run().Current;
     if (!pattern) return 0.0f;
-    if (const PointsSource source = targetPoints.Get()) return CalculateAccuracy(source(), pattern);
+    if (const PointsSource source = Run().targetPoints) return CalculateAccuracy(source(), pattern);
     Engine* engine = Engine::Current();
     const TurningController* target = engine ? engine->FindObjectOfType<TurningController>() : nullptr;
     if (!target) return 0.0f;

@@ -15,13 +15,16 @@ namespace ww {
 class AccuracyEvaluator {
 public:
     using PointsSource = std::function<std::optional<std::vector<glm::vec2>>()>;
-    // Supplies the played piece's TurningController::Points(). The play system, which knows
-    // its target object, sets it (this library cannot see the play system); it reads as unset
-    // again in every new engine run. Unset, the current engine's TurningController is taken,
-    // the only one a lathe scene has.
-    static inline PerRun<PointsSource> targetPoints{PointsSource{}};
+    // This engine's values (Engine::State); a fresh build of the lathe starts them again.
+    struct RunValues {
+        // Supplies the played piece's TurningController::Points(). The play system, which
+        // knows its target object, sets it (this library cannot see the play system). Unset,
+        // the current engine's TurningController is taken, the only one a lathe scene has.
+        PointsSource targetPoints;
+    };
+    [[nodiscard]] static RunValues& Run() { return CurrentState<RunValues>(); }
 
-    // The played piece against PatternShape::Current with the pattern's own tolerance; 0 when
+    // The played piece against PatternShape::Run().Current with the pattern's own tolerance; 0 when
     // there is no pattern, no piece or an empty profile.
     [[nodiscard]] static float CalculateAccuracy();
     // The same for a given profile and pattern (either may be absent: 0). A pattern whose

@@ -3,7 +3,7 @@
 // (axial position, radius) pairs from left to right, before scale and offset.
 
 #include "engine/render/Mesh.h"
-#include "game/Foundation/PerRun.h"
+#include "engine/core/Engine.h"
 
 #include <glm/vec2.hpp>
 
@@ -22,10 +22,13 @@ struct PatternShape {
     // own, so that an uncut blank fails, a careful cut passes and a careless one fails.
     float tolerance = 0.05f;
 
-    // The pattern of the level being played, or nullptr; set by the level loader, and read as
-    // nullptr again in every new engine run. Not owned: the asset store keeps every loaded
-    // pattern alive for the run. Read the pointer with Current.Get().
-    static inline PerRun<const PatternShape*> Current{nullptr};
+    // This engine's values (Engine::State); a fresh build of the lathe starts them again.
+    struct RunValues {
+        // The pattern of the level being played, or nullptr; set by the level loader. Not
+        // owned: the asset store keeps every loaded pattern alive for the run.
+        const PatternShape* Current = nullptr;
+    };
+    [[nodiscard]] static RunValues& Run() { return CurrentState<RunValues>(); }
 
     // The resource name of level `levelIndex`'s pattern (levels count from 1): "Patterns/<i>".
     [[nodiscard]] static std::string ResourceName(int levelIndex);

@@ -58,7 +58,7 @@ Routine EvaluatingState::Evaluate() {
 
     if (proxy != nullptr && target) proxy->SetEnabled(false);
     float accuracy = 0.0f;
-    if (PatternShape::Current == nullptr) {
+    if (PatternShape::Run().Current == nullptr) {
         LogError("Lathe level " + std::to_string(TurningLevelManager::Instance()->GetPlayerData().levelIndex) +
                  " has no pattern to score against; the level fails");
     } else {

@@ -31,7 +31,7 @@ void PlaySystem::OnCreate() {
     }
     // The scorer reads the piece this system plays.
     Handle<PlaySystem> self(this);
-    AccuracyEvaluator::targetPoints = [self]() -> std::optional<std::vector<glm::vec2>> {
+    AccuracyEvaluator::Run().targetPoints = [self]() -> std::optional<std::vector<glm::vec2>> {
         PlaySystem* system = self.Get();
         SceneObject* target = system ? system->targetGo.Get() : nullptr;
         const TurningController* controller = target ? target->GetComponent<TurningController>() : nullptr;
@@ -51,7 +51,7 @@ void PlaySystem::OnDestroy() {
     currentState.reset();
     if (SceneInstance<PlaySystem>::Registered() == this || !SceneInstance<PlaySystem>::Registered()) {
         SceneInstance<PlaySystem>::Clear();
-        AccuracyEvaluator::targetPoints = nullptr;
+        AccuracyEvaluator::Run().targetPoints = nullptr;
     }
 }
 

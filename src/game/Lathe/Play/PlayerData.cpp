@@ -48,7 +48,7 @@ std::string PlayerData::ToJson() const {
 }
 
 bool PlayerData::Save() const {
-    const std::filesystem::path path = FilePath;
+    const std::filesystem::path path = Run().FilePath;
     if (path.empty()) return false;
     return AtomicFile(path).Write(ToJson());
 }
@@ -77,7 +77,7 @@ bool PlayerData::Parse(std::string_view text, PlayerData& out, std::string& prob
 
 PlayerData::LoadResult PlayerData::Load(int maxLevelIndex) {
     LoadResult result;
-    const std::filesystem::path path = FilePath;
+    const std::filesystem::path path = Run().FilePath;
     if (path.empty()) return result;
 
     const AtomicFile file(path);

@@ -6,7 +6,7 @@
 // Writes go through AtomicFile, so a crash leaves the old record or the new one, never half of
 // one. What is read back is checked as the stores check theirs (see Load).
 
-#include "game/Foundation/PerRun.h"
+#include "engine/core/Engine.h"
 
 namespace ww {
 class AtomicFile;
@@ -26,9 +26,13 @@ struct PlayerData {
     int levelIndex = 1;  // levels count from 1
     int moneyScore = 0;
 
-    // Full path of the player file; empty until the first level load, and then the record is
-    // kept in memory only.
-    static inline PerRun<std::filesystem::path> FilePath{std::filesystem::path{}};
+    // This engine's values (Engine::State); a fresh build of the lathe starts them again.
+    struct RunValues {
+        // Full path of the player file; empty until the first level load, and then the record
+        // is kept in memory only.
+        std::filesystem::path FilePath;
+    };
+    [[nodiscard]] static RunValues& Run() { return CurrentState<RunValues>(); }
 
     // The exact file contents for this record.
     [[nodiscard]] std::string ToJson() const;

@@ -32,7 +32,7 @@ const PatternShape* TurningLevelManager::FindPattern(int levelIndex) const {
 void TurningLevelManager::Load(bool forceLoading) {
     if (!needToReload && !forceLoading) return;
     needToReload = false;
-    PlayerData::FilePath =
+    PlayerData::Run().FilePath =
         persistentDataPath.empty() ? std::filesystem::path{} : persistentDataPath / PlayerData::kFileName;
 
     if (!playerData) playerData = PlayerData::Load(maxLevelIndex).record;
@@ -44,7 +44,7 @@ void TurningLevelManager::Load(bool forceLoading) {
         LogError("Lathe level " + std::to_string(playerData->levelIndex) + " has no pattern asset \"" +
                  PatternShape::ResourceName(playerData->levelIndex) + "\"; it cannot be passed");
     }
-    PatternShape::Current = pattern;
+    PatternShape::Run().Current = pattern;
 }
 
 void TurningLevelManager::Report(nlohmann::json& out) const {

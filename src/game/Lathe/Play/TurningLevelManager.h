@@ -37,7 +37,7 @@ public:
 
     // Prepares a level: with forceLoading, or when a reload is due. The first load reads the
     // player file; later ones keep the record the run has built. Then the level is brought into
-    // 1..maxLevelIndex and PatternShape::Current set to its pattern (null, with one error line,
+    // 1..maxLevelIndex and PatternShape::Run().Current set to its pattern (null, with one error line,
     // when it has none).
     void Load(bool forceLoading);
 

@@ -48,7 +48,7 @@ void TurningState::Enter() {
         patternProjGo_2->SetLocalScale(proj->LocalScale());
     }
     // One mesh for both displays; the one of the level before is released with its last user.
-    const std::shared_ptr<Mesh> pattern = PatternShape::BuildMeshFromShape(PatternShape::Current);
+    const std::shared_ptr<Mesh> pattern = PatternShape::BuildMeshFromShape(PatternShape::Run().Current);
     ShowMesh(patternProjGo_1, pattern);
     ShowMesh(patternProjGo_2, pattern);
     GUIEventDispatcher::Instance().NotifyEvent(GUIEventID::EnterTurning);

@@ -170,22 +170,22 @@ protected:
 };
 
 TEST_F(CurrentPatternTest, ScoresTheTargetAgainstTheCurrentPattern) {
-    PatternShape::Current = &pattern;
-    AccuracyEvaluator::targetPoints = [] {
+    PatternShape::Run().Current = &pattern;
+    AccuracyEvaluator::Run().targetPoints = [] {
         return std::optional<Line>(Line{{-0.5f, 1.0f}, {-0.4f, 0.8f}, {0.0f, 0.5f}, {0.4f, 0.8f}, {0.5f, 1.0f}});
     };
     EXPECT_NEAR(AccuracyEvaluator::CalculateAccuracy(), 0.5f, 1e-6f);
 }
 
 TEST_F(CurrentPatternTest, MissingPatternTargetOrProfileScoresZero) {
-    AccuracyEvaluator::targetPoints = [] { return std::optional<Line>(Line{{-0.5f, 1.0f}, {0.5f, 1.0f}}); };
+    AccuracyEvaluator::Run().targetPoints = [] { return std::optional<Line>(Line{{-0.5f, 1.0f}, {0.5f, 1.0f}}); };
     EXPECT_EQ(AccuracyEvaluator::CalculateAccuracy(), 0.0f);  // no current pattern
 
-    PatternShape::Current = &pattern;
-    AccuracyEvaluator::targetPoints = AccuracyEvaluator::PointsSource{};
+    PatternShape::Run().Current = &pattern;
+    AccuracyEvaluator::Run().targetPoints = AccuracyEvaluator::PointsSource{};
     EXPECT_EQ(AccuracyEvaluator::CalculateAccuracy(), 0.0f);  // no piece anywhere
 
-    AccuracyEvaluator::targetPoints = [] { return std::optional<Line>(); };
+    AccuracyEvaluator::Run().targetPoints = [] { return std::optional<Line>(); };
     EXPECT_EQ(AccuracyEvaluator::CalculateAccuracy(), 0.0f);  // the profile is empty
 }
 
@@ -193,13 +193,13 @@ TEST(AccuracyEvaluatorRuns, PatternAndTargetHookDoNotOutliveTheirRun) {
     static PatternShape pattern{.points = kPattern};
     {
         Engine first;
-        PatternShape::Current = &pattern;
-        AccuracyEvaluator::targetPoints = [] { return std::optional<Line>(kPattern); };
-        EXPECT_EQ(PatternShape::Current.Get(), &pattern);
+        PatternShape::Run().Current = &pattern;
+        AccuracyEvaluator::Run().targetPoints = [] { return std::optional<Line>(kPattern); };
+        EXPECT_EQ(PatternShape::Run().Current, &pattern);
     }
     Engine second;
-    EXPECT_EQ(PatternShape::Current.Get(), nullptr);
-    EXPECT_FALSE(AccuracyEvaluator::targetPoints.Get());
+    EXPECT_EQ(PatternShape::Run().Current, nullptr);
+    EXPECT_FALSE(AccuracyEvaluator::Run().targetPoints);
 }
 
 }  // namespace

@@ -316,9 +316,9 @@ TEST_F(LatheSceneTest, AccuracyDefaultsToTheScenesPiece) {
     PatternShape pattern;
     pattern.points = {{-0.4f, 0.98f}, {0.0f, 1.0f}, {0.4f, 0.98f}};
     pattern.tolerance = 0.05f;
-    PatternShape::Current = &pattern;
+    PatternShape::Run().Current = &pattern;
     EXPECT_NEAR(AccuracyEvaluator::CalculateAccuracy(), (0.6f + 1.0f + 0.6f) / 5.0f, 1e-5f);
-    PatternShape::Current = nullptr;
+    PatternShape::Run().Current = nullptr;
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(PlaySystemTest, CarefulCutPassesPaysSavesAndTheRunKeepsTheRecord) {
     EXPECT_EQ(StateName(), "Turning");
     EXPECT_EQ(levels->GetPlayerData().levelIndex, 2);
     EXPECT_EQ(levels->GetPlayerData().moneyScore, reward);
-    EXPECT_EQ(PatternShape::Current.Get(), levels->FindPattern(2));
+    EXPECT_EQ(PatternShape::Run().Current, levels->FindPattern(2));
     EXPECT_EQ(shownMoney, reward);
 }
 
@@ -162,7 +162,7 @@ TEST_F(PlaySystemTest, EveryEvaluationStartsFromItsOwnScore) {
 TEST_F(PlaySystemTest, ALevelWithoutPatternFailsWithOneClearError) {
     Build(FlatPatterns(0));
     Frames(1);
-    EXPECT_EQ(PatternShape::Current.Get(), nullptr);
+    EXPECT_EQ(PatternShape::Run().Current, nullptr);
     PlayLevel(0.4f);
     auto* evaluating = system->GetStateAs<EvaluatingState>();
     ASSERT_NE(evaluating, nullptr);

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(PlayerFileTest, SavedBytesAreTheCompactRecordAndNothingElse) {
-    PlayerData::FilePath = dataDir / PlayerData::kFileName;
+    PlayerData::Run().FilePath = dataDir / PlayerData::kFileName;
     ASSERT_TRUE((PlayerData{12, 123456}).Save());
     ASSERT_TRUE((PlayerData{2, 250}).Save());  // shorter than what was there
     EXPECT_EQ(FileText(), "{\"levelIndex\":2,\"moneyScore\":250}");
@@ -41,7 +41,7 @@ TEST_F(PlayerFileTest, SavedBytesAreTheCompactRecordAndNothingElse) {
 }
 
 TEST_F(PlayerFileTest, WithoutAFileTheRecordIsMemoryOnly) {
-    PlayerData::FilePath = std::filesystem::path{};
+    PlayerData::Run().FilePath = std::filesystem::path{};
     EXPECT_FALSE((PlayerData{2, 5}).Save());
     EXPECT_EQ(PlayerData::Load().status, PlayerData::LoadResult::Status::Missing);
 }
@@ -67,7 +67,7 @@ TEST_F(PlayerFileTest, StoredRecordsReadBackAtLevelLoad) {
         if (c.stored) Store(c.stored);
         StartFirstLevel();
         EXPECT_EQ(levels->GetPlayerData(), c.expected);
-        EXPECT_EQ(PatternShape::Current.Get(), levels->FindPattern(c.expected.levelIndex));
+        EXPECT_EQ(PatternShape::Run().Current, levels->FindPattern(c.expected.levelIndex));
         EXPECT_EQ(shownMoney, c.expected.moneyScore);
         EXPECT_TRUE(AsideFiles().empty());
     }
@@ -166,11 +166,11 @@ TEST_F(PlayerFileTest, LoadRunsWhenForcedOrDueAndOnlyThen) {
     levels->Load(false);
     EXPECT_EQ(levels->GetPlayerData(), (PlayerData{2, 7}));
     EXPECT_FALSE(levels->NeedToReload());
-    PatternShape::Current = nullptr;
+    PatternShape::Run().Current = nullptr;
     levels->Load(false);
-    EXPECT_EQ(PatternShape::Current.Get(), nullptr) << "nothing due: nothing loaded";
+    EXPECT_EQ(PatternShape::Run().Current, nullptr) << "nothing due: nothing loaded";
     levels->Load(true);
-    EXPECT_EQ(PatternShape::Current.Get(), levels->FindPattern(2));
+    EXPECT_EQ(PatternShape::Run().Current, levels->FindPattern(2));
 }
 
 TEST(LatheTables, LookupsByIndexAndByExactName) {
