@@ -11,9 +11,9 @@
 // A stuck tool advances at a speed divided by the level, so each level takes longer than the one
 // before: thousands of drops in one climb would take days. So play goes in cycles of --cycle
 // levels (12 unless told; 0 for one endless climb): each cycle is a fresh install in the same
-// process (the data directory emptied, a new engine, the tutorial again, another random seed),
-// and the comparisons and the memory figures run across all of them, which also checks that an
-// engine's end gives back everything it took.
+// process and the same engine (a new empty data directory, the merge scene built again over the
+// last one, the tutorial again, another random seed), and the comparisons and the memory figures
+// run across all of them, which also checks that a scene's end gives back everything it took.
 //
 // Exit status 0 when the drops (or levels) were played and every level start matched the earlier
 // one alike; 1 otherwise (also when the bot gets stuck first).
@@ -108,21 +108,26 @@ struct Soak {
     [[nodiscard]] bool Done() const { return drops >= targetDrops || levelsPlayed >= levels; }
 
     // One install's play: from a first start to the end of its cycle (or the end of the soak).
-    void PlayCycle(int number) {
+    // Every cycle runs in the same engine: its data directory is a new, empty one (the stores
+    // open it afresh), the scenes are registered again with it, and the merge scene is built
+    // again over the one the last cycle left, with another random seed.
+    void PlayCycle(Engine& engine, int number) {
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(dataDir, ec)) std::filesystem::remove_all(entry.path(), ec);
+        const std::filesystem::path install = dataDir / ("install-" + std::to_string(number));
+        std::filesystem::create_directories(install, ec);
 
-        Engine engine(EngineConfig{.fixedFrameTime = 1.0f / 60.0f, .seed = 12345u + static_cast<unsigned>(number - 1),
-                                   .headless = true});
-        const AppContext context{.dataDirectory = dataDir, .headless = true, .window = nullptr};
-        GameSystems systems = CreateGameSystems(engine, context);
-        systems.Own(engine, Renderer::CreateNull());
+        engine.random().Seed(12345u + static_cast<unsigned>(number - 1));
+        const AppContext context{.dataDirectory = install, .headless = true, .window = nullptr};
         DropCounter counter;
         std::ostream botOut(&counter);
         const int levelsLeft = levels - levelsPlayed;
         std::unique_ptr<Bot> bot = CreateBot("merge", cycle > 0 ? std::min(cycle, levelsLeft) : levelsLeft, botOut);
         RegisterScenes(engine, context);
         engine.LoadScene("merge");
+        // The last install's files go once its stores have let go of them.
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir, ec)) {
+            if (entry.path() != install) std::filesystem::remove_all(entry.path(), ec);
+        }
 
         int lastLevel = -1;
         bool waitingForHud = true;
@@ -147,7 +152,6 @@ struct Soak {
         levelsPlayed += counter.levels;
         // A cycle ends with its last level continued; anything short of that is the bot stuck.
         if (bot->ExitCode() != 0 && !Done()) stuck = true;
-        engine.DestroyAllObjects();
     }
 
     void Compare(Engine& engine, int level, int dropsSoFar) {
@@ -189,10 +193,17 @@ int main(int argc, char** argv) {
     soak.dataDir = dataDir;
     SetLogToStderr(false);  // the bot's lines and the figures below are the output
 
-    for (int number = 1; !soak.Done() && !soak.stuck; ++number) {
-        if (soak.cycle > 0) std::printf("cycle %d: a fresh install (%d drops so far)\n", number, soak.drops);
-        soak.PlayCycle(number);
-        if (soak.cycle <= 0) break;
+    {
+        Engine engine(EngineConfig{.fixedFrameTime = 1.0f / 60.0f, .seed = 12345u, .headless = true});
+        const AppContext context{.dataDirectory = soak.dataDir, .headless = true, .window = nullptr};
+        GameSystems systems = CreateGameSystems(engine, context);
+        systems.Own(engine, Renderer::CreateNull());
+        for (int number = 1; !soak.Done() && !soak.stuck; ++number) {
+            if (soak.cycle > 0) std::printf("cycle %d: a fresh install (%d drops so far)\n", number, soak.drops);
+            soak.PlayCycle(engine, number);
+            if (soak.cycle <= 0) break;
+        }
+        engine.DestroyAllObjects();
     }
     std::printf("%d drops over %d levels; %d level starts compared with an earlier one alike, %d differed; "
                 "%ld KiB resident at the end (%ld KiB since level 2)\n",

@@ -464,6 +464,9 @@ void Engine::DoLoadScene(const std::string& name) {
     delayedDestroy_.clear();
     // The scene's managers went with it; the new scene's are to be found (or made) afresh.
     for (ManagerSlot& slot : managers_) slot.lost = false;
+    // The new scene's fixed steps start on a frame, as a fresh engine's do, whatever part of a
+    // step the last scene left over.
+    fixedAccumulator_ = 0.0;
     activeScene_ = name;
     scenes_[name](*this);
 }
