@@ -74,8 +74,8 @@ Sprite DrawMergeIcon(int size) {
 }
 
 // The objects of each mode while another one is open: kept whole but inactive, their routines
-// asleep, so that coming back finds the mode exactly as it was left (the merge board's managers are singletons that
-// refuse to come back once destroyed, and a lathe piece half turned is not saved).
+// asleep, so that coming back finds the mode exactly as it was left (a lathe piece half turned
+// is not saved), and sooner than building it again would.
 class ModeSwitchState final : public Component {
 public:
     std::map<std::string, std::vector<Handle<SceneObject>>> roots;  // per mode, every root it made
@@ -109,10 +109,11 @@ void Park(Engine& engine, const std::string& mode) {
     }
 }
 
-void SwitchTo(Engine& engine, const std::string& from, const std::string& to, const std::filesystem::path& dataDirectory) {
+void SwitchTo(Engine& engine, const std::string& from, const std::string& to, const std::filesystem::path& dataDirectory,
+              bool keepResident) {
     if (engine.ActiveSceneName() != from) return;  // a second click in the same frame
     RememberMode(dataDirectory, to);
-    Park(engine, from);
+    if (keepResident) Park(engine, from);  // otherwise the scene load takes it down
     engine.LoadScene(to);
 }
 
@@ -177,7 +178,7 @@ void RememberMode(const std::filesystem::path& dataDirectory, const std::string&
     file.Write(contents);
 }
 
-void AddModeSwitch(Engine& engine, const std::string& mode, const std::filesystem::path& dataDirectory) {
+void AddModeSwitch(Engine& engine, const std::string& mode, const std::filesystem::path& dataDirectory, bool keepResident) {
     if (!IsMode(mode)) return;
     RememberMode(dataDirectory, mode);
     const ModeButtonPlace place = PlaceFor(mode);
@@ -202,7 +203,8 @@ void AddModeSwitch(Engine& engine, const std::string& mode, const std::filesyste
     picture->raycastTarget = false;
 
     const std::string other = mode == kMergeMode ? kLatheMode : kMergeMode;
-    button->AddComponent<Button>()->AddListener([&engine, mode, other, dataDirectory] { SwitchTo(engine, mode, other, dataDirectory); });
+    button->AddComponent<Button>()->AddListener(
+        [&engine, mode, other, dataDirectory, keepResident] { SwitchTo(engine, mode, other, dataDirectory, keepResident); });
 }
 
 bool WakeParkedMode(Engine& engine, const std::string& mode) {

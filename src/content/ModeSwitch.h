@@ -3,7 +3,10 @@
 // (`LatheModeButton` on the merge HUD, `MergeModeButton` on the lathe HUD), and the mode last
 // opened is remembered in "app.json" in the data directory, so that the next start opens it.
 // Each mode keeps its own stored progress; the mode left stays in memory, asleep, and wakes as
-// it was when the player comes back.
+// it was when the player comes back. That is the lighter choice on a phone: building the mode
+// again from its save on every return costs a scene build (about 0.2 s of the main thread on a
+// desktop, bench/mode_switch.cpp) and the lathe's unfinished piece, and saves only the heap
+// that the allocator keeps anyway (the resident set does not shrink).
 
 #include <filesystem>
 #include <string>
@@ -26,7 +29,10 @@ void RememberMode(const std::filesystem::path& dataDirectory, const std::string&
 bool WakeParkedMode(Engine& engine, const std::string& mode);
 
 // Adds the button that leads to the other mode to the HUD of the scene just built (`mode`),
-// and remembers `mode`. Other scenes get nothing.
-void AddModeSwitch(Engine& engine, const std::string& mode, const std::filesystem::path& dataDirectory);
+// and remembers `mode`. Other scenes get nothing. With `keepResident` false the mode left is
+// destroyed instead of put to sleep, and built again from its saved progress when the player
+// comes back (a lathe piece not yet finished is then lost).
+void AddModeSwitch(Engine& engine, const std::string& mode, const std::filesystem::path& dataDirectory,
+                   bool keepResident = true);
 
 }  // namespace ww

@@ -75,14 +75,14 @@ void RegisterScenes(Engine& engine, const AppContext& context) {
                     StageController::RunValues>(e);
         BuildMergeScene(e, context);
         AddServiceObjects(e, context.dataDirectory);
-        AddModeSwitch(e, kMergeMode, context.dataDirectory);
+        AddModeSwitch(e, kMergeMode, context.dataDirectory, context.keepLeftModeResident);
     });
     engine.RegisterScene(kLatheMode, [context](Engine& e) {
         if (WakeParkedMode(e, kLatheMode)) return RememberMode(context.dataDirectory, kLatheMode);
         StartAfresh<AccuracyEvaluator::RunValues, PatternShape::RunValues, PlayerData::RunValues>(e);
         BuildLatheScene(e, context);
         AddServiceObjects(e, context.dataDirectory);
-        AddModeSwitch(e, kLatheMode, context.dataDirectory);
+        AddModeSwitch(e, kLatheMode, context.dataDirectory, context.keepLeftModeResident);
     });
     engine.RegisterScene("demo", [](Engine& e) { BuildDemoScene(e); });
 }

@@ -22,6 +22,10 @@ struct AppContext {
     // no component updates): a scene calls it when its loading screen exists and the slow rest of
     // its build is still to come. Empty headless; does nothing once the first frame has run.
     std::function<void()> showLoadingScreen;
+    // What leaving a mode does to it: it stays in memory, asleep, and wakes as it was (true), or
+    // it goes and is built again from its saved progress on the way back (false; measured as the
+    // heavier choice on a phone, see ModeSwitch.h).
+    bool keepLeftModeResident = true;
 };
 
 // The engine systems every scene runs on (physics, tweens, audio, UI); owned here, registered with
