@@ -137,10 +137,9 @@ struct Pipeline {
     Pipeline(int surface, Shape shape, bool localCuts)
         : base(Profile(surface, shape)), begin(StrokeBegin(shape)), end(StrokeEnd(shape)) {
         strokes = StrokesAlong(shape);
-        SinCosTable::Calculate(kSegments);
         settings.segments = kSegments;
-        settings.sinValues = SinCosTable::SinValues();
-        settings.cosValues = SinCosTable::CosValues();
+        settings.sinValues = table.SinValues();
+        settings.cosValues = table.CosValues();
         profile.SetLocalCutsEnabled(localCuts);
         profile.AddPostShapeChangeAction([this] { BuildTurningMesh(profile.Edge(), settings, scratch, piece); });
         profile.AddPostShapeChangeAction([this] { BuildProjectionMesh(profile.Edge(), 0.0f, silhouette); });
@@ -175,6 +174,7 @@ struct Pipeline {
     glm::vec2 begin;
     glm::vec2 end;
     TurningProfile profile;
+    SinCosTable table{kSegments};
     TurningMeshSettings settings;
     TurningMeshScratch scratch;
     LatheMeshArrays piece;

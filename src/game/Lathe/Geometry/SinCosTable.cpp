@@ -8,10 +8,10 @@
 namespace ww {
 
 void SinCosTable::Calculate(int n) {
-    if (calculated) return;
+    if (n == segments_) return;
     WW_ASSERT(n > 0, "SinCosTable::Calculate needs at least one segment, got " + std::to_string(n));
     if (n <= 0) return;
-    calculated = true;
+    segments_ = n;
     sinValues.assign(static_cast<std::size_t>(n) + 1, 0.0f);
     cosValues.assign(static_cast<std::size_t>(n) + 1, 0.0f);
     const float step = 6.2831855f / static_cast<float>(n);
@@ -31,10 +31,10 @@ float Read(const std::vector<float>& values, int i, const char* what) {
 }
 }  // namespace
 
-float SinCosTable::GetSinValue(int i) {
+float SinCosTable::GetSinValue(int i) const {
     return Read(sinValues, i, "SinCosTable::GetSinValue");
 }
-float SinCosTable::GetCosValue(int i) {
+float SinCosTable::GetCosValue(int i) const {
     return Read(cosValues, i, "SinCosTable::GetCosValue");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// One process-wide table of sines and cosines around the lathe's circumference. The first
-// Calculate fixes it for the whole run, so every lathe piece must share one segment count.
+// A table of sines and cosines around the lathe's circumference, for one segment count. Each
+// mesh builder keeps its own, so pieces with different segment counts never share one.
 
 #include <span>
 #include <vector>
@@ -9,21 +9,24 @@ namespace ww {
 
 class SinCosTable {
 public:
-    // Fills n + 1 entries for n segments (entry n repeats angle 0, the ring's seam). Only the
-    // first call counts; later calls, whatever their n, change nothing.
-    static void Calculate(int n);
-    [[nodiscard]] static bool Calculated() { return calculated; }
+    SinCosTable() = default;
+    explicit SinCosTable(int n) { Calculate(n); }
+
+    // Fills n + 1 entries for n segments (entry n repeats angle 0, the ring's seam); the same n
+    // again changes nothing, another n makes the table anew.
+    void Calculate(int n);
+    [[nodiscard]] bool Calculated() const { return segments_ > 0; }
     // Reading before Calculate or outside 0..n is a programming error (assert); it then reads 0.
-    [[nodiscard]] static float GetSinValue(int i);
-    [[nodiscard]] static float GetCosValue(int i);
+    [[nodiscard]] float GetSinValue(int i) const;
+    [[nodiscard]] float GetCosValue(int i) const;
     // The whole table for loops that read every entry (empty before Calculate).
-    [[nodiscard]] static std::span<const float> SinValues() { return sinValues; }
-    [[nodiscard]] static std::span<const float> CosValues() { return cosValues; }
+    [[nodiscard]] std::span<const float> SinValues() const { return sinValues; }
+    [[nodiscard]] std::span<const float> CosValues() const { return cosValues; }
 
 private:
-    static inline std::vector<float> sinValues;
-    static inline std::vector<float> cosValues;
-    static inline bool calculated = false;
+    std::vector<float> sinValues;
+    std::vector<float> cosValues;
+    int segments_ = 0;
 };
 
 }  // namespace ww

@@ -20,7 +20,7 @@ class TurningController : public Component {
 public:
     float width = 1.0f;                  // editor value: the blank's length along the axis
     float height = 1.0f;                 // editor value: the blank's depth below the axis
-    int circumferenceSegmentCount = 50;  // editor value; all pieces must share one (SinCosTable)
+    int circumferenceSegmentCount = 50;  // editor value
 
     [[nodiscard]] float Width() const { return width; }
     [[nodiscard]] float Height() const { return height; }

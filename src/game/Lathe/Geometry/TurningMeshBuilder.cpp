@@ -33,7 +33,7 @@ void TurningMeshBuilder::Connect() {
     if (!c) return;
     controller = c;
     connected_ = true;
-    SinCosTable::Calculate(c->CircumferenceSegmentCount());
+    table_.Calculate(c->CircumferenceSegmentCount());
     Handle<TurningMeshBuilder> self(this);
     // The controller may outlive this builder: the listener then does nothing.
     listener_ = c->AddPostShapeChangeAction([self] {
@@ -49,8 +49,9 @@ void TurningMeshBuilder::UpdateMesh() {
     settings.height = c->Height();
     settings.segments = c->CircumferenceSegmentCount();
     settings.originX = origin.x;
-    settings.sinValues = SinCosTable::SinValues();
-    settings.cosValues = SinCosTable::CosValues();
+    table_.Calculate(settings.segments);
+    settings.sinValues = table_.SinValues();
+    settings.cosValues = table_.CosValues();
     BuildTurningMesh(c->Edge(), settings, scratch_, view_);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
+#include "game/Lathe/Geometry/SinCosTable.h"
 #include "game/Lathe/Geometry/TurningMeshGeometry.h"
 
 #include <memory>
@@ -38,6 +39,7 @@ private:
     Handle<TurningController> controller;  // on the same object, taken on creation
     MeshWriteView view_;                   // of `mesh`, made once (making one counts as an edit)
     TurningMeshScratch scratch_;           // reused by every rebuild
+    SinCosTable table_;                    // for the controller's segment count
     bool connected_ = false;
     std::uint64_t listener_ = 0;  // this builder's listener on the controller, removed on destruction
 };

@@ -17,12 +17,13 @@ namespace {
 class TurningMeshTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SinCosTable::Calculate(50);
-        settings.sinValues = SinCosTable::SinValues();
-        settings.cosValues = SinCosTable::CosValues();
+        settings.sinValues = table.SinValues();
+        settings.cosValues = table.CosValues();
     }
 
     void Build(const std::vector<glm::vec2>& edge) { BuildTurningMesh(edge, settings, scratch, mesh); }
+
+    SinCosTable table{50};
 
     // Every triangle must face away from the piece: on the side the way its vertex normals
     // point, on the caps towards -x and +x.
@@ -67,7 +68,7 @@ TEST_F(TurningMeshTest, WholeBlank) {
     // The side's outward normal on a cylinder is radial.
     EXPECT_NEAR(mesh.normals[0].x, 0.0f, 1e-6f);
     EXPECT_NEAR(mesh.normals[0].z, 1.0f, 1e-6f);
-    EXPECT_NEAR(mesh.normals[51 + 12].y, SinCosTable::GetSinValue(12), 1e-6f);
+    EXPECT_NEAR(mesh.normals[51 + 12].y, table.GetSinValue(12), 1e-6f);
     for (std::uint32_t index : mesh.triangles) EXPECT_LT(index, 206u);
     ExpectOutwardWinding();
 }
