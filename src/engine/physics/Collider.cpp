@@ -13,8 +13,11 @@ namespace physics_detail {
 // Said once per engine (while the object it was said about lives), so that a scene without
 // physics is noticed but does not flood the log.
 void WarnNotSimulated(const Component& component) {
-    static Handle<SceneObject> warnedAbout;
-    if (const SceneObject* o = warnedAbout.Get(); o && &o->engine() == &component.engine()) return;
+    struct Warned {
+        Handle<SceneObject> about;
+    };
+    Handle<SceneObject>& warnedAbout = component.engine().State<Warned>().about;
+    if (warnedAbout) return;
     warnedAbout = &component.sceneObject();
     LogWarning("physics: " + component.TypeName() + " on '" + component.sceneObject().Name() +
                "' is not simulated: its engine has no PhysicsSystem (create one right after the engine)");

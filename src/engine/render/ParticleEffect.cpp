@@ -34,8 +34,14 @@ std::shared_ptr<Texture> SoftDot() {
     return dot;
 }
 
-std::uint32_t NextSeed() {
-    static std::uint32_t next = 0x9e3779b9u;
+// The seeds handed to effects without one of their own, one sequence per engine (Engine::State)
+// so that an engine's effects play alike whatever other engines do.
+struct Seeds {
+    std::uint32_t next = 0x9e3779b9u;
+};
+
+std::uint32_t NextSeed(Engine& engine) {
+    std::uint32_t& next = engine.State<Seeds>().next;
     next = next * 1664525u + 1013904223u;
     return next;
 }
@@ -44,7 +50,7 @@ std::uint32_t NextSeed() {
 
 float ParticleEffect::Random01() {
     if (!seeded_) {
-        rng_.seed(seed != 0 ? seed : NextSeed());
+        rng_.seed(seed != 0 ? seed : NextSeed(engine()));
         seeded_ = true;
     }
     return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_);

@@ -87,7 +87,14 @@ Renderer::~Renderer() {
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-Renderer* Renderer::Current() { return LiveRenderers().empty() ? nullptr : LiveRenderers().back(); }
+Renderer* Renderer::Current() {
+    // The current engine's own renderer first, so that engines side by side each draw (and lay
+    // out their UI) with theirs.
+    if (const Engine* engine = Engine::Current()) {
+        if (Renderer* own = engine->GetSystem<Renderer>()) return own;
+    }
+    return LiveRenderers().empty() ? nullptr : LiveRenderers().back();
+}
 
 std::unique_ptr<Renderer> Renderer::CreateGL(Window& window) {
     auto device = GLDevice::Create(window);

@@ -58,7 +58,8 @@ public:
     Renderer(const Renderer&) = delete;  // owns the device
     Renderer& operator=(const Renderer&) = delete;
 
-    // The renderer made last that still lives (immediate drawing goes through its device).
+    // The current engine's renderer (a system of Engine::Current()), else the renderer made last
+    // that still lives (immediate drawing goes through its device).
     [[nodiscard]] static Renderer* Current();
     [[nodiscard]] bool IsNull() const;
     [[nodiscard]] GpuDevice& Device() { return *device_; }
