@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/UI.h"
+#include "game/MergeGame/MergeStateDump.h"
 #include "game/MergeBoard/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +41,11 @@ std::size_t CountObjects(const SceneObject& object) {
 // One app start on `data`: its engine, the app's systems and scenes, and the merge bot.
 class MergeRun {
 public:
-    MergeRun(const fs::path& data, int levels)
+    MergeRun(const fs::path& data, int levels, bool keepLeftModeResident = true)
         : engine_(EngineConfig{.fixedFrameTime = kStep, .seed = kSeed, .headless = true}) {
         const Engine::CurrentScope scope(engine_);
-        const AppContext context{.dataDirectory = data, .headless = true, .window = nullptr};
+        AppContext context{.dataDirectory = data, .headless = true, .window = nullptr};
+        context.keepLeftModeResident = keepLeftModeResident;
         systems_ = CreateGameSystems(engine_, context);
         systems_.Own(engine_, Renderer::CreateNull());
         RegisterScenes(engine_, context);
@@ -67,6 +70,17 @@ public:
     [[nodiscard]] bool HudOpen() const {
         const UIManager* ui = engine_.FindObjectOfType<UIManager>(true);
         return ui && ui->IsCanvasOpen(CanvasTypes::ButtonCanvas) && !ui->IsBoardRestoring();
+    }
+    // Frames until `ready` (at most `limit`); whether it came.
+    template <class Ready>
+    bool FramesUntil(Ready ready, int limit = 1200) {
+        for (int i = 0; i < limit && !ready(); ++i) engine_.Tick(0.0f);
+        return ready();
+    }
+    // Taps the named object as a finger would; false when it is not on screen.
+    bool Tap(const char* name) {
+        const SceneObject* object = engine_.Find(name);
+        return object && UI::Click(engine_, *object, kStep);
     }
     [[nodiscard]] std::string Lines() const { return lines_.str(); }
     [[nodiscard]] std::string Scene() const { return engine_.DumpScene().dump(); }
@@ -183,6 +197,38 @@ TEST_F(EngineRuns, TheMergeSceneRebuiltTenTimesInOneEngineStartsAsTheFirst) {
             EXPECT_LT(s.liveBytes, secondBytes + secondBytes / 50) << "start " << i + 1 << ": the heap grew";
         }
     }
+}
+
+// Leaving a mode may also destroy it: the board then comes back from its save, with the level,
+// the gold and the tools it had, and nothing of it stays while the lathe is open.
+TEST_F(EngineRuns, AModeLeftAndDestroyedComesBackFromItsSave) {
+    TempDir dir("rebuilt-mode");
+    MergeRun run(dir.Path(), 1, /*keepLeftModeResident=*/false);
+    Engine& engine = run.engine();
+    while (run.Step()) {
+    }
+    ASSERT_EQ(run.ExitCode(), 0) << run.Lines();
+    const Engine::CurrentScope scope(engine);
+    const auto boardUp = [&] {
+        const SceneObject* button = engine.Find("LatheModeButton");
+        return run.HudOpen() && button && UI::ScreenCenterOf(engine, *button).has_value();
+    };
+    const auto progress = [&] {
+        const nlohmann::json state = DumpMergeState(engine);
+        return nlohmann::json{{"level", state["level"]}, {"gold", state["gold"]}, {"dealPrice", state["dealPrice"]},
+                              {"saved", state["saved"]}, {"tutorialState", state["tutorialState"]}};
+    };
+    ASSERT_TRUE(run.FramesUntil(boardUp));
+    const nlohmann::json before = progress();
+    ASSERT_EQ(before["level"], 2) << before.dump();
+
+    ASSERT_TRUE(run.Tap("LatheModeButton"));
+    ASSERT_TRUE(run.FramesUntil([&] { return engine.ActiveSceneName() == "lathe"; }, 10));
+    EXPECT_EQ(engine.FindObjectOfType<UIManager>(true), nullptr) << "the board went";
+    ASSERT_TRUE(run.FramesUntil([&] { return engine.Find("MergeModeButton") != nullptr; }));
+    ASSERT_TRUE(run.Tap("MergeModeButton"));
+    ASSERT_TRUE(run.FramesUntil(boardUp));
+    EXPECT_EQ(progress(), before);
 }
 
 }  // namespace
