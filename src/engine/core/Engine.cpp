@@ -39,8 +39,6 @@ std::uint32_t engine_detail::NextTypeListSlot() {
 
 Engine::Engine(const EngineConfig& config)
     : config_(config), random_(config.seed), screen_(config.screen) {
-    static std::uint64_t lastSerial = 0;
-    serial_ = ++lastSerial;
     LiveEngines().push_back(this);
 }
 

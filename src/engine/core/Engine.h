@@ -103,8 +103,6 @@ public:
     [[nodiscard]] Screen& screen() { return screen_; }
     [[nodiscard]] const Screen& screen() const { return screen_; }
     [[nodiscard]] const EngineConfig& config() const { return config_; }
-    // Unique per engine created in this process; per-run static state keys on it.
-    [[nodiscard]] std::uint64_t Serial() const { return serial_; }
     // Grows with every change of an object's local transform, layer or parent: while it stands
     // still, every world pose and layer is as it was (what lets queries skip re-checking them).
     [[nodiscard]] std::uint64_t TransformChanges() const { return transformChanges_; }
@@ -331,7 +329,6 @@ private:
     Input input_;
     Random random_;
     Screen screen_;
-    std::uint64_t serial_ = 0;
     std::uint64_t transformChanges_ = 0;
     std::uint64_t poseSerial_ = 0;  // hands out SceneObject pose versions
 
