@@ -256,4 +256,17 @@ private:
     std::function<std::vector<glm::vec2>(int level)> boards_;
 };
 
+// A started game (tutorial done) whose first press has already enabled dragging: the board as a
+// player finds it once the HUD is up.
+class StartedBoardFixture : public MergeSceneFixture {
+protected:
+    void SetUp() override {
+        MergeSceneFixture::SetUp();
+        SaveProgress(1);
+        StartGame();
+        Tap();
+        ASSERT_TRUE(MergableMovement::canTouch);
+    }
+};
+
 }  // namespace ww::test

@@ -8,14 +8,8 @@
 namespace ww::test {
 namespace {
 
-class PanelAndGiftBoxTest : public MergeSceneFixture {
+class PanelAndGiftBoxTest : public StartedBoardFixture {
 protected:
-    void SetUp() override {
-        MergeSceneFixture::SetUp();
-        SaveProgress(1);
-        StartGame();
-        Tap();
-    }
     [[nodiscard]] NewToolUnlockedPanelParent* Panel() { return engine().FindObjectOfType<NewToolUnlockedPanelParent>(); }
 
     GiftBox* MakeBox() {
