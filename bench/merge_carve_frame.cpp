@@ -76,7 +76,7 @@ struct CarvingScene {
         int n = 0;
         for (const auto& [id, cell] : grid->allGrids) {
             if (ww::GridElement* c = cell.Get(); c && c->gridState == ww::GridState::EMPTY) {
-                ww::EventManager::SpawnMergable(true, 1 + n++ % 3, c, false);
+                ww::EventManager::Bus().SpawnMergable(true, 1 + n++ % 3, c, false);
             }
         }
         for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
