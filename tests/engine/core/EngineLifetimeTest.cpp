@@ -10,7 +10,8 @@
 namespace ww {
 namespace {
 
-// Engine::Current() promises "the engine that was created last and still lives". Each engine
+// Outside every engine call, Engine::Current() is "the engine that was created last and still
+// lives". Each engine
 // remembers the one that was current when it was made and restores it when destroyed; when
 // engines die in creation order, the last one restores a pointer to one already gone. Value
 // tweens without a target (and any other static user of Current()) then use freed memory.
@@ -23,6 +24,33 @@ TEST(EngineLifetime, CurrentEngineIsNeverOneThatWasDestroyed) {
     second.reset();
     EXPECT_NE(Engine::Current(), dead) << "Current() names an engine that was destroyed";
     EXPECT_EQ(Engine::Current(), nullptr);
+}
+
+// What a module keeps per engine goes with its engine, and while that engine is still the one
+// code reaches: a state whose end still talks to "the engine" (a store flushing, a bus letting go)
+// must not reach another engine, even a newer one.
+struct Witness {
+    Engine* madeIn = Engine::Current();
+    bool* endedInItsEngine = nullptr;
+    ~Witness() {
+        if (endedInItsEngine) *endedInItsEngine = Engine::Current() == madeIn;
+    }
+};
+
+TEST(EngineLifetime, StateIsPerEngineAndEndsWhileItsEngineIsCurrent) {
+    bool endedInItsEngine = false;
+    auto older = std::make_unique<Engine>();
+    Engine newer;
+    {
+        const Engine::CurrentScope scope(*older);
+        older->State<Witness>().endedInItsEngine = &endedInItsEngine;
+        EXPECT_EQ(&CurrentState<Witness>(), &older->State<Witness>());
+    }
+    EXPECT_NE(&newer.State<Witness>(), &older->State<Witness>()) << "two engines share nothing";
+    EXPECT_EQ(&CurrentState<Witness>(), &newer.State<Witness>()) << "outside every call: the newest engine";
+    older.reset();
+    EXPECT_TRUE(endedInItsEngine);
+    EXPECT_EQ(Engine::Current(), &newer);
 }
 
 // Every frame hook walks a copy of the system list, so a system removed by an earlier system's
