@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
@@ -33,8 +34,9 @@ int CallbackListIndex(std::uint8_t which) {
 }  // namespace
 
 std::uint32_t engine_detail::NextTypeListSlot() {
-    static std::uint32_t next = 0;
-    return next++;
+    // Slots are handed out on first use of a type, which may be on any thread.
+    static std::atomic<std::uint32_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Engine::Engine(const EngineConfig& config)

@@ -312,8 +312,8 @@ private:
     ManagerSlot& ManagerSlotAt(std::uint32_t slot) const;
 
     // Declared first so that it goes last, after the objects and systems that use it.
-    mutable std::vector<std::shared_ptr<void>> states_;  // by TypeListSlot; null: not made yet
-    mutable std::vector<ManagerSlot> managers_;          // by TypeListSlot
+    std::vector<std::shared_ptr<void>> states_;  // by TypeListSlot; null: not made yet
+    mutable std::vector<ManagerSlot> managers_;  // by TypeListSlot
     // Declared before the objects so that they outlive them.
     mutable std::vector<std::unique_ptr<TypeList>> typeLists_;  // by TypeListSlot; null: not asked yet
     // Dynamic type -> the lists its components belong to (forgotten when a list is added).
