@@ -1,7 +1,7 @@
 // The merge board played through the real binary at long frame steps, as a slow phone or a
-// software-rendered browser runs it: purchases and drags from the moment the HUD opens, while the
-// saved board is still being rebuilt one tool a frame, and restarts cutting play off. Whatever
-// happens, every tool paid for is on the board and in save.json.
+// software-rendered browser runs it: purchases and drags from the first frames, while the saved
+// board is still being rebuilt one tool a frame, and restarts cutting play off. Whatever happens,
+// every tool paid for is on the board and in save.json.
 
 #include "AppRun.h"
 
@@ -108,15 +108,16 @@ protected:
     }
 };
 
-TEST_F(BoardUnderSlowFramesTest, DealPressedWhileTheSavedBoardIsRebuiltBuysOnlyFreeCells) {
+TEST_F(BoardUnderSlowFramesTest, DealPressedFromTheFirstFramesBuysEveryFreeCellAndNoMore) {
     const nlohmann::json deal = DealButton();
     ASSERT_FALSE(deal.is_null());
     struct Case {
         const char* fixedDt;
         int savedTools;
     };
-    // From 0.1 s a frame the 1 s between the restore's start and the HUD is shorter than the
-    // rebuild of a full board, one tool a frame; at 0.2 s also of 12 tools.
+    // From 0.1 s a frame the rebuild of a full board, one tool a frame, outlasts the 1 s the
+    // start-up waits after starting it; from 0.2 s also the rebuild of 12 tools. The presses
+    // come from the first frame on, the early ones on the loading screen.
     for (const Case c : {Case{"0.016667", 15}, Case{"0.033", 12}, Case{"0.1", 15}, Case{"0.15", 15}, Case{"0.2", 12},
                          Case{"0.3", 12}}) {
         SCOPED_TRACE(std::string("fixed-dt ") + c.fixedDt + ", " + std::to_string(c.savedTools) + " saved tools");
