@@ -508,8 +508,21 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
         made[i] = 1;
         madeIndices.push_back(i);
     }
-    if (madeIndices.empty()) return;
     contacts.clear();
+    // The library drops a point in line with its neighbours, also one the subject visits twice
+    // (a void pinched shut where the boundary runs straight on): the boundary then passes
+    // through the pinch instead of touching itself there. Such a point, left once on the ring
+    // and lying on another of its edges, goes back into that edge, wherever the cut was.
+    if (!pinches.empty()) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!std::binary_search(pinches.begin(), pinches.end(), outer[i], PointLess)) continue;
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::size_t k = Wrap(j + 1, n);
+                if (i != j && i != k && OnSegment(outer[j], outer[k], outer[i])) contacts.emplace_back(j, outer[i]);
+            }
+        }
+    }
+    if (madeIndices.empty() && contacts.empty()) return;
     // Every contact lies on the clip's boundary or within a step of it, so only the vertices
     // in the clip's box (grown by a step) and the edges that meet that box can take part.
     const IntPoint lo = clipLo;

@@ -421,5 +421,25 @@ TEST(TurningProfileContacts, NotchPinchedShutStaysCut) {
     EXPECT_EQ(std::count(profile.Polygon()->begin(), profile.Polygon()->end(), IntPoint{0, -4096}), 2);
 }
 
+TEST(TurningProfileContacts, VoidPinchedWhereTheBoundaryRunsStraightKeepsItsPinch) {
+    // A void pinched shut at (1028, -1), where the boundary runs straight on along y = -1: the
+    // library drops that point as in line with its neighbours, and the boundary would then pass
+    // through the pinch (an edge crossing the void's). A cut that leaves the profile as it was
+    // (a clip beyond the axis; one grazing the axis edge) must give back the same ring.
+    const IntPolygon pinched{{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, -10}, {1799, -8}, {1074, -24},
+                             {1028, -1}, {319, -985}, {361, -1}, {1028, -1}, {1131, -1}, {1029, 0}};
+    for (const bool local : {true, false}) {
+        for (const IntPolygon& clip : {IntPolygon{{-2047, 1}, {1029, 1}, {-1609, 855}}, IntPolygon{{-1800, 0}, {-1500, 0}, {-1700, 80}}}) {
+            SCOPED_TRACE(local ? "local" : "whole");
+            TurningProfile profile;
+            profile.SetLocalCutsEnabled(local);
+            profile.SetPolygon(pinched);
+            profile.Clip(clip, {0.0f, 0.0f});
+            ASSERT_NE(profile.Polygon(), nullptr);
+            EXPECT_EQ(*profile.Polygon(), pinched);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ww
