@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <cstring>
 
 namespace ww {
 
@@ -94,14 +95,16 @@ int FineShift(const IntPolygon& a, const IntPolygon& b, const IntPoint& c) {
         return v == std::numeric_limits<std::int64_t>::min() ? std::numeric_limits<std::int64_t>::max() : std::abs(v);
     };
     // The largest magnitude is that of the smallest or the largest coordinate.
-    std::int64_t lo = std::min(c.X, c.Y);
-    std::int64_t hi = std::max(c.X, c.Y);
+    IntPoint least = c;
+    IntPoint most = c;
     for (const IntPolygon* polygon : {&a, &b}) {
         for (const IntPoint& q : *polygon) {
-            lo = std::min({lo, q.X, q.Y});
-            hi = std::max({hi, q.X, q.Y});
+            least = {std::min(least.X, q.X), std::min(least.Y, q.Y)};
+            most = {std::max(most.X, q.X), std::max(most.Y, q.Y)};
         }
     }
+    const std::int64_t lo = std::min(least.X, least.Y);
+    const std::int64_t hi = std::max(most.X, most.Y);
     const std::int64_t m = std::max(size(lo), size(hi));
     int s = 0;
     while (s < 16 && m <= (MathExtension::MaxCoordinate >> (s + 1))) ++s;
@@ -111,6 +114,21 @@ int FineShift(const IntPolygon& a, const IntPolygon& b, const IntPoint& c) {
 void ScaleUp(const IntPolygon& from, int shift, IntPolygon& to) {
     to.resize(from.size());
     for (std::size_t i = 0; i < from.size(); ++i) to[i] = {from[i].X * (std::int64_t{1} << shift), from[i].Y * (std::int64_t{1} << shift)};
+}
+
+// How many points a and b have in common from their start, stepping by `step` (1: forward, -1:
+// back), up to `count`. Blocks first: a cut leaves most of the ring as it was.
+std::size_t CommonRun(const IntPoint* a, const IntPoint* b, std::size_t count, std::ptrdiff_t step) {
+    constexpr std::size_t kBlock = 32;
+    std::size_t k = 0;
+    while (k + kBlock <= count) {
+        const IntPoint* ra = step > 0 ? a + k : a - static_cast<std::ptrdiff_t>(k + kBlock - 1);
+        const IntPoint* rb = step > 0 ? b + k : b - static_cast<std::ptrdiff_t>(k + kBlock - 1);
+        if (std::memcmp(ra, rb, kBlock * sizeof(IntPoint)) != 0) break;
+        k += kBlock;
+    }
+    while (k < count && a[static_cast<std::ptrdiff_t>(k) * step] == b[static_cast<std::ptrdiff_t>(k) * step]) ++k;
+    return k;
 }
 
 std::int64_t RoundShift(std::int64_t v, int shift) {
@@ -246,13 +264,15 @@ bool TurningProfile::OverlapChisel(const BoundingBox& bound) const {
 bool TurningProfile::VertexClashes(std::size_t i) const {
     const std::size_t n = polygon_.size();
     for (const std::size_t edge : {(i + n - 1) % n, i}) {
+        const std::size_t next = edge + 1 < n ? edge + 1 : 0;
+        const std::size_t previous = edge > 0 ? edge - 1 : n - 1;
         const IntPoint& a = polygon_[edge];
-        const IntPoint& b = polygon_[(edge + 1) % n];
+        const IntPoint& b = polygon_[next];
         if (a == b) continue;
         for (const std::size_t j : nearEdges_) {
-            if (j == edge || j == (edge + 1) % n || (j + 1) % n == edge) continue;
+            if (j == edge || j == next || j == previous) continue;
             const IntPoint& c = polygon_[j];
-            const IntPoint& d = polygon_[(j + 1) % n];
+            const IntPoint& d = polygon_[j + 1 < n ? j + 1 : 0];
             if (c == d) continue;
             if (EdgesClash(a, b, c, d)) return true;
         }
@@ -276,7 +296,31 @@ void TurningProfile::CollectNearEdges() {
         }
     }
     const bool anyOld = !polygonPinches_.empty();
-    for (std::size_t j = 0; j < n; ++j) {
+    // Most of the ring lies wholly to one side of the box in x: blocks of edges whose ends all
+    // lie left of it, or all right of it, are passed over after a cheap look (the
+    // cut's box lies inside the box, so no point of such a block is in it either). Points where
+    // the profile touched itself can lie anywhere, so with any of them every point is looked at.
+    constexpr std::size_t kBlock = 32;
+    const IntPoint* ring = polygon_.data();
+    for (std::size_t from = 0; from < n; from += kBlock) {
+        const std::size_t until = std::min(n, from + kBlock);
+        if (!anyOld) {
+            // The block's edges run through its points and the next block's first one.
+            std::int64_t least = ring[until < n ? until : 0].X;
+            std::int64_t most = least;
+            for (std::size_t j = from; j < until; ++j) {
+                least = std::min(least, ring[j].X);
+                most = std::max(most, ring[j].X);
+            }
+            if (most < lo.X || least > hi.X) continue;
+        }
+        CollectNearEdgesIn(from, until, lo, hi, anyOld);
+    }
+}
+
+void TurningProfile::CollectNearEdgesIn(std::size_t from, std::size_t until, const IntPoint& lo, const IntPoint& hi, bool anyOld) {
+    const std::size_t n = polygon_.size();
+    for (std::size_t j = from; j < until; ++j) {
         const IntPoint& c = polygon_[j];
         const IntPoint& d = polygon_[j + 1 < n ? j + 1 : 0];
         if (std::max(c.X, d.X) >= lo.X && std::min(c.X, d.X) <= hi.X && std::max(c.Y, d.Y) >= lo.Y &&
@@ -350,7 +394,7 @@ void TurningProfile::PlaceClashingVertex(std::size_t i, int shift, const IntPoin
 // through that vertex, which moves no edge across another. A neck that this closes to a point
 // is finer than anything the mesh can show: the piece parts there, and the part that spans x0
 // stays, the rest falls.
-void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
+void TurningProfile::RoundBack(int shift, const IntPoint& centre, const IntPolygon& before) {
     IntPolygon& p = polygon_;
     pinches_.clear();
     moved_.clear();
@@ -371,14 +415,24 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
     }
     bool nearFresh = false;
     if (shift > 0) {
-        fineKept_.resize(p.size());
-        moved_.clear();
+        // Before the cut's first new vertex and after its last, the ring is the profile's as it
+        // stood (a local cut glues its stretch between the two): those vertices are copied from
+        // it whole, and only the stretch between is brought back vertex by vertex.
+        const std::size_t size = p.size();
+        const std::size_t m = fineSubject_.size();
+        const std::size_t head = CommonRun(p.data(), fineSubject_.data(), std::min(size, m), 1);
+        const std::size_t tail = CommonRun(p.data() + size - 1, fineSubject_.data() + m - 1, std::min(size, m) - head, -1);
+        fineKept_.swap(p);
+        p.resize(size);
+        std::copy(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(head), p.begin());
+        std::copy(before.end() - static_cast<std::ptrdiff_t>(tail), before.end(), p.end() - static_cast<std::ptrdiff_t>(tail));
         // A vertex on a whole step (all but those the cut made) is that step exactly.
-        for (std::size_t i = 0; i < p.size(); ++i) {
-            const IntPoint q = p[i];
-            fineKept_[i] = q;
-            if (((q.X | q.Y) & (unit - 1)) != 0) moved_.push_back(i);
-            p[i] = {q.X >> shift, q.Y >> shift};
+        // (Two loops: the first has no branch and no store that could alias what it reads.)
+        const IntPoint* fine = fineKept_.data();
+        IntPoint* whole = p.data();
+        for (std::size_t i = head; i < size - tail; ++i) whole[i] = {fine[i].X >> shift, fine[i].Y >> shift};
+        for (std::size_t i = head; i < size - tail; ++i) {
+            if (((fine[i].X | fine[i].Y) & (unit - 1)) != 0) moved_.push_back(i);
         }
         for (const std::size_t i : moved_) p[i] = roundPoint(fineKept_[i]);
         // An axis edge shorter than a step keeps one step (the piece still hangs on the axis
@@ -641,7 +695,7 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
     }
     if (kept < result_.Size()) {
         result_.SwapWith(kept, polygon_);
-        RoundBack(shift, centre);
+        RoundBack(shift, centre, result_[kept]);
     }
     // The kept piece's own pinches, for the next cut: those just made, and the earlier ones it
     // still visits twice.
@@ -673,7 +727,12 @@ void TurningProfile::SetPolygon(const IntPolygon& polygon) {
     // at an axis corner, where the end face meets it: those two are looked up by x.
     const std::size_t count = polygon_.size();
     bool ordered = count >= 3;
-    for (std::size_t i = 1; ordered && i + 2 < count; ++i) ordered = polygon_[i].X < polygon_[i + 1].X;
+    // In blocks without a branch inside: the benchmark-sized surfaces are ordered all along.
+    constexpr std::size_t kBlock = 32;
+    for (std::size_t from = 1; ordered && from + 2 < count; from += kBlock) {
+        const std::size_t until = std::min(count - 2, from + kBlock);
+        for (std::size_t i = from; i < until; ++i) ordered &= polygon_[i].X < polygon_[i + 1].X;
+    }
     if (ordered) {
         const auto surfaceBegin = polygon_.begin() + 1;
         const auto surfaceEnd = polygon_.end() - 1;
