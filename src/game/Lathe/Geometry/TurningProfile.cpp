@@ -512,6 +512,9 @@ void TurningProfile::FindPinches(bool nearFresh) {
             const std::size_t i = near_[k];
             const std::size_t j = near_[k + 1];
             if (polygon_[i] != polygon_[j]) continue;
+            // Two neighbours rounded onto one step are one vertex, not a pinch: the tidying
+            // merges them (and pinned, they would only cost it a second pass).
+            if (j == i + 1 || (i == 0 && j + 1 == n)) continue;
             if (pinches_.empty() || pinches_.back() != polygon_[i]) pinches_.push_back(polygon_[i]);
             if (i > 0 && j + 1 < n && j > i + 1 && polygon_[i - 1] == polygon_[j + 1]) {
                 polygon_.erase(polygon_.begin() + static_cast<std::ptrdiff_t>(j));
