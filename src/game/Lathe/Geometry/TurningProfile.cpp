@@ -681,6 +681,9 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
                 P[0] = {point.X - unit, c.Y};
                 P.push_back(point);
             }
+            // The new corner may fall in line with the edge beside it (where the cut took only a
+            // sliver along that edge): that vertex is then a plain point of a straight edge.
+            if (!NormalizeBoundary(P, finePinches_)) continue;
         }
         // The last one that passes wins; one that spans x0 strictly wins over a tie. A ring freed
         // from the axis by a stroke along the whole length may span x0 all the same, but kept it

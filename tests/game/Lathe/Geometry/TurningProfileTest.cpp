@@ -441,5 +441,21 @@ TEST(TurningProfileContacts, VoidPinchedWhereTheBoundaryRunsStraightKeepsItsPinc
     }
 }
 
+TEST(TurningProfileContacts, OneStepAxisEdgeInLineWithTheSurfaceLeavesNoStraightVertex) {
+    // The sweep takes a sliver along the edge into the right axis corner, and the piece is left
+    // hanging on the axis at (-106, 0); the one-step axis edge put back there brings the corner
+    // back onto the line of that edge, so the sweep's vertex on it is a plain point of the edge.
+    const IntPolygon subject{{-106, 0}, {-247, -328}, {247, -162}, {-105, 0}};
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local" : "whole");
+        TurningProfile profile;
+        profile.SetLocalCutsEnabled(local);
+        profile.SetPolygon(subject);
+        profile.Clip({{-106, 0}, {71, -81}, {90, -63}}, {0.0f, 0.0f});
+        ASSERT_NE(profile.Polygon(), nullptr);
+        EXPECT_EQ(*profile.Polygon(), subject);
+    }
+}
+
 }  // namespace
 }  // namespace ww
