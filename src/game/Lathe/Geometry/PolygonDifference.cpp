@@ -379,6 +379,7 @@ struct PolygonDifference::Impl {
     }
     void SpliceTouchingHoles(std::size_t owner);
     void MoveStrayLoops(PolygonList& result, std::size_t from);
+    std::vector<char> spliceDone;  // per hole: spliced into the boundary
     std::vector<std::size_t> pinchOrder;  // boundary indices sorted by point, to find repeats
     PolygonList outers;                    // the result's outer boundaries, counter-clockwise
     std::vector<const ClipperLib::PolyNode*> outerNodes;
@@ -408,18 +409,27 @@ struct PolygonDifference::Impl {
 // and the surface dips into the notch and comes back out there. A hole that touches nothing
 // is a void the chisel made without reaching the surface; it is dropped (see the header).
 void PolygonDifference::Impl::SpliceTouchingHoles(std::size_t owner) {
-    for (std::size_t h = 0; h < holes.Size(); ++h) {
-        if (holeOwners[h] != owner) continue;
-        hole.assign(holes[h].begin(), holes[h].end());
-        std::size_t at = 0;
-        std::size_t holeAt = 0;
-        if (!FindContact(outer, hole, at, holeAt)) continue;
-        spliced.clear();
-        spliced.insert(spliced.end(), outer.begin(), outer.begin() + static_cast<std::ptrdiff_t>(at) + 1);
-        spliced.insert(spliced.end(), hole.begin() + static_cast<std::ptrdiff_t>(holeAt) + 1, hole.end());
-        spliced.insert(spliced.end(), hole.begin(), hole.begin() + static_cast<std::ptrdiff_t>(holeAt) + 1);
-        spliced.insert(spliced.end(), outer.begin() + static_cast<std::ptrdiff_t>(at) + 1, outer.end());
-        std::swap(outer, spliced);
+    // A hole that touches only another hole is reached through it once that one is spliced in
+    // (a void pinched shut at a point the chisel then touched), so the holes are gone through
+    // again until none joins.
+    spliceDone.assign(holes.Size(), 0);
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t h = 0; h < holes.Size(); ++h) {
+            if (holeOwners[h] != owner || spliceDone[h]) continue;
+            hole.assign(holes[h].begin(), holes[h].end());
+            std::size_t at = 0;
+            std::size_t holeAt = 0;
+            if (!FindContact(outer, hole, at, holeAt)) continue;
+            spliced.clear();
+            spliced.insert(spliced.end(), outer.begin(), outer.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+            spliced.insert(spliced.end(), hole.begin() + static_cast<std::ptrdiff_t>(holeAt) + 1, hole.end());
+            spliced.insert(spliced.end(), hole.begin(), hole.begin() + static_cast<std::ptrdiff_t>(holeAt) + 1);
+            spliced.insert(spliced.end(), outer.begin() + static_cast<std::ptrdiff_t>(at) + 1, outer.end());
+            std::swap(outer, spliced);
+            spliceDone[h] = 1;
+            joined = true;
+        }
     }
 }
 

@@ -457,5 +457,26 @@ TEST(TurningProfileContacts, OneStepAxisEdgeInLineWithTheSurfaceLeavesNoStraight
     }
 }
 
+TEST(TurningProfileContacts, SweepTouchingAPinchedVoidIsReachedThroughIt) {
+    // A void pinched shut on the boundary at (-1070, -2792); the sweep, inside the wood, touches
+    // only the void, at its corner (-1017, -2840). Through the void it reaches the outside, so
+    // it is cut like any notch reached from outside (it used to be dropped as a void inside).
+    const IntPolygon subject{{-2048, 0},    {-1070, -2792}, {-1070, -2791}, {-1017, -2840},
+                             {-1070, -2792}, {-2047, -4096}, {2048, -4096},  {2048, 0}};
+    const IntPolygon sweep{{-1157, -3079}, {-871, -3814}, {-1017, -2840}};
+    const double sweepArea = static_cast<double>(DoubleArea(sweep)) / 2.0;
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local" : "whole");
+        TurningProfile profile;
+        profile.SetLocalCutsEnabled(local);
+        profile.SetPolygon(subject);
+        profile.Clip(sweep, {0.0f, 0.0f});
+        ASSERT_NE(profile.Polygon(), nullptr);
+        EXPECT_EQ(static_cast<double>(DoubleArea(*profile.Polygon())) / 2.0,
+                  static_cast<double>(DoubleArea(subject)) / 2.0 - sweepArea);
+        EXPECT_EQ(NotSimple(*profile.Polygon(), {-3000, -5000}, {3000, 100}), "");
+    }
+}
+
 }  // namespace
 }  // namespace ww
