@@ -379,6 +379,8 @@ struct PolygonDifference::Impl {
     }
     void SpliceTouchingHoles(std::size_t owner);
     void MoveStrayLoops(PolygonList& result, std::size_t from);
+    [[nodiscard]] bool RestHoldsPiece(std::size_t r, std::size_t i) const;
+    Wide PartWithVoids(std::size_t r, std::size_t i, PolygonList& result);
     std::vector<char> spliceDone;  // per hole: spliced into the boundary
     std::vector<std::size_t> pinchOrder;  // boundary indices sorted by point, to find repeats
     PolygonList outers;                    // the result's outer boundaries, counter-clockwise
@@ -620,6 +622,10 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
         const std::size_t i = FindNear(q, r + 1 == outer.size());
         if (i != PointIndex::npos) {
             const Wide loop = DoubleArea(kept, i);
+            if (loop > 0 && total - loop <= 0 && kept[i] == q && RestHoldsPiece(r, i)) {
+                total -= PartWithVoids(r, i, result);
+                continue;
+            }
             if (loop > 0 && total - loop > 0) {
                 IntPolygon& piece = result.Add();
                 piece.assign(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.end());
@@ -639,6 +645,83 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
     IntPolygon& rest = result.Add();
     std::swap(rest, kept);
     if (!NormalizeBoundary(rest, pinches, clipLo, clipHi)) result.RemoveLast();
+}
+
+// Whether the rest of the boundary, once the loop kept[i..] closing at outer[r] goes, still
+// holds a piece: its own signed area can hide one where a void is pinched shut at the same
+// point (a piece, a void and another piece meeting there). Split at each visit of that point,
+// some loop of the rest then runs counter-clockwise.
+bool PolygonDifference::Impl::RestHoldsPiece(std::size_t r, std::size_t i) const {
+    const IntPoint q = outer[r];
+    Wide loop = 0;
+    IntPoint from = q;
+    const auto holds = [&](const IntPoint& to) {
+        loop += static_cast<Wide>(from.X) * to.Y - static_cast<Wide>(to.X) * from.Y;
+        from = to;
+        if (to != q) return false;
+        const bool piece = loop > 0;
+        loop = 0;
+        return piece;
+    };
+    for (std::size_t t = r + 1; t < outer.size(); ++t) {
+        if (holds(outer[t])) return true;
+    }
+    for (std::size_t t = 0; t <= i; ++t) {
+        if (holds(kept[t])) return true;
+    }
+    return false;
+}
+
+// The loop kept[i..] goes out as a piece, with the voids pinched shut at the same point that
+// lie inside it (they are its voids, not the rest's); returns twice the area taken from the
+// boundary. The index of kept points is rebuilt where a void left them.
+Wide PolygonDifference::Impl::PartWithVoids(std::size_t r, std::size_t i, PolygonList& result) {
+    const IntPoint q = outer[r];
+    IntPolygon& piece = result.Add();
+    piece.assign(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.end());
+    kept.resize(i + 1);
+    Wide taken = DoubleArea(piece);
+    const auto inside = [&](std::span<const IntPoint> l) {
+        const auto off = std::find_if(l.begin(), l.end(), [&](const IntPoint& v) { return v != q; });
+        return off != l.end() && StrictlyInside(piece, *off);
+    };
+    const auto take = [&](IntPolygon& from, std::size_t a, std::size_t b) {
+        const std::span<const IntPoint> l(from.data() + a, b - a);
+        if (DoubleArea(IntPolygon(l.begin(), l.end())) >= 0 || !inside(l)) return false;
+        taken += DoubleArea(IntPolygon(l.begin(), l.end()));
+        piece.insert(piece.end(), l.begin(), l.end());
+        from.erase(from.begin() + static_cast<std::ptrdiff_t>(a), from.begin() + static_cast<std::ptrdiff_t>(b));
+        return true;
+    };
+    // In what is still to come: loops from one visit to the next; the last runs on to the end
+    // of the boundary, which closes at kept[0] when that is the point too.
+    for (std::size_t a = r; a < outer.size();) {
+        std::size_t b = a + 1;
+        while (b < outer.size() && outer[b] != q) ++b;
+        if (b == outer.size() && kept[0] != q) break;
+        if (!take(outer, a, b)) a = b;
+    }
+    // In what was kept before the loop.
+    bool changed = false;
+    for (std::size_t a = 0; a < kept.size();) {
+        while (a < kept.size() && kept[a] != q) ++a;
+        std::size_t b = a + 1;
+        while (b < kept.size() && kept[b] != q) ++b;
+        if (b >= kept.size()) break;
+        if (take(kept, a, b)) {
+            changed = true;
+        } else {
+            a = b;
+        }
+    }
+    if (changed) {
+        index.Reset(kept.size());
+        for (std::size_t t = 0; t < kept.size(); ++t) {
+            if (NearCut(kept[t])) index.Insert(kept[t], t);
+        }
+    }
+    if (!NormalizeBoundary(piece, pinches, clipLo, clipHi)) result.RemoveLast();
+    return taken;
 }
 
 PolygonDifference::PolygonDifference() : impl_(std::make_unique<Impl>()) {}

@@ -79,7 +79,15 @@ void FillAxisNotches(IntPolygon& p, std::int64_t axisY, const IntPolygon& clip) 
         doubleArea += static_cast<__int128>(a.X) * b.Y - static_cast<__int128>(b.X) * a.Y;
     }
     doubleArea += static_cast<__int128>(p[0].X) * p[corner].Y - static_cast<__int128>(p[corner].X) * p[0].Y;
-    if (doubleArea < 0) p.resize(corner + 1);
+    if (doubleArea >= 0) return;
+    // A loop that meets the rest of the boundary at a point is no notch closed inside the piece:
+    // it is pieces touching there (or a void pinched onto the piece), for the contact rules.
+    IntPolygon loop(p.begin() + static_cast<std::ptrdiff_t>(corner) + 1, p.end());
+    std::sort(loop.begin(), loop.end(), PointLess);
+    for (std::size_t i = 1; i < corner; ++i) {
+        if (std::binary_search(loop.begin(), loop.end(), p[i], PointLess)) return;
+    }
+    p.resize(corner + 1);
 }
 
 
@@ -611,6 +619,17 @@ void TurningProfile::KeepSpanningPart(const IntPoint& centre, int shift) {
             const std::size_t i = near_[k];
             const std::size_t j = near_[k + 1];
             if (polygon_[i] != polygon_[j]) continue;
+            if (k + 2 < near_.size() && polygon_[near_[k + 2]] == polygon_[i]) {
+                std::size_t last = k + 2;
+                while (last + 1 < near_.size() && polygon_[near_[last + 1]] == polygon_[i]) ++last;
+                const std::span<const std::size_t> visits(near_.data() + k, last - k + 1);
+                const Parted parted = PartAtPoint(visits, centre);
+                if (parted == Parted::Emptied) return;
+                if (parted == Parted::Kept) {
+                    split = true;
+                    break;
+                }
+            }
             __int128 loop = 0;
             for (std::size_t t = i; t < j; ++t) {
                 loop += static_cast<__int128>(polygon_[t].X) * polygon_[t + 1].Y -
@@ -638,6 +657,63 @@ void TurningProfile::KeepSpanningPart(const IntPoint& centre, int shift) {
             split = true;
         }
     }
+}
+
+// Pieces meeting at one point that the ring visits three times or more (two pieces and a void
+// pinched shut there, say): the loops between the visits that run counter-clockwise are the
+// pieces, each clockwise one is a void and goes with the piece round it. Two pieces or more
+// part there, and the one that spans x0 stays (strictly before a tie; the one round the ring's
+// start when none does). With fewer than two pieces nothing parts.
+TurningProfile::Parted TurningProfile::PartAtPoint(std::span<const std::size_t> visits, const IntPoint& centre) {
+    const std::size_t n = polygon_.size();
+    const std::size_t count = visits.size();
+    std::vector<IntPolygon> loops(count);
+    std::vector<__int128> areas(count, 0);
+    for (std::size_t t = 0; t < count; ++t) {
+        const std::size_t from = visits[t];
+        const std::size_t until = t + 1 < count ? visits[t + 1] : visits[0] + n;
+        for (std::size_t u = from; u < until; ++u) loops[t].push_back(polygon_[u % n]);
+        const IntPolygon& l = loops[t];
+        for (std::size_t a = 0, b = l.size() - 1; a < l.size(); b = a++) {
+            areas[t] += static_cast<__int128>(l[b].X) * l[a].Y - static_cast<__int128>(l[a].X) * l[b].Y;
+        }
+    }
+    std::vector<std::size_t> pieces;
+    for (std::size_t t = 0; t < count; ++t) {
+        if (areas[t] > 0) pieces.push_back(t);
+    }
+    if (pieces.size() < 2) return Parted::No;
+    const IntPoint q = polygon_[visits[0]];
+    for (std::size_t t = 0; t < count; ++t) {
+        if (areas[t] >= 0) continue;
+        const auto off = std::find_if(loops[t].begin(), loops[t].end(), [&](const IntPoint& v) { return v != q; });
+        if (off == loops[t].end()) continue;
+        for (const std::size_t piece : pieces) {
+            if (StrictlyInside(loops[piece], *off)) {
+                loops[piece].insert(loops[piece].end(), loops[t].begin(), loops[t].end());
+                break;
+            }
+        }
+    }
+    // The last loop runs over the ring's end, round its start.
+    std::size_t chosen = areas[count - 1] > 0 ? count - 1 : count;
+    Spans chosenSpans = Spans::No;
+    for (const std::size_t piece : pieces) {
+        if (!NormalizeBoundary(loops[piece])) {
+            if (piece == chosen) chosen = count;
+            continue;
+        }
+        const Spans spans = SpansCentre(loops[piece], centre);
+        if (spans == Spans::No || chosenSpans == Spans::Strictly || spans == chosenSpans) continue;
+        chosen = piece;
+        chosenSpans = spans;
+    }
+    if (chosen == count) {
+        hasPolygon_ = false;
+        return Parted::Emptied;
+    }
+    polygon_.swap(loops[chosen]);
+    return Parted::Kept;
 }
 
 void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPosition) {

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ww {
@@ -101,6 +102,8 @@ private:
     void PlaceClashingVertex(std::size_t i, int shift, const IntPoint& centre);
     [[nodiscard]] bool RoundingLeftDegenerate() const;
     void KeepSpanningPart(const IntPoint& centre, int shift);
+    enum class Parted { No, Kept, Emptied };
+    Parted PartAtPoint(std::span<const std::size_t> visits, const IntPoint& centre);
     void FindPinches(bool nearFresh);
     [[nodiscard]] bool WasPinch(const IntPoint& q) const;
 

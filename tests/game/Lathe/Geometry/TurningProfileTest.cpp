@@ -478,5 +478,27 @@ TEST(TurningProfileContacts, SweepTouchingAPinchedVoidIsReachedThroughIt) {
     }
 }
 
+TEST(TurningProfileContacts, PiecesAndAVoidMeetingAtOnePointPartThere) {
+    // A void is pinched shut at (-2048, -1) on the left end face; the sweep, from beyond the
+    // axis down to that point, cuts the corner off. Three loops then meet there: the piece, the
+    // void inside it and a sliver of the corner. The piece keeps its void, the sliver goes, and
+    // the sweep is cut (it used to be filled back as a notch closed by the axis).
+    const IntPolygon subject{{-2048, 0},     {-2048, -1},    {-1572, -1372}, {-1606, -1431},
+                             {-2048, -1},    {-2048, -4096}, {2048, -4096},  {2048, 0}};
+    const double exact = 16716947.8;  // the exact difference, the void still cut
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local" : "whole");
+        TurningProfile profile;
+        profile.SetLocalCutsEnabled(local);
+        profile.SetPolygon(subject);
+        profile.Clip({{-2048, -1}, {-874, -305}, {-2006, 31}}, {0.0f, 0.0f});
+        ASSERT_NE(profile.Polygon(), nullptr);
+        const IntPolygon& p = *profile.Polygon();
+        EXPECT_NEAR(static_cast<double>(DoubleArea(p)) / 2.0, exact, 200.0);
+        EXPECT_EQ(std::count(p.begin(), p.end(), IntPoint{-2048, -1}), 2);
+        EXPECT_EQ(NotSimple(p, {-3000, -5000}, {3000, 100}), "");
+    }
+}
+
 }  // namespace
 }  // namespace ww
