@@ -749,6 +749,7 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
         // still hangs on the axis; a one-step axis edge there keeps its form (a corner at each
         // end) instead of letting the whole piece fall. The edge runs on into the piece, to the
         // right of the point where the piece lies right of it, else to the left.
+        bool hanging = false;
         if (P.size() >= 3 && P[0].Y == c.Y && P.back().Y != c.Y) {
             if (P.back().X > P[0].X + unit) {
                 P.push_back({P[0].X + unit, c.Y});
@@ -758,8 +759,10 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
                 P.push_back(point);
             }
             // The new corner may fall in line with the edge beside it (where the cut took only a
-            // sliver along that edge): that vertex is then a plain point of a straight edge.
-            if (!NormalizeBoundary(P, finePinches_)) continue;
+            // sliver along that edge): that vertex is then a plain point of a straight edge,
+            // tidied away once the piece is kept. Kept or not is decided on the piece as the cut
+            // left it: the tidied edge may reach back across x0 to where the surface ended before.
+            hanging = true;
         }
         // The last one that passes wins; one that spans x0 strictly wins over a tie. A ring freed
         // from the axis by a stroke along the whole length may span x0 all the same, but kept it
@@ -770,6 +773,7 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
         const bool pinchesPossible = !finePinches_.empty() || (P.size() >= 3 && (nearCut(P[1]) || nearCut(P[P.size() - 2])));
         const Spans spans = SpansCentre(P, c, pinchesPossible);
         if (spans == Spans::No) continue;
+        if (hanging && !NormalizeBoundary(P, finePinches_)) continue;
         if (spans == Spans::Strictly || !keptStrictly) {
             kept = i;
             keptStrictly = spans == Spans::Strictly;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace ww {
@@ -441,19 +442,37 @@ TEST(TurningProfileContacts, VoidPinchedWhereTheBoundaryRunsStraightKeepsItsPinc
     }
 }
 
-TEST(TurningProfileContacts, OneStepAxisEdgeInLineWithTheSurfaceLeavesNoStraightVertex) {
-    // The sweep takes a sliver along the edge into the right axis corner, and the piece is left
-    // hanging on the axis at (-106, 0); the one-step axis edge put back there brings the corner
-    // back onto the line of that edge, so the sweep's vertex on it is a plain point of the edge.
-    const IntPolygon subject{{-106, 0}, {-247, -328}, {247, -162}, {-105, 0}};
-    for (const bool local : {true, false}) {
-        SCOPED_TRACE(local ? "local" : "whole");
-        TurningProfile profile;
-        profile.SetLocalCutsEnabled(local);
-        profile.SetPolygon(subject);
-        profile.Clip({{-106, 0}, {71, -81}, {90, -63}}, {0.0f, 0.0f});
-        ASSERT_NE(profile.Polygon(), nullptr);
-        EXPECT_EQ(*profile.Polygon(), subject);
+TEST(TurningProfileContacts, OneStepAxisEdgeInLineWithTheSurfaceIsTidiedOnlyOnceKept) {
+    // The sweep takes a sliver along the edge into the right axis corner and leaves the piece
+    // hanging on the axis at its left corner; the one-step axis edge put back there brings the
+    // corner onto the line of that edge again. Whether the piece stays is read before that line
+    // is tidied (tidied, the surface would end where it ended before the cut); kept, the
+    // sweep's vertex on the line is a plain point of the edge and goes.
+    struct Case {
+        const char* name;
+        IntPolygon subject;
+        IntPolygon sweep;
+        IntPoint centre;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"kept: the surface still spans x0", {{-106, 0}, {-247, -328}, {247, -162}, {-105, 0}},
+         {{-106, 0}, {71, -81}, {90, -63}}, {0, 0}, true},
+        {"falls: the surface the cut left ends short of x0", {{3584, -3072}, {3584, -7168}, {6300, -7168}, {3585, -3072}},
+         {{3584, -3072}, {6301, -7168}, {6313, -7176}}, {5632, -3072}, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool local : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (local ? ", local" : ", whole"));
+            TurningProfile profile;
+            profile.SetLocalCutsEnabled(local);
+            profile.SetPolygon(c.subject);
+            profile.Clip(c.sweep, MathExtension::ToVector2(c.centre));
+            ASSERT_EQ(profile.Polygon() != nullptr, c.kept);
+            if (c.kept) {
+                EXPECT_EQ(*profile.Polygon(), c.subject);
+            }
+        }
     }
 }
 
