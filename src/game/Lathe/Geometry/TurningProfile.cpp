@@ -57,7 +57,15 @@ void FillAxisNotches(IntPolygon& p, std::int64_t axisY, const IntPolygon& clip) 
     }
     const std::size_t m = p.size();
     if (m < 4) return;
+    // The first point back on the axis, in blocks looked at without a branch inside: on most
+    // profiles it is the last one.
+    constexpr std::size_t kBlock = 32;
     std::size_t corner = 1;
+    for (bool onAxis = false; !onAxis && corner < m;) {
+        const std::size_t until = std::min(m, corner + kBlock);
+        for (std::size_t i = corner; i < until; ++i) onAxis |= p[i].Y == axisY;
+        if (!onAxis) corner = until;
+    }
     while (corner < m && p[corner].Y != axisY) ++corner;
     if (corner + 1 >= m) return;
     if (StrictlyInside(clip, p[0]) || StrictlyInside(clip, p[corner])) {
@@ -361,6 +369,37 @@ bool TurningProfile::RoundingLeftDegenerate() const {
     return false;
 }
 
+// The commonest thing rounding does to the ring: a vertex the cut made lands on the step of its
+// neighbour. The two are one vertex (the first stays, as the tidying keeps it); where that
+// leaves nothing else in line, the ring needs no tidying of the whole. False where a repeat
+// wraps round the ring's start, which the whole tidying settles.
+bool TurningProfile::MergeRepeatedMoved() {
+    IntPolygon& p = polygon_;
+    const std::size_t n = p.size();
+    if (n < 5 || p[0] == p[n - 1] || moved_.empty()) return false;
+    // Before the first vertex the rounding moved, the ring is as it was.
+    const std::size_t from = moved_.front() > 0 ? moved_.front() - 1 : 0;
+    std::size_t w = from;
+    std::size_t next = 0;  // into moved_, ascending
+    std::size_t kept = 0;  // moved vertices still in the ring, renumbered
+    bool any = false;
+    for (std::size_t r = from; r < n; ++r) {
+        const bool moved = next < moved_.size() && moved_[next] == r;
+        if (moved) ++next;
+        if (w > 0 && p[w - 1] == p[r]) {
+            any = true;
+            // Its neighbour stands for it: still looked at as a vertex the rounding moved.
+            if (moved && (kept == 0 || moved_[kept - 1] != w - 1)) moved_[kept++] = w - 1;
+            continue;
+        }
+        if (moved) moved_[kept++] = w;
+        p[w++] = p[r];
+    }
+    p.resize(w);
+    moved_.resize(kept);
+    return any;
+}
+
 bool TurningProfile::RoundingClashes() const {
     return std::any_of(moved_.begin(), moved_.end(), [&](std::size_t i) { return VertexClashes(i); });
 }
@@ -474,7 +513,7 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre, const IntPolyg
     // The piece came normalised on the fine grid, and rounding leaves every vertex it did not
     // move, and every line through three of them, as it was: only where it moved one can a
     // point now repeat its neighbour or lie in line with its neighbours.
-    if (!snapped && pinches_.empty() && !RoundingLeftDegenerate()) {
+    if (!snapped && pinches_.empty() && (!RoundingLeftDegenerate() || (MergeRepeatedMoved() && !RoundingLeftDegenerate()))) {
         hasPolygon_ = p.size() >= 3;
         return;
     }

@@ -101,6 +101,7 @@ private:
     void CollectNearEdgesIn(std::size_t from, std::size_t until, const IntPoint& lo, const IntPoint& hi, bool anyOld);
     void PlaceClashingVertex(std::size_t i, int shift, const IntPoint& centre);
     [[nodiscard]] bool RoundingLeftDegenerate() const;
+    bool MergeRepeatedMoved();
     void KeepSpanningPart(const IntPoint& centre, int shift);
     enum class Parted { No, Kept, Emptied };
     Parted PartAtPoint(std::span<const std::size_t> visits, const IntPoint& centre);
