@@ -131,11 +131,21 @@ bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, IntPoi
                   p.begin());
     p.resize(w - first);
 
-    if (DoubleArea(p) < 0) std::reverse(p.begin(), p.end());
+    // Within the narrow range each term of the area fits in T; only their sum needs the width.
+    Wide doubleArea = 0;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        doubleArea += static_cast<Wide>(static_cast<T>(p[j].X) * static_cast<T>(p[i].Y) - static_cast<T>(p[i].X) * static_cast<T>(p[j].Y));
+    }
+    if (doubleArea < 0) std::reverse(p.begin(), p.end());
 
     std::size_t start = 0;
+    IntPoint best = p[0];
     for (std::size_t i = 1; i < p.size(); ++i) {
-        if (p[i].Y > p[start].Y || (p[i].Y == p[start].Y && p[i].X < p[start].X)) start = i;
+        const IntPoint q = p[i];
+        if (q.Y > best.Y || (q.Y == best.Y && q.X < best.X)) {
+            start = i;
+            best = q;
+        }
     }
     std::rotate(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(start), p.end());
     return true;
@@ -153,10 +163,15 @@ bool NormalizeBoundary(IntPolygon& p, std::span<const IntPoint> pinned) {
 }
 
 bool NormalizeBoundary(IntPolygon& p, std::span<const IntPoint> pinned, IntPoint lo, IntPoint hi) {
-    const bool narrow = std::all_of(p.begin(), p.end(), [](const IntPoint& q) {
-        return q.X >= -MathExtension::MaxCoordinate && q.X <= MathExtension::MaxCoordinate &&
-               q.Y >= -MathExtension::MaxCoordinate && q.Y <= MathExtension::MaxCoordinate;
-    });
+    // The range of every coordinate from its least and greatest (one pass without branches).
+    IntPoint least{0, 0};
+    IntPoint most{0, 0};
+    for (const IntPoint& q : p) {
+        least = {std::min(least.X, q.X), std::min(least.Y, q.Y)};
+        most = {std::max(most.X, q.X), std::max(most.Y, q.Y)};
+    }
+    const bool narrow = std::min(least.X, least.Y) >= -MathExtension::MaxCoordinate &&
+                        std::max(most.X, most.Y) <= MathExtension::MaxCoordinate;
     // A point kept for a second visit that a later step took away is plain again: once more.
     for (int pass = 0;; ++pass) {
         bool keptTwice = false;
