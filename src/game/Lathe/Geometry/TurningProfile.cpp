@@ -854,9 +854,18 @@ void TurningProfile::SetPolygon(const IntPolygon& polygon) {
     bool ordered = count >= 3;
     // In blocks without a branch inside: the benchmark-sized surfaces are ordered all along.
     constexpr std::size_t kBlock = 32;
+    const IntPoint* ring = polygon_.data();
     for (std::size_t from = 1; ordered && from + 2 < count; from += kBlock) {
         const std::size_t until = std::min(count - 2, from + kBlock);
-        for (std::size_t i = from; i < until; ++i) ordered &= polygon_[i].X < polygon_[i + 1].X;
+        std::int64_t previous = ring[from].X;
+        bool rising = true;
+#pragma GCC unroll 8
+        for (std::size_t i = from + 1; i <= until; ++i) {
+            const std::int64_t x = ring[i].X;
+            rising &= previous < x;
+            previous = x;
+        }
+        ordered = rising;
     }
     if (ordered) {
         const auto surfaceBegin = polygon_.begin() + 1;
