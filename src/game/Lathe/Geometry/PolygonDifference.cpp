@@ -96,6 +96,11 @@ bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, IntPoi
     const std::size_t size = p.size();
     for (std::size_t r = 0; r < size; ++r) {
         const IntPoint q = p[r];
+        // Most points turn: not in line with the last two kept, so neither a repeat of the last.
+        if (w >= 2 && Cross(p[w - 2], p[w - 1], q) != 0) {
+            p[w++] = q;
+            continue;
+        }
         if (w >= 1 && p[w - 1] == q) continue;
         const std::size_t before = w;
         while (w >= 2 && Cross(p[w - 2], p[w - 1], q) == 0 && (p[w - 2] == q || removable(p[w - 1], w, r))) --w;
