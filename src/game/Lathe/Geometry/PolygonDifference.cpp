@@ -97,13 +97,17 @@ bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, IntPoi
     for (std::size_t r = 0; r < size; ++r) {
         const IntPoint q = p[r];
         // Most points turn: not in line with the last two kept, so neither a repeat of the last.
-        if (w >= 2 && Cross(p[w - 2], p[w - 1], q) != 0) {
+        bool inLine = w >= 2 && Cross(p[w - 2], p[w - 1], q) == 0;
+        if (w >= 2 && !inLine) {
             p[w++] = q;
             continue;
         }
         if (w >= 1 && p[w - 1] == q) continue;
         const std::size_t before = w;
-        while (w >= 2 && Cross(p[w - 2], p[w - 1], q) == 0 && (p[w - 2] == q || removable(p[w - 1], w, r))) --w;
+        while (inLine && (p[w - 2] == q || removable(p[w - 1], w, r))) {
+            --w;
+            inLine = w >= 2 && Cross(p[w - 2], p[w - 1], q) == 0;
+        }
         if (w != before && w >= 1 && p[w - 1] == q) continue;
         p[w++] = q;
     }
