@@ -403,6 +403,7 @@ struct PolygonDifference::Impl {
     }
     void SpliceTouchingHoles(std::size_t owner);
     void MoveStrayLoops(PolygonList& result, std::size_t from);
+    void AddPinchContacts();
     [[nodiscard]] bool RestHoldsPiece(std::size_t r, std::size_t i) const;
     Wide PartWithVoids(std::size_t r, std::size_t i, PolygonList& result);
     std::vector<char> spliceDone;  // per hole: spliced into the boundary
@@ -535,6 +536,22 @@ void PolygonDifference::Impl::MoveStrayLoops(PolygonList& result, std::size_t fr
 // fraction of a step away (a ring crossing itself by less than a step); the same crossing shows
 // where a vertex of the subject lies on the clip's edge and the rounded edge beside it passes
 // just outside. In all of these the clip reached the point, so it is a contact.
+// The library drops a point in line with its neighbours, also one the subject visits twice (a
+// void pinched shut where the boundary runs straight on): the boundary then passes through the
+// pinch instead of touching itself there. Such a point, left once on the ring and lying on
+// another of its edges, goes back into that edge, wherever the cut was.
+void PolygonDifference::Impl::AddPinchContacts() {
+    if (pinches.empty()) return;
+    const std::size_t n = outer.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!std::binary_search(pinches.begin(), pinches.end(), outer[i], PointLess)) continue;
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t k = Wrap(j + 1, n);
+            if (i != j && i != k && OnSegment(outer[j], outer[k], outer[i])) contacts.emplace_back(j, outer[i]);
+        }
+    }
+}
+
 void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, const IntPolygon& clip) {
     const std::size_t n = outer.size();
     made.assign(n, 0);
@@ -545,19 +562,7 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
         madeIndices.push_back(i);
     }
     contacts.clear();
-    // The library drops a point in line with its neighbours, also one the subject visits twice
-    // (a void pinched shut where the boundary runs straight on): the boundary then passes
-    // through the pinch instead of touching itself there. Such a point, left once on the ring
-    // and lying on another of its edges, goes back into that edge, wherever the cut was.
-    if (!pinches.empty()) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!std::binary_search(pinches.begin(), pinches.end(), outer[i], PointLess)) continue;
-            for (std::size_t j = 0; j < n; ++j) {
-                const std::size_t k = Wrap(j + 1, n);
-                if (i != j && i != k && OnSegment(outer[j], outer[k], outer[i])) contacts.emplace_back(j, outer[i]);
-            }
-        }
-    }
+    AddPinchContacts();
     if (madeIndices.empty() && contacts.empty()) return;
     // Every contact lies on the clip's boundary or within a step of it, so only the vertices
     // in the clip's box (grown by a step) and the edges that meet that box can take part.

@@ -658,16 +658,11 @@ void TurningProfile::KeepSpanningPart(const IntPoint& centre, int shift) {
             const std::size_t i = near_[k];
             const std::size_t j = near_[k + 1];
             if (polygon_[i] != polygon_[j]) continue;
-            if (k + 2 < near_.size() && polygon_[near_[k + 2]] == polygon_[i]) {
-                std::size_t last = k + 2;
-                while (last + 1 < near_.size() && polygon_[near_[last + 1]] == polygon_[i]) ++last;
-                const std::span<const std::size_t> visits(near_.data() + k, last - k + 1);
-                const Parted parted = PartAtPoint(visits, centre);
-                if (parted == Parted::Emptied) return;
-                if (parted == Parted::Kept) {
-                    split = true;
-                    break;
-                }
+            const Parted parted = PartAtVisitsFrom(k, centre);
+            if (parted == Parted::Emptied) return;
+            if (parted == Parted::Kept) {
+                split = true;
+                break;
             }
             __int128 loop = 0;
             for (std::size_t t = i; t < j; ++t) {
@@ -696,6 +691,15 @@ void TurningProfile::KeepSpanningPart(const IntPoint& centre, int shift) {
             split = true;
         }
     }
+}
+
+// near_[k] and the entries after it that hold the same point, where there are three or more.
+TurningProfile::Parted TurningProfile::PartAtVisitsFrom(std::size_t k, const IntPoint& centre) {
+    const IntPoint& q = polygon_[near_[k]];
+    std::size_t last = k;
+    while (last + 1 < near_.size() && polygon_[near_[last + 1]] == q) ++last;
+    if (last < k + 2) return Parted::No;
+    return PartAtPoint(std::span<const std::size_t>(near_.data() + k, last - k + 1), centre);
 }
 
 // Pieces meeting at one point that the ring visits three times or more (two pieces and a void

@@ -104,6 +104,7 @@ private:
     bool MergeRepeatedMoved();
     void KeepSpanningPart(const IntPoint& centre, int shift);
     enum class Parted { No, Kept, Emptied };
+    Parted PartAtVisitsFrom(std::size_t k, const IntPoint& centre);
     Parted PartAtPoint(std::span<const std::size_t> visits, const IntPoint& centre);
     void FindPinches(bool nearFresh);
     [[nodiscard]] bool WasPinch(const IntPoint& q) const;
