@@ -421,7 +421,10 @@ void TurningProfile::PlaceClashingVertex(std::size_t i, int shift, const IntPoin
         if (!VertexClashes(i)) return;
     }
     // A sliver thinner than a step at the vertex: without it, the boundary runs straight past,
-    // which moves it by less than a step.
+    // which moves it by less than a step. Not the surface's first or last vertex, though: the
+    // keep rule reads the surface's ends there, and without it the surface would begin at
+    // the next vertex, maybe across x0.
+    if (i == 1 || i + 2 == p.size()) return;
     const IntPoint& before = p[(i + p.size() - 1) % p.size()];
     const IntPoint& after = p[(i + 1) % p.size()];
     const long double dx = static_cast<long double>(after.X - before.X);

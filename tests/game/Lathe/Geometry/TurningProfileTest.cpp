@@ -519,5 +519,33 @@ TEST(TurningProfileContacts, PiecesAndAVoidMeetingAtOnePointPartThere) {
     }
 }
 
+TEST(TurningProfileContacts, SliverAlongTheAxisKeepsTheSurfaceEndsWhereTheyWere) {
+    // Sweeps that take a sliver under a step thick along the axis from an end face: the exact
+    // cut leaves a lip above the slot, whose end-face stub is a fraction of a step. Rounded,
+    // the slot closes; the stub's vertex is where the keep rule reads the surface's end, so it
+    // is not dropped as a sliver (the surface then began at the slot's far end, across x0, and
+    // the next cut emptied the lathe).
+    const IntPolygon blank{{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, 0}};
+    const IntPolygon sweeps[] = {
+        {{-2465, 0}, {-1539, -1}, {1011, -1}},
+        {{-2047, -1}, {2023, -1}, {2052, 0}},
+        {{-957, -1}, {2047, -1}, {2083, 0}},
+    };
+    for (const IntPolygon& sweep : sweeps) {
+        for (const bool local : {true, false}) {
+            SCOPED_TRACE(std::to_string(sweep[0].X) + (local ? ", local" : ", whole"));
+            TurningProfile profile;
+            profile.SetLocalCutsEnabled(local);
+            profile.SetPolygon(blank);
+            profile.Clip(sweep, {0.0f, 0.0f});
+            ASSERT_NE(profile.Polygon(), nullptr);
+            const IntPolygon& p = *profile.Polygon();
+            EXPECT_LT(p[1].X, 0);
+            EXPECT_GT(p[p.size() - 2].X, 0);
+            EXPECT_EQ(NotSimple(p, {-3000, -5000}, {3000, 100}), "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ww
