@@ -591,9 +591,13 @@ void TurningProfile::SnapRound(int shift, const RoundPoint& roundPoint) {
     // Only the cut's neighbourhood has vertices off the grid; elsewhere the ring is as it was.
     IntPoint lo{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
     IntPoint hi{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    // Round the edges at those vertices too: an edge the rounding moves may pass within a step
+    // of any vertex along it, whose square must then bend it.
     for (const std::size_t i : moved_) {
-        lo = {std::min(lo.X, fine[i].X - 2 * unit), std::min(lo.Y, fine[i].Y - 2 * unit)};
-        hi = {std::max(hi.X, fine[i].X + 2 * unit), std::max(hi.Y, fine[i].Y + 2 * unit)};
+        for (const IntPoint& q : {fine[(i + n - 1) % n], fine[i], fine[(i + 1) % n]}) {
+            lo = {std::min(lo.X, q.X - 2 * unit), std::min(lo.Y, q.Y - 2 * unit)};
+            hi = {std::max(hi.X, q.X + 2 * unit), std::max(hi.Y, q.Y + 2 * unit)};
+        }
     }
     const auto inBox = [&](const IntPoint& q) { return lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y; };
     hot_.clear();

@@ -547,5 +547,22 @@ TEST(TurningProfileContacts, SliverAlongTheAxisKeepsTheSurfaceEndsWhereTheyWere)
     }
 }
 
+TEST(TurningProfileContacts, SnapRoundingBendsAnEdgeThroughEveryVertexItPassesWithinAStep) {
+    // The sweep's long edge, from a crossing rounded onto the corner (-2034, -4025) up to its
+    // own corner (-1290, -3108), passes within a step of the short edge (-2004, -3988) to
+    // (-2000, -3992), a long way from the vertex that moved: rounded straight it crosses that
+    // edge, so it is bent through the vertex there.
+    const IntPolygon subject{{-1630, 0}, {-2034, -4025}, {-2004, -3988}, {-2000, -3992}, {2048, -1}, {2048, 0}};
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local" : "whole");
+        TurningProfile profile;
+        profile.SetLocalCutsEnabled(local);
+        profile.SetPolygon(subject);
+        profile.Clip({{-2035, -4026}, {-1290, -3108}, {-1367, -3098}}, {0.0f, 0.0f});
+        ASSERT_NE(profile.Polygon(), nullptr);
+        EXPECT_EQ(NotSimple(*profile.Polygon(), {-3000, -5000}, {3000, 100}), "");
+    }
+}
+
 }  // namespace
 }  // namespace ww
