@@ -600,6 +600,9 @@ void TurningProfile::SnapRound(int shift, const RoundPoint& roundPoint) {
         }
     }
     const auto inBox = [&](const IntPoint& q) { return lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y; };
+    // Bent edges may now touch there: where pinches and necks are looked for, that box too.
+    cutLo_ = {std::min(cutLo_.X, (lo.X >> shift) - 1), std::min(cutLo_.Y, (lo.Y >> shift) - 1)};
+    cutHi_ = {std::max(cutHi_.X, (hi.X >> shift) + 1), std::max(cutHi_.Y, (hi.Y >> shift) + 1)};
     hot_.clear();
     for (const IntPoint& q : fine) {
         if (inBox(q)) hot_.push_back(snap(q));
@@ -649,6 +652,9 @@ void TurningProfile::KeepSpanningPart(const IntPoint& centre, int shift) {
         lo = {std::min(lo.X, Saturated(q.X, -2)), std::min(lo.Y, Saturated(q.Y, -2))};
         hi = {std::max(hi.X, Saturated(q.X, 2)), std::max(hi.Y, Saturated(q.Y, 2))};
     }
+    // And wherever the snap rounding bent edges (the cut's box is widened to hold them).
+    lo = {std::min(lo.X, cutLo_.X), std::min(lo.Y, cutLo_.Y)};
+    hi = {std::max(hi.X, cutHi_.X), std::max(hi.Y, cutHi_.Y)};
     for (bool split = true; split;) {
         split = false;
         near_.clear();
