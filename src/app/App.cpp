@@ -160,8 +160,9 @@ constexpr std::pair<const char*, AppCommand> kAppCommands[] = {
 
 void RegisterAppCommands(ScriptConsole& console, Engine& engine, const AppCommandContext& app) {
     RegisterConsoleCommands(console, engine);
-    for (const auto& [name, run] : kAppCommands) {
-        console.RegisterCommand(name, [app, run](Engine& e, const nlohmann::json& a, std::string& error) {
+    for (const auto& command : kAppCommands) {
+        const AppCommand run = command.second;
+        console.RegisterCommand(command.first, [app, run](Engine& e, const nlohmann::json& a, std::string& error) {
             return run(app, e, a, error);
         });
     }
