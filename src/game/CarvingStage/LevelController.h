@@ -2,9 +2,9 @@
 // The controller on the root of each level's stage. It reports that a stage is up (the start-up
 // sequence waits for that) and plays the level-end sequence that ends with the next-level panel.
 
-#include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Engine.h"
+#include "game/MergeBoard/StageLevel.h"
 
 #include <vector>
 
@@ -13,7 +13,7 @@ namespace ww {
 class Animator;
 class BarkRotate;
 
-class LevelController : public Component {
+class LevelController : public StageLevel {
 public:
     // This engine's values (Engine::State); a fresh build of the board starts them again.
     struct RunValues {
@@ -29,11 +29,9 @@ public:
 
     void OnEnable() override;
 
-    // Starts the stage-completed routine (once per level: a level ends once).
-    void StageCompleted();
+    void StageCompleted() override;
     [[nodiscard]] bool IsCompleting() const { return completing_; }
-    // The stage has clamps and every one is completed (a log restored fully carved).
-    [[nodiscard]] bool IsCarvedThrough() const;
+    [[nodiscard]] bool IsCarvedThrough() const override;
 
     std::string TypeName() const override { return "LevelController"; }
 

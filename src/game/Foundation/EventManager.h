@@ -30,6 +30,8 @@ struct EventManager {
     Action<> GridSpawn;
     Action<> MakeMergableNull;
     Action<> SpawnLevel;
+    // The finished level's stage and board are gone: the initialisation routine builds the next.
+    Action<> LevelCleared;
 };
 
 }  // namespace ww
