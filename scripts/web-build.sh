@@ -31,7 +31,9 @@ program() {
   EM_CONFIG=$2/em-config EM_CACHE=$2/em-cache emcmake cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Release \
     -DWW_BUILD_TESTS=OFF -DWW_BUILD_BENCHMARKS=OFF -DWW_WEB_PREFIX="$2" -DWW_WEB_THREADS="$3" \
     -DWW_WEB_NAMES=OFF -DCMAKE_EXE_LINKER_FLAGS= "${launcher[@]}" >/dev/null
+  local started=$SECONDS
   EM_CONFIG=$2/em-config EM_CACHE=$2/em-cache cmake --build "$1" --target woodwright -j"$jobs"
+  echo "Web program (threads $3) built in $((SECONDS - started)) s" >&2
 }
 program build/web-obj "$single" OFF
 program build/web-obj-threads "$threads" ON
