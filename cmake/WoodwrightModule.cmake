@@ -8,8 +8,10 @@
 #
 # Tests mirror the tree: every .cpp under tests/<dir> becomes part of the test program test_NAME,
 # except files under a gpu/ folder, which form test_NAME_gpu and run under their own Xvfb with
-# the CTest label "gpu". TEST_DEPS are what the tests link besides NAME (a scene fixture may need
-# the modules above the one it tests).
+# the CTest label "gpu". TEST_DEPS are what the tests link besides NAME, and what they may include
+# besides what DEPS reach (the include check holds tests to it too): a module whose tests play the
+# whole wired scene through the content's builders names ww_content there; tests of one class that
+# need no wiring keep a small fixture of their own and need nothing above their module.
 define_property(GLOBAL PROPERTY WW_MODULES BRIEF_DOCS "ww modules" FULL_DOCS "Every ww_module, in order.")
 
 function(_ww_module_files out_var dir)
@@ -51,6 +53,7 @@ endfunction()
 function(ww_module NAME)
   cmake_parse_arguments(M "" "" "DIRS;DEPS;TEST_DEPS" ${ARGN})
   ww_register_module(${NAME} DIRS ${M_DIRS} DEPS ${M_DEPS})
+  set_property(GLOBAL PROPERTY WW_MODULE_TEST_DEPS_${NAME} ${M_TEST_DEPS})
   set(sources "")
   set(tests "")
   set(gpu_tests "")
@@ -143,14 +146,27 @@ function(ww_upward_includes FILE)
 endfunction()
 
 # Writes the module graph for tools/check_includes.py: one line per module,
-# "<name>|<dir;dir>|<dep;dep>".
+# "<name>|<dir;dir>|<dep;dep>|<test dep;test dep>". A test dependency that is a group of modules
+# rather than a module (ww_engine) is written as the modules it links.
 function(ww_write_module_graph OUT)
   get_property(modules GLOBAL PROPERTY WW_MODULES)
   set(text "")
   foreach(m IN LISTS modules)
     get_property(dirs GLOBAL PROPERTY WW_MODULE_DIRS_${m})
     get_property(deps GLOBAL PROPERTY WW_MODULE_DEPS_${m})
-    string(APPEND text "${m}|${dirs}|${deps}\n")
+    get_property(declared GLOBAL PROPERTY WW_MODULE_TEST_DEPS_${m})
+    set(test_deps "")
+    foreach(t IN LISTS declared)
+      if(t IN_LIST modules OR NOT TARGET ${t})
+        list(APPEND test_deps ${t})
+      else()
+        get_target_property(members ${t} INTERFACE_LINK_LIBRARIES)
+        if(members)
+          list(APPEND test_deps ${members})
+        endif()
+      endif()
+    endforeach()
+    string(APPEND text "${m}|${dirs}|${deps}|${test_deps}\n")
   endforeach()
   file(GENERATE OUTPUT ${OUT} CONTENT "${text}")
 endfunction()

@@ -7,6 +7,11 @@ or of a module its DEPS reach (directly or through other modules); every other i
 own headers goes up or sideways and is reported with the file, the line and the rule it breaks.
 The few includes that go up today are listed in cmake/upward-includes.txt; a listed include that
 is gone (or no longer goes up) is reported as one that can come off the list.
+
+Tests follow the same graph with one addition: the tests of a module (tests/<its folder>) may
+also include what its TEST_DEPS reach, which is how a module's tests declare that they play the
+whole wired scene of a module above them. A test's includes are followed through the shared test
+headers it includes (a scene fixture), so a fixture's include counts in every test that uses it.
 """
 
 import argparse
@@ -21,16 +26,22 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inl")
 
 
 def read_graph(path):
-    """{module: (dirs, deps)} from the lines "<name>|<dir;dir>|<dep;dep>"."""
+    """{module: (dirs, deps, test deps)} from the lines "<name>|<dir;dir>|<dep;dep>|<dep;dep>"."""
     graph = {}
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.rstrip("\n")
             if not line:
                 continue
-            name, dirs, deps = line.split("|")
-            graph[name] = ([d for d in dirs.split(";") if d], [d for d in deps.split(";") if d])
+            name, dirs, deps, *test_deps = line.split("|")
+            split = lambda field: [d for d in field.split(";") if d]  # noqa: E731
+            graph[name] = (split(dirs), split(deps), split(test_deps[0]) if test_deps else [])
     return graph
+
+
+def test_deps(graph, module):
+    entry = graph[module]
+    return entry[2] if len(entry) > 2 else []
 
 
 def read_upward(path):
@@ -86,11 +97,81 @@ def reach(graph):
 def owner(graph, path):
     """The module whose folder holds `path` (the innermost folder wins), or None."""
     best, best_len = None, -1
-    for m, (dirs, _) in graph.items():
+    for m, (dirs, *_) in graph.items():
         for d in dirs:
             if (path == d or path.startswith(d + "/")) and len(d) > best_len:
                 best, best_len = m, len(d)
     return best
+
+
+def resolve(root, rel, include, extra_roots):
+    """The tree path `include` (written in the file `rel`) names: beside the file, then under each
+    of `extra_roots` (the include folders), or None for a library's header."""
+    local = os.path.normpath(os.path.join(os.path.dirname(rel), include)).replace(os.sep, "/")
+    if os.path.exists(os.path.join(root, local)):
+        return local
+    for base in extra_roots:
+        if os.path.exists(os.path.join(root, base, include)):
+            return base + "/" + include
+    return None
+
+
+def includes_of(root, rel):
+    """(line number, include) for every quoted include of the file."""
+    with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+        lines = f.readlines()
+    for number, line in enumerate(lines, 1):
+        match = INCLUDE.match(line)
+        if match:
+            yield number, match.group(1)
+
+
+def check_tests(root, graph, tests_dir):
+    """Every test source under `tests_dir` whose mirrored folder (src/...) a module owns may include
+    what that module's DEPS and TEST_DEPS reach; includes of test headers are followed."""
+    errors = []
+    reported = set()
+    reaches = reach(graph)
+    for dirpath, dirnames, filenames in os.walk(os.path.join(root, tests_dir)):
+        dirnames.sort()
+        for name in sorted(filenames):
+            if not name.endswith((".cpp", ".cc")):
+                continue
+            rel = os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, "/")
+            module = owner(graph, "src/" + rel[len(tests_dir) + 1:])
+            if module is None:
+                continue  # a test program of its own (the app's, the reliability runs)
+            allowed = set(reaches[module])
+            for dep in test_deps(graph, module):
+                if dep in graph:
+                    allowed |= reaches[dep]
+            seen = set()
+            pending = [rel]
+            while pending:
+                current = pending.pop()
+                if current in seen:
+                    continue
+                seen.add(current)
+                for number, include in includes_of(root, current):
+                    target = resolve(root, current, include, [tests_dir, "src"])
+                    if target is None:
+                        continue
+                    if target.startswith(tests_dir + "/"):
+                        pending.append(target)
+                        continue
+                    target_module = owner(graph, target)
+                    if target_module is None or target_module in allowed:
+                        continue
+                    if (current, number, module) in reported:
+                        continue  # a shared header's include, already named for this module
+                    reported.add((current, number, module))
+                    where = f"{current}:{number}" + (f" (included by {rel})" if current != rel else "")
+                    errors.append(
+                        f"{where}: #include \"{include}\": the tests of {module} may not include {target_module} "
+                        f"({', '.join(graph[target_module][0])}); neither its DEPS nor its TEST_DEPS in "
+                        "CMakeLists.txt reach it (a test that plays the wired scene of a module above names "
+                        "that module in TEST_DEPS)")
+    return errors
 
 
 def check(root, graph, upward, scan_dirs):
@@ -174,6 +255,7 @@ def main():
     parser.add_argument("--graph", required=True, help="module-graph.txt from the CMake configure step")
     parser.add_argument("--upward", help="the list of includes allowed to go up")
     parser.add_argument("--scan", nargs="*", default=["src"], help="folders to check, relative to the root")
+    parser.add_argument("--tests", help="the tests' folder, relative to the root, to check against TEST_DEPS")
     parser.add_argument("--draw", action="store_true", help="print the graph for the README and stop")
     args = parser.parse_args()
     graph = read_graph(args.graph)
@@ -181,12 +263,15 @@ def main():
         print(draw(graph))
         return 0
     errors, notes = check(args.root, graph, read_upward(args.upward), args.scan)
+    if args.tests and find_cycle(graph) is None:
+        errors += check_tests(args.root, graph, args.tests)
     for line in errors + notes:
         print(line)
     if errors:
         print(f"{len(errors)} include(s) against the module graph", file=sys.stderr)
         return 1
-    print(f"module graph: {len(graph)} modules, every include of {', '.join(args.scan)} follows it")
+    checked = args.scan + ([args.tests] if args.tests else [])
+    print(f"module graph: {len(graph)} modules, every include of {', '.join(checked)} follows it")
     return 0
 
 

@@ -96,5 +96,37 @@ class IncludeCheckTest(unittest.TestCase):
         self.assertIn("cycle", errors[0])
 
 
+    def test_tests_may_include_what_deps_and_test_deps_reach(self):
+        # A shared fixture (tests/Fixture.h, in no module's folder) that includes the top module.
+        fixture = {"tests/Fixture.h": '#pragma once\n#include "top/T.h"\n'}
+        with_test_deps = {**GRAPH, "mid": (["src/mid"], ["base"], ["top"])}
+        cases = [
+            # (test file, its text, graph, reported)
+            ("tests/mid/A.cpp", '#include "mid/M.h"\n#include "base/B.h"\n', GRAPH, False),
+            ("tests/mid/B.cpp", '#include "top/T.h"\n', GRAPH, True),            # above, undeclared
+            ("tests/mid/C.cpp", '#include "top/T.h"\n', with_test_deps, False),  # declared in TEST_DEPS
+            ("tests/mid/D.cpp", '#include "Fixture.h"\n', GRAPH, True),          # through the fixture
+            ("tests/mid/E.cpp", '#include "Fixture.h"\n', with_test_deps, False),
+            ("tests/base/F.cpp", '#include "Fixture.h"\n', with_test_deps, True),  # another module's tests
+            ("tests/stray/G.cpp", '#include "top/T.h"\n', GRAPH, False),        # a program of its own
+        ]
+        for path, text, graph, reported in cases:
+            with self.subTest(path=path):
+                tree = Tree({**HEADERS, **fixture, path: text})
+                errors = check_includes.check_tests(tree.dir.name, graph, "tests")
+                self.assertEqual(bool(errors), reported, errors)
+                if reported:
+                    self.assertEqual(len(errors), 1, errors)
+                    self.assertIn('"top/T.h"', errors[0])
+
+    def test_a_fixture_include_is_reported_once_per_module_naming_the_fixture_and_a_test(self):
+        tree = Tree({**HEADERS, "tests/Fixture.h": '#include "top/T.h"\n',
+                     "tests/mid/A.cpp": '#include "Fixture.h"\n', "tests/mid/B.cpp": '#include "../Fixture.h"\n'})
+        errors = check_includes.check_tests(tree.dir.name, GRAPH, "tests")
+        self.assertEqual(len(errors), 1, errors)
+        self.assertTrue(errors[0].startswith("tests/Fixture.h:1 (included by tests/mid/"), errors[0])
+        self.assertIn("the tests of mid may not include top", errors[0])
+
+
 if __name__ == "__main__":
     unittest.main()

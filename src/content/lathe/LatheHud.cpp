@@ -104,8 +104,8 @@ Group* ToolBar(SceneObject& canvas, const char* name, int count, const LatheArt&
     return buttons->AddComponent<Group>();
 }
 
-SceneObject* Pill(SceneObject& canvas, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec2 pivot,
-                  const LatheArt& art) {
+SceneObject* Pill(SceneObject& canvas, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                  glm::vec2 pivot, const LatheArt& art) {
     SceneObject* pill = Placed(canvas, name, anchor, pos, size, pivot);
     Sliced(*pill, art.pill, 1.2f)->raycastTarget = false;
     return pill;
@@ -156,9 +156,8 @@ void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
         set(l.nextCaption, "FINISH");
     });
     on(GUIEventID::ExitDecalPainting, [set](StepLooks& l) { set(l.hint, ""); });
-    bus.RegisterEvent(GUIEventID::StartEvaluating, [looks](const std::any& param) {
-        looks->accuracy = GUIEventParam<float>(param);
-    });
+    bus.RegisterEvent(GUIEventID::StartEvaluating,
+                      [looks](const std::any& param) { looks->accuracy = GUIEventParam<float>(param); });
     on(GUIEventID::StartEvaluating, [set](StepLooks& l) {
         set(l.resultTitle, "YOUR RESULT");
         // The step controls wait for the verdict out of sight.
@@ -177,7 +176,8 @@ void FollowSteps(const std::shared_ptr<StepLooks>& looks) {
         if (SceneObject* s = l.stars.Get()) s->SetActive(true);
         // The stars earned shine; the others stay grey, showing what a better cut gets.
         for (std::size_t i = 0; i < l.starImages.size(); ++i) {
-            if (Image* star = l.starImages[i].Get()) star->color = static_cast<int>(i) < earned ? glm::vec4(1.0f) : kStarUnearned;
+            if (Image* star = l.starImages[i].Get())
+                star->color = static_cast<int>(i) < earned ? glm::vec4(1.0f) : kStarUnearned;
         }
     });
     on(GUIEventID::LetTryAgain, [set](StepLooks& l) { set(l.resultTitle, "NOT QUITE!"); });
@@ -204,7 +204,8 @@ void ResetPressed(const StepLooks& looks) {
         return;
     }
     if (Text* message = looks.confirmMessage.Get()) {
-        message->SetText("Turn this level again?\nThe $" + std::to_string(evaluating->Reward()) + " it paid goes back.");
+        message->SetText("Turn this level again?\nThe $" + std::to_string(evaluating->Reward()) +
+                         " it paid goes back.");
     }
     confirm->SetActive(true);
 }
@@ -220,7 +221,8 @@ SceneObject* BuildResetConfirm(SceneObject& hud, const LatheArt& a, StepLooks& l
     SceneObject* ribbon = Placed(*card, "Ribbon", {0.5f, 1.0f}, {0.0f, 0.0f}, {700.0f, 150.0f});
     Sliced(*ribbon, a.ribbon, 1.3f)->raycastTarget = false;
     Label(*Stretched(*ribbon, "Title", 22.0f), "START OVER?", 66.0f, palette::kCream, 5.0f);
-    Text* message = Label(*Placed(*card, "Message", {0.5f, 0.56f}, {0.0f, 0.0f}, {780.0f, 200.0f}), "", 50.0f, palette::kInk);
+    Text* message =
+        Label(*Placed(*card, "Message", {0.5f, 0.56f}, {0.0f, 0.0f}, {780.0f, 200.0f}), "", 50.0f, palette::kInk);
     message->wordWrap = true;
     looks.confirmMessage = message;
 
@@ -251,21 +253,16 @@ int LatheStars(float accuracy) {
     return accuracy >= kTwoStarScore ? 2 : 1;
 }
 
-LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> art, const LatheHudTables& tables) {
-    LatheHudParts parts;
-    const LatheArt& a = *art;
-    SceneObject* canvas = Node(hud, "LatheCanvas");
-    // Built switched off: the controller registers (on creation) once every reference is set.
-    canvas->SetActive(false);
-    canvas->AddComponent<Canvas>()->sortOrder = 10;
-    parts.canvas = canvas;
-    auto looks = std::make_shared<StepLooks>();
+namespace {
 
-    // --- top: money, level, hint ---------------------------------------------------------------
-    SceneObject* money = Pill(*canvas, "MoneyPill", {0.0f, 1.0f}, {kMoneyLeft, -48.0f}, {kMoneyWidth, 112.0f}, {0.0f, 1.0f}, a);
+// Money, level and hint along the top, and the developer's graphics label in the corner. Returns
+// the money's text, which the controller keeps up to date.
+Text* BuildTopBar(SceneObject& canvas, const LatheArt& a, StepLooks& looks) {
+    SceneObject* money =
+        Pill(canvas, "MoneyPill", {0.0f, 1.0f}, {kMoneyLeft, -48.0f}, {kMoneyWidth, 112.0f}, {0.0f, 1.0f}, a);
     SceneObject* coin = Placed(*money, "Coin", {0.0f, 0.5f}, {-34.0f, 0.0f}, {136.0f, 136.0f}, {0.0f, 0.5f});
     Picture(*coin, a.coin)->raycastTarget = false;
-    looks->coin = coin->AddComponent<Animator>(PunchOnTrigger("Bump", 1.25f, 0.95f, 0.3f));
+    looks.coin = coin->AddComponent<Animator>(PunchOnTrigger("Bump", 1.25f, 0.95f, 0.3f));
     SceneObject* moneyTextObject = Node(*money, "MoneyText");
     Rect(*moneyTextObject)->Stretch(112.0f, 4.0f, 22.0f, 0.0f);
     Text* moneyText = Label(*moneyTextObject, "$0", 60.0f, palette::kInk);
@@ -273,52 +270,67 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     // The level follows the money from the left rather than from the centre: on a tall phone the
     // canvas narrows and a centred pill would run into the money, while the corner on the right
     // stays free for the mode button.
-    SceneObject* level = Pill(*canvas, "LevelPill", {0.0f, 1.0f}, {kMoneyLeft + kMoneyWidth + kTopGap, -52.0f},
+    SceneObject* level = Pill(canvas, "LevelPill", {0.0f, 1.0f}, {kMoneyLeft + kMoneyWidth + kTopGap, -52.0f},
                               {290.0f, 104.0f}, {0.0f, 1.0f}, a);
-    looks->level = Label(*Stretched(*level, "LevelText", 10.0f), "LEVEL 1", 50.0f, palette::kInk);
+    looks.level = Label(*Stretched(*level, "LevelText", 10.0f), "LEVEL 1", 50.0f, palette::kInk);
 
-    SceneObject* hint = Placed(*canvas, "Hint", {0.5f, 1.0f}, {0.0f, -232.0f}, {980.0f, 96.0f});
-    looks->hint = Label(*hint, "", 58.0f, palette::kCream, 5.0f);
+    SceneObject* hint = Placed(canvas, "Hint", {0.5f, 1.0f}, {0.0f, -232.0f}, {980.0f, 96.0f});
+    looks.hint = Label(*hint, "", 58.0f, palette::kCream, 5.0f);
 
-    SceneObject* platform = Placed(*canvas, "GraphicsLabel", {1.0f, 0.0f}, {-14.0f, 6.0f}, {320.0f, 26.0f}, {1.0f, 0.0f});
+    SceneObject* platform =
+        Placed(canvas, "GraphicsLabel", {1.0f, 0.0f}, {-14.0f, 6.0f}, {320.0f, 26.0f}, {1.0f, 0.0f});
     Text* platformText = Label(*platform, "", 22.0f, Hex(0x4A3222, 0.35f));
     platformText->horizontalAlign = HorizontalAlign::Right;
     platform->AddComponent<TextShowGraphicPlatform>();
     // A developer's aid, not the player's: there only when asked for (WW_SHOW_GRAPHICS_API=1).
     platform->SetActive(ShowsGraphicsApi());
 
-    // --- tool bars -----------------------------------------------------------------------------
+    return moneyText;
+}
+
+void BuildToolBars(SceneObject& canvas, const LatheArt& a, const LatheHudTables& tables, LatheHudParts& parts) {
     const int chiselCount = tables.chisels ? tables.chisels->Count() : 0;
     const int colorCount = tables.colors ? tables.colors->Count() : 0;
     const int decalCount = tables.decals ? tables.decals->Count() : 0;
-    ToolBar<ChiselButtonGroup>(*canvas, "ChiselTools", chiselCount, a, a.slot, parts.turningTools)->chiselTabel = tables.chisels;
-    ToolBar<ColorPaintButtonGroup>(*canvas, "ColorTools", colorCount, a, a.slot, parts.colorTools)->colorTable = tables.colors;
-    ToolBar<DecalPaintButtonGroup>(*canvas, "DecalTools", decalCount, a, a.slot, parts.decalTools)->decalTable = tables.decals;
+    ToolBar<ChiselButtonGroup>(canvas, "ChiselTools", chiselCount, a, a.slot, parts.turningTools)->chiselTabel =
+        tables.chisels;
+    ToolBar<ColorPaintButtonGroup>(canvas, "ColorTools", colorCount, a, a.slot, parts.colorTools)->colorTable =
+        tables.colors;
+    ToolBar<DecalPaintButtonGroup>(canvas, "DecalTools", decalCount, a, a.slot, parts.decalTools)->decalTable =
+        tables.decals;
     // A colour button shows its paint as a glossy blob.
     if (SceneObject* buttons = parts.colorTools->Find("Buttons")) {
         for (SceneObject* button : buttons->Children()) {
             if (Image* icon = button->Child(0)->GetComponent<Image>()) icon->sprite = a.swatch;
         }
     }
+}
 
-    // --- step controls -------------------------------------------------------------------------
-    SceneObject* reset = Placed(*canvas, "ResetButton", {0.0f, 0.0f}, {50.0f, kControlsBottom}, {170.0f, 170.0f}, {0.0f, 0.0f});
+SceneObject* BuildResetButton(SceneObject& canvas, const LatheArt& a, const std::shared_ptr<StepLooks>& looks) {
+    SceneObject* reset =
+        Placed(canvas, "ResetButton", {0.0f, 0.0f}, {50.0f, kControlsBottom}, {170.0f, 170.0f}, {0.0f, 0.0f});
     Picture(*reset, a.resetFace);
     Picture(*Stretched(*reset, "Icon", 38.0f), a.resetIcon)->raycastTarget = false;
     TappingButton(*reset)->AddListener([looks] { ResetPressed(*looks); });
-    parts.resetButton = reset;
+    return reset;
+}
 
-    SceneObject* next = Placed(*canvas, "NextButton", {1.0f, 0.0f}, {-50.0f, kControlsBottom}, {380.0f, 170.0f}, {1.0f, 0.0f});
+SceneObject* BuildNextButton(SceneObject& canvas, const LatheArt& a, StepLooks& looks) {
+    SceneObject* next =
+        Placed(canvas, "NextButton", {1.0f, 0.0f}, {-50.0f, kControlsBottom}, {380.0f, 170.0f}, {1.0f, 0.0f});
     Sliced(*Stretched(*next, "Face"), a.nextFace, 1.4f);
-    looks->nextCaption = Label(*Placed(*next, "Caption", {0.42f, 0.56f}, {0.0f, 0.0f}, {250.0f, 96.0f}), "DONE", 66.0f, palette::kCream, 5.0f);
+    looks.nextCaption = Label(*Placed(*next, "Caption", {0.42f, 0.56f}, {0.0f, 0.0f}, {250.0f, 96.0f}), "DONE", 66.0f,
+                              palette::kCream, 5.0f);
     Picture(*Placed(*next, "Arrow", {0.84f, 0.56f}, {0.0f, 0.0f}, {92.0f, 92.0f}), a.arrow)->raycastTarget = false;
     TappingButton(*next)->AddListener(NextStep);
-    parts.nextButton = next;
+    return next;
+}
 
-    // --- result --------------------------------------------------------------------------------
-    SceneObject* result = Placed(*canvas, "ResultText", {0.5f, 1.0f}, {0.0f, -200.0f}, {780.0f, 150.0f}, {0.5f, 1.0f});
+// The ribbon with the verdict and its stars, shown after the evaluation.
+SceneObject* BuildResult(SceneObject& canvas, const LatheArt& a, StepLooks& looks) {
+    SceneObject* result = Placed(canvas, "ResultText", {0.5f, 1.0f}, {0.0f, -200.0f}, {780.0f, 150.0f}, {0.5f, 1.0f});
     Sliced(*result, a.ribbon, 1.3f)->raycastTarget = false;
-    looks->resultTitle = Label(*Stretched(*result, "Title", 22.0f), "YOUR RESULT", 70.0f, palette::kCream, 5.0f);
+    looks.resultTitle = Label(*Stretched(*result, "Title", 22.0f), "YOUR RESULT", 70.0f, palette::kCream, 5.0f);
     SceneObject* stars = Placed(*result, "Stars", {0.5f, 0.0f}, {0.0f, -20.0f}, {520.0f, 150.0f}, {0.5f, 1.0f});
     for (int i = 0; i < 3; ++i) {
         const float x = (static_cast<float>(i) - 1.0f) * 170.0f;
@@ -327,14 +339,18 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
         star->SetLocalEulerAngles({0.0f, 0.0f, i == 0 ? 12.0f : (i == 2 ? -12.0f : 0.0f)});
         Image* picture = Picture(*star, a.star);
         picture->raycastTarget = false;
-        looks->starImages.emplace_back(picture);
+        looks.starImages.emplace_back(picture);
     }
-    looks->stars = stars;
+    looks.stars = stars;
     result->SetActive(false);
 
+    return result;
+}
+
+EvaluatingPanel* BuildEvaluatingCard(SceneObject& canvas, const LatheArt& a) {
     // Hung from just above the screen's middle, where the lathe's axis runs: the card covers the
     // empty centres while the finished piece stands beside its pattern above it.
-    SceneObject* card = Placed(*canvas, "EvaluatingPanel", {0.5f, 0.5f}, {0.0f, 40.0f}, {900.0f, 330.0f}, {0.5f, 1.0f});
+    SceneObject* card = Placed(canvas, "EvaluatingPanel", {0.5f, 0.5f}, {0.0f, 40.0f}, {900.0f, 330.0f}, {0.5f, 1.0f});
     Sliced(*card, a.panel, 1.3f);
     auto* panel = card->AddComponent<EvaluatingPanel>();
     SceneObject* accuracy = Placed(*card, "AccuracyText", {0.5f, 1.0f}, {0.0f, -34.0f}, {760.0f, 86.0f}, {0.5f, 1.0f});
@@ -359,7 +375,8 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
         tick->GetComponent<Image>()->raycastTarget = false;
         for (int k = 0; k < count; ++k) {
             const float x = (static_cast<float>(k) - 0.5f * static_cast<float>(count - 1)) * 26.0f;
-            SceneObject* small = Placed(*barBack, name + "Star" + std::to_string(k), {score, 0.0f}, {x, -20.0f}, {28.0f, 28.0f});
+            SceneObject* small =
+                Placed(*barBack, name + "Star" + std::to_string(k), {score, 0.0f}, {x, -20.0f}, {28.0f, 28.0f});
             Picture(*small, a.star)->raycastTarget = false;
         }
     }
@@ -367,17 +384,48 @@ LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> ar
     SceneObject* reward = Placed(*card, "RewardText", {0.5f, 0.0f}, {-52.0f, 16.0f}, {420.0f, 86.0f}, {0.0f, 0.0f});
     panel->rewardMoneyText = Label(*reward, "+ $0", 64.0f, palette::kGoldDeep, 0.0f);
     panel->rewardMoneyText->horizontalAlign = HorizontalAlign::Left;
-    Picture(*Placed(*card, "RewardCoin", {0.5f, 0.0f}, {-104.0f, 18.0f}, {84.0f, 84.0f}, {0.5f, 0.0f}), a.coin)->raycastTarget = false;
+    Picture(*Placed(*card, "RewardCoin", {0.5f, 0.0f}, {-104.0f, 18.0f}, {84.0f, 84.0f}, {0.5f, 0.0f}), a.coin)
+        ->raycastTarget = false;
     card->SetActive(false);
-    parts.panel = panel;
+    return panel;
+}
 
-    SceneObject* tryAgain = Placed(*canvas, "TryAgainButton", {0.5f, 0.0f}, {0.0f, kControlsBottom - 10.0f}, {560.0f, 180.0f}, {0.5f, 0.0f});
+SceneObject* BuildTryAgainButton(SceneObject& canvas, const LatheArt& a) {
+    SceneObject* tryAgain =
+        Placed(canvas, "TryAgainButton", {0.5f, 0.0f}, {0.0f, kControlsBottom - 10.0f}, {560.0f, 180.0f}, {0.5f, 0.0f});
     Sliced(*Stretched(*tryAgain, "Face"), a.tryAgainFace, 1.4f);
-    Label(*Placed(*tryAgain, "Caption", {0.56f, 0.56f}, {0.0f, 0.0f}, {380.0f, 100.0f}), "TRY AGAIN", 66.0f, palette::kCream, 5.0f);
-    Picture(*Placed(*tryAgain, "Icon", {0.14f, 0.56f}, {0.0f, 0.0f}, {96.0f, 96.0f}), a.resetIcon)->raycastTarget = false;
+    Label(*Placed(*tryAgain, "Caption", {0.56f, 0.56f}, {0.0f, 0.0f}, {380.0f, 100.0f}), "TRY AGAIN", 66.0f,
+          palette::kCream, 5.0f);
+    Picture(*Placed(*tryAgain, "Icon", {0.14f, 0.56f}, {0.0f, 0.0f}, {96.0f, 96.0f}), a.resetIcon)->raycastTarget =
+        false;
     TappingButton(*tryAgain)->AddListener(ResetStep);
     tryAgain->AddComponent<Animator>(Breathing(0.04f, 1.2f));
     tryAgain->SetActive(false);
+    return tryAgain;
+}
+
+}  // namespace
+
+LatheHudParts BuildLatheHud(SceneObject& hud, std::shared_ptr<const LatheArt> art, const LatheHudTables& tables) {
+    LatheHudParts parts;
+    const LatheArt& a = *art;
+    SceneObject* canvas = Node(hud, "LatheCanvas");
+    // Built switched off: the controller registers (on creation) once every reference is set.
+    canvas->SetActive(false);
+    canvas->AddComponent<Canvas>()->sortOrder = 10;
+    parts.canvas = canvas;
+    auto looks = std::make_shared<StepLooks>();
+
+    Text* moneyText = BuildTopBar(*canvas, a, *looks);
+    BuildToolBars(*canvas, a, tables, parts);
+    SceneObject* reset = BuildResetButton(*canvas, a, looks);
+    SceneObject* next = BuildNextButton(*canvas, a, *looks);
+    SceneObject* result = BuildResult(*canvas, a, *looks);
+    EvaluatingPanel* panel = BuildEvaluatingCard(*canvas, a);
+    SceneObject* tryAgain = BuildTryAgainButton(*canvas, a);
+    parts.resetButton = reset;
+    parts.nextButton = next;
+    parts.panel = panel;
     parts.tryAgainButton = tryAgain;
 
     // --- the conductor -------------------------------------------------------------------------

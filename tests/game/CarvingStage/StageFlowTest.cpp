@@ -90,9 +90,11 @@ TEST_F(StageFlowTest, ADropThatMeetsNothingStillReturns) {
 TEST_F(StageFlowTest, TheFinishingDropKeepsTheButtonsHiddenAndEndsTheLevel) {
     StartGame();
     auto* level = engine().FindObjectOfType<LevelController>();
-    auto* clamps = engine().CreateObject("Clamps", &level->sceneObject())->AddComponent<ClampElementController>();
-    clamps->clampElements.emplace_back(engine().FindObjectOfType<ClampElement>());
-    clamps->clampElements.front()->isCompleted = true;
+    // Every section of the stage already cut: whatever this drop does, it finishes the level.
+    auto* clamps = engine().FindObjectOfType<ClampElementController>();
+    ASSERT_NE(clamps, nullptr);
+    ASSERT_FALSE(clamps->clampElements.empty());
+    for (const Handle<ClampElement>& clamp : clamps->clampElements) clamp->isCompleted = true;
     Drop();
     Frames(2);
     for (MergableDrop* tool : Dropped()) tool->ShatterMergable(true);

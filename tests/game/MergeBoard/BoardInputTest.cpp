@@ -17,7 +17,8 @@ TEST_F(BoardInputTest, ATouchOnAShownCanvasDoesNotReachTheBoard) {
     StartGame();
     Settle();
     Tap(OffBoard());
-    SceneObject* cover = Cover(CanvasTypes::LoadingCanvas);
+    // The loading screen covers the whole screen with its pictures.
+    SceneObject* loading = Ui()->_allCanvases[CanvasTypes::LoadingCanvas].Get();
     Ui()->CanvasSetter(CanvasTypes::LoadingCanvas, true);
 
     MergableController* tool = ToolOn(0, 0);
@@ -29,13 +30,13 @@ TEST_F(BoardInputTest, ATouchOnAShownCanvasDoesNotReachTheBoard) {
     EXPECT_EQ(ToolOn(1, 1), nullptr);
     EXPECT_EQ(Saved(), (Layout{{{0, 0}, 2}, {{2, 4}, 3}}));
 
-    // The same touch with the canvas closed, or a picture that takes no touches, moves it.
-    cover->GetComponent<Image>()->raycastTarget = false;
+    // The same touch with the canvas closed, or pictures that take no touches, moves it.
+    LetTouchesThrough(*loading);
     DragCell({0, 0}, {1, 1});
     Settle();
     EXPECT_EQ(ToolOn(1, 1), tool);
     Ui()->CanvasSetter(CanvasTypes::LoadingCanvas, false);
-    cover->GetComponent<Image>()->raycastTarget = true;
+    LetTouchesThrough(*loading, false);
     DragCell({1, 1}, {0, 0});
     Settle();
     EXPECT_EQ(ToolOn(0, 0), tool);

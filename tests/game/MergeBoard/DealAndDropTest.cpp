@@ -110,11 +110,11 @@ TEST_F(DealAndDropTest, AFullBoardRefusesWhateverTheGold) {
 
 TEST_F(DealAndDropTest, TheGreyCoverFollowsTheToolCountNotTheFreeCells) {
     // A board of 16 cells: 15 tools leave one cell free, yet the cover is shown.
-    config.cellIds = [](int) {
+    UseBoards([](int) {
         std::vector<glm::vec2> ids = StandardCellIds();
         ids.emplace_back(3.0f, 0.0f);
         return ids;
-    };
+    });
     StartWithGold(100000);
     for (int i = 0; i < 15; ++i) EventManager::SpawnMergable(false, 1, nullptr, true);
     EventManager::GreyButtonSetActive();
@@ -124,7 +124,7 @@ TEST_F(DealAndDropTest, TheGreyCoverFollowsTheToolCountNotTheFreeCells) {
 }
 
 TEST_F(DealAndDropTest, OnASmallFullBoardTheCoverStaysHiddenWhileDealsAreRefused) {
-    config.cellIds = [](int) { return std::vector<glm::vec2>{{0, 0}, {1, 0}}; };
+    UseBoards([](int) { return std::vector<glm::vec2>{{0, 0}, {1, 0}}; });
     StartWithGold(100000);
     EventManager::SpawnMergable(false, 1, nullptr, true);
     EventManager::SpawnMergable(false, 1, nullptr, true);

@@ -7,16 +7,8 @@ namespace {
 
 using Layout = std::vector<std::pair<glm::vec2, int>>;
 
-// A started game (tutorial done) whose first press has already enabled dragging.
-class DragTest : public MergeSceneFixture {
+class DragTest : public StartedBoardFixture {
 protected:
-    void SetUp() override {
-        MergeSceneFixture::SetUp();
-        SaveProgress(1);
-        StartGame();
-        Tap();
-        ASSERT_TRUE(MergableMovement::canTouch);
-    }
     [[nodiscard]] glm::vec3 CellPos(float x, float y) { return Cell(x, y)->sceneObject().Position(); }
 };
 

@@ -81,17 +81,17 @@ TEST_F(GridManagerTest, ADuplicateIdIsRefusedAndReported) {
 class GridSpawnTest : public MergeSceneFixture {};
 
 TEST_F(GridSpawnTest, EachLevelGetsItsOwnRegistryAtTheAnchor) {
-    config.cellIds = [](int level) {
+    UseBoards([](int level) {
         std::vector<glm::vec2> ids = StandardCellIds();
         if (level == 2) ids.back() = {7.0f, 7.0f};  // level 2 lacks (2, 4) and has (7, 7)
         return ids;
-    };
+    });
     BuildScene();
     Frames(1);
     ASSERT_NE(Cell(2, 4), nullptr);
     EXPECT_EQ(Grid()->allGrids.Count(), 15u);
     const GridParent* first = engine().FindObjectOfType<GridParent>();
-    EXPECT_EQ(first->sceneObject().Position(), glm::vec3(0.0f));
+    EXPECT_EQ(first->sceneObject().Position(), merge_layout::kBoardCenter);
 
     engine().Destroy(&engine().FindObjectOfType<GridParent>()->sceneObject());
     LevelManager::CurrentLevel = 2;

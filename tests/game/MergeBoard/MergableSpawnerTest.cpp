@@ -86,7 +86,7 @@ TEST_F(MergableSpawnerTest, ScaleInGrowsTheMeshThenPunchesIt) {
     MergableController* tool = Place(1, 1, 2);
     SceneObject* mesh = tool->_chiselMesh.Get();
     EXPECT_EQ(mesh->LocalScale(), glm::vec3(0.0f));
-    Seconds(config.scaleAnimTime + 0.02);
+    Seconds(tool->_desiredScaleAnimTime + 0.02);
     EXPECT_TRUE(TweenSystem::Of(engine()).IsTweening(mesh)) << "the punch follows the scale-in";
     Seconds(0.5);
     EXPECT_FALSE(TweenSystem::Of(engine()).IsTweening(mesh));

@@ -85,8 +85,9 @@ TEST_F(MergeConsoleTest, AScriptedFirstRunBuysMergesAndDumpsAgreeingState) {
     EXPECT_EQ(occupied, 1);
     EXPECT_EQ(state["saved"], nlohmann::json::parse(R"([{"id":[)" + nlohmann::json(b.x).dump() + "," +
                                                     nlohmann::json(b.y).dump() + R"(],"tier":2}])"));
+    // The new-tool canvas stays open: the panel inside it is what shows and hides.
     EXPECT_EQ(state["canvases"], nlohmann::json::parse(R"({"ButtonCanvas":true,"LoadingCanvas":false,
-        "MoneyCanvas":true,"NewToolUnlockedCanvas":false,"NextLevelCanvas":false,"SettingsCanvas":true})"));
+        "MoneyCanvas":true,"NewToolUnlockedCanvas":true,"NextLevelCanvas":false,"SettingsCanvas":true})"));
     // What the dump says is what the store holds.
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::CurrentGold, -1), 0);
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::DealPrice, -1), 110);

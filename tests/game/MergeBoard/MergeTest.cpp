@@ -51,7 +51,7 @@ TEST_F(MergeSequenceTest, TwoTierOneToolsBecomeOneTierTwoToolWithTheFullSequence
     EXPECT_FALSE(b->OwnCollider()->Enabled());
     EXPECT_EQ(LevelManager::MergableLevel, 2);
     EXPECT_EQ(GameStores::Save().GetInt(SaveKeys::MergableLevel, -1), 2);
-    EXPECT_EQ(engine().FindObjectsOfType<ParticleEffect>().size(), 2u) << "both effects are made";
+    EXPECT_EQ(MergeEffects(), 2u) << "both effects are made";
     const auto merges = analytics->Of("MissionCompleted");
     ASSERT_EQ(merges.size(), 1u);
     EXPECT_EQ(merges[0]["missionType"], "Merge");
@@ -101,7 +101,7 @@ TEST_F(MergeSequenceTest, TwoTierOneToolsBecomeOneTierTwoToolWithTheFullSequence
     Seconds(2 * kFrame);
     EXPECT_TRUE(DropPressable());
     Frames(1);
-    EXPECT_TRUE(engine().FindObjectsOfType<ParticleEffect>().empty()) << "the effects are gone at the end";
+    EXPECT_EQ(MergeEffects(), 0u) << "the effects are gone at the end";
     EventManager::GreyButtonSetActive.Remove(token);
 }
 
@@ -256,7 +256,7 @@ TEST_F(MergeWhilePlayingTest, OverlappingMergesKeepDropLockedUntilTheLastIsDone)
     EXPECT_TRUE(Ui()->dropButton->interactable);
     EXPECT_EQ(ToolOn(2, 4)->Tier(), 2);
     EXPECT_EQ(ToolOn(2, 1)->Tier(), 4);
-    EXPECT_TRUE(engine().FindObjectsOfType<ParticleEffect>().empty());
+    EXPECT_EQ(MergeEffects(), 0u);
     ExpectLayoutMatchesBoard();
 }
 
@@ -286,7 +286,7 @@ TEST_F(MergeWhilePlayingTest, ToolsDestroyedMidMergeLeaveNoLockedButtonOrStrayEf
         }
         Seconds(Merger()->MergeDuration() + 1.0);
         EXPECT_TRUE(Ui()->dropButton->interactable);
-        EXPECT_TRUE(engine().FindObjectsOfType<ParticleEffect>().empty());
+        EXPECT_EQ(MergeEffects(), 0u);
         if (gone != Gone::Level) {
             EXPECT_TRUE(Cell(2, 4)->GetComponent<Collider>()->Enabled()) << "the cell takes tools again";
         } else {
@@ -318,7 +318,7 @@ TEST_F(MergeWhilePlayingTest, TheLevelOrTheRunCanEndAtAnyMomentOfTheBoardsAnimat
             Settle();
             EXPECT_EQ(LevelManager::CurrentLevel, 2);
             EXPECT_TRUE(Ui()->dropButton->interactable);
-            EXPECT_TRUE(engine().FindObjectsOfType<ParticleEffect>().empty());
+            EXPECT_EQ(MergeEffects(), 0u);
             ExpectLayoutMatchesBoard();
             LevelManager::ClearProgress();
             Restart();

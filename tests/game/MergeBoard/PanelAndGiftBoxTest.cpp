@@ -8,14 +8,8 @@
 namespace ww::test {
 namespace {
 
-class PanelAndGiftBoxTest : public MergeSceneFixture {
+class PanelAndGiftBoxTest : public StartedBoardFixture {
 protected:
-    void SetUp() override {
-        MergeSceneFixture::SetUp();
-        SaveProgress(1);
-        StartGame();
-        Tap();
-    }
     [[nodiscard]] NewToolUnlockedPanelParent* Panel() { return engine().FindObjectOfType<NewToolUnlockedPanelParent>(); }
 
     GiftBox* MakeBox() {
@@ -91,14 +85,14 @@ TEST_F(PanelAndGiftBoxTest, APressThatACanvasCoversDoesNotOpenTheBox) {
     GiftBox* box = MakeBox();
     box->GoToGrid();
     Seconds(box->_moveToGridTime + 0.05);
-    SceneObject* cover = Cover(CanvasTypes::LoadingCanvas);
+    SceneObject* loading = Ui()->_allCanvases[CanvasTypes::LoadingCanvas].Get();
     Ui()->CanvasSetter(CanvasTypes::LoadingCanvas, true);
     PressBox(box);
     EXPECT_FALSE(box->IsOpened());
     EXPECT_TRUE(Tools().empty());
 
-    // A picture that takes no touches lets the same press through.
-    cover->GetComponent<Image>()->raycastTarget = false;
+    // Pictures that take no touches let the same press through.
+    LetTouchesThrough(*loading);
     PressBox(box);
     EXPECT_TRUE(box->IsOpened());
     EXPECT_EQ(Tools().size(), 1u);

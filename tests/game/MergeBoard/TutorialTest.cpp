@@ -33,10 +33,10 @@ protected:
         Tutorial()->handDealButton->SetActive(true);
         Ui()->DropButtonObject()->SetActive(false);
     }
-    // The hand covers this tool on screen (within one frame of its 1 s slide), in front of the
-    // board.
+    // The hand covers this tool on screen (within one frame of its 1 s slide, bounded by a slide
+    // corner to corner across the board), in front of the board.
     void ExpectHandOn(const MergableController* tool) {
-        constexpr float kOneFrameOfSlidePixels = 6.0f;
+        const float kOneFrameOfSlidePixels = glm::distance(CellScreen(0, 0), CellScreen(2, 4)) * kFrame;
         ASSERT_NE(tool, nullptr);
         const glm::vec2 hand = ScreenOf(Hand()->Position());
         const glm::vec2 target = ScreenOf(tool->currentGridElement->sceneObject().Position());

@@ -37,9 +37,10 @@ TEST_F(GameStartTest, FirstStartFixesTheFrameRateAndSpawnsOneFreshToolBeforeOpen
     RunUntil([this] { return Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas); });
     EXPECT_GE(engine().time().time, 3.0);
     EXPECT_LT(engine().time().time, 3.2);
+    // The new-tool canvas stays open: the panel inside it is what shows and hides.
     const std::map<CanvasTypes, bool> expected = {
         {CanvasTypes::ButtonCanvas, true},     {CanvasTypes::LoadingCanvas, false},
-        {CanvasTypes::MoneyCanvas, true},      {CanvasTypes::NewToolUnlockedCanvas, false},
+        {CanvasTypes::MoneyCanvas, true},      {CanvasTypes::NewToolUnlockedCanvas, true},
         {CanvasTypes::NextLevelCanvas, false}, {CanvasTypes::SettingsCanvas, true},
     };
     for (auto [type, open] : expected) EXPECT_EQ(Ui()->IsCanvasOpen(type), open) << ToString(type);

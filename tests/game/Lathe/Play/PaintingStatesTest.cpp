@@ -5,9 +5,8 @@
 #include "PlayFixture.h"
 
 #include "engine/render/RenderTexture.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
+#include "game/Lathe/Play/CanvasController.h"
 #include "game/Lathe/Play/DecalPaintingState.h"
 
 namespace ww::test {
@@ -70,16 +69,15 @@ TEST_F(PaintingStatesTest, DecalsStampOncePerTap) {
 TEST_F(PaintingStatesTest, TouchesOverTheHudPaintNothing) {
     ToColour();
     WaitForSteps();
-    SceneObject* hud = engine->CreateObject("HUD");
-    hud->AddComponent<Canvas>();
-    SceneObject* button = engine->CreateObject("Button", hud);
-    auto* rect = button->AddComponent<RectTransform>();
-    rect->anchorMin = rect->anchorMax = glm::vec2(0.5f);
-    rect->sizeDelta = glm::vec2(60.0f);
-    button->AddComponent<Image>();
-    Frames(1);
-    EXPECT_EQ(HoldFor(5, {90.0f, 160.0f}), 0);
-    EXPECT_GT(HoldFor(5, {10.0f, 10.0f}), 0);
+    // The scene's own colour bar (a press there picks a colour, which copies nothing), and the
+    // piece where nothing of the HUD lies over it.
+    const auto* hud = engine->FindObjectOfType<CanvasController>();
+    ASSERT_NE(hud, nullptr);
+    const std::optional<glm::vec2> control = UI::ScreenCenterOf(*engine, *hud->colorPaintingToolsGroup);
+    ASSERT_TRUE(control.has_value());
+    const glm::vec2 piece(Camera::Main()->WorldToScreenPoint(target->Position()));
+    EXPECT_EQ(HoldFor(5, *control), 0);
+    EXPECT_GT(HoldFor(5, piece), 0);
 }
 
 TEST_F(PaintingStatesTest, DecalResetsRestoreTheColourPaintEachTime) {

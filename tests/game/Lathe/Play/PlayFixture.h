@@ -1,14 +1,23 @@
 #pragma once
-// A small lathe scene on the null renderer: the piece (profile, mesh, paint, two transitions of
-// half a second), its silhouette and the two pattern displays, a painter, the start markers, a
-// level manager with three flat patterns, and the play system. Every event of the HUD bus is
-// recorded by name.
+// The lathe scene as the game builds it (BuildLatheScene, the function the app calls) on the null
+// renderer, with the UI, a headless audio record and tweens; its parts (the piece, its
+// silhouette and the two pattern displays, the painter, the start markers, the level manager, the
+// play system) are found in the built scene. Every event of the HUD bus is recorded by name.
+//
+// Building through the content's own builder means that a wiring change there fails these tests
+// too. The one thing a test may swap is the patterns (flat ones, so that a cut to a radius
+// meets a pattern exactly), by name: Build(FlatPatterns(n)).
 
 #include "engine/render/HeadlessFixture.h"
 
+#include "content/LatheScene.h"
+#include "content/lathe/LatheData.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UISystem.h"
 #include "game/Lathe/Geometry/ChiselShape.h"
 #include "game/Lathe/Geometry/TurningChisel.h"
 #include "game/Lathe/Geometry/TurningController.h"
@@ -50,12 +59,18 @@ inline const char* EventName(GUIEventID id) {
 
 class PlayFixture : public HeadlessRenderTest {
 protected:
-    static constexpr float kWidth = 2.0f;
-    static constexpr float kHeight = 0.8f;
-    static constexpr float kTransition = 0.5f;
+    // The blank of the game's lathe.
+    static constexpr float kWidth = lathe_data::kBlankLength;
+    static constexpr float kHeight = lathe_data::kBlankRadius;
 
     void SetUp() override {
         HeadlessRenderTest::SetUp();
+        // The UI goes before the renderer (it lays out what the renderer then draws), as the app
+        // orders them.
+        engine->RemoveSystem(renderer.get());
+        engine->AddSystem(&ui_);
+        engine->AddSystem(renderer.get());
+        engine->AddSystem(&audio_);
         dataDir = std::filesystem::temp_directory_path() /
                   ("ww_lathe_play_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -71,6 +86,10 @@ protected:
     }
 
     void TearDown() override {
+        engine->DestroyAllObjects();
+        engine->RemoveSystem(&audio_);
+        engine->RemoveSystem(&ui_);
+        TweenSystem::Release(*engine);
         HeadlessRenderTest::TearDown();
         std::filesystem::remove_all(dataDir);
     }
@@ -96,65 +115,33 @@ protected:
                         }};
     }
 
-    // Builds the scene; the play system starts on the next frame.
-    void Build(std::shared_ptr<const PatternResources> patterns = FlatPatterns(3)) {
-        AddCamera({0.0f, 0.0f, 6.0f});
-        auto controller = std::make_shared<AnimatorController>();
-        controller->AddState({.name = "Idle", .length = 0.0f});
-        controller->AddState({.name = "TurningToPainting", .length = kTransition,
-                              .transforms = {{.path = "", .property = TransformProperty::LocalPosition,
-                                              .curve = Vec3Curve{{0.0f, glm::vec3(0.0f)}, {kTransition, glm::vec3(0.0f, 0.5f, 1.0f)}}}}});
-        controller->AddState({.name = "PaintingToEvaluating", .length = kTransition,
-                              .transforms = {{.path = "", .property = TransformProperty::LocalPosition,
-                                              .curve = Vec3Curve{{0.0f, glm::vec3(0.0f, 0.5f, 1.0f)}, {kTransition, glm::vec3(1.0f, 0.5f, 0.0f)}}}}});
+    // Builds the scene as the app does, with the game's patterns unless `patterns` names others;
+    // the play system starts on the next frame.
+    void Build(std::shared_ptr<const PatternResources> patterns = nullptr) {
+        BuildLatheScene(*engine, AppContext{.dataDirectory = dataDir, .headless = true});
+        system = engine->FindObjectOfType<PlaySystem>(true);
+        ASSERT_NE(system, nullptr);
+        cache = system->startValueCache.Get();
+        targetSpawn = cache->targetSpawnTransform.Get();
+        chiselSpawn = cache->chiselSpawnTransform.Get();
+        targetProj = system->targetProjGo.Get();
+        pattern1 = system->patternProjGo_1.Get();
+        pattern2 = system->patternProjGo_2.Get();
+        target = system->targetGo.Get();
+        turning = target->GetComponent<TurningController>();
+        painting = target->GetComponent<PaintingController>();
+        painter = system->painterGo->GetComponent<Painter>();
+        levels = engine->FindObjectOfType<TurningLevelManager>(true);
+        if (patterns) levels->patterns = std::move(patterns);
+    }
 
-        targetSpawn = engine->CreateObject("TargetSpawn");
-        chiselSpawn = engine->CreateObject("ChiselSpawn");
-        chiselSpawn->SetPosition({0.0f, -1.2f, 0.0f});
-
-        // Displays first: the silhouette listens to the profile from its first frame.
-        targetProj = engine->CreateObject("TargetProjection");
-        targetProj->SetPosition({0.0f, 2.0f, 0.0f});
-        targetProj->SetLocalScale(glm::vec3(0.5f));
-        targetProj->AddComponent<MeshRenderer>()->material = Material::Create("Unlit");
-        pattern1 = engine->CreateObject("Pattern1");
-        pattern1->AddComponent<MeshRenderer>()->material = Material::Create("Unlit");
-        pattern2 = engine->CreateObject("Pattern2");
-        pattern2->AddComponent<MeshRenderer>()->material = Material::Create("Unlit");
-
-        target = engine->CreateObject("Target");
-        target->SetActive(false);  // the level start switches it on
-        target->AddComponent<MeshRenderer>()->material = Material::Create("Unlit");
-        turning = target->AddComponent<TurningController>();
-        turning->width = kWidth;
-        turning->height = kHeight;
-        target->AddComponent<TurningMeshBuilder>();
-        painting = target->AddComponent<PaintingController>();
-        painting->textureSize = 16;
-        target->AddComponent<Animator>(controller);
-        target->AddComponent<AnimationControllerProxy>();
-        targetProj->AddComponent<TurningMeshProjectionBuilder>()->controller = turning;
-
-        SceneObject* painterObject = engine->CreateObject("Painter");
-        painter = painterObject->AddComponent<Painter>();
-        painter->brushSize = 400.0f;  // covers the whole little screen
-
-        SceneObject* cacheObject = engine->CreateObject("StartValues");
-        cache = cacheObject->AddComponent<LevelStartValueCache>();
-        cache->targetSpawnTransform = targetSpawn;
-        cache->chiselSpawnTransform = chiselSpawn;
-
-        levels = engine->CreateObject("LevelManager")->AddComponent<TurningLevelManager>();
-        levels->persistentDataPath = dataDir;
-        levels->patterns = std::move(patterns);
-
-        system = engine->CreateObject("PlaySystem")->AddComponent<PlaySystem>();
-        system->startValueCache = cache;
-        system->patternProjGo_1 = pattern1;
-        system->patternProjGo_2 = pattern2;
-        system->targetProjGo = targetProj;
-        system->targetGo = target;
-        system->painterGo = painterObject;
+    // The length of one of the piece's transitions ("TurningToPainting", "PaintingToEvaluating").
+    [[nodiscard]] float Transition(std::string_view name) const {
+        for (const AnimatorStateDef& state : target->GetComponent<Animator>()->Controller()->States()) {
+            if (state.name == name) return state.length;
+        }
+        ADD_FAILURE() << "no transition " << name;
+        return 0.0f;
     }
 
     void Frames(int n) { engine->RunFrames(n); }
@@ -230,6 +217,10 @@ protected:
     LevelStartValueCache* cache = nullptr;
     TurningLevelManager* levels = nullptr;
     PlaySystem* system = nullptr;
+
+private:
+    UISystem ui_;
+    AudioSystem audio_{AudioConfig{.headless = true}};
 };
 
 }  // namespace ww::test

@@ -32,7 +32,7 @@ TEST_F(PlaySystemTest, EventsOfOneLevelInOrder) {
     Next();
     EXPECT_THAT(events, ElementsAre("ExitTurning"));
     // The colour step begins once the transition's own length (and a quarter second) is over.
-    Seconds(kTransition);
+    Seconds(Transition("TurningToPainting"));
     EXPECT_THAT(events, ElementsAre("ExitTurning"));
     Seconds(0.35f);
     EXPECT_THAT(events, ElementsAre("ExitTurning", "EnterColorPainting"));
@@ -44,7 +44,7 @@ TEST_F(PlaySystemTest, EventsOfOneLevelInOrder) {
     events.clear();
     Next();
     EXPECT_THAT(events, ElementsAre("ExitDecalPainting"));
-    Seconds(kTransition + 0.05f);
+    Seconds(Transition("PaintingToEvaluating") + 0.05f);
     EXPECT_THAT(events, ElementsAre("ExitDecalPainting", "StartEvaluating"));
     Seconds(1.0f);
     EXPECT_EQ(events.size(), 2u) << "the verdict waits a second and a half after the score";
@@ -181,7 +181,7 @@ TEST_F(PlaySystemTest, ADoubleTapMovesOneStep) {
     system->CreateOrChangeToNextState();
     EXPECT_EQ(StateName(), "ColorPainting");
     // Busy through the transition, then one more step at a time.
-    Seconds(kTransition + 0.3f);
+    Seconds(Transition("TurningToPainting") + 0.3f);
     ASSERT_TRUE(system->AcceptsSteps());
     system->CreateOrChangeToNextState();
     system->CreateOrChangeToNextState();
@@ -265,7 +265,7 @@ TEST_F(PlaySystemTest, TheShownPieceTurnsOnlyOnceTheVerdictIsOut) {
     Next();
     Next();
     ASSERT_EQ(StateName(), "Evaluating");
-    Seconds(kTransition + 0.1f);
+    Seconds(Transition("PaintingToEvaluating") + 0.1f);
     ASSERT_EQ(events.back(), "StartEvaluating");
     const glm::quat still = target->LocalRotation();
     Seconds(1.0f);
