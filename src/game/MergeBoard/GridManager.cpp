@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/MergeBoard/MergableManager.h"
 
 #include <limits>
 
@@ -13,7 +14,7 @@ GridElement* GridManager::ReturnAnEmptyGrid() {
     float bestKey = std::numeric_limits<float>::infinity();
     for (const auto& [id, handle] : allGrids) {
         GridElement* cell = handle.Get();
-        if (!cell || cell->gridState != GridState::EMPTY) continue;
+        if (!cell || !IsFreeForNewTool(*cell)) continue;
         const float key = engine().random().Value();
         if (key < bestKey) {
             bestKey = key;
@@ -26,9 +27,16 @@ GridElement* GridManager::ReturnAnEmptyGrid() {
 bool GridManager::AllGridOccupiedCheck() const {
     for (const auto& [id, handle] : allGrids) {
         const GridElement* cell = handle.Get();
-        if (cell && cell->gridState != GridState::OCCUPIED) return false;
+        if (cell && IsFreeForNewTool(*cell)) return false;
     }
     return true;
+}
+
+bool GridManager::IsFreeForNewTool(const GridElement& cell) const {
+    if (cell.gridState != GridState::EMPTY) return false;
+    // Looked up, not made: a board without its tool registry has no saved tools to keep out.
+    const MergableManager* mergables = engine().FindObjectOfType<MergableManager>(true);
+    return !mergables || !mergables->allMergableSaves.Contains(cell.gridID);
 }
 
 void GridManager::ResetGrids() {

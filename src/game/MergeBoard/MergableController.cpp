@@ -96,6 +96,13 @@ void MergableController::OnMouseUpBehaviour() {
     BlockTouchState(false);
 
     if (target->gridState == GridState::EMPTY) {
+        // An empty cell whose saved tool is still to come back to it (a restore under way, or
+        // a tool left off the board by a refused release) is that tool's: refused like a
+        // taken cell, or the two would share it and its one saved entry.
+        if (manager && target->gridID != posID && manager->allMergableSaves.Contains(target->gridID)) {
+            goBack();
+            return;
+        }
         MoveToCell(*target);
         currentGridElement = target;
         target->mergableController = this;

@@ -124,28 +124,41 @@ void UIManager::DealHandler() {
         }
     }
 
-    GridManager* grid = GridManager::Instance();
-    const bool boardFull = !grid || grid->AllGridOccupiedCheck();
-    if (GoldManager::currentGold < GoldManager::dealPrice || boardFull) {
+    auto refuse = [this] {
         PlaySound(AudioManager::AudioEnums::MissClick, 0.5f);
         // One shake at a time, however often the refused button is pressed.
         const TweenKey h = TweenKey::Of(&sceneObject());
         if (SceneObject* deal = DealButtonObject(); deal && !TweenSystem::Of(engine()).IsTweening(h)) {
             Tweens::PunchRotation(deal, glm::vec3(0.0f, 0.0f, 8.0f), 0.5f, 10, 1.0f, {.id = h});
         }
+    };
+
+    GridManager* grid = GridManager::Instance();
+    const bool boardFull = !grid || grid->AllGridOccupiedCheck();
+    if (GoldManager::currentGold < GoldManager::dealPrice || boardFull) {
+        refuse();
     } else {
-        if (SceneObject* deal = DealButtonObject()) {
-            if (Animator* animator = deal->GetComponent<Animator>()) animator->SetTrigger("Buy");
-        }
+        bool placed = false;
         {
-            // The new tool in the layout and the gold paid for it reach the disk together.
+            // The new tool in the layout and the gold paid for it reach the disk together, and
+            // the gold is only taken for a tool that was placed: a purchase is whole or not made.
             const auto purchase = GameStores::Action();
+            MergableManager* mergables = MergableManager::Instance();
+            const std::size_t before = mergables ? mergables->mergables.size() : 0;
             EventManager::SpawnMergable(false, 1, nullptr, true);
-            GoldManager::TakeGold();
+            placed = mergables && mergables->mergables.size() > before;
+            if (placed) GoldManager::TakeGold();
         }
-        // Loud enough to hear over the music: a purchase is the player's reward for the gold.
-        PlaySound(AudioManager::AudioEnums::Pop, kPurchaseVolume);
-        VexoAnalytics::MissionCompleted(false, "Deal", "DealButton", std::to_string(LevelManager::CurrentLevel.Get()), 0);
+        if (placed) {
+            if (SceneObject* deal = DealButtonObject()) {
+                if (Animator* animator = deal->GetComponent<Animator>()) animator->SetTrigger("Buy");
+            }
+            // Loud enough to hear over the music: a purchase is the player's reward for the gold.
+            PlaySound(AudioManager::AudioEnums::Pop, kPurchaseVolume);
+            VexoAnalytics::MissionCompleted(false, "Deal", "DealButton", std::to_string(LevelManager::CurrentLevel.Get()), 0);
+        } else {
+            refuse();
+        }
     }
     GreyButtonSetActive();
 }

@@ -6,6 +6,7 @@
 #include "game/MergeBoard/GridManager.h"
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableManager.h"
+#include "game/MergeBoard/MergableSpawner.h"
 #include "game/MergeBoard/TutorialManager.h"
 
 namespace ww {
@@ -48,6 +49,13 @@ Routine GameManager::InitializeGameCor(bool spawn, bool /*b*/) {
         EventManager::SpawnMergable(false, 1, nullptr, true);
     }
     co_await WaitForSeconds{1.0f};
+    // The rebuild puts one tool a frame: on a slow device a full board outlasts the second above.
+    // The loading screen stays until it is done, so that the first touches meet the whole board.
+    const double restoreUntil = engine().time().time + kRestoreWaitLimit;
+    co_await WaitUntil{[this, restoreUntil] {
+        const MergableSpawner* spawner = engine().FindObjectOfType<MergableSpawner>(true);
+        return !spawner || !spawner->IsRestoring() || engine().time().time >= restoreUntil;
+    }};
 
     // 4. Open the HUD. Drop starts pressable: the finishing drop of the last level locked it
     // and nothing of that level is left to unlock it. A level that was finished before a

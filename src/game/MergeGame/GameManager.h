@@ -17,6 +17,10 @@ public:
     // The frame rate the game asks for on a display of this refresh rate (Hz, 0 if unknown).
     [[nodiscard]] static int TargetFrameRateFor(int refreshRate);
 
+    // How long the HUD waits for the saved board's rebuild at most: the rebuild always ends,
+    // this only keeps a fault in it from leaving the loading screen up for good.
+    static constexpr float kRestoreWaitLimit = 5.0f;
+
     std::string TypeName() const override { return "GameManager"; }
 
 private:

@@ -124,7 +124,9 @@ TEST_F(PanelAndGiftBoxTest, GiftTiersStayWithinTheTiersReached) {
         MergableController* gift = ToolOn(box->_currentGridElement->gridID.x, box->_currentGridElement->gridID.y);
         ASSERT_NE(gift, nullptr);
         tiers.insert(gift->Tier());
+        // An empty board again: no tool, no cell taken, nothing saved that a cell is kept for.
         Mergables()->ClearAll();
+        Mergables()->allMergableSaves = MergableSaves{};
         Grid()->ResetGrids();
         engine().Destroy(&box->sceneObject());
         Frames(1);
