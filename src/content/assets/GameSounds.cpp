@@ -81,11 +81,7 @@ SampleBuffer BackgroundLoop() {
     std::vector<MixLayer> layers;
     layers.push_back({Synth::Silence(length)});
     for (std::size_t i = 0; i < parts.size(); ++i) layers.push_back({std::move(made[i]), parts[i].at, parts[i].gain});
-    SampleBuffer s = Synth::Mix(layers);
-    Synth::WrapTails(s, length);  // the last notes ring on into the repeat
-    Synth::HighPass(s, 30.0f);
-    Synth::Normalize(s, 0.55f);
-    return s;
+    return Synth::MusicLoop(layers, length);  // the last notes ring on into the repeat
 }
 
 // The Deal purchase: a round pop and a bright register bell. It is played quietly, so it is

@@ -46,7 +46,7 @@ const char* kWoodFragment = R"(
 in vec3 v_worldPos;
 in vec3 v_objectPos;
 in vec3 v_normal;
-in vec2 v_uv;
+centroid in vec2 v_uv;
 uniform sampler2D _PaintTex;
 uniform vec4 _WoodColor;
 uniform vec4 _RingColor;
@@ -102,7 +102,9 @@ void RegisterWoodShader() {
     static const bool registered = [] {
         ShaderDef def;
         def.name = kLatheWoodShader;
-        def.passes.push_back(ShaderPass{MeshVertexStage(), kWoodFragment});
+        // The paint's layout leaves empty texels between its islands (side, caps): a pixel on
+        // a triangle's edge, the wrap's above all, reads the paint at a point on the triangle.
+        def.passes.push_back(ShaderPass{MeshVertexStage(UvInterpolation::Centroid), kWoodFragment});
         // Unpainted by default: without a paint texture the wood shows.
         def.defaults.SetTexture("_PaintTex", Texture::Solid(1, 1, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)));
         def.defaults.SetColor("_WoodColor", Hex(0xE9C894));

@@ -65,11 +65,7 @@ SampleBuffer Music() {
         Synth::Biquad(shake, FilterType::HighPass, 5000.0f);
         layers.push_back({std::move(shake), kEighth * static_cast<float>(i) + (i % 2 == 1 ? 0.06f : 0.0f), i % 2 == 1 ? 0.05f : 0.028f});
     }
-    SampleBuffer s = Synth::Mix(layers);
-    Synth::WrapTails(s, length);  // the last notes ring on into the repeat
-    Synth::HighPass(s, 30.0f);
-    Synth::Normalize(s, 0.55f);
-    return s;
+    return Synth::MusicLoop(layers, length);  // the last notes ring on into the repeat
 }
 
 // A gouge on spinning wood: a band of noise that flutters with the grain passing the edge, over

@@ -264,6 +264,14 @@ void Synth::WrapTails(SampleBuffer& samples, float loopSeconds) {
     samples.resize(loop);
 }
 
+SampleBuffer Synth::MusicLoop(const std::vector<MixLayer>& layers, float loopSeconds, float peak) {
+    SampleBuffer s = Mix(layers);
+    WrapTails(s, loopSeconds);
+    HighPass(s, 30.0f);
+    Normalize(s, peak);
+    return s;
+}
+
 void Synth::MakeLoopable(SampleBuffer& samples, float crossfadeSeconds) {
     const std::size_t n = samples.size();
     const std::size_t m = std::min(SampleCount(crossfadeSeconds), n / 2);

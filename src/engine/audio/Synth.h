@@ -95,6 +95,10 @@ public:
     // buffer is padded with silence): a tune whose last notes sound into the repeat loops
     // without a seam.
     static void WrapTails(SampleBuffer& samples, float loopSeconds);
+    // A tune `loopSeconds` long from its layers, ready to loop as music: mixed, its tails wrapped
+    // onto its start, without DC (30 Hz high-pass) and with its loudest sample at `peak` (music
+    // sits under the effects, hence the low default).
+    [[nodiscard]] static SampleBuffer MusicLoop(const std::vector<MixLayer>& layers, float loopSeconds, float peak = 0.55f);
 
     // --- recipes (normalised, soft-edged, ready to play) -------------------------------------
     [[nodiscard]] static SampleBuffer Click();      // a crisp UI click

@@ -12,6 +12,8 @@
 
 #include "engine/render/Shader.h"
 
+#include <string>
+
 namespace ww {
 
 namespace {
@@ -167,7 +169,16 @@ ShaderDef Make(const std::string& name, ShaderPass pass, int queue) {
 
 }  // namespace
 
-const char* MeshVertexStage() { return kMeshVertex; }
+const char* MeshVertexStage(UvInterpolation uv) {
+    if (uv == UvInterpolation::PixelCentre) return kMeshVertex;
+    static const std::string centroid = [] {
+        std::string source = kMeshVertex;
+        const std::string plain = "out vec2 v_uv;";
+        source.replace(source.find(plain), plain.size(), "centroid out vec2 v_uv;");
+        return source;
+    }();
+    return centroid.c_str();
+}
 
 std::vector<ShaderDef> BuiltinShaders() {
     std::vector<ShaderDef> out;

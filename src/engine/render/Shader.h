@@ -65,10 +65,20 @@ struct ShaderDef {
     std::uint64_t id = 0;         // set by ShaderLibrary::Register; backends key compiled programs by it
 };
 
+// Where a multisampled pixel on a triangle's edge reads v_uv. At the pixel's centre (the
+// default) it may lie outside the triangle, which covers only some of the pixel's samples, and
+// the uv is carried on past the triangle's edge: seen steeply, by many texels. Centroid reads it
+// at a point the triangle covers, so a texture laid out in islands with empty texels between
+// them shows its gaps far less along seams and silhouettes (on a triangle seen nearly edge-on,
+// rounding still overshoots by a few texels: what lies just past an island's edge should still
+// be its paint). A fragment stage for it declares "centroid in vec2 v_uv;" (both stages must
+// agree). Derivatives of v_uv grow less exact there; our textures have no mipmaps.
+enum class UvInterpolation { PixelCentre, Centroid };
+
 // The vertex stage of the built-in mesh shaders, for a shader of one's own over the same meshes:
 // it hands the fragment stage v_worldPos, v_objectPos, v_normal (world, not normalised),
 // v_uv (the first uv through "_MainTex_ST", which the shader's defaults must set) and v_color.
-[[nodiscard]] const char* MeshVertexStage();
+[[nodiscard]] const char* MeshVertexStage(UvInterpolation uv = UvInterpolation::PixelCentre);
 
 // The process-wide shader registry; the built-in shaders ("Lit", "Unlit", "Transparent",
 // "Particle", "ParticleAdditive", "Outline", "Overlay") are always there.

@@ -76,7 +76,7 @@ void RingPatterns(int S, const float* sinK, const float* cosK, TurningMeshScratc
     scratch.uvAlong.resize(2 * count);
     scratch.uvRadial.resize(2 * count);
     for (std::size_t k = 0; k < count; ++k) {
-        const float v = (static_cast<float>(k) / static_cast<float>(S)) * 0.8f;
+        const float v = (static_cast<float>(k) / static_cast<float>(S)) * kSideUvAround;
         std::copy_n(glm::value_ptr(glm::vec3(0.0f, sinK[k], cosK[k])), 3, &scratch.around[3 * k]);
         std::copy_n(glm::value_ptr(glm::vec3(1.0f, 0.0f, 0.0f)), 3, &scratch.along[3 * k]);
         std::copy_n(glm::value_ptr(glm::vec2(0.0f, v)), 2, &scratch.uvAround[2 * k]);

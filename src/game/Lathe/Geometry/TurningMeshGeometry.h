@@ -15,6 +15,13 @@
 
 namespace ww {
 
+// The first uv's layout of the revolved piece: the side runs along u and once around in v over
+// [0, kSideUvAround], angle 0 and a whole turn meeting at its two edges (the wrap); the caps are
+// discs above it, from v = 0.81 up to 0.99. The paint may continue kSideUvWrapBand past either
+// edge of the side without reaching a cap (below v = 0 it repeats at the texture's top edge).
+inline constexpr float kSideUvAround = 0.8f;
+inline constexpr float kSideUvWrapBand = 0.0075f;
+
 // One ring of the revolved mesh.
 struct EdgeVertexProp {
     glm::vec2 baseNormal{0.0f};  // surface normal in the (axial, radial) plane; any length

@@ -32,7 +32,9 @@ constexpr std::size_t kRunLength = 64;
 // At most 3 + 4 corners survive clipping a triangle against four half-planes, and padding cuts
 // the sharp ones square into two (a convex polygon has at most two corners under 41 degrees).
 using Polygon = std::array<Corner, 8>;
-constexpr std::size_t kMaxCorners = 10;
+constexpr std::size_t kPaddedCorners = 10;
+// A padded piece cut to a band across the wrap gains at most one corner per side of the band.
+constexpr std::size_t kMaxCorners = kPaddedCorners + 2;
 // Corners whose edges turn by more than this (the cosine of the angle between their outward
 // normals; corners sharper than about 41 degrees) are cut square when padded, where one miter
 // corner would reach over four paddings out; blunter ones take the miter.
@@ -59,10 +61,10 @@ int ClipAgainst(const Polygon& in, int n, int axis, float bound, float sign, Pol
 class FootprintPass {
 public:
     FootprintPass(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection, glm::vec2 lo, glm::vec2 hi,
-                  Mesh& out, PaintFootprintScratch& scratch, float uvPadding)
+                  Mesh& out, PaintFootprintScratch& scratch, float uvPadding, PaintUvWrap wrap)
         : p_(mesh.Positions()), n_(mesh.Normals()), t_(mesh.UV0()), tri_(mesh.Triangles()), hasNormals_(n_.size() == p_.size()),
           lo_(lo), hi_(hi), modelView_(modelView), mvp_(projection * modelView),
-          normalToView_(glm::transpose(glm::inverse(glm::mat3(modelView)))), scratch_(scratch), uvPadding_(uvPadding),
+          normalToView_(glm::transpose(glm::inverse(glm::mat3(modelView)))), scratch_(scratch), uvPadding_(uvPadding), wrap_(wrap),
           positions_(out.EditPositions()), normals_(out.EditNormals()), uv_(out.EditUV0()), triangles_(out.EditTriangles()) {}
 
     // The runs' bounds, measured again when the mesh has changed.
@@ -82,6 +84,8 @@ private:
                           std::array<glm::vec3, kMaxCorners>& w, int count) const;
     void PadOverTheWrap(const std::array<glm::vec3, kMaxCorners>& positions, const std::array<glm::vec3, kMaxCorners>& normals,
                         const std::array<glm::vec2, kMaxCorners>& at, int count, glm::vec2 base);
+    void CopyAcrossTheWrap(const std::array<glm::vec3, kMaxCorners>& positions, const std::array<glm::vec3, kMaxCorners>& normals,
+                           const std::array<glm::vec2, kMaxCorners>& at, int count);
     void Append(const std::array<glm::vec3, kMaxCorners>& positions, const std::array<glm::vec3, kMaxCorners>& normals,
                 const std::array<glm::vec2, kMaxCorners>& at, int count, glm::vec2 shift);
 
@@ -95,6 +99,7 @@ private:
     const glm::mat3 normalToView_;
     PaintFootprintScratch& scratch_;
     const float uvPadding_;
+    const PaintUvWrap wrap_;
     std::vector<glm::vec3>& positions_;
     std::vector<glm::vec3>& normals_;
     std::vector<glm::vec2>& uv_;
@@ -282,7 +287,7 @@ void FootprintPass::EmitTriangles() {
     for (std::size_t i = 0; i < n8; ++i) {
         const glm::vec2 n1 = outward[(i + n8 - 1) % n8], n2 = outward[i];
         const float cosine = glm::dot(n1, n2);
-        if (cosine >= kSquareCutBelow || m + 2 + (n8 - 1 - i) > kMaxCorners) {
+        if (cosine >= kSquareCutBelow || m + 2 + (n8 - 1 - i) > kPaddedCorners) {
             const float miter = std::min(1.0f / std::max(1.0f + cosine, 1e-3f), 4.0f);
             grown[m++] = at[i] + (n1 + n2) * (uvPadding_ * miter);
         } else {
@@ -321,8 +326,66 @@ void FootprintPass::EmitTriangles() {
         pieceNormals[i] = na * k.x + nb * k.y + nc * k.z;
     }
     Append(piecePositions, pieceNormals, at, count, glm::vec2(0.0f));
+    if (wrap_.period > 0.0f && wrap_.band > 0.0f) CopyAcrossTheWrap(piecePositions, pieceNormals, at, count);
     if (uvPadding_ <= 0.0f) return;
     PadOverTheWrap(piecePositions, pieceNormals, at, count, glm::vec2(0.0f));
+}
+
+// A convex piece in texture space with its surface attributes, cut along lines of constant v.
+struct UvPiece {
+    std::array<glm::vec3, kMaxCorners> positions{}, normals{};
+    std::array<glm::vec2, kMaxCorners> at{};
+    int count = 0;
+
+    // Keeps the part where v >= bound (sign +1) or v <= bound (sign -1). Position and normal are
+    // affine in texture space over the piece (it lies in one triangle), so they follow the cut.
+    void Keep(float bound, float sign) {
+        UvPiece in = *this;
+        count = 0;
+        for (int i = 0; i < in.count; ++i) {
+            const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>((i + 1) % in.count);
+            const float da = sign * (in.at[a].y - bound), db = sign * (in.at[b].y - bound);
+            if (da >= 0.0f) Put(in.positions[a], in.normals[a], in.at[a]);
+            if ((da >= 0.0f) != (db >= 0.0f)) {
+                const float t = da / (da - db);
+                Put(glm::mix(in.positions[a], in.positions[b], t), glm::mix(in.normals[a], in.normals[b], t), glm::mix(in.at[a], in.at[b], t));
+            }
+        }
+    }
+    void Put(const glm::vec3& p, const glm::vec3& n, glm::vec2 t) {
+        if (count >= static_cast<int>(kMaxCorners)) return;  // a convex piece cut twice stays within the room
+        const auto i = static_cast<std::size_t>(count++);
+        positions[i] = p;
+        normals[i] = n;
+        at[i] = t;
+    }
+};
+
+// Where the side's piece comes within the band of one edge of the wrap, its copy moved by the
+// period lands past the other edge, cut to the band; the copy moved below v = 0 also repeats at
+// the texture's top edge. Pieces outside the side (the caps, above it) are left alone.
+void FootprintPass::CopyAcrossTheWrap(const std::array<glm::vec3, kMaxCorners>& positions,
+                                      const std::array<glm::vec3, kMaxCorners>& normals, const std::array<glm::vec2, kMaxCorners>& at,
+                                      int count) {
+    float lo = 1e30f, hi = -1e30f;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+        lo = std::min(lo, at[i].y);
+        hi = std::max(hi, at[i].y);
+    }
+    const float period = wrap_.period, band = wrap_.band;
+    if (lo >= period || hi <= 0.0f) return;
+    for (const float shift : {period, -period}) {
+        // Moved up, the piece near v = 0 fills [period, period + band]; moved down, the piece
+        // near v = period fills [-band, 0].
+        if (shift > 0.0f ? lo >= band : hi <= period - band) continue;
+        UvPiece copy;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) copy.Put(positions[i], normals[i], at[i] + glm::vec2(0.0f, shift));
+        copy.Keep(shift > 0.0f ? period : -band, 1.0f);
+        copy.Keep(shift > 0.0f ? period + band : 0.0f, -1.0f);
+        if (copy.count < 3) continue;
+        Append(copy.positions, copy.normals, copy.at, copy.count, glm::vec2(0.0f));
+        PadOverTheWrap(copy.positions, copy.normals, copy.at, copy.count, glm::vec2(0.0f));
+    }
 }
 
 // Where a piece (moved by `base`) reaches over an edge of the texture, a copy shifted by a whole
@@ -359,7 +422,7 @@ void FootprintPass::PadOverTheWrap(const std::array<glm::vec3, kMaxCorners>& pos
 }  // namespace
 
 bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection, const glm::vec4& rect,
-                         glm::vec2 margin, Mesh& out, PaintFootprintScratch& scratch, float uvPadding) {
+                         glm::vec2 margin, Mesh& out, PaintFootprintScratch& scratch, float uvPadding, PaintUvWrap wrap) {
     out.EditPositions().clear();
     out.EditNormals().clear();
     out.EditUV0().clear();
@@ -369,7 +432,7 @@ bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm
     const glm::vec2 hi = glm::vec2(rect.z, rect.w) + margin;
     if (hi.x <= lo.x || hi.y <= lo.y) return false;
 
-    FootprintPass pass(mesh, modelView, projection, lo, hi, out, scratch, uvPadding);
+    FootprintPass pass(mesh, modelView, projection, lo, hi, out, scratch, uvPadding, wrap);
     pass.MeasureRuns(mesh);
     pass.StartCodes();
     pass.EmitTriangles();

@@ -54,7 +54,18 @@ struct PaintFootprintScratch {
 // tips), and pieces reaching over an edge of the texture get a copy on the far side: texture
 // filtering with repeat wrapping then reads the same paint on both sides of every edge of the
 // layout.
+//
+// With a `wrap` (a turned piece's side: its surface goes on across its edges v = 0 and
+// v = period, which are the same place), every piece of the side within `band` of one edge also
+// lands past the other, cut to the band: a pixel seen so steeply that its texture read overshoots
+// the edge by several texels still finds the paint of the surface that continues there.
+struct PaintUvWrap {
+    float period = 0.0f;  // v of the side's far edge; 0: no wrap
+    float band = 0.0f;    // texture units past each edge
+};
+
 bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection, const glm::vec4& rect,
-                         glm::vec2 margin, Mesh& out, PaintFootprintScratch& scratch, float uvPadding = 0.0f);
+                         glm::vec2 margin, Mesh& out, PaintFootprintScratch& scratch, float uvPadding = 0.0f,
+                         PaintUvWrap wrap = {});
 
 }  // namespace ww

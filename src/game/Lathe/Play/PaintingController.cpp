@@ -9,6 +9,7 @@
 #include "engine/render/RenderTexture.h"
 #include "game/Lathe/Geometry/TurningController.h"
 #include "game/Lathe/Geometry/TurningMeshBuilder.h"
+#include "game/Lathe/Geometry/TurningMeshGeometry.h"
 #include "game/Lathe/Play/PaintFootprint.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Mesh.h"
@@ -109,9 +110,11 @@ bool PaintingController::RenderUVSpace(const Material& uvSpaceMaterial, int pass
         // Two pixels of slack around the brush: the shader makes the exact cut.
         const Screen& screen = engine().screen();
         const glm::vec2 margin(2.0f / static_cast<float>(std::max(screen.width, 1)), 2.0f / static_cast<float>(std::max(screen.height, 1)));
+        // A turned piece's side goes on across its wrap: the paint does too.
+        const PaintUvWrap wrap = GetComponent<TurningMeshBuilder>() ? PaintUvWrap{kSideUvAround, kSideUvWrapBand} : PaintUvWrap{};
         if (!BuildPaintFootprint(*paintMesh, uvSpaceMaterial.GetMatrix(kMVMatrix), uvSpaceMaterial.GetMatrix(kPMatrix),
                                  uvSpaceMaterial.GetVector(kBrushUVClamp), margin, *footprint_, footprintScratch_,
-                                 1.0f / static_cast<float>(textureSize))) {
+                                 1.0f / static_cast<float>(textureSize), wrap)) {
             return true;  // the brush is beside the piece: the paint stays as it is
         }
         if (!Graphics::DrawMesh(*footprint_, uvSpaceMaterial, pass, targetTexture1.get())) return false;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace ww {
@@ -138,6 +140,68 @@ TEST_F(FootprintTest, PaddingReachesAlongTheWholeEdgeOfALongThinPiece) {
     }
     EXPECT_EQ(missed, 0) << "points just beyond the long edges left out of the padded pieces";
 }
+
+// A side laid out as a turned piece's is, once around in v over [0, 0.8] (the square's y), with a
+// cap's patch above it at v 0.85..0.95 (the square's upper right corner, also facing the eye).
+// The brush covers a band of the square's y; the pieces within the wrap's band of one edge of
+// the side come back past the other edge, cut to the band, carrying the surface of the side
+// where it goes on (v less or more one period), and nothing else is copied.
+struct WrapCase {
+    const char* name;
+    float yLo, yHi;        // the brush's band on the square
+    bool pastTop;          // copies expected in [0.8, 0.8 + band]
+    bool belowBottom;      // copies expected in [-band, 0] (and one texture up)
+};
+
+class FootprintWrap : public FootprintTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(FootprintWrap, SidePiecesNearTheWrapComeBackAcrossIt) {
+    const WrapCase c = GetParam();
+    constexpr float kPeriod = 0.8f, kBand = 0.02f;
+    Mesh side;
+    side.SetPositions({{-1, -1, 0}, {0.5f, -1, 0}, {0.5f, 1, 0}, {-1, 1, 0}, {0.6f, 0.5f, 0}, {1, 0.5f, 0}, {1, 1, 0}});
+    side.SetNormals(std::vector<glm::vec3>(7, glm::vec3(0, 0, 1)));
+    side.SetUV0({{0.1f, 0.0f}, {0.6f, 0.0f}, {0.6f, kPeriod}, {0.1f, kPeriod}, {0.7f, 0.85f}, {0.9f, 0.85f}, {0.9f, 0.95f}});
+    side.SetTriangles({0, 1, 2, 0, 2, 3, 4, 5, 6});
+    const auto sideV = [&](const glm::vec3& p) { return (p.y * 0.5f + 0.5f) * kPeriod; };
+    const glm::vec2 lo = Screen({-1.5f, c.yLo, 0.0f}), hi = Screen({1.5f, c.yHi, 0.0f});
+    ASSERT_TRUE(BuildPaintFootprint(side, view, projection, {lo.x, lo.y, hi.x, hi.y}, glm::vec2(0.0f), out, clip, 0.0f,
+                                    PaintUvWrap{kPeriod, kBand}));
+
+    bool pastTop = false, belowBottom = false;
+    for (std::size_t i = 0; i < out.UV0().size(); ++i) {
+        const glm::vec2 uv = out.UV0()[i];
+        const glm::vec3 p = out.Positions()[i];
+        if (p.x > 0.55f) {
+            EXPECT_GE(uv.y, 0.85f - 1e-5f) << "the cap's patch stays where it is";
+            continue;
+        }
+        // The surface's own v, or a copy: one period up, one down, or one down and a texture up.
+        const float moved = uv.y - sideV(p);
+        if (std::abs(moved) < 1e-4f) continue;
+        if (std::abs(moved - kPeriod) < 1e-4f) {
+            EXPECT_LE(uv.y, kPeriod + kBand + 1e-5f) << "copied past the band, towards the caps";
+            EXPECT_GE(uv.y, kPeriod - 1e-5f) << "copied over the side itself";
+            pastTop = true;
+        } else if (std::abs(moved + kPeriod) < 1e-4f || std::abs(moved - (1.0f - kPeriod)) < 1e-4f) {
+            const float v = moved > 0.0f ? uv.y - 1.0f : uv.y;
+            EXPECT_GE(v, -kBand - 1e-5f) << "copied past the band";
+            EXPECT_LE(v, 1e-5f) << "copied over the side itself";
+            belowBottom = true;
+        } else {
+            ADD_FAILURE() << "vertex " << i << " at v " << uv.y << " carries the surface of v " << sideV(p);
+        }
+    }
+    EXPECT_EQ(pastTop, c.pastTop);
+    EXPECT_EQ(belowBottom, c.belowBottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, FootprintWrap,
+                         ::testing::Values(WrapCase{"at_angle_zero", -1.5f, -0.5f, true, false},
+                                           WrapCase{"at_the_full_turn", 0.3f, 1.5f, false, true},
+                                           WrapCase{"all_round", -1.5f, 1.5f, true, true},
+                                           WrapCase{"between", -0.5f, 0.3f, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A grid of many small triangles (more than one run of the coarse cull) over the same square.
 void Grid(Mesh& m, int cells, float shiftY = 0.0f) {

@@ -10,6 +10,7 @@
 #include "engine/render/RenderTexture.h"
 #include "game/Lathe/Geometry/TurningController.h"
 #include "game/Lathe/Geometry/TurningMeshBuilder.h"
+#include "game/Lathe/Geometry/TurningMeshGeometry.h"
 #include "game/Lathe/Play/Painter.h"
 #include "game/Lathe/Play/PaintingController.h"
 
@@ -114,13 +115,20 @@ protected:
 
     // The surface point of texel (x, y), or, for a texel in the one-texel gutter the paint spills
     // into around the layout (filtering reads it), that of a neighbour, across the texture's
-    // edges as repeat wrapping reads them.
+    // edges as repeat wrapping reads them; in the band past either edge of the side's wrap, that
+    // of the side where it goes on (v one period less, or below 0 and so a texture up, one more).
     std::optional<SurfacePoint> NearSurface(int x, int y) {
-        if (auto p = WithUv((glm::vec2(x, y) + 0.5f) / static_cast<float>(kTexels))) return p;
+        const auto onSurface = [this](glm::vec2 uv) -> std::optional<SurfacePoint> {
+            if (auto p = WithUv(uv)) return p;
+            if (uv.y > kSideUvAround && uv.y <= kSideUvAround + kSideUvWrapBand) return WithUv(uv - glm::vec2(0.0f, kSideUvAround));
+            if (uv.y >= 1.0f - kSideUvWrapBand) return WithUv(uv - glm::vec2(0.0f, 1.0f - kSideUvAround));
+            return std::nullopt;
+        };
+        if (auto p = onSurface((glm::vec2(x, y) + 0.5f) / static_cast<float>(kTexels))) return p;
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx) {
                 const int nx = (x + dx + kTexels) % kTexels, ny = (y + dy + kTexels) % kTexels;
-                if (auto p = WithUv((glm::vec2(nx, ny) + 0.5f) / static_cast<float>(kTexels))) return p;
+                if (auto p = onSurface((glm::vec2(nx, ny) + 0.5f) / static_cast<float>(kTexels))) return p;
             }
         }
         return std::nullopt;
