@@ -81,11 +81,11 @@ BENCHMARK(BM_RaycastBurst1000)->Arg(15)->Arg(60)->Arg(240)->Unit(benchmark::kMic
 
 int main(int argc, char** argv) {
     using ww::bench::SummaryRow;
-    return ww::bench::RunWithSummary(argc, argv, "1,000 ray casts, read against 15 bodies (target: <= 1.5x at 240)",
+    return ww::bench::RunWithSummary(argc, argv, "1,000 ray casts, read against 15 bodies (target: <= 1.2x at 240)",
                                      {{"BM_Raycasts1000/15", ""},
                                       {"BM_Raycasts1000/60", "BM_Raycasts1000/15"},
-                                      {"BM_Raycasts1000/240", "BM_Raycasts1000/15", 1.5},
+                                      {"BM_Raycasts1000/240", "BM_Raycasts1000/15", 1.2},
                                       {"BM_RaycastBurst1000/15", ""},
                                       {"BM_RaycastBurst1000/60", "BM_RaycastBurst1000/15"},
-                                      {"BM_RaycastBurst1000/240", "BM_RaycastBurst1000/15", 1.5}});
+                                      {"BM_RaycastBurst1000/240", "BM_RaycastBurst1000/15", 1.2}});
 }

@@ -11,6 +11,7 @@
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/GpuDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/store/DataDirectory.h"
@@ -214,6 +215,7 @@ std::optional<int> AppRun::Start(const std::filesystem::path& dataDirectory, Scr
         LogError("the renderer could not start");
         return 1;
     }
+    ownedRenderer->Device().KeepDrawRecords(false);  // nothing in the game reads them
 
     context_ = AppContext{.dataDirectory = dataDirectory, .headless = options.headless,
                           .window = window_.get()};

@@ -128,6 +128,10 @@ public:
     // vector. fn must not add or remove components or objects.
     template <class T, class Fn>
     void ForEachObjectOfType(Fn&& fn, bool includeInactive = false) const;
+    // The same for those that are also active and enabled (Component::IsActiveAndEnabled): the
+    // others cost one flag, not a walk up their parents. For callers that pass over the others.
+    template <class T, class Fn>
+    void ForEachLiveObjectOfType(Fn&& fn) const;
     // The slot of T's list, made (from the whole scene, once) if T was never asked for. A
     // component is a T exactly when Component::InTypeList(slot): how GetComponent<T> avoids a
     // dynamic_cast per component.
@@ -334,6 +338,13 @@ template <class T, class Fn>
 void Engine::ForEachObjectOfType(Fn&& fn, bool includeInactive) const {
     for (Component* c : Sorted(engine_detail::TypeListSlot<T>(), &IsA<T>)) {
         if (Findable(*c, includeInactive)) fn(*engine_detail::As<T>(c));
+    }
+}
+
+template <class T, class Fn>
+void Engine::ForEachLiveObjectOfType(Fn&& fn) const {
+    for (Component* c : Sorted(engine_detail::TypeListSlot<T>(), &IsA<T>)) {
+        if (c->IsActiveAndEnabled() && Findable(*c, false)) fn(*engine_detail::As<T>(c));
     }
 }
 

@@ -123,6 +123,7 @@ ColliderEntry* BulletWorld::AddCollider(Collider& collider) {
     entry->layer = collider.sceneObject().Layer();
     entry->trigger = collider.IsTrigger();
     entry->body = FindBodyFor(collider);
+    entry->linked.Take(collider.sceneObject());
     ColliderEntry* raw = entry.get();
     colliders_.push_back(std::move(entry));
     SyncCollider(*raw);
@@ -241,18 +242,22 @@ void BulletWorld::RemoveStandalone(ColliderEntry& e) {
 
 // --- sync ---------------------------------------------------------------------------------
 
-void BulletWorld::Sync(bool full) {
+void BulletWorld::Sync(Relink relink, bool boxesChanged) {
     for (auto& b : bodies_) {
         ApplyBodyProperties(*b);
         SyncBodyPose(*b);
     }
     for (auto& e : colliders_) {
-        if (full) {
+        const SceneObject& o = e->collider->sceneObject();
+        if (relink == Relink::kAll || (relink == Relink::kMoved && !e->linked.Matches(o))) {
             if (BodyEntry* body = FindBodyFor(*e->collider); body != e->body) {
                 Detach(*e);
                 e->body = body;
             }
+            e->linked.Take(o);
         }
+        // Most of the scene stands still between two syncs; SyncCollider would find the same.
+        if (!boxesChanged && e->placed && o.Layer() == e->layer && e->stamp.Matches(o)) continue;
         SyncCollider(*e);
     }
     for (auto& b : bodies_) {

@@ -85,6 +85,7 @@ struct ColliderEntry {
     glm::vec3 localCenter{0.0f};  // the collider's fields they were made from
     glm::vec3 localSize{0.0f};
     TransformStamp stamp;                       // and its object's transforms
+    TransformStamp linked;                      // its object's transforms when `body` was decided
     std::unique_ptr<btBoxShape> shape;          // user pointer: this entry
     std::unique_ptr<btCollisionObject> object;  // standalone only; user pointer: this entry
     bool placed = false;                        // in the world or in its body's compound
@@ -138,9 +139,15 @@ public:
     BodyEntry* AddBody(Rigidbody& body);
     void RemoveBody(BodyEntry* entry);
 
-    // Brings Bullet in line with the scene: properties, layers, shapes and poses. `full` also
-    // re-decides which body each collider belongs to (re-parenting, bodies coming and going).
-    void Sync(bool full);
+    // Which colliders a sync asks again which body they belong to: none (nothing was re-parented
+    // since the last sync), those whose chain of parents may have changed since they were last
+    // asked (a re-parenting changes the pose version of everything below it), or all (bodies
+    // came or went).
+    enum class Relink { kNone, kMoved, kAll };
+    // Brings Bullet in line with the scene: properties, layers, shapes and poses. Without
+    // `boxesChanged` (no collider's box or trigger flag was set since the last sync) a collider
+    // whose object neither moved nor changed layer is passed over at the cost of one compare.
+    void Sync(Relink relink, bool boxesChanged);
     // A body's fields (mass, kinematic switch, ...) only.
     void ApplyBodyProperties(BodyEntry& entry);
 

@@ -23,6 +23,8 @@ ContactKey KeyOf(const Collider& a, const Collider& b) {
     return ka < kb ? ContactKey{ka, kb} : ContactKey{kb, ka};
 }
 
+using Relink = physics_detail::BulletWorld::Relink;
+
 bool ValidLayer(int layer) {
     return layer >= 0 && layer < Physics::kLayerCount;
 }
@@ -48,7 +50,7 @@ struct PhysicsSystem::Impl {
     std::map<ContactKey, Contact> contacts;
 
     void Sync() {
-        world.Sync(structureDirty);
+        world.Sync(structureDirty ? Relink::kAll : Relink::kMoved, collidersDirty);
         structureDirty = false;
         collidersDirty = false;
         syncedChanges = engine.TransformChanges();
@@ -299,11 +301,12 @@ void PhysicsSystem::BeginFrame(Engine& engine) {
 
 void PhysicsSystem::FixedStep(Engine& engine, float stepSeconds) {
     if (&engine != engine_) return;
-    impl_->world.Sync(true);
+    impl_->world.Sync(impl_->structureDirty ? Relink::kAll : Relink::kMoved, impl_->collidersDirty);
     impl_->structureDirty = false;
     impl_->collidersDirty = false;
     impl_->world.Step(stepSeconds);
-    impl_->world.Sync(false);  // triggers riding on bodies follow the poses just written
+    // Triggers riding on bodies follow the poses just written; the step set no box.
+    impl_->world.Sync(Relink::kNone, false);
     impl_->syncedChanges = engine.TransformChanges();
     impl_->UpdateContacts();
 }

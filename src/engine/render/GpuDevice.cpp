@@ -45,6 +45,11 @@ void GpuDevice::BeginFrame(int width, int height) {
     OnBeginFrame();
 }
 
+void GpuDevice::KeepDrawRecords(bool keep) {
+    keepRecords_ = keep;
+    if (!keep) records_.clear();
+}
+
 bool GpuDevice::SetTarget(RenderTexture* target) {
     if (target && !target->IsCreated()) {
         LogError("Graphics: a released render texture cannot be drawn into; the target stays as it was");
@@ -131,7 +136,7 @@ bool GpuDevice::Draw(Mesh& mesh, const ShaderDef& shader, int pass, const Materi
     if (!DoDraw(mesh, shader, pass, material, overrides, context)) return false;
     ++counters_.drawCalls;
     counters_.triangles += mesh.TriangleCount();
-    if (records_.size() < kMaxDrawRecords) {
+    if (keepRecords_ && records_.size() < kMaxDrawRecords) {
         // Compared bit for bit, so that the record is exactly the product made afresh (a -0 or a
         // NaN that compares equal by value must still make a new product).
         // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)

@@ -137,6 +137,10 @@ public:
 
     [[nodiscard]] const DeviceCounters& Counters() const { return counters_; }
     [[nodiscard]] const std::vector<DrawRecord>& Records() const { return records_; }
+    // Records are kept at first, for tools and tests that look at what a frame drew; a program
+    // that never reads them saves their copy of the shader name and matrix product per draw.
+    void KeepDrawRecords(bool keep);
+    [[nodiscard]] bool KeepsDrawRecords() const { return keepRecords_; }
 
 protected:
     virtual void OnBeginFrame() {}
@@ -161,6 +165,7 @@ private:
     std::shared_ptr<int> alive_;
     RenderTexture* target_ = nullptr;
     std::vector<DrawRecord> records_;
+    bool keepRecords_ = true;
     // A camera's projection x view, kept for the records of the draws through it.
     glm::mat4 recordView_{0.0f};
     glm::mat4 recordProjection_{0.0f};

@@ -163,11 +163,24 @@ Mesh& ParticleEffect::BuildMesh(const glm::vec3& right, const glm::vec3& up) {
         mesh_ = Mesh::Create("particles");
         mesh_->MarkDynamic();
     }
-    mesh_->Clear();  // keeps the capacity, so steady rebuilds do not allocate
-    auto& pos = mesh_->EditPositions();
-    auto& uv = mesh_->EditUV0();
-    auto& col = mesh_->EditColors();
-    auto& tri = mesh_->EditTriangles();
+    // Only this effect edits its mesh, so its quads' texture corners and triangles depend on the
+    // particle count alone: they are grown or cut when the count changes and otherwise left as
+    // they are (the index check stays cached too). Corners and colours are written in place.
+    const std::size_t vertices = 4 * particles_.size();
+    if (static_cast<std::size_t>(mesh_->VertexCount()) != vertices || mesh_->Triangles().size() != 6 * particles_.size()) {
+        auto& uv = mesh_->EditUV0();
+        auto& tri = mesh_->EditTriangles();
+        uv.resize(std::min(uv.size(), vertices));
+        tri.resize(std::min(tri.size(), 6 * particles_.size()));
+        for (auto b = static_cast<std::uint32_t>(uv.size()); b < vertices; b += 4) {
+            uv.insert(uv.end(), {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}});
+            tri.insert(tri.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+        mesh_->EditPositions().resize(vertices);
+        mesh_->EditColors().resize(vertices);
+    }
+    glm::vec3* pos = mesh_->EditPositions().data();
+    glm::vec4* col = mesh_->EditColors().data();
     const glm::mat4 toWorld = worldSpace ? glm::mat4(1.0f) : sceneObject().LocalToWorld();
     for (const Particle& p : particles_) {
         const float half = 0.5f * Size(p);
@@ -175,15 +188,14 @@ Mesh& ParticleEffect::BuildMesh(const glm::vec3& right, const glm::vec3& up) {
         const glm::vec3 r = right * c + up * s;
         const glm::vec3 u = up * c - right * s;
         const glm::vec3 centre = worldSpace ? p.position : glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
-        const auto b = static_cast<std::uint32_t>(pos.size());
-        pos.push_back(centre - r - u);
-        pos.push_back(centre + r - u);
-        pos.push_back(centre + r + u);
-        pos.push_back(centre - r + u);
-        uv.insert(uv.end(), {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}});
+        pos[0] = centre - r - u;
+        pos[1] = centre + r - u;
+        pos[2] = centre + r + u;
+        pos[3] = centre - r + u;
+        pos += 4;
         const glm::vec4 colour = Color(p);
-        col.insert(col.end(), {colour, colour, colour, colour});
-        tri.insert(tri.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        col[0] = col[1] = col[2] = col[3] = colour;
+        col += 4;
     }
     return *mesh_;
 }

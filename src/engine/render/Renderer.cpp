@@ -207,8 +207,8 @@ void Renderer::CollectItems(const Engine& engine, const Camera& camera, const gl
     items.clear();
     const glm::vec3 forward = camera.sceneObject().Forward();
     auto distanceOf = [&](const SceneObject& o) { return glm::dot(o.Position() - eye, forward); };
-    engine.ForEachObjectOfType<MeshRenderer>([&](MeshRenderer& r) {
-        if (!r.IsActiveAndEnabled() || !r.mesh || !r.material || !OnLayer(camera, r.sceneObject())) return;
+    engine.ForEachLiveObjectOfType<MeshRenderer>([&](MeshRenderer& r) {
+        if (!r.mesh || !r.material || !OnLayer(camera, r.sceneObject())) return;
         const ShaderDef* shader = r.material->Shader().get();
         if (!shader) {
             if (reportedShaders_.insert(r.material->ShaderName()).second) {
@@ -227,8 +227,8 @@ void Renderer::CollectItems(const Engine& engine, const Camera& camera, const gl
         it.shaderId = shader->id;
         items.push_back(it);
     });
-    engine.ForEachObjectOfType<Outline>([&](Outline& o) {
-        if (!o.IsActiveAndEnabled() || o.width <= 0.0f) return;
+    engine.ForEachLiveObjectOfType<Outline>([&](Outline& o) {
+        if (o.width <= 0.0f) return;
         o.sceneObject().ForEachComponentInChildren<MeshRenderer>([&](MeshRenderer& r) {
             if (!r.IsActiveAndEnabled() || !r.mesh || !OnLayer(camera, r.sceneObject())) return;
             Item it;
@@ -240,8 +240,8 @@ void Renderer::CollectItems(const Engine& engine, const Camera& camera, const gl
             items.push_back(it);
         });
     });
-    engine.ForEachObjectOfType<LineRenderer>([&](LineRenderer& l) {
-        if (!l.IsActiveAndEnabled() || l.PositionCount() < 2 || !OnLayer(camera, l.sceneObject())) return;
+    engine.ForEachLiveObjectOfType<LineRenderer>([&](LineRenderer& l) {
+        if (l.PositionCount() < 2 || !OnLayer(camera, l.sceneObject())) return;
         Item it;
         it.kind = Item::Kind::Line;
         it.line = &l;
@@ -249,8 +249,8 @@ void Renderer::CollectItems(const Engine& engine, const Camera& camera, const gl
         it.distance = distanceOf(l.sceneObject());
         items.push_back(it);
     });
-    engine.ForEachObjectOfType<ParticleEffect>([&](ParticleEffect& p) {
-        if (!p.IsActiveAndEnabled() || p.ParticleCount() == 0 || !OnLayer(camera, p.sceneObject())) return;
+    engine.ForEachLiveObjectOfType<ParticleEffect>([&](ParticleEffect& p) {
+        if (p.ParticleCount() == 0 || !OnLayer(camera, p.sceneObject())) return;
         Item it;
         it.kind = Item::Kind::Particles;
         it.particles = &p;

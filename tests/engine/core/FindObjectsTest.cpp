@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,50 @@ TEST_F(FindObjectsTest, ComponentsInChildrenWalkTheSubtreeInOrder) {
     EXPECT_EQ(walk(true), (Names{"root", "a", "a1", "a1s", "b"}));
     root->SetActive(false);
     EXPECT_EQ(walk(false), Names{});
+}
+
+TEST_F(FindObjectsTest, TheLiveWalkIsTheFullWalkLessWhatIsNotActiveAndEnabled) {
+    // Checked at each stage, also from inside creation hooks, where a component is found but
+    // not live yet.
+    std::vector<std::string> mismatches;
+    auto check = [&](const std::string& when) {
+        Names full, live;
+        engine.ForEachObjectOfType<Tagged>([&](Tagged& t) {
+            if (t.IsActiveAndEnabled()) full.push_back(t.tag);
+        });
+        engine.ForEachLiveObjectOfType<Tagged>([&](Tagged& t) { live.push_back(t.tag); });
+        if (full != live) mismatches.push_back(when);
+        return live;
+    };
+    struct Hook final : Tagged {
+        std::function<void()> onCreate;
+        void OnCreate() override {
+            if (onCreate) onCreate();
+        }
+    };
+    SceneObject* parent = Make("parent");
+    SceneObject* child = Make("child", parent);
+    Make("other");
+    auto* hook = engine.CreateObject("hooked")->AddComponent<Hook>();
+    hook->tag = "hooked";
+    EXPECT_EQ(check("all live"), (Names{"parent", "child", "other", "hooked"}));
+
+    SceneObject* late = engine.CreateObject("late");
+    late->SetActive(false);
+    auto* lateHook = late->AddComponent<Hook>();
+    lateHook->tag = "late";
+    Names duringCreate;
+    lateHook->onCreate = [&] { duringCreate = check("in a creation hook"); };
+    late->SetActive(true);
+    EXPECT_EQ(duringCreate, (Names{"parent", "child", "other", "hooked"})) << "not live while it is being created";
+
+    child->GetComponent<Tagged>()->SetEnabled(false);
+    EXPECT_EQ(check("a component disabled"), (Names{"parent", "other", "hooked", "late"}));
+    parent->SetActive(false);
+    EXPECT_EQ(check("an ancestor inactive"), (Names{"other", "hooked", "late"}));
+    engine.Destroy(late);
+    EXPECT_EQ(check("an object destroyed"), (Names{"other", "hooked"}));
+    EXPECT_TRUE(mismatches.empty()) << mismatches.front();
 }
 
 TEST_F(FindObjectsTest, ACreationHookSeesLaterComponentsOfItsObject) {

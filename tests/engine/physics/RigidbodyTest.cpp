@@ -200,6 +200,56 @@ TEST_F(RigidbodyTest, ChildCollidersMoveWithTheBodyAsOneShape) {
     EXPECT_NEAR(hit.point.y, 1.5f, 0.02f);
 }
 
+TEST_F(RigidbodyTest, AReparentedColliderJoinsOrLeavesABodyAtTheNextStepEvenAfterAQuery) {
+    // Whichever comes first after the re-parenting, a scene query or a step, decides the body
+    // again, and the ray meets the lid where it is.
+    struct Case {
+        const char* name;
+        bool underBody;  // re-parented under the falling body (else from under it to a plain object)
+        bool queryFirst;
+    };
+    const Case cases[] = {
+        {"under the body", true, false},
+        {"under the body, a ray cast in between", true, true},
+        {"away from the body", false, false},
+        {"away from the body, a ray cast in between", false, true},
+    };
+    float z = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        z += 10.0f;
+        Rigidbody* body = Body("Crate", {0, 20, z});
+        body->useGravity = false;
+        SceneObject* stand = engine.CreateObject("Stand");
+        stand->SetPosition({3, 20, z});
+        SceneObject* lid = Box("Lid", {3, 20, z});
+        lid->SetParent(c.underBody ? stand : &body->sceneObject(), true);
+        auto* box = lid->GetComponent<BoxCollider>();
+        Steps(1);
+        ASSERT_EQ(box->AttachedRigidbody(), c.underBody ? nullptr : body);
+
+        lid->SetParent(c.underBody ? &body->sceneObject() : stand, true);
+        if (c.queryFirst) {
+            RaycastHit hit;
+            ASSERT_TRUE(physics.Raycast(Ray{{3, 30, z}, {0, -1, 0}}, hit));
+            EXPECT_EQ(hit.collider, box);
+            EXPECT_NEAR(hit.point.y, 20.5f, 1e-3f);
+            EXPECT_EQ(box->AttachedRigidbody(), c.underBody ? body : nullptr);
+        }
+        body->useGravity = true;
+        Steps(10);
+        EXPECT_EQ(box->AttachedRigidbody(), c.underBody ? body : nullptr);
+        RaycastHit hit;
+        ASSERT_TRUE(physics.Raycast(Ray{{3, 30, z}, {0, -1, 0}}, hit));
+        EXPECT_EQ(hit.collider, box);
+        if (c.underBody) {
+            EXPECT_LT(hit.point.y, 20.4f) << "the lid falls with the crate";
+        } else {
+            EXPECT_NEAR(hit.point.y, 20.5f, 1e-3f) << "the lid stays with its stand";
+        }
+    }
+}
+
 TEST_F(RigidbodyTest, RemovingTheBodyLeavesItsCollidersStatic) {
     Rigidbody* body = Body("Crate", {0, 5, 0});
     SceneObject* crate = &body->sceneObject();

@@ -1,5 +1,8 @@
 #include "PhysicsScene.h"
 
+#include <functional>
+#include <string>
+
 namespace ww::test {
 namespace {
 
@@ -201,6 +204,62 @@ TEST_F(TriggerTest, TheCollisionMatrixAlsoFiltersTriggerContacts) {
     physics.SetLayerCollision(8, 9, true);
     Steps(1);
     EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(TriggerTest, AfterStillStepsEveryKindOfChangeStillBeginsAContact) {
+    // Steps in which nothing moves give the same contacts as the step before; the first change of
+    // any kind after them must be seen all the same.
+    SceneObject* atZone = engine.CreateObject("AtZone");
+    atZone->SetPosition({-2.5f, 0, 0});  // a piece at x = 3 under it lies in the zone
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    Rigidbody* body = nullptr;
+    const Case cases[] = {
+        {"grown into the zone", [&] { piece->GetComponent<BoxCollider>()->SetSize({5, 1, 1}); }},
+        {"its centre moved into the zone", [&] { piece->GetComponent<BoxCollider>()->SetCenter({-2.5f, 0, 0}); }},
+        {"moved into the zone", [&] { piece->SetPosition({0.5f, 0, 0}); }},
+        {"re-parented onto the zone, keeping its local pose", [&] { piece->SetParent(atZone, false); }},
+        {"onto a layer the zone meets", [&] { piece->SetLayer(0); }},
+        {"the matrix lets its layer meet the zone's", [&] { physics.SetLayerCollision(0, 9, true); }},
+        {"its kinematic body moved", [&] { body->sceneObject().SetPosition({0.5f, 0, 0}); }},
+        {"its body let fall onto the zone", [&] {
+             body->useGravity = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        piece->SetParent(nullptr, false);
+        piece->SetPosition({3, 0, 0});
+        // The layer cases start in the zone on a layer the matrix keeps from it.
+        const bool filtered = name == "onto a layer the zone meets" || name.rfind("the matrix", 0) == 0;
+        if (filtered) piece->SetPosition({0.5f, 0, 0});
+        piece->SetLayer(filtered ? 9 : 0);
+        physics.SetLayerCollision(0, 9, false);
+        piece->GetComponent<BoxCollider>()->SetSize({1, 1, 1});
+        piece->GetComponent<BoxCollider>()->SetCenter({0, 0, 0});
+        if (name.rfind("its ", 0) == 0 && name.find("body") != std::string::npos) {
+            body = piece->AddComponent<Rigidbody>();
+            body->isKinematic = name.find("kinematic") != std::string::npos;
+            body->useGravity = false;
+            if (!body->isKinematic) piece->SetPosition({0, 2, 0});
+        }
+        Steps(4);
+        log.clear();
+        Steps(3);
+        ASSERT_TRUE(log.empty()) << "no contact before the change";
+        c.change();
+        Steps(30);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log[0], "Zone enter Piece");
+        if (body) engine.Destroy(body);
+        body = nullptr;
+        Steps(1);
+        piece->SetPosition({30, 0, 0});
+        Steps(1);
+    }
 }
 
 TEST_F(TriggerTest, ABodysOwnCollidersDoNotTriggerIt) {

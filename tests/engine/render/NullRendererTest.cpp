@@ -55,6 +55,19 @@ TEST_F(NullScene, MeshLandsWhereTheCameraProjectsIt) {
     EXPECT_NEAR((clip.y / clip.w + 1) * 0.5f * 320.0f, expected.y, 1e-2f);
 }
 
+TEST_F(NullScene, WithoutRecordsDrawsAreStillCountedAndRecordsComeBackWhenAskedFor) {
+    AddCamera();
+    AddCube("cube", {0, 0, -5});
+    device().KeepDrawRecords(false);
+    const auto drawsBefore = device().Counters().drawCalls;
+    engine->RunFrames(2);
+    EXPECT_TRUE(device().Records().empty());
+    EXPECT_EQ(device().Counters().drawCalls - drawsBefore, 2);
+    device().KeepDrawRecords(true);
+    engine->RunFrames(1);
+    EXPECT_EQ(DrawnMeshes(), std::vector<std::string>{"cube"});
+}
+
 TEST_F(NullScene, CullingMaskEnabledFlagsAndMissingPartsDecideWhatIsDrawn) {
     Camera* cam = AddCamera();
     AddCube("shown", {0, 0, -5});

@@ -128,6 +128,49 @@ TEST_F(Particles, QuadsFaceTheCameraAxesGiven) {
     EXPECT_EQ(mesh.Validate(), "");
 }
 
+TEST_F(Particles, OneMeshFollowsTheCountAsParticlesComeAndGo) {
+    // The same mesh is rebuilt frame after frame; every rebuild must hold exactly the living
+    // particles' quads, whether the count rose, fell, stayed or reached zero.
+    struct Step {
+        int emit;
+        float seconds;  // simulated after emitting; particles live 1 s
+        int alive;
+    };
+    const Step steps[] = {{3, 0.0f, 3}, {0, 0.2f, 3}, {4, 0.6f, 7}, {0, 0.3f, 4}, {0, 1.0f, 0}, {2, 0.1f, 2}};
+    fx->worldSpace = true;
+    fx->sizeOverLife = {1.0f, 0.5f};
+    fx->startColor = {1, 0, 0, 1};
+    fx->endColor = {0, 0, 1, 0};
+    const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "emit " << step.emit << ", then " << step.seconds << " s");
+        fx->Emit(step.emit);
+        fx->Simulate(step.seconds);
+        ASSERT_EQ(fx->ParticleCount(), step.alive);
+        const Mesh& mesh = fx->BuildMesh(glm::vec3(1, 0, 0), glm::vec3(0, 1, 0));
+        const auto n = static_cast<std::size_t>(step.alive);
+        ASSERT_EQ(mesh.Positions().size(), 4 * n);
+        ASSERT_EQ(mesh.UV0().size(), 4 * n);
+        ASSERT_EQ(mesh.Colors().size(), 4 * n);
+        ASSERT_EQ(mesh.Triangles().size(), 6 * n);
+        EXPECT_EQ(mesh.Validate(), "");
+        for (std::size_t q = 0; q < n; ++q) {
+            const Particle& p = fx->Particles()[q];
+            const auto b = static_cast<std::uint32_t>(4 * q);
+            const std::uint32_t tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(mesh.Triangles()[6 * q + k], tri[k]);
+            glm::vec3 centre(0.0f);
+            for (std::size_t k = 0; k < 4; ++k) {
+                centre += mesh.Positions()[4 * q + k] / 4.0f;
+                EXPECT_EQ(mesh.UV0()[4 * q + k], corners[k]);
+                EXPECT_EQ(mesh.Colors()[4 * q + k], fx->Color(p));
+            }
+            EXPECT_NEAR(glm::distance(centre, p.position), 0.0f, 1e-4f) << "quad " << q;
+            EXPECT_NEAR(glm::distance(mesh.Positions()[4 * q], mesh.Positions()[4 * q + 2]), fx->Size(p) * std::sqrt(2.0f), 1e-4f);
+        }
+    }
+}
+
 TEST_F(Particles, PlayOnAwakeStartsWhenActivatedAndDeactivationClears) {
     SceneObject* holder = engine->CreateObject("spark");
     holder->SetActive(false);
