@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -77,6 +78,95 @@ bool LoadScript(const std::string& source, ScriptConsole& console) {
     }
     console.LoadLines(file);
     return true;
+}
+
+// The opening mode's pictures (and the merge scene's sounds) cook on worker threads while the
+// window opens.
+void PrepareArtFor(const std::string& scene) {
+    if (scene == "merge") PrepareMergeArt();
+    if (scene == "lathe") PrepareLatheArt();
+}
+
+EngineConfig EngineConfigFor(const AppOptions& options) {
+    const bool deterministic = options.headless || options.fixedDt > 0.0f;
+    EngineConfig config;
+    config.headless = options.headless;
+    config.seed = options.seed;
+    config.fixedFrameTime = options.fixedDt > 0.0f ? options.fixedDt : (deterministic ? 1.0f / 60.0f : 0.0f);
+    config.screen.width = options.width;
+    config.screen.height = options.height;
+    return config;
+}
+
+// What the app's own console commands reach: the parts of a run that only the app holds.
+struct AppCommandContext {
+    Renderer* renderer = nullptr;
+    Window* window = nullptr;  // none when headless
+    ScriptConsole* console = nullptr;
+};
+
+using AppCommand = int (*)(const AppCommandContext& app, Engine& engine, const nlohmann::json& argument, std::string& error);
+
+// {"screenshot": "file.png"}: taken when the next frame has been drawn.
+int ScreenshotCommand(const AppCommandContext& app, Engine&, const nlohmann::json& a, std::string& error) {
+    if (!a.is_string() || a.get<std::string>().empty()) {
+        error = "expects a PNG file name";
+        return 0;
+    }
+    if (app.renderer->IsNull()) {
+        error = "no screenshots without a window (run without --headless)";
+        return 0;
+    }
+    app.renderer->RequestScreenshot(a.get<std::string>());
+    return 1;
+}
+
+// {"resize": [width, height]} in window units: what a player dragging the window's edge does.
+int ResizeCommand(const AppCommandContext& app, Engine&, const nlohmann::json& a, std::string& error) {
+    if (!a.is_array() || a.size() != 2 || !a[0].is_number_integer() || !a[1].is_number_integer() || a[0] < 160 ||
+        a[1] < 160 || a[0] > 8192 || a[1] > 8192) {
+        error = "expects [width, height], each 160 to 8192";
+        return 0;
+    }
+    if (!app.window) {
+        error = "no window to resize (run without --headless)";
+        return 0;
+    }
+    app.window->Resize(a[0].get<int>(), a[1].get<int>());
+    return 1;
+}
+
+// {"locate": target}: where a target is on screen, for drivers that touch the screen themselves
+// (a browser's test): {"locate":target,"x":..,"y":..,"width":..,"height":..}, the point and the
+// picture's size in pixels, origin bottom left.
+int LocateCommand(const AppCommandContext& app, Engine& e, const nlohmann::json& a, std::string& error) {
+    const std::optional<glm::vec2> at = app.console->ResolvePoint(e, a);
+    if (!at) {
+        error = "nothing to locate at " + a.dump();
+        return 0;
+    }
+    const nlohmann::json where{{"locate", a}, {"x", at->x}, {"y", at->y}, {"width", e.screen().width},
+                               {"height", e.screen().height}};
+    app.console->Out() << where.dump() << std::endl;
+    return 0;
+}
+
+// Every console command of a run: the scenes' own, then these, which need the window, the
+// renderer or the console itself.
+constexpr std::pair<const char*, AppCommand> kAppCommands[] = {
+    {"screenshot", ScreenshotCommand},
+    {"resize", ResizeCommand},
+    {"locate", LocateCommand},
+};
+
+void RegisterAppCommands(ScriptConsole& console, Engine& engine, const AppCommandContext& app) {
+    RegisterConsoleCommands(console, engine);
+    for (const auto& command : kAppCommands) {
+        const AppCommand run = command.second;
+        console.RegisterCommand(command.first, [app, run](Engine& e, const nlohmann::json& a, std::string& error) {
+            return run(app, e, a, error);
+        });
+    }
 }
 
 // Stops scaled time and sound while the window is away (focus lost, minimised, in the
@@ -157,6 +247,13 @@ public:
     [[nodiscard]] Engine& engine() { return *engine_; }
 
 private:
+    // The steps of Start, in their order; each returns the exit code of a run that cannot begin.
+    std::optional<int> OpenWindow();
+    std::optional<int> StartEngine(const std::filesystem::path& dataDirectory);
+    std::optional<int> OpenConsole(ScriptConsole* webConsole);
+    std::optional<int> StartBot(const std::string& scene);
+    std::optional<int> OpenScene(const std::string& scene);
+
     const AppOptions options_;
     // The merge scene's pictures and sounds cook on worker threads while the window opens.
     struct StopJobs {
@@ -183,31 +280,33 @@ private:
 };
 
 std::optional<int> AppRun::Start(const std::filesystem::path& dataDirectory, ScriptConsole* webConsole) {
-    const AppOptions& options = options_;
-    SetDebugToStderr(options.verbose);
-    // The opening mode's pictures (and the merge scene's sounds) cook on worker threads while
-    // the window opens.
-    const std::string scene = options.scene ? *options.scene : LastMode(dataDirectory);
-    if (scene == "merge") PrepareMergeArt();
-    if (scene == "lathe") PrepareLatheArt();
-    const bool deterministic = options.headless || options.fixedDt > 0.0f;
-    EngineConfig config;
-    config.headless = options.headless;
-    config.seed = options.seed;
-    config.fixedFrameTime = options.fixedDt > 0.0f ? options.fixedDt : (deterministic ? 1.0f / 60.0f : 0.0f);
-    config.screen.width = options.width;
-    config.screen.height = options.height;
+    SetDebugToStderr(options_.verbose);
+    const std::string scene = options_.scene ? *options_.scene : LastMode(dataDirectory);
+    PrepareArtFor(scene);
+    if (const std::optional<int> failed = OpenWindow()) return failed;
+    if (const std::optional<int> failed = StartEngine(dataDirectory)) return failed;
+    if (const std::optional<int> failed = OpenConsole(webConsole)) return failed;
+    if (const std::optional<int> failed = StartBot(scene)) return failed;
+    if (const std::optional<int> failed = OpenScene(scene)) return failed;
+    last_ = Clock::now();
+    started_ = last_;
+    looping_ = true;
+    return std::nullopt;
+}
 
-    if (!options.headless) {
-        window_ = Window::Create(WindowConfig{.width = options.width, .height = options.height});
-        if (!window_) {
-            LogError("no window could be opened; run with --headless to play without a display");
-            return 1;
-        }
-        window_->SetIcon(64, 64, DrawAppIcon(64));
+std::optional<int> AppRun::OpenWindow() {
+    if (options_.headless) return std::nullopt;
+    window_ = Window::Create(WindowConfig{.width = options_.width, .height = options_.height});
+    if (!window_) {
+        LogError("no window could be opened; run with --headless to play without a display");
+        return 1;
     }
+    window_->SetIcon(64, 64, DrawAppIcon(64));
+    return std::nullopt;
+}
 
-    engine_ = std::make_unique<Engine>(config);
+std::optional<int> AppRun::StartEngine(const std::filesystem::path& dataDirectory) {
+    engine_ = std::make_unique<Engine>(EngineConfigFor(options_));
     Engine& engine = *engine_;
     if (window_) window_->FillScreen(engine.screen());
     std::unique_ptr<Renderer> ownedRenderer = window_ ? Renderer::CreateGL(*window_) : Renderer::CreateNull();
@@ -216,9 +315,8 @@ std::optional<int> AppRun::Start(const std::filesystem::path& dataDirectory, Scr
         return 1;
     }
     ownedRenderer->Device().KeepDrawRecords(false);  // nothing in the game reads them
-
-    context_ = AppContext{.dataDirectory = dataDirectory, .headless = options.headless,
-                          .window = window_.get()};
+    context_ = AppContext{.dataDirectory = dataDirectory, .headless = options_.headless, .window = window_.get()};
+    // Opens the stores on the data directory too: nothing before this reads a save.
     systems_ = CreateGameSystems(engine, context_);
     renderer_ = systems_.Own(engine, std::move(ownedRenderer));
     if (window_) {
@@ -229,90 +327,51 @@ std::optional<int> AppRun::Start(const std::filesystem::path& dataDirectory, Scr
             trace_.OnPicture();
         };
     }
+    return std::nullopt;
+}
 
-    if (options.script) {
+std::optional<int> AppRun::OpenConsole(ScriptConsole* webConsole) {
+    if (options_.script) {
         console_ = std::make_unique<ScriptConsole>(std::cout);
         script_ = console_.get();
     } else {
         script_ = webConsole;
     }
-    if (script_) {
-        ScriptConsole& console = *script_;
-        RegisterConsoleCommands(console, engine);
-        Renderer* renderer = renderer_;
-        console.RegisterCommand("screenshot", [renderer](Engine&, const nlohmann::json& a, std::string& error) {
-            if (!a.is_string() || a.get<std::string>().empty()) {
-                error = "expects a PNG file name";
-                return 0;
-            }
-            if (renderer->IsNull()) {
-                error = "no screenshots without a window (run without --headless)";
-                return 0;
-            }
-            renderer->RequestScreenshot(a.get<std::string>());
-            return 1;  // taken when the next frame has been drawn
-        });
-        // {"resize": [width, height]} in window units: what a player dragging the window's edge does.
-        Window* window = window_.get();
-        console.RegisterCommand("resize", [window](Engine&, const nlohmann::json& a, std::string& error) {
-            if (!a.is_array() || a.size() != 2 || !a[0].is_number_integer() || !a[1].is_number_integer() || a[0] < 160 ||
-                a[1] < 160 || a[0] > 8192 || a[1] > 8192) {
-                error = "expects [width, height], each 160 to 8192";
-                return 0;
-            }
-            if (!window) {
-                error = "no window to resize (run without --headless)";
-                return 0;
-            }
-            SDL_SetWindowSize(window->Native(), a[0].get<int>(), a[1].get<int>());
-            return 1;
-        });
-        // {"locate": target}: where a target is on screen, for drivers that touch the screen
-        // themselves (a browser's test): {"locate":target,"x":..,"y":..,"width":..,"height":..},
-        // the point and the picture's size in pixels, origin bottom left.
-        console.RegisterCommand("locate", [&console](Engine& e, const nlohmann::json& a, std::string& error) {
-            const std::optional<glm::vec2> at = console.ResolvePoint(e, a);
-            if (!at) {
-                error = "nothing to locate at " + a.dump();
-                return 0;
-            }
-            const nlohmann::json where{{"locate", a}, {"x", at->x}, {"y", at->y}, {"width", e.screen().width},
-                                       {"height", e.screen().height}};
-            console.Out() << where.dump() << std::endl;
-            return 0;
-        });
-        if (console_ && !LoadScript(*options.script, *console_)) return 2;
-    }
+    if (!script_) return std::nullopt;
+    RegisterAppCommands(*script_, *engine_, AppCommandContext{.renderer = renderer_, .window = window_.get(), .console = script_});
+    if (console_ && !LoadScript(*options_.script, *console_)) return 2;
+    return std::nullopt;
+}
 
-    if (options.botReport) {
-        if (!options.bot || scene != "merge") {
+std::optional<int> AppRun::StartBot(const std::string& scene) {
+    if (options_.botReport) {
+        if (!options_.bot || scene != "merge") {
             LogError("--bot-report needs --bot in the merge scene");
             return 2;
         }
-        botReport_.open(*options.botReport, std::ios::out | std::ios::trunc);
+        botReport_.open(*options_.botReport, std::ios::out | std::ios::trunc);
         if (!botReport_) {
-            LogError("cannot write the bot report '" + *options.botReport + "'");
+            LogError("cannot write the bot report '" + *options_.botReport + "'");
             return 2;
         }
     }
-    if (options.bot) {
-        bot_ = CreateBot(scene, options.levels, std::cout, botReport_.is_open() ? &botReport_ : nullptr);
-        if (!bot_) {
-            LogError("no bot plays the scene '" + scene + "' (use merge or lathe)");
-            return 2;
-        }
+    if (!options_.bot) return std::nullopt;
+    bot_ = CreateBot(scene, options_.levels, std::cout, botReport_.is_open() ? &botReport_ : nullptr);
+    if (!bot_) {
+        LogError("no bot plays the scene '" + scene + "' (use merge or lathe)");
+        return 2;
     }
+    return std::nullopt;
+}
 
+std::optional<int> AppRun::OpenScene(const std::string& scene) {
+    Engine& engine = *engine_;
     RegisterScenes(engine, context_);
     if (!engine.HasScene(scene)) {
         LogError("unknown scene '" + scene + "' (use merge, lathe or demo)");
         return 2;
     }
     engine.LoadScene(scene);
-
-    last_ = Clock::now();
-    started_ = last_;
-    looping_ = true;
     return std::nullopt;
 }
 

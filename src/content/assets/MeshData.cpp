@@ -160,109 +160,146 @@ void AddPolygon(MeshData& out, std::span<const glm::vec3> ring, const glm::vec3&
     }
 }
 
-void AddLathe(MeshData& out, std::span<const ProfilePoint> profile, const LatheOptions& options) {
-    if (profile.size() < 2) return;
-    const int segments = std::max(options.segments, 3);
-    const std::size_t n = profile.size();
+namespace {
 
-    // Normal of each band in the (radius, y) plane, pointing away from the axis. A band of zero
-    // length (a repeated point) has none and makes a hard edge between its neighbours.
-    std::vector<glm::vec2> bandNormal(n - 1, glm::vec2(0.0f));
-    std::vector<bool> bandValid(n - 1, false);
-    for (std::size_t s = 0; s + 1 < n; ++s) {
-        const glm::vec2 d(profile[s + 1].radius - profile[s].radius, profile[s + 1].y - profile[s].y);
-        const float len = glm::length(d);
-        if (len <= kEpsilon) continue;
-        bandNormal[s] = glm::vec2(d.y, -d.x) / len;
-        bandValid[s] = true;
-    }
-    const float creaseCos = std::cos(glm::radians(options.creaseAngle));
-    // The normal band `band` uses at its start (atEnd false) or end point: smooth with the
-    // neighbouring band unless the two meet at a crease.
-    auto pointNormal = [&](std::size_t band, bool atEnd) {
-        const glm::vec2 own = bandNormal[band];
-        if (!atEnd && band == 0) return own;
-        if (atEnd && band + 1 >= bandNormal.size()) return own;
-        const std::size_t other = atEnd ? band + 1 : band - 1;
-        if (!bandValid[other]) return own;
-        if (glm::dot(own, bandNormal[other]) < creaseCos) return own;
-        return glm::normalize(own + bandNormal[other]);
-    };
-    auto grainFactor = [&](float theta, float y) {
-        if (options.grain <= 0.0f) return 1.0f;
-        const float streak = 0.5f + 0.5f * std::sin(7.0f * theta + 2.2f * std::sin(3.1f * y + 2.0f * theta));
-        return 1.0f - options.grain * streak;
-    };
-    // Every ring of the surface starts at the same angle and steps the same way, so that the
-    // vertices of neighbouring rings line up.
-    auto angleAt = [&](int k) { return options.phase + kTau * static_cast<float>(k) / static_cast<float>(segments); };
-    auto ringPoint = [](const ProfilePoint& p, float theta) {
-        return glm::vec3(p.radius * std::sin(theta), p.y, p.radius * std::cos(theta));
-    };
-    auto ringNormal = [](glm::vec2 nn, float theta) {
-        return glm::vec3(nn.x * std::sin(theta), nn.y, nn.x * std::cos(theta));
-    };
-    // One smooth ring of segments + 1 vertices (the seam doubled for its texture coordinate);
-    // returns the index of its first vertex.
-    auto addRing = [&](const ProfilePoint& p, glm::vec2 nn, const glm::vec4& color) {
-        const std::uint32_t base = out.VertexCount();
-        for (int k = 0; k <= segments; ++k) {
-            const float theta = angleAt(k);
-            const float u = static_cast<float>(k) / static_cast<float>(segments);
-            out.AddVertex(ringPoint(p, theta), ringNormal(nn, theta),
-                          color * glm::vec4(glm::vec3(grainFactor(theta, p.y)), 1.0f), {u, p.y});
-        }
-        return base;
-    };
-
-    for (std::size_t s = 0; s + 1 < n; ++s) {
-        const ProfilePoint& p0 = profile[s];
-        const ProfilePoint& p1 = profile[s + 1];
-        if (!bandValid[s]) continue;
-        if (p0.radius <= kEpsilon && p1.radius <= kEpsilon) continue;
-        const glm::vec2 n0 = pointNormal(s, false);
-        const glm::vec2 n1 = pointNormal(s, true);
-        const glm::vec4 color = p0.color;
-
-        if (options.faceted) {
-            for (int k = 0; k < segments; ++k) {
-                const float t0 = angleAt(k);
-                const float t1 = angleAt(k + 1);
-                const glm::vec3 quad[4] = {ringPoint(p0, t0), ringPoint(p0, t1), ringPoint(p1, t1), ringPoint(p1, t0)};
-                const float tm = 0.5f * (t0 + t1);
-                const glm::vec3 outward = ringNormal(bandNormal[s], tm);
-                const glm::vec4 c = color * glm::vec4(glm::vec3(grainFactor(tm, p0.y)), 1.0f);
-                if (p0.radius <= kEpsilon) {
-                    const glm::vec3 tri[3] = {quad[0], quad[2], quad[3]};
-                    AddPolygon(out, tri, outward, c);
-                } else if (p1.radius <= kEpsilon) {
-                    const glm::vec3 tri[3] = {quad[0], quad[1], quad[2]};
-                    AddPolygon(out, tri, outward, c);
-                } else {
-                    AddPolygon(out, quad, outward, c);
-                }
-            }
-            continue;
-        }
-
-        const std::uint32_t baseA = addRing(p0, n0, color);
-        const std::uint32_t baseB = addRing(p1, n1, color);
-        for (int k = 0; k < segments; ++k) {
-            const auto a0 = baseA + static_cast<std::uint32_t>(k);
-            const auto b0 = baseB + static_cast<std::uint32_t>(k);
-            if (p0.radius > kEpsilon) AddFacingTriangle(out, a0, a0 + 1, b0 + 1);
-            if (p1.radius > kEpsilon) AddFacingTriangle(out, a0, b0 + 1, b0);
+// A profile turned about the y axis into `out`, band by band: one band between each two profile
+// points, then the caps.
+class LatheSweep {
+public:
+    LatheSweep(MeshData& out, std::span<const ProfilePoint> profile, const LatheOptions& options)
+        : out_(out),
+          profile_(profile),
+          options_(options),
+          segments_(std::max(options.segments, 3)),
+          creaseCos_(std::cos(glm::radians(options.creaseAngle))),
+          bandNormal_(profile.size() - 1, glm::vec2(0.0f)),
+          bandValid_(profile.size() - 1, false) {
+        // Normal of each band in the (radius, y) plane, pointing away from the axis. A band of
+        // zero length (a repeated point) has none and makes a hard edge between its neighbours.
+        for (std::size_t s = 0; s + 1 < profile.size(); ++s) {
+            const glm::vec2 d(profile[s + 1].radius - profile[s].radius, profile[s + 1].y - profile[s].y);
+            const float len = glm::length(d);
+            if (len <= kEpsilon) continue;
+            bandNormal_[s] = glm::vec2(d.y, -d.x) / len;
+            bandValid_[s] = true;
         }
     }
 
-    auto cap = [&](const ProfilePoint& p, const glm::vec4& color, float ny) {
+    void AddBand(std::size_t s) {
+        const ProfilePoint& p0 = profile_[s];
+        const ProfilePoint& p1 = profile_[s + 1];
+        if (!bandValid_[s]) return;
+        if (p0.radius <= kEpsilon && p1.radius <= kEpsilon) return;
+        if (options_.faceted) {
+            AddFacetedBand(s);
+        } else {
+            AddSmoothBand(s);
+        }
+    }
+
+    // A flat disc closing an end that does not reach the axis.
+    void AddCap(const ProfilePoint& p, const glm::vec4& color, float ny) {
         if (p.radius <= kEpsilon) return;
         std::vector<glm::vec3> ring;
-        for (int k = 0; k < segments; ++k) ring.push_back(ringPoint(p, angleAt(k)));
-        AddPolygon(out, ring, glm::vec3(0.0f, ny, 0.0f), color);
-    };
-    if (options.capBottom) cap(profile.front(), profile.front().color, -1.0f);
-    if (options.capTop) cap(profile.back(), profile[n - 2].color, 1.0f);
+        for (int k = 0; k < segments_; ++k) ring.push_back(RingPoint(p, AngleAt(k)));
+        AddPolygon(out_, ring, glm::vec3(0.0f, ny, 0.0f), color);
+    }
+
+private:
+    // The normal band `band` uses at its start (atEnd false) or end point: smooth with the
+    // neighbouring band unless the two meet at a crease.
+    [[nodiscard]] glm::vec2 PointNormal(std::size_t band, bool atEnd) const {
+        const glm::vec2 own = bandNormal_[band];
+        if (!atEnd && band == 0) return own;
+        if (atEnd && band + 1 >= bandNormal_.size()) return own;
+        const std::size_t other = atEnd ? band + 1 : band - 1;
+        if (!bandValid_[other]) return own;
+        if (glm::dot(own, bandNormal_[other]) < creaseCos_) return own;
+        return glm::normalize(own + bandNormal_[other]);
+    }
+    [[nodiscard]] float GrainFactor(float theta, float y) const {
+        if (options_.grain <= 0.0f) return 1.0f;
+        const float streak = 0.5f + 0.5f * std::sin(7.0f * theta + 2.2f * std::sin(3.1f * y + 2.0f * theta));
+        return 1.0f - options_.grain * streak;
+    }
+    // Every ring of the surface starts at the same angle and steps the same way, so that the
+    // vertices of neighbouring rings line up.
+    [[nodiscard]] float AngleAt(int k) const {
+        return options_.phase + kTau * static_cast<float>(k) / static_cast<float>(segments_);
+    }
+    static glm::vec3 RingPoint(const ProfilePoint& p, float theta) {
+        return glm::vec3(p.radius * std::sin(theta), p.y, p.radius * std::cos(theta));
+    }
+    static glm::vec3 RingNormal(glm::vec2 nn, float theta) {
+        return glm::vec3(nn.x * std::sin(theta), nn.y, nn.x * std::cos(theta));
+    }
+
+    // One smooth ring of segments + 1 vertices (the seam doubled for its texture coordinate);
+    // returns the index of its first vertex.
+    std::uint32_t AddRing(const ProfilePoint& p, glm::vec2 nn, const glm::vec4& color) {
+        const std::uint32_t base = out_.VertexCount();
+        for (int k = 0; k <= segments_; ++k) {
+            const float theta = AngleAt(k);
+            const float u = static_cast<float>(k) / static_cast<float>(segments_);
+            out_.AddVertex(RingPoint(p, theta), RingNormal(nn, theta),
+                           color * glm::vec4(glm::vec3(GrainFactor(theta, p.y)), 1.0f), {u, p.y});
+        }
+        return base;
+    }
+
+    void AddSmoothBand(std::size_t s) {
+        const ProfilePoint& p0 = profile_[s];
+        const ProfilePoint& p1 = profile_[s + 1];
+        const std::uint32_t baseA = AddRing(p0, PointNormal(s, false), p0.color);
+        const std::uint32_t baseB = AddRing(p1, PointNormal(s, true), p0.color);
+        for (int k = 0; k < segments_; ++k) {
+            const auto a0 = baseA + static_cast<std::uint32_t>(k);
+            const auto b0 = baseB + static_cast<std::uint32_t>(k);
+            if (p0.radius > kEpsilon) AddFacingTriangle(out_, a0, a0 + 1, b0 + 1);
+            if (p1.radius > kEpsilon) AddFacingTriangle(out_, a0, b0 + 1, b0);
+        }
+    }
+
+    // Every quad its own face normal; a band ending on the axis gives triangles.
+    void AddFacetedBand(std::size_t s) {
+        const ProfilePoint& p0 = profile_[s];
+        const ProfilePoint& p1 = profile_[s + 1];
+        for (int k = 0; k < segments_; ++k) {
+            const float t0 = AngleAt(k);
+            const float t1 = AngleAt(k + 1);
+            const glm::vec3 quad[4] = {RingPoint(p0, t0), RingPoint(p0, t1), RingPoint(p1, t1), RingPoint(p1, t0)};
+            const float tm = 0.5f * (t0 + t1);
+            const glm::vec3 outward = RingNormal(bandNormal_[s], tm);
+            const glm::vec4 c = p0.color * glm::vec4(glm::vec3(GrainFactor(tm, p0.y)), 1.0f);
+            if (p0.radius <= kEpsilon) {
+                const glm::vec3 tri[3] = {quad[0], quad[2], quad[3]};
+                AddPolygon(out_, tri, outward, c);
+            } else if (p1.radius <= kEpsilon) {
+                const glm::vec3 tri[3] = {quad[0], quad[1], quad[2]};
+                AddPolygon(out_, tri, outward, c);
+            } else {
+                AddPolygon(out_, quad, outward, c);
+            }
+        }
+    }
+
+    MeshData& out_;
+    std::span<const ProfilePoint> profile_;
+    const LatheOptions& options_;
+    int segments_;
+    float creaseCos_;
+    std::vector<glm::vec2> bandNormal_;
+    std::vector<bool> bandValid_;
+};
+
+}  // namespace
+
+void AddLathe(MeshData& out, std::span<const ProfilePoint> profile, const LatheOptions& options) {
+    if (profile.size() < 2) return;
+    LatheSweep sweep(out, profile, options);
+    for (std::size_t s = 0; s + 1 < profile.size(); ++s) sweep.AddBand(s);
+    if (options.capBottom) sweep.AddCap(profile.front(), profile.front().color, -1.0f);
+    if (options.capTop) sweep.AddCap(profile.back(), profile[profile.size() - 2].color, 1.0f);
 }
 
 std::vector<glm::vec2> InsetConvex(std::span<const glm::vec2> outline, std::span<const float> insets) {

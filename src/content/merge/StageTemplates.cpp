@@ -613,29 +613,28 @@ ToolStageParts ToolStageTuning(int tier) {
     return parts;
 }
 
-void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& rayStart, int tier,
-                       const std::shared_ptr<const MergeArt>& art) {
-    std::shared_ptr<const StageArt> look = StageArtOf(art);
-    const auto t = static_cast<std::size_t>(std::clamp(tier, 0, 10));
-    auto* drop = tool.GetComponent<MergableDrop>();
-    auto* controller = tool.GetComponent<MergableController>();
-    if (!drop || !controller) return;
-    const ToolStageParts tuning = ToolStageTuning(tier);
-    drop->_rayStartPos = &rayStart;
-    drop->fallSpeed = tuning.fallSpeed;
-    drop->_rayRange = 1.5f;
-    drop->_goldAmount = tuning.goldAmount;
-    drop->_health = tuning.health;
-    drop->_layerMask = tuning.rayMask;
-    drop->_meshHolder = controller->_chiselMesh;
-    if (SceneObject* holder = controller->_chiselMesh.Get()) drop->_boardShadow = holder->Find("Shadow");
+namespace {
 
+// The drop's own settings: its ray, its fall and its pay for this tier.
+void TuneDrop(MergableDrop& drop, const MergableController& controller, SceneObject& rayStart, const ToolStageParts& tuning) {
+    drop._rayStartPos = &rayStart;
+    drop.fallSpeed = tuning.fallSpeed;
+    drop._rayRange = 1.5f;
+    drop._goldAmount = tuning.goldAmount;
+    drop._health = tuning.health;
+    drop._layerMask = tuning.rayMask;
+    drop._meshHolder = controller._chiselMesh;
+    if (SceneObject* holder = controller._chiselMesh.Get()) drop._boardShadow = holder->Find("Shadow");
+}
+
+void AddBladeAndHandleMotion(SceneObject& tool, SceneObject& model, MergableDrop* drop, std::size_t t,
+                             const StageArt& look, const MergeArt& art) {
     // The blade bends as it pushes.
     if (SceneObject* blade = model.Find("Blade")) {
         if (auto* old = blade->GetComponent<MeshRenderer>()) tool.engine().Destroy(old);
         auto* bending = blade->AddComponent<SkinnedMeshRenderer>();
-        bending->mesh = look->bendingBlades[t];
-        bending->material = art->metal;
+        bending->mesh = look.bendingBlades[t];
+        bending->material = art.metal;
         drop->_bladeMesh = bending;
     }
     // The handle shudders while the tool cuts.
@@ -655,7 +654,10 @@ void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& raySt
         drop->_handleAnimator = handle->AddComponent<Animator>(shake);
     }
 
-    // Wood chips on the first bite, smoke and metal sparks while it cuts, a burst when it breaks.
+}
+
+// Wood chips on the first bite, smoke and metal sparks while it cuts, a burst when it breaks.
+void AddCuttingEffects(SceneObject& tool, SceneObject& rayStart, MergableDrop* drop, const MergeArt& art) {
     ParticleEffect* chips = AddEffect(rayStart, "WoodChips", {0.0f, 0.1f, -0.4f},
                                       {.duration = 0.5f,
                                        .loop = true,
@@ -668,7 +670,7 @@ void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& raySt
                                        .gravity = 9.0f,
                                        .startColor = Hex(0xE8C48E),
                                        .endColor = glm::vec4(glm::vec3(Hex(0xB27943)), 0.0f),
-                                       .texture = art->softDot});
+                                       .texture = art.softDot});
     chips->sceneObject().SetActive(false);
     drop->_woodImpactParticle = chips;
 
@@ -685,7 +687,7 @@ void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& raySt
                                        .sizeOverLife = {0.6f, 1.6f},
                                        .startColor = glm::vec4(1.0f, 0.96f, 0.9f, 0.55f),
                                        .endColor = glm::vec4(0.95f, 0.9f, 0.85f, 0.0f),
-                                       .texture = art->softDot});
+                                       .texture = art.softDot});
     smoke->sceneObject().SetActive(false);
     drop->_smokeParticle = smoke;
 
@@ -702,7 +704,7 @@ void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& raySt
                                        .startColor = glm::vec4(1.0f, 0.85f, 0.45f, 1.0f),
                                        .endColor = glm::vec4(1.0f, 0.5f, 0.1f, 0.0f),
                                        .additive = true,
-                                       .texture = art->sparkle});
+                                       .texture = art.sparkle});
     grind->sceneObject().SetActive(false);
     drop->_bladeFractureParticle = grind;
 
@@ -718,14 +720,13 @@ void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& raySt
                                       .startColor = glm::vec4(1.0f, 0.95f, 0.6f, 1.0f),
                                       .endColor = glm::vec4(1.0f, 0.55f, 0.15f, 0.0f),
                                       .additive = true,
-                                      .texture = art->sparkle});
+                                      .texture = art.sparkle});
 
-    // The aiming line of a held tool looks straight up for a clamp.
-    if (SceneObject* laserObject = controller->laser.Get()) {
-        if (laserObject->GetComponent<LineRenderer>()) laserObject->AddComponent<Laser>()->_layerMask = tuning.rayMask;
-    }
+}
 
-    // The breakable model: shards of blade and handle that burst apart when the tool breaks.
+// The breakable model: shards of blade and handle that burst apart when the tool breaks.
+void AddShards(SceneObject& tool, SceneObject& model, const SceneObject& rayStart, MergableController* controller,
+               const StageArt& look) {
     SceneObject* holder = Child(tool, "Pieces", {0.0f, 0.0f, -0.06f});
     auto* pieces = holder->AddComponent<MergablePieces>();
     pieces->_handle = &model;
@@ -737,7 +738,7 @@ void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& raySt
                                        glm::vec3(0.08f * std::cos(a), 0.08f * std::sin(a), 0.0f));
         shard->SetLocalScale(glm::vec3(0.16f, 0.3f - 0.03f * static_cast<float>(i), 0.05f));
         shard->SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, 40.0f * static_cast<float>(i)));
-        Draw(*shard, look->cube, look->chip)->PropertyOverrides().SetColor("_Color", shardTones[i]);
+        Draw(*shard, look.cube, look.chip)->PropertyOverrides().SetColor("_Color", shardTones[i]);
         auto* body = shard->AddComponent<Rigidbody>();
         body->mass = 0.4f;
         body->drag = 0.3f;
@@ -747,27 +748,50 @@ void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& raySt
     }
     controller->mergablePieces = pieces;
 
-    // The coin of a payout: a spinning gold disc with its amount above it.
-    const std::shared_ptr<const StageArt> coinLook = look;
-    drop->_coin = Template{.name = "Coin", .build = [coinLook](SceneObject& coin) {
+}
+
+// The coin of a payout: a spinning gold disc with its amount above it.
+Template CoinTemplate(const std::shared_ptr<const StageArt>& look) {
+    return Template{.name = "Coin", .build = [look](SceneObject& coin) {
                                auto* effect = coin.AddComponent<CoinEffect>();
                                effect->ease = Ease::OutSine;
                                SceneObject* holder = Child(coin, "Holder", {0.0f, 0.0f, -0.8f});
                                SceneObject* disc = Child(*holder, "Disc");
                                disc->SetLocalScale(glm::vec3(0.6f));
-                               Draw(*disc, coinLook->coinMesh, coinLook->coin);
+                               Draw(*disc, look->coinMesh, look->coin);
                                disc->AddComponent<Rotate>();
                                SceneObject* label = Child(*holder, "Amount", {0.0f, 0.5f, -0.1f});
                                label->SetLocalRotation(L::kFaceCamera);
                                auto* text = label->AddComponent<GlyphText>();
-                               text->glyphs = coinLook->glyphs;
-                               text->quad = coinLook->quad;
+                               text->glyphs = look->glyphs;
+                               text->quad = look->quad;
                                text->advance = 0.3f;
                                text->size = 0.45f;
                                effect->_text = text;
                                effect->_holder = holder;
                                holder->SetActive(false);
                            }};
+}
+
+}  // namespace
+
+void AddToolStageParts(SceneObject& tool, SceneObject& model, SceneObject& rayStart, int tier,
+                       const std::shared_ptr<const MergeArt>& art) {
+    std::shared_ptr<const StageArt> look = StageArtOf(art);
+    const auto t = static_cast<std::size_t>(std::clamp(tier, 0, 10));
+    auto* drop = tool.GetComponent<MergableDrop>();
+    auto* controller = tool.GetComponent<MergableController>();
+    if (!drop || !controller) return;
+    const ToolStageParts tuning = ToolStageTuning(tier);
+    TuneDrop(*drop, *controller, rayStart, tuning);
+    AddBladeAndHandleMotion(tool, model, drop, t, *look, *art);
+    AddCuttingEffects(tool, rayStart, drop, *art);
+    // The aiming line of a held tool looks straight up for a clamp.
+    if (SceneObject* laserObject = controller->laser.Get()) {
+        if (laserObject->GetComponent<LineRenderer>()) laserObject->AddComponent<Laser>()->_layerMask = tuning.rayMask;
+    }
+    AddShards(tool, model, rayStart, controller, *look);
+    drop->_coin = CoinTemplate(look);
 }
 
 }  // namespace ww

@@ -322,15 +322,6 @@ void Engine::DestroyNow(SceneObject& object) {
     // dying one out of it (it still goes: it has had its OnDestroy).
     std::vector<Handle<SceneObject>> done;
     std::unordered_set<std::uint64_t> seen;  // ids of `done` and of this round's newcomers
-    const auto key = [](const SceneObject* o) {
-        return (static_cast<std::uint64_t>(o->Id().index) << 32) | o->Id().generation;
-    };
-    const auto componentsOf = [](SceneObject& o) {
-        std::vector<Handle<Component>> out;
-        out.reserve(o.components_.size());
-        for (auto& c : o.components_) out.emplace_back(c.get());
-        return out;
-    };
     for (int round = 0;; ++round) {
         std::vector<SceneObject*> reached;
         if (Object::Resolve(targetId)) object.CollectSubtree(reached);
@@ -340,61 +331,69 @@ void Engine::DestroyNow(SceneObject& object) {
         }
         std::vector<Handle<SceneObject>> fresh;
         for (SceneObject* o : reached) {
-            if (seen.insert(key(o)).second) fresh.emplace_back(o);
+            const std::uint64_t id = (static_cast<std::uint64_t>(o->Id().index) << 32) | o->Id().generation;
+            if (seen.insert(id).second) fresh.emplace_back(o);
         }
         if (fresh.empty()) break;
         if (round == 16) {
             LogError("objects kept joining a tree while it was being destroyed; the rest goes without callbacks");
             break;
         }
-        for (auto& h : fresh) h.Get()->pendingDestroy_ = true;
-
-        for (auto& h : fresh) {
-            if (SceneObject* o = h.Get()) {
-                ForEachSystem([&](EngineSystem& s) { s.ObjectDestroyed(*this, *o); });
-            }
-        }
-        // Every OnDisable of the tree before any OnDestroy; callbacks may change the tree, so
-        // each pass walks handles and skips what has gone or moved.
-        auto forEachComponent = [&](auto&& fn) {
-            for (auto& h : fresh) {
-                SceneObject* o = h.Get();
-                if (!o) continue;
-                for (auto& ch : componentsOf(*o)) {
-                    Component* c = ch.Get();
-                    if (!c || c->owner_ != o) continue;
-                    StopRoutines(*c);
-                    fn(*c);
-                }
-            }
-        };
-        forEachComponent([](Component& c) {
-            if (c.live_) {
-                c.live_ = false;
-                c.OnDisable();
-            }
-        });
-        forEachComponent([](Component& c) {
-            if (c.created_) {
-                c.created_ = false;
-                c.OnDestroy();
-            }
-        });
+        RunDestroyCallbacks(fresh);
         done.insert(done.end(), fresh.begin(), fresh.end());
     }
-
-    const auto release = [&](SceneObject* o) {
-        auto& list = o->parent_ ? o->parent_->children_ : roots_;
-        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == o; });
-        if (it == list.end()) return;
-        std::unique_ptr<SceneObject> dying = std::move(*it);
-        list.erase(it);
-        dying.reset();
-    };
-    if (Object::Resolve(targetId)) release(&object);
+    if (Object::Resolve(targetId)) ReleaseDestroyed(object);
     for (auto& h : done) {
-        if (SceneObject* o = h.Get()) release(o);  // moved out of the tree while it went
+        if (SceneObject* o = h.Get()) ReleaseDestroyed(*o);  // moved out of the tree while it went
     }
+}
+
+void Engine::RunDestroyCallbacks(const std::vector<Handle<SceneObject>>& fresh) {
+    for (const auto& h : fresh) h.Get()->pendingDestroy_ = true;
+    for (const auto& h : fresh) {
+        if (SceneObject* o = h.Get()) {
+            ForEachSystem([&](EngineSystem& s) { s.ObjectDestroyed(*this, *o); });
+        }
+    }
+    // Every OnDisable of the tree before any OnDestroy; callbacks may change the tree, so each
+    // pass walks handles and skips what has gone or moved.
+    const auto forEachComponent = [&](auto&& fn) {
+        for (const auto& h : fresh) {
+            SceneObject* o = h.Get();
+            if (!o) continue;
+            // Handles taken first: a callback may add or remove components of the object.
+            std::vector<Handle<Component>> components;
+            components.reserve(o->components_.size());
+            for (auto& c : o->components_) components.emplace_back(c.get());
+            for (const Handle<Component>& ch : components) {
+                Component* c = ch.Get();
+                if (!c || c->owner_ != o) continue;
+                StopRoutines(*c);
+                fn(*c);
+            }
+        }
+    };
+    forEachComponent([](Component& c) {
+        if (c.live_) {
+            c.live_ = false;
+            c.OnDisable();
+        }
+    });
+    forEachComponent([](Component& c) {
+        if (c.created_) {
+            c.created_ = false;
+            c.OnDestroy();
+        }
+    });
+}
+
+void Engine::ReleaseDestroyed(SceneObject& object) {
+    auto& list = object.parent_ ? object.parent_->children_ : roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
+    if (it == list.end()) return;
+    std::unique_ptr<SceneObject> dying = std::move(*it);
+    list.erase(it);
+    dying.reset();
 }
 
 void Engine::DestroyComponentNow(Component& c) {

@@ -264,6 +264,9 @@ private:
     void QueueStart(Component& component);
     void FlushDestroyed();
     void DestroyNow(SceneObject& object);
+    // DestroyNow's steps: the callbacks of one round's newcomers, and a gone object let go of.
+    void RunDestroyCallbacks(const std::vector<Handle<SceneObject>>& fresh);
+    void ReleaseDestroyed(SceneObject& object);
     void DestroyComponentNow(Component& component);
     void DoLoadScene(const std::string& name);
     // Calls fn on every live, started component that overrides the callback `which`, in scene

@@ -288,6 +288,8 @@ int Window::RefreshRate() const {
     return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
+void Window::Resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+
 void Window::SetVSync(int count) {
     if (SDL_GL_SetSwapInterval(count) == 0) {
         vsync_ = count;

@@ -61,6 +61,9 @@ public:
     [[nodiscard]] int RefreshRate() const;
     // 0: off, 1: every refresh, 2: every second refresh, -1: adaptive (falls back to 1).
     void SetVSync(int count);
+    // A new size in window units, as a player dragging the window's edge gives it; the frame
+    // follows through the resize event PollEvents sees.
+    void Resize(int width, int height);
     [[nodiscard]] int VSync() const { return vsync_; }
     // Applies the engine's frame settings once per frame, after Present(): a changed
     // time.vSyncCount is passed to SetVSync, and with time.targetFrameRate above 0 the next

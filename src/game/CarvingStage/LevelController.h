@@ -2,9 +2,9 @@
 // The controller on the root of each level's stage. It reports that a stage is up (the start-up
 // sequence waits for that) and plays the level-end sequence that ends with the next-level panel.
 
-#include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "game/Foundation/PerRun.h"
+#include "game/MergeBoard/StageLevel.h"
 
 #include <vector>
 
@@ -13,7 +13,7 @@ namespace ww {
 class Animator;
 class BarkRotate;
 
-class LevelController : public Component {
+class LevelController : public StageLevel {
 public:
     // Set when any level controller is enabled; never cleared in a run.
     static inline PerRun<bool> isSpawned{false};
@@ -25,11 +25,9 @@ public:
 
     void OnEnable() override;
 
-    // Starts the stage-completed routine (once per level: a level ends once).
-    void StageCompleted();
+    void StageCompleted() override;
     [[nodiscard]] bool IsCompleting() const { return completing_; }
-    // The stage has clamps and every one is completed (a log restored fully carved).
-    [[nodiscard]] bool IsCarvedThrough() const;
+    [[nodiscard]] bool IsCarvedThrough() const override;
 
     std::string TypeName() const override { return "LevelController"; }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "game/CarvingStage/CameraController.h"
+#include "game/CarvingStage/ClampElement.h"
 #include "game/CarvingStage/ClampElementController.h"
 #include "game/CarvingStage/MergableDrop.h"
 #include "game/CarvingStage/Wood.h"
@@ -16,6 +17,22 @@
 #include "game/MergeBoard/TutorialManager.h"
 
 namespace ww {
+
+void StageController::OnEnable() { EventManager::MergableDrop.Add(this, &StageController::DropStarted); }
+
+void StageController::OnDisable() {
+    EventManager::MergableDrop.Remove(this, &StageController::DropStarted);
+    returning_ = false;
+}
+
+void StageController::DropStarted() {
+    // The clamps hold the log against the falling tools, the camera follows them down, and the
+    // watch for the last tool leaving begins.
+    for (ClampElement* clamp : engine().FindObjectsOfType<ClampElement>()) clamp->EnableCollider(true);
+    if (CameraController* camera = CameraController::Instance()) camera->ShiftCameraDown();
+    onlyOnce = false;
+    MergableDrop::canDrop = true;
+}
 
 void StageController::OnUpdate() {
     if (!onlyOnce) AllShatteredCheck();

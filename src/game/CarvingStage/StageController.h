@@ -17,8 +17,9 @@ public:
     static constexpr float kRestoreWaitLimit = 5.0f;
 
     void OnUpdate() override;
+    void OnEnable() override;
     // A return cut short (the scene unloads) is not under way any more.
-    void OnDisable() override { returning_ = false; }
+    void OnDisable() override;
 
     // Starts the return to the board when no tool is left in the registry.
     void AllShatteredCheck();
@@ -30,6 +31,8 @@ public:
     std::string TypeName() const override { return "StageController"; }
 
 private:
+    // The Drop press, heard on the event bus: the board below cannot reach the stage itself.
+    void DropStarted();
     Routine ReturnToGridCor();
     static inline PerRun<bool> returning_{false};
 };

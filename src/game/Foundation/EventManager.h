@@ -26,6 +26,8 @@ struct EventManager {
     static inline Action<> GridSpawn;
     static inline Action<> MakeMergableNull;
     static inline Action<> SpawnLevel;
+    // The finished level's stage and board are gone: the initialisation routine builds the next.
+    static inline Action<> LevelCleared;
 };
 
 }  // namespace ww

@@ -3,9 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/Analytics/VexoAnalytics.h"
-#include "game/CarvingStage/LevelController.h"
 #include "game/Foundation/EventManager.h"
-#include "game/MergeGame/GameManager.h"
 #include "game/Foundation/GameStores.h"
 #include "game/Foundation/SaveKeys.h"
 #include "game/MergeBoard/GridParent.h"
@@ -82,7 +80,7 @@ void LevelManager::SpawnLevel() {
         return;
     }
     SceneObject* copy = engine().Instantiate(stage->stage, stage->position, stage->stage.rotation);
-    _instantiatedLevelController = copy->GetComponentInChildren<LevelController>(true);
+    _instantiatedLevelController = copy->GetComponentInChildren<StageLevel>(true);
 }
 
 void LevelManager::StageCompleted() {
@@ -90,12 +88,12 @@ void LevelManager::StageCompleted() {
     // instead of giving it back unplayed.
     if (GameStores::Save().GetInt(SaveKeys::FinishedLevel, 0) != CurrentLevel)
         GameStores::Save().Set(SaveKeys::FinishedLevel, CurrentLevel.Get());
-    if (LevelController* level = _instantiatedLevelController.Get()) level->StageCompleted();
+    if (StageLevel* level = _instantiatedLevelController.Get()) level->StageCompleted();
 }
 
 bool LevelManager::IsStageFinished() const {
     if (GameStores::Save().GetInt(SaveKeys::FinishedLevel, 0) == CurrentLevel) return true;
-    const LevelController* level = _instantiatedLevelController.Get();
+    const StageLevel* level = _instantiatedLevelController.Get();
     return level && level->IsCarvedThrough();
 }
 
@@ -111,12 +109,13 @@ Routine LevelManager::DestroyCurrentLevelCor() {
         IncreaseCurrentLevel();
     }
     EventManager::CanvasSetter(CanvasTypes::LoadingCanvas, true);
-    if (LevelController* level = _instantiatedLevelController.Get()) engine().Destroy(&level->sceneObject());
+    if (StageLevel* level = _instantiatedLevelController.Get()) engine().Destroy(&level->sceneObject());
     if (GridParent* grid = engine().FindObjectOfType<GridParent>(true)) engine().Destroy(&grid->sceneObject());
     if (MergableManager* mergables = MergableManager::Instance()) mergables->ClearAll();
     if (UIManager* ui = _UIManager.Get()) ui->ChangeChiselImage();
     co_await WaitForSeconds{1.0f};
-    if (GameManager* game = GameManager::Instance()) game->InitializeGame(false, false);
+    // The start-up routine above the board hears this and builds the next level.
+    EventManager::LevelCleared();
 }
 
 void LevelManager::RemoveMinLevel() {

@@ -12,13 +12,13 @@
 #include "game/Foundation/PerRun.h"
 #include "game/Foundation/Singleton.h"
 #include "game/MergeBoard/LevelData.h"
+#include "game/MergeBoard/StageLevel.h"
 
 #include <memory>
 #include <string>
 
 namespace ww {
 
-class LevelController;
 class UIManager;
 
 class LevelManager : public Singleton<LevelManager> {
@@ -33,7 +33,7 @@ public:
     static constexpr int kMaxLevel = SaveKeys::MaxCurrentLevel;
 
     std::shared_ptr<const LevelData> _levelData;          // editor value
-    Handle<LevelController> _instantiatedLevelController;  // the stage being played
+    Handle<StageLevel> _instantiatedLevelController;       // the stage being played
     Handle<UIManager> _UIManager;                          // found on creation
 
     void OnCreate() override;

@@ -8,10 +8,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/Analytics/VexoAnalytics.h"
-#include "game/CarvingStage/CameraController.h"
-#include "game/CarvingStage/ClampElement.h"
-#include "game/CarvingStage/MergableDrop.h"
-#include "game/CarvingStage/StageController.h"
 #include "game/Foundation/EventManager.h"
 #include "game/Foundation/GameStores.h"
 #include "game/MergeBoard/GoldManager.h"
@@ -173,12 +169,9 @@ void UIManager::DropHandler() {
     }
     if (GridParent* grid = engine().FindObjectOfType<GridParent>()) grid->sceneObject().SetActive(false);
     PlaySound(AudioManager::AudioEnums::Pop2, 0.5f);
-    for (ClampElement* clamp : engine().FindObjectsOfType<ClampElement>()) clamp->EnableCollider(true);
-    if (CameraController* camera = CameraController::Instance()) camera->ShiftCameraDown();
     if (MergableManager* mergables = MergableManager::Instance()) mergables->dropState = DropState::DROP;
+    // The stage above hears this: its clamps, its camera and its watch for the tools' return.
     EventManager::MergableDrop();
-    StageController::onlyOnce = false;
-    MergableDrop::canDrop = true;
     CanvasSetter(CanvasTypes::ButtonCanvas, false);
     VexoAnalytics::MissionCompleted(false, "Drop", "DropButton", std::to_string(LevelManager::CurrentLevel.Get()), 0);
 }

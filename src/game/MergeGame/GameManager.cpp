@@ -20,6 +20,10 @@ void GameManager::OnStart() {
     InitializeGame(false, false);
 }
 
+void GameManager::OnEnable() { EventManager::LevelCleared.Add(this, &GameManager::NextLevel); }
+
+void GameManager::OnDisable() { EventManager::LevelCleared.Remove(this, &GameManager::NextLevel); }
+
 void GameManager::InitializeGame(bool spawn, bool b) { StartRoutine(InitializeGameCor(spawn, b)); }
 
 Routine GameManager::InitializeGameCor(bool spawn, bool /*b*/) {

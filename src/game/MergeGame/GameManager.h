@@ -11,6 +11,8 @@ namespace ww {
 class GameManager : public Singleton<GameManager> {
 public:
     void OnStart() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     // Starts the initialisation routine; `b` is accepted and ignored.
     void InitializeGame(bool spawn, bool b);
@@ -24,6 +26,8 @@ public:
     std::string TypeName() const override { return "GameManager"; }
 
 private:
+    // A level's end has cleared its stage and board (heard on the event bus).
+    void NextLevel() { InitializeGame(false, false); }
     Routine InitializeGameCor(bool spawn, bool b);
 };
 

@@ -96,9 +96,18 @@ bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, IntPoi
     const std::size_t size = p.size();
     for (std::size_t r = 0; r < size; ++r) {
         const IntPoint q = p[r];
+        // Most points turn: not in line with the last two kept, so neither a repeat of the last.
+        bool inLine = w >= 2 && Cross(p[w - 2], p[w - 1], q) == 0;
+        if (w >= 2 && !inLine) {
+            p[w++] = q;
+            continue;
+        }
         if (w >= 1 && p[w - 1] == q) continue;
         const std::size_t before = w;
-        while (w >= 2 && Cross(p[w - 2], p[w - 1], q) == 0 && (p[w - 2] == q || removable(p[w - 1], w, r))) --w;
+        while (inLine && (p[w - 2] == q || removable(p[w - 1], w, r))) {
+            --w;
+            inLine = w >= 2 && Cross(p[w - 2], p[w - 1], q) == 0;
+        }
         if (w != before && w >= 1 && p[w - 1] == q) continue;
         p[w++] = q;
     }
@@ -131,11 +140,21 @@ bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, IntPoi
                   p.begin());
     p.resize(w - first);
 
-    if (DoubleArea(p) < 0) std::reverse(p.begin(), p.end());
+    // Within the narrow range each term of the area fits in T; only their sum needs the width.
+    Wide doubleArea = 0;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        doubleArea += static_cast<Wide>(static_cast<T>(p[j].X) * static_cast<T>(p[i].Y) - static_cast<T>(p[i].X) * static_cast<T>(p[j].Y));
+    }
+    if (doubleArea < 0) std::reverse(p.begin(), p.end());
 
     std::size_t start = 0;
+    IntPoint best = p[0];
     for (std::size_t i = 1; i < p.size(); ++i) {
-        if (p[i].Y > p[start].Y || (p[i].Y == p[start].Y && p[i].X < p[start].X)) start = i;
+        const IntPoint q = p[i];
+        if (q.Y > best.Y || (q.Y == best.Y && q.X < best.X)) {
+            start = i;
+            best = q;
+        }
     }
     std::rotate(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(start), p.end());
     return true;
@@ -153,10 +172,15 @@ bool NormalizeBoundary(IntPolygon& p, std::span<const IntPoint> pinned) {
 }
 
 bool NormalizeBoundary(IntPolygon& p, std::span<const IntPoint> pinned, IntPoint lo, IntPoint hi) {
-    const bool narrow = std::all_of(p.begin(), p.end(), [](const IntPoint& q) {
-        return q.X >= -MathExtension::MaxCoordinate && q.X <= MathExtension::MaxCoordinate &&
-               q.Y >= -MathExtension::MaxCoordinate && q.Y <= MathExtension::MaxCoordinate;
-    });
+    // The range of every coordinate from its least and greatest (one pass without branches).
+    IntPoint least{0, 0};
+    IntPoint most{0, 0};
+    for (const IntPoint& q : p) {
+        least = {std::min(least.X, q.X), std::min(least.Y, q.Y)};
+        most = {std::max(most.X, q.X), std::max(most.Y, q.Y)};
+    }
+    const bool narrow = std::min(least.X, least.Y) >= -MathExtension::MaxCoordinate &&
+                        std::max(most.X, most.Y) <= MathExtension::MaxCoordinate;
     // A point kept for a second visit that a later step took away is plain again: once more.
     for (int pass = 0;; ++pass) {
         bool keptTwice = false;
@@ -379,6 +403,10 @@ struct PolygonDifference::Impl {
     }
     void SpliceTouchingHoles(std::size_t owner);
     void MoveStrayLoops(PolygonList& result, std::size_t from);
+    void AddPinchContacts();
+    [[nodiscard]] bool RestHoldsPiece(std::size_t r, std::size_t i) const;
+    Wide PartWithVoids(std::size_t r, std::size_t i, PolygonList& result);
+    std::vector<char> spliceDone;  // per hole: spliced into the boundary
     std::vector<std::size_t> pinchOrder;  // boundary indices sorted by point, to find repeats
     PolygonList outers;                    // the result's outer boundaries, counter-clockwise
     std::vector<const ClipperLib::PolyNode*> outerNodes;
@@ -408,18 +436,27 @@ struct PolygonDifference::Impl {
 // and the surface dips into the notch and comes back out there. A hole that touches nothing
 // is a void the chisel made without reaching the surface; it is dropped (see the header).
 void PolygonDifference::Impl::SpliceTouchingHoles(std::size_t owner) {
-    for (std::size_t h = 0; h < holes.Size(); ++h) {
-        if (holeOwners[h] != owner) continue;
-        hole.assign(holes[h].begin(), holes[h].end());
-        std::size_t at = 0;
-        std::size_t holeAt = 0;
-        if (!FindContact(outer, hole, at, holeAt)) continue;
-        spliced.clear();
-        spliced.insert(spliced.end(), outer.begin(), outer.begin() + static_cast<std::ptrdiff_t>(at) + 1);
-        spliced.insert(spliced.end(), hole.begin() + static_cast<std::ptrdiff_t>(holeAt) + 1, hole.end());
-        spliced.insert(spliced.end(), hole.begin(), hole.begin() + static_cast<std::ptrdiff_t>(holeAt) + 1);
-        spliced.insert(spliced.end(), outer.begin() + static_cast<std::ptrdiff_t>(at) + 1, outer.end());
-        std::swap(outer, spliced);
+    // A hole that touches only another hole is reached through it once that one is spliced in
+    // (a void pinched shut at a point the chisel then touched), so the holes are gone through
+    // again until none joins.
+    spliceDone.assign(holes.Size(), 0);
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t h = 0; h < holes.Size(); ++h) {
+            if (holeOwners[h] != owner || spliceDone[h]) continue;
+            hole.assign(holes[h].begin(), holes[h].end());
+            std::size_t at = 0;
+            std::size_t holeAt = 0;
+            if (!FindContact(outer, hole, at, holeAt)) continue;
+            spliced.clear();
+            spliced.insert(spliced.end(), outer.begin(), outer.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+            spliced.insert(spliced.end(), hole.begin() + static_cast<std::ptrdiff_t>(holeAt) + 1, hole.end());
+            spliced.insert(spliced.end(), hole.begin(), hole.begin() + static_cast<std::ptrdiff_t>(holeAt) + 1);
+            spliced.insert(spliced.end(), outer.begin() + static_cast<std::ptrdiff_t>(at) + 1, outer.end());
+            std::swap(outer, spliced);
+            spliceDone[h] = 1;
+            joined = true;
+        }
     }
 }
 
@@ -499,6 +536,22 @@ void PolygonDifference::Impl::MoveStrayLoops(PolygonList& result, std::size_t fr
 // fraction of a step away (a ring crossing itself by less than a step); the same crossing shows
 // where a vertex of the subject lies on the clip's edge and the rounded edge beside it passes
 // just outside. In all of these the clip reached the point, so it is a contact.
+// The library drops a point in line with its neighbours, also one the subject visits twice (a
+// void pinched shut where the boundary runs straight on): the boundary then passes through the
+// pinch instead of touching itself there. Such a point, left once on the ring and lying on
+// another of its edges, goes back into that edge, wherever the cut was.
+void PolygonDifference::Impl::AddPinchContacts() {
+    if (pinches.empty()) return;
+    const std::size_t n = outer.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!std::binary_search(pinches.begin(), pinches.end(), outer[i], PointLess)) continue;
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t k = Wrap(j + 1, n);
+            if (i != j && i != k && OnSegment(outer[j], outer[k], outer[i])) contacts.emplace_back(j, outer[i]);
+        }
+    }
+}
+
 void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, const IntPolygon& clip) {
     const std::size_t n = outer.size();
     made.assign(n, 0);
@@ -508,8 +561,9 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
         made[i] = 1;
         madeIndices.push_back(i);
     }
-    if (madeIndices.empty()) return;
     contacts.clear();
+    AddPinchContacts();
+    if (madeIndices.empty() && contacts.empty()) return;
     // Every contact lies on the clip's boundary or within a step of it, so only the vertices
     // in the clip's box (grown by a step) and the edges that meet that box can take part.
     const IntPoint lo = clipLo;
@@ -597,6 +651,10 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
         const std::size_t i = FindNear(q, r + 1 == outer.size());
         if (i != PointIndex::npos) {
             const Wide loop = DoubleArea(kept, i);
+            if (loop > 0 && total - loop <= 0 && kept[i] == q && RestHoldsPiece(r, i)) {
+                total -= PartWithVoids(r, i, result);
+                continue;
+            }
             if (loop > 0 && total - loop > 0) {
                 IntPolygon& piece = result.Add();
                 piece.assign(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.end());
@@ -616,6 +674,83 @@ void PolygonDifference::Impl::SplitAtContacts(PolygonList& result) {
     IntPolygon& rest = result.Add();
     std::swap(rest, kept);
     if (!NormalizeBoundary(rest, pinches, clipLo, clipHi)) result.RemoveLast();
+}
+
+// Whether the rest of the boundary, once the loop kept[i..] closing at outer[r] goes, still
+// holds a piece: its own signed area can hide one where a void is pinched shut at the same
+// point (a piece, a void and another piece meeting there). Split at each visit of that point,
+// some loop of the rest then runs counter-clockwise.
+bool PolygonDifference::Impl::RestHoldsPiece(std::size_t r, std::size_t i) const {
+    const IntPoint q = outer[r];
+    Wide loop = 0;
+    IntPoint from = q;
+    const auto holds = [&](const IntPoint& to) {
+        loop += static_cast<Wide>(from.X) * to.Y - static_cast<Wide>(to.X) * from.Y;
+        from = to;
+        if (to != q) return false;
+        const bool piece = loop > 0;
+        loop = 0;
+        return piece;
+    };
+    for (std::size_t t = r + 1; t < outer.size(); ++t) {
+        if (holds(outer[t])) return true;
+    }
+    for (std::size_t t = 0; t <= i; ++t) {
+        if (holds(kept[t])) return true;
+    }
+    return false;
+}
+
+// The loop kept[i..] goes out as a piece, with the voids pinched shut at the same point that
+// lie inside it (they are its voids, not the rest's); returns twice the area taken from the
+// boundary. The index of kept points is rebuilt where a void left them.
+Wide PolygonDifference::Impl::PartWithVoids(std::size_t r, std::size_t i, PolygonList& result) {
+    const IntPoint q = outer[r];
+    IntPolygon& piece = result.Add();
+    piece.assign(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.end());
+    kept.resize(i + 1);
+    Wide taken = DoubleArea(piece);
+    const auto inside = [&](std::span<const IntPoint> l) {
+        const auto off = std::find_if(l.begin(), l.end(), [&](const IntPoint& v) { return v != q; });
+        return off != l.end() && StrictlyInside(piece, *off);
+    };
+    const auto take = [&](IntPolygon& from, std::size_t a, std::size_t b) {
+        const std::span<const IntPoint> l(from.data() + a, b - a);
+        if (DoubleArea(IntPolygon(l.begin(), l.end())) >= 0 || !inside(l)) return false;
+        taken += DoubleArea(IntPolygon(l.begin(), l.end()));
+        piece.insert(piece.end(), l.begin(), l.end());
+        from.erase(from.begin() + static_cast<std::ptrdiff_t>(a), from.begin() + static_cast<std::ptrdiff_t>(b));
+        return true;
+    };
+    // In what is still to come: loops from one visit to the next; the last runs on to the end
+    // of the boundary, which closes at kept[0] when that is the point too.
+    for (std::size_t a = r; a < outer.size();) {
+        std::size_t b = a + 1;
+        while (b < outer.size() && outer[b] != q) ++b;
+        if (b == outer.size() && kept[0] != q) break;
+        if (!take(outer, a, b)) a = b;
+    }
+    // In what was kept before the loop.
+    bool changed = false;
+    for (std::size_t a = 0; a < kept.size();) {
+        while (a < kept.size() && kept[a] != q) ++a;
+        std::size_t b = a + 1;
+        while (b < kept.size() && kept[b] != q) ++b;
+        if (b >= kept.size()) break;
+        if (take(kept, a, b)) {
+            changed = true;
+        } else {
+            a = b;
+        }
+    }
+    if (changed) {
+        index.Reset(kept.size());
+        for (std::size_t t = 0; t < kept.size(); ++t) {
+            if (NearCut(kept[t])) index.Insert(kept[t], t);
+        }
+    }
+    if (!NormalizeBoundary(piece, pinches, clipLo, clipHi)) result.RemoveLast();
+    return taken;
 }
 
 PolygonDifference::PolygonDifference() : impl_(std::make_unique<Impl>()) {}

@@ -111,90 +111,88 @@ bool SameShape(const TurningRingInputs& a, const TurningRingInputs& b) {
            SameBits(a.radial, b.radial);
 }
 
-}  // namespace
+// The mesh left empty, and nothing known of what its arrays hold.
+void ClearTurningMesh(const MeshWriteView& mesh, TurningMeshScratch& scratch) {
+    mesh.Clear();
+    mesh.MarkChanged();
+    scratch.writtenOwner = nullptr;
+}
 
-void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s, TurningMeshScratch& scratch,
-                      const MeshWriteView& mesh) {
-    WW_ASSERT(mesh.positions && mesh.uv0 && mesh.uv1 && mesh.normals && mesh.triangles,
-              "BuildTurningMesh: the lathe mesh needs all five arrays");
-    if (!mesh.positions || !mesh.uv0 || !mesh.uv1 || !mesh.normals || !mesh.triangles) return;
-    // The arrays are resized, not cleared, when a mesh follows: clearing first would make the
-    // resize fill every entry with zeros before the loops below overwrite it.
-    const std::size_t n = e.size();
-    if (n < 2) {
-        mesh.Clear();
-        mesh.MarkChanged();
-        scratch.writtenOwner = nullptr;
-        return;
-    }
+bool SineTableFits(const TurningMeshSettings& s) {
     const int S = s.segments;
-    const bool tableFits = S > 0 && s.sinValues.size() == static_cast<std::size_t>(S) + 1 &&
-                           s.cosValues.size() == static_cast<std::size_t>(S) + 1;
-    WW_ASSERT(tableFits, "BuildTurningMesh: the sine table has " + std::to_string(s.sinValues.size()) +
-                             " entries, not segments + 1 = " + std::to_string(S + 1) +
-                             " (all lathe pieces must share one circumference segment count)");
-    if (!tableFits) {
-        mesh.Clear();
-        mesh.MarkChanged();
-        scratch.writtenOwner = nullptr;
-        return;
-    }
+    const bool fits = S > 0 && s.sinValues.size() == static_cast<std::size_t>(S) + 1 &&
+                      s.cosValues.size() == static_cast<std::size_t>(S) + 1;
+    WW_ASSERT(fits, "BuildTurningMesh: the sine table has " + std::to_string(s.sinValues.size()) +
+                        " entries, not segments + 1 = " + std::to_string(S + 1) +
+                        " (all lathe pieces must share one circumference segment count)");
+    return fits;
+}
 
-    std::vector<EdgeVertexProp>& rings = scratch.rings;
-    BuildTurningRings(e, rings);
-    ArcLengthU(e, scratch.u);
-    const float* sinK = s.sinValues.data();
-    const float* cosK = s.cosValues.data();
-    RingPatterns(S, sinK, cosK, scratch);
-    const std::size_t P = rings.size();
-    const std::size_t ringSize = static_cast<std::size_t>(S) + 1;
-    const std::size_t V = P * ringSize + 2 * static_cast<std::size_t>(S) + 4;
-    const std::size_t T = 6 * n * static_cast<std::size_t>(S);
-
-    // Every ring's inputs first, to compare them with the last rebuild's.
-    const float x0 = s.originX;
+// Every ring's inputs, first, to compare them with the last rebuild's.
+void RingInputs(std::span<const glm::vec2> e, const TurningMeshSettings& s, TurningMeshScratch& scratch) {
+    const std::vector<EdgeVertexProp>& rings = scratch.rings;
     std::vector<TurningRingInputs>& inputs = scratch.inputs;
-    inputs.resize(P);
-    for (std::size_t j = 0; j < P; ++j) {
+    inputs.resize(rings.size());
+    for (std::size_t j = 0; j < rings.size(); ++j) {
         const EdgeVertexProp& ring = rings[j];
         const auto at = static_cast<std::size_t>(ring.edgeIndex);
         const glm::vec2 p = e[at];
         // |(nx, ny sin, ny cos)| is |(nx, ny)| at every angle, so the ring is normalised once.
         const float length = glm::length(ring.baseNormal);
         const glm::vec2 unit = length > 0.00001f ? ring.baseNormal / length : glm::vec2(0.0f);
-        inputs[j] = {p.x - x0, p.y, unit.x, unit.y, p.y / s.height, scratch.u[at]};
+        inputs[j] = {p.x - s.originX, p.y, unit.x, unit.y, p.y / s.height, scratch.u[at]};
     }
+}
 
-    // What the arrays hold is known while their owner has counted no change since the last
-    // rebuild and the patterns are the same. A resize keeps what the arrays held, moved or not.
+// What the arrays hold is known while their owner has counted no change since the last rebuild
+// and the patterns are the same.
+bool ArraysKnown(const TurningMeshSettings& s, const TurningMeshScratch& scratch, const MeshWriteView& mesh) {
     const bool unchanged = mesh.HasOwner() && scratch.writtenOwner == mesh.owner && scratch.writtenVersion == mesh.Version();
-    const bool samePatterns = scratch.lastSegments == S && SameFloats(scratch.lastSin, s.sinValues) &&
-                              SameFloats(scratch.lastCos, s.cosValues);
-    const bool verticesKnown = unchanged && samePatterns;
-    const bool trianglesKnown = verticesKnown;
-    const std::size_t foundVertices = mesh.positions->size();
-    const std::size_t foundIndices = mesh.triangles->size();
-    const std::vector<TurningRingInputs>& lastInputs = scratch.lastInputs;
-    const std::size_t lastP = verticesKnown ? lastInputs.size() : 0;
+    return unchanged && scratch.lastSegments == s.segments && SameFloats(scratch.lastSin, s.sinValues) &&
+           SameFloats(scratch.lastCos, s.cosValues);
+}
 
-    // A ring's vertices are a function of its inputs and its index. A cut adds or removes rings
-    // in its stretch, so the rings after it come back the same but at another index: their
-    // positions, normals and second uv are moved there as they are (their u, and so their first
-    // uv, has changed with the length of the surface before them).
+// The shape of this rebuild against the last one's: which rings' vertices and triangles are
+// there already.
+struct TurningReuse {
+    std::size_t lastP = 0;    // the last rebuild's rings, 0 when nothing is known of the arrays
+    std::size_t moved = 0;    // rings at the end the same as the last rebuild's, moved to their new index
+    std::size_t inPlace = 0;  // rings before those whose index and inputs may be the last rebuild's
+    std::size_t sameHead = 0;  // rings from the first on whose triangles hold
+    std::size_t sameTail = 0;  // and from the last back
+};
+
+// A ring's vertices are a function of its inputs and its index. A cut adds or removes rings in
+// its stretch, so the rings after it come back the same but at another index: their positions,
+// normals and second uv are moved there as they are (their u, and so their first uv, has
+// changed with the length of the surface before them).
+std::size_t SameTailRings(const TurningMeshScratch& scratch, std::size_t lastP) {
+    const std::vector<TurningRingInputs>& inputs = scratch.inputs;
+    const std::vector<TurningRingInputs>& lastInputs = scratch.lastInputs;
+    const std::size_t P = inputs.size();
     std::size_t moved = 0;
     if (lastP > 0 && lastP != P) {
         while (moved < std::min(P, lastP) && SameShape(inputs[P - 1 - moved], lastInputs[lastP - 1 - moved])) ++moved;
     }
-    const std::size_t movedFrom = (lastP - moved) * ringSize;
-    const std::size_t movedTo = (P - moved) * ringSize;
+    return moved;
+}
+
+// Sizes the arrays for V vertices and T indices and moves the tail's rings to their new place,
+// while both places lie within the arrays: before they shrink, after they grow. A resize keeps
+// what the arrays held, moved or not; they are resized, not cleared, since clearing first would
+// make the resize fill every entry with zeros before the rings overwrite it.
+void ResizeMovingTail(const MeshWriteView& mesh, std::size_t V, std::size_t T, const TurningReuse& reuse,
+                      std::size_t P, std::size_t ringSize) {
+    const std::size_t foundVertices = mesh.positions->size();
     const auto moveTail = [&] {
-        if (moved == 0) return;
-        const std::size_t count = moved * ringSize;
-        std::memmove(mesh.positions->data() + movedTo, mesh.positions->data() + movedFrom, count * sizeof(glm::vec3));
-        std::memmove(mesh.normals->data() + movedTo, mesh.normals->data() + movedFrom, count * sizeof(glm::vec3));
-        std::memmove(mesh.uv1->data() + movedTo, mesh.uv1->data() + movedFrom, count * sizeof(glm::vec2));
+        if (reuse.moved == 0) return;
+        const std::size_t count = reuse.moved * ringSize;
+        const std::size_t from = (reuse.lastP - reuse.moved) * ringSize;
+        const std::size_t to = (P - reuse.moved) * ringSize;
+        std::memmove(mesh.positions->data() + to, mesh.positions->data() + from, count * sizeof(glm::vec3));
+        std::memmove(mesh.normals->data() + to, mesh.normals->data() + from, count * sizeof(glm::vec3));
+        std::memmove(mesh.uv1->data() + to, mesh.uv1->data() + from, count * sizeof(glm::vec2));
     };
-    // Moved while both places lie within the arrays: before they shrink, after they grow.
     if (V < foundVertices) moveTail();
     mesh.positions->resize(V);
     mesh.uv0->resize(V);
@@ -202,40 +200,50 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
     mesh.normals->resize(V);
     mesh.triangles->resize(T);
     if (V >= foundVertices) moveTail();
-    // Any other ring whose inputs are those of the last rebuild's ring of its index is in place.
-    const std::size_t inPlace = std::min(P - moved, lastP);
+}
 
-    // The side's triangles of a ring depend only on its index and the rings' sequence of skips:
-    // they still hold up to the first ring whose skip differs (a cut changes the rings of its
-    // stretch only) and, with as many rings and triangles as before, from the last ring whose
-    // skip differs on (the rings there keep their index and their triangles' place).
-    const std::vector<std::int32_t>& lastSkips = scratch.lastSkips;
-    std::size_t sameHead = 0;
-    std::size_t sameTail = 0;
-    if (trianglesKnown) {
+// The side's triangles of a ring depend only on its index and the rings' sequence of skips: they
+// still hold up to the first ring whose skip differs (a cut changes the rings of its stretch
+// only) and, with as many rings and triangles as before, from the last ring whose skip differs
+// on (the rings there keep their index and their triangles' place). Leaves this rebuild's skips
+// for the next.
+void SameSkipRuns(TurningMeshScratch& scratch, bool known, bool sameIndexCount, TurningReuse& reuse) {
+    const std::vector<EdgeVertexProp>& rings = scratch.rings;
+    std::vector<std::int32_t>& lastSkips = scratch.lastSkips;
+    const std::size_t P = rings.size();
+    if (known) {
         const std::size_t common = std::min(P, lastSkips.size());
-        while (sameHead < common && lastSkips[sameHead] == rings[sameHead].skip) ++sameHead;
-        if (lastSkips.size() == P && foundIndices == T) {
-            while (sameTail < P - sameHead && lastSkips[P - 1 - sameTail] == rings[P - 1 - sameTail].skip) ++sameTail;
+        std::size_t& head = reuse.sameHead;
+        std::size_t& tail = reuse.sameTail;
+        while (head < common && lastSkips[head] == rings[head].skip) ++head;
+        if (lastSkips.size() == P && sameIndexCount) {
+            while (tail < P - head && lastSkips[P - 1 - tail] == rings[P - 1 - tail].skip) ++tail;
         }
     }
-    scratch.lastSkips.resize(P);
-    for (std::size_t j = 0; j < P; ++j) scratch.lastSkips[j] = rings[j].skip;
+    lastSkips.resize(P);
+    for (std::size_t j = 0; j < P; ++j) lastSkips[j] = rings[j].skip;
+}
 
+// Side: one ring of S + 1 vertices per EdgeVertexProp, angle k at (x, r sin_k, r cos_k). The edge
+// holds radii already (measured from the axis), so r needs no shift by y0. Rewrites only what
+// differs from what the arrays hold; returns the first index after the side's triangles.
+std::uint32_t* WriteSides(const TurningMeshScratch& scratch, const TurningReuse& reuse, std::size_t ringSize,
+                          const MeshWriteView& mesh) {
+    const std::vector<EdgeVertexProp>& rings = scratch.rings;
+    const std::vector<TurningRingInputs>& inputs = scratch.inputs;
+    const std::vector<TurningRingInputs>& lastInputs = scratch.lastInputs;
+    const std::size_t P = rings.size();
     glm::vec3* pos = mesh.positions->data();
     glm::vec2* uv0 = mesh.uv0->data();
     glm::vec2* uv1 = mesh.uv1->data();
     glm::vec3* nrm = mesh.normals->data();
     std::uint32_t* tri = mesh.triangles->data();
     const auto stride = static_cast<std::uint32_t>(ringSize);
-
-    // Side: one ring of S + 1 vertices per EdgeVertexProp, angle k at (x, r sin_k, r cos_k).
-    // The edge holds radii already (measured from the axis), so r needs no shift by y0.
     std::uint32_t v = 0;
     for (std::size_t j = 0; j < P; ++j) {
         const TurningRingInputs& in = inputs[j];
-        const bool known = j < inPlace;
-        if (j < P - moved && (!known || !SameShape(in, lastInputs[j]))) {
+        const bool known = j < reuse.inPlace;
+        if (j < P - reuse.moved && (!known || !SameShape(in, lastInputs[j]))) {
             Blend(Floats(pos + v, ringSize), scratch.around, in.r, scratch.along, in.px);
             Blend(Floats(nrm + v, ringSize), scratch.around, in.ny, scratch.along, in.nx);
             Blend(Floats(uv1 + v, ringSize), scratch.uvRadial, in.radial, scratch.uvRadial, 0.0f);
@@ -248,48 +256,114 @@ void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s
             // the same pattern of offsets from its first vertex.
             const std::uint32_t* quad = scratch.quad.data();
             const std::size_t count = scratch.quad.size();
-            if (j >= sameHead && j < P - sameTail) {
+            if (j >= reuse.sameHead && j < P - reuse.sameTail) {
                 for (std::size_t i = 0; i < count; ++i) tri[i] = v + quad[i];
             }
             tri += count;
         }
         v += stride;
     }
-    std::swap(scratch.inputs, scratch.lastInputs);
+    return tri;
+}
 
-    // Caps: a centre on the axis and a copy of the first (last) ring's vertices, so that they
-    // carry their own flat normal and their own disc of texture space.
-    const auto cap = [&](std::uint32_t centre, float axialX, std::uint32_t ringStart, float normalX, float uCentre,
-                         bool reversed) {
-        pos[centre] = {axialX - x0, 0.0f, 0.0f};
-        uv0[centre] = {uCentre, 0.9f};
-        uv1[centre] = {0.0f, 0.0f};
-        nrm[centre] = {normalX, 0.0f, 0.0f};
-        for (int k = 0; k <= S; ++k) {
-            const std::uint32_t rim = centre + 1 + static_cast<std::uint32_t>(k);
-            pos[rim] = pos[ringStart + static_cast<std::uint32_t>(k)];
-            uv0[rim] = {uCentre + 0.09f * cosK[k], 0.9f + 0.09f * sinK[k]};
-            uv1[rim] = {0.0f, 0.0f};
-            nrm[rim] = {normalX, 0.0f, 0.0f};
-            if (k < S) {
-                tri[0] = centre;
-                tri[1] = reversed ? rim + 1 : rim;
-                tri[2] = reversed ? rim : rim + 1;
-                tri += 3;
-            }
+// One end's cap: a centre on the axis and a copy of the first (last) ring's vertices, so that
+// they carry their own flat normal and their own disc of texture space.
+struct TurningCap {
+    std::uint32_t centre = 0;
+    float axialX = 0.0f;
+    std::uint32_t ringStart = 0;
+    float normalX = 0.0f;
+    float uCentre = 0.0f;
+    bool reversed = false;
+};
+
+std::uint32_t* WriteCap(const TurningCap& cap, const TurningMeshSettings& s, const MeshWriteView& mesh,
+                        std::uint32_t* tri) {
+    glm::vec3* pos = mesh.positions->data();
+    glm::vec2* uv0 = mesh.uv0->data();
+    glm::vec2* uv1 = mesh.uv1->data();
+    glm::vec3* nrm = mesh.normals->data();
+    const float* sinK = s.sinValues.data();
+    const float* cosK = s.cosValues.data();
+    const int S = s.segments;
+    const std::uint32_t centre = cap.centre;
+    pos[centre] = {cap.axialX - s.originX, 0.0f, 0.0f};
+    uv0[centre] = {cap.uCentre, 0.9f};
+    uv1[centre] = {0.0f, 0.0f};
+    nrm[centre] = {cap.normalX, 0.0f, 0.0f};
+    for (int k = 0; k <= S; ++k) {
+        const std::uint32_t rim = centre + 1 + static_cast<std::uint32_t>(k);
+        pos[rim] = pos[cap.ringStart + static_cast<std::uint32_t>(k)];
+        uv0[rim] = {cap.uCentre + 0.09f * cosK[k], 0.9f + 0.09f * sinK[k]};
+        uv1[rim] = {0.0f, 0.0f};
+        nrm[rim] = {cap.normalX, 0.0f, 0.0f};
+        if (k < S) {
+            tri[0] = centre;
+            tri[1] = cap.reversed ? rim + 1 : rim;
+            tri[2] = cap.reversed ? rim : rim + 1;
+            tri += 3;
         }
-    };
-    const std::uint32_t c0 = v;
-    cap(c0, e[0].x, 0, -1.0f, 0.1f, false);
-    const std::uint32_t c1 = c0 + static_cast<std::uint32_t>(S) + 2;
-    cap(c1, e[n - 1].x, static_cast<std::uint32_t>((P - 1) * ringSize), 1.0f, 0.9f, true);
+    }
+    return tri;
+}
 
-    mesh.MarkChanged();
+// What the next rebuild compares with.
+void RememberWritten(const TurningMeshSettings& s, TurningMeshScratch& scratch, const MeshWriteView& mesh) {
+    std::swap(scratch.inputs, scratch.lastInputs);
     scratch.writtenOwner = mesh.owner;
     scratch.writtenVersion = mesh.Version();
-    scratch.lastSegments = S;
+    scratch.lastSegments = s.segments;
     scratch.lastSin.assign(s.sinValues.begin(), s.sinValues.end());
     scratch.lastCos.assign(s.cosValues.begin(), s.cosValues.end());
+}
+
+}  // namespace
+
+void BuildTurningMesh(std::span<const glm::vec2> e, const TurningMeshSettings& s, TurningMeshScratch& scratch,
+                      const MeshWriteView& mesh) {
+    WW_ASSERT(mesh.positions && mesh.uv0 && mesh.uv1 && mesh.normals && mesh.triangles,
+              "BuildTurningMesh: the lathe mesh needs all five arrays");
+    if (!mesh.positions || !mesh.uv0 || !mesh.uv1 || !mesh.normals || !mesh.triangles) return;
+    const std::size_t n = e.size();
+    if (n < 2 || !SineTableFits(s)) {
+        ClearTurningMesh(mesh, scratch);
+        return;
+    }
+
+    const int S = s.segments;
+    BuildTurningRings(e, scratch.rings);
+    ArcLengthU(e, scratch.u);
+    RingPatterns(S, s.sinValues.data(), s.cosValues.data(), scratch);
+    RingInputs(e, s, scratch);
+    const std::size_t P = scratch.rings.size();
+    const std::size_t ringSize = static_cast<std::size_t>(S) + 1;
+    const std::size_t V = P * ringSize + 2 * static_cast<std::size_t>(S) + 4;
+    const std::size_t T = 6 * n * static_cast<std::size_t>(S);
+
+    const bool known = ArraysKnown(s, scratch, mesh);
+    const bool sameIndexCount = mesh.triangles->size() == T;
+    TurningReuse reuse;
+    reuse.lastP = known ? scratch.lastInputs.size() : 0;
+    reuse.moved = SameTailRings(scratch, reuse.lastP);
+    ResizeMovingTail(mesh, V, T, reuse, P, ringSize);
+    // Any other ring whose inputs are those of the last rebuild's ring of its index is in place.
+    reuse.inPlace = std::min(P - reuse.moved, reuse.lastP);
+    SameSkipRuns(scratch, known, sameIndexCount, reuse);
+
+    std::uint32_t* tri = WriteSides(scratch, reuse, ringSize, mesh);
+    const auto sideVertices = static_cast<std::uint32_t>(P * ringSize);
+    tri = WriteCap({.centre = sideVertices, .axialX = e[0].x, .ringStart = 0, .normalX = -1.0f, .uCentre = 0.1f}, s,
+                   mesh, tri);
+    WriteCap({.centre = sideVertices + static_cast<std::uint32_t>(S) + 2,
+              .axialX = e[n - 1].x,
+              .ringStart = static_cast<std::uint32_t>((P - 1) * ringSize),
+              .normalX = 1.0f,
+              .uCentre = 0.9f,
+              .reversed = true},
+             s, mesh, tri);
+
+    mesh.MarkChanged();
+    RememberWritten(s, scratch, mesh);
 }
 
 void BuildSilhouetteMesh(std::span<const glm::vec2> q, glm::vec2 origin, const MeshWriteView& mesh) {

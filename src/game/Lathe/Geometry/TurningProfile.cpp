@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -56,7 +57,15 @@ void FillAxisNotches(IntPolygon& p, std::int64_t axisY, const IntPolygon& clip) 
     }
     const std::size_t m = p.size();
     if (m < 4) return;
+    // The first point back on the axis, in blocks looked at without a branch inside: on most
+    // profiles it is the last one.
+    constexpr std::size_t kBlock = 32;
     std::size_t corner = 1;
+    for (bool onAxis = false; !onAxis && corner < m;) {
+        const std::size_t until = std::min(m, corner + kBlock);
+        for (std::size_t i = corner; i < until; ++i) onAxis |= p[i].Y == axisY;
+        if (!onAxis) corner = until;
+    }
     while (corner < m && p[corner].Y != axisY) ++corner;
     if (corner + 1 >= m) return;
     if (StrictlyInside(clip, p[0]) || StrictlyInside(clip, p[corner])) {
@@ -78,7 +87,15 @@ void FillAxisNotches(IntPolygon& p, std::int64_t axisY, const IntPolygon& clip) 
         doubleArea += static_cast<__int128>(a.X) * b.Y - static_cast<__int128>(b.X) * a.Y;
     }
     doubleArea += static_cast<__int128>(p[0].X) * p[corner].Y - static_cast<__int128>(p[corner].X) * p[0].Y;
-    if (doubleArea < 0) p.resize(corner + 1);
+    if (doubleArea >= 0) return;
+    // A loop that meets the rest of the boundary at a point is no notch closed inside the piece:
+    // it is pieces touching there (or a void pinched onto the piece), for the contact rules.
+    IntPolygon loop(p.begin() + static_cast<std::ptrdiff_t>(corner) + 1, p.end());
+    std::sort(loop.begin(), loop.end(), PointLess);
+    for (std::size_t i = 1; i < corner; ++i) {
+        if (std::binary_search(loop.begin(), loop.end(), p[i], PointLess)) return;
+    }
+    p.resize(corner + 1);
 }
 
 
@@ -94,14 +111,16 @@ int FineShift(const IntPolygon& a, const IntPolygon& b, const IntPoint& c) {
         return v == std::numeric_limits<std::int64_t>::min() ? std::numeric_limits<std::int64_t>::max() : std::abs(v);
     };
     // The largest magnitude is that of the smallest or the largest coordinate.
-    std::int64_t lo = std::min(c.X, c.Y);
-    std::int64_t hi = std::max(c.X, c.Y);
+    IntPoint least = c;
+    IntPoint most = c;
     for (const IntPolygon* polygon : {&a, &b}) {
         for (const IntPoint& q : *polygon) {
-            lo = std::min({lo, q.X, q.Y});
-            hi = std::max({hi, q.X, q.Y});
+            least = {std::min(least.X, q.X), std::min(least.Y, q.Y)};
+            most = {std::max(most.X, q.X), std::max(most.Y, q.Y)};
         }
     }
+    const std::int64_t lo = std::min(least.X, least.Y);
+    const std::int64_t hi = std::max(most.X, most.Y);
     const std::int64_t m = std::max(size(lo), size(hi));
     int s = 0;
     while (s < 16 && m <= (MathExtension::MaxCoordinate >> (s + 1))) ++s;
@@ -111,6 +130,21 @@ int FineShift(const IntPolygon& a, const IntPolygon& b, const IntPoint& c) {
 void ScaleUp(const IntPolygon& from, int shift, IntPolygon& to) {
     to.resize(from.size());
     for (std::size_t i = 0; i < from.size(); ++i) to[i] = {from[i].X * (std::int64_t{1} << shift), from[i].Y * (std::int64_t{1} << shift)};
+}
+
+// How many points a and b have in common from their start, stepping by `step` (1: forward, -1:
+// back), up to `count`. Blocks first: a cut leaves most of the ring as it was.
+std::size_t CommonRun(const IntPoint* a, const IntPoint* b, std::size_t count, std::ptrdiff_t step) {
+    constexpr std::size_t kBlock = 32;
+    std::size_t k = 0;
+    while (k + kBlock <= count) {
+        const IntPoint* ra = step > 0 ? a + k : a - static_cast<std::ptrdiff_t>(k + kBlock - 1);
+        const IntPoint* rb = step > 0 ? b + k : b - static_cast<std::ptrdiff_t>(k + kBlock - 1);
+        if (std::memcmp(ra, rb, kBlock * sizeof(IntPoint)) != 0) break;
+        k += kBlock;
+    }
+    while (k < count && a[static_cast<std::ptrdiff_t>(k) * step] == b[static_cast<std::ptrdiff_t>(k) * step]) ++k;
+    return k;
 }
 
 std::int64_t RoundShift(std::int64_t v, int shift) {
@@ -246,13 +280,15 @@ bool TurningProfile::OverlapChisel(const BoundingBox& bound) const {
 bool TurningProfile::VertexClashes(std::size_t i) const {
     const std::size_t n = polygon_.size();
     for (const std::size_t edge : {(i + n - 1) % n, i}) {
+        const std::size_t next = edge + 1 < n ? edge + 1 : 0;
+        const std::size_t previous = edge > 0 ? edge - 1 : n - 1;
         const IntPoint& a = polygon_[edge];
-        const IntPoint& b = polygon_[(edge + 1) % n];
+        const IntPoint& b = polygon_[next];
         if (a == b) continue;
         for (const std::size_t j : nearEdges_) {
-            if (j == edge || j == (edge + 1) % n || (j + 1) % n == edge) continue;
+            if (j == edge || j == next || j == previous) continue;
             const IntPoint& c = polygon_[j];
-            const IntPoint& d = polygon_[(j + 1) % n];
+            const IntPoint& d = polygon_[j + 1 < n ? j + 1 : 0];
             if (c == d) continue;
             if (EdgesClash(a, b, c, d)) return true;
         }
@@ -276,7 +312,31 @@ void TurningProfile::CollectNearEdges() {
         }
     }
     const bool anyOld = !polygonPinches_.empty();
-    for (std::size_t j = 0; j < n; ++j) {
+    // Most of the ring lies wholly to one side of the box in x: blocks of edges whose ends all
+    // lie left of it, or all right of it, are passed over after a cheap look (the
+    // cut's box lies inside the box, so no point of such a block is in it either). Points where
+    // the profile touched itself can lie anywhere, so with any of them every point is looked at.
+    constexpr std::size_t kBlock = 32;
+    const IntPoint* ring = polygon_.data();
+    for (std::size_t from = 0; from < n; from += kBlock) {
+        const std::size_t until = std::min(n, from + kBlock);
+        if (!anyOld) {
+            // The block's edges run through its points and the next block's first one.
+            std::int64_t least = ring[until < n ? until : 0].X;
+            std::int64_t most = least;
+            for (std::size_t j = from; j < until; ++j) {
+                least = std::min(least, ring[j].X);
+                most = std::max(most, ring[j].X);
+            }
+            if (most < lo.X || least > hi.X) continue;
+        }
+        CollectNearEdgesIn(from, until, lo, hi, anyOld);
+    }
+}
+
+void TurningProfile::CollectNearEdgesIn(std::size_t from, std::size_t until, const IntPoint& lo, const IntPoint& hi, bool anyOld) {
+    const std::size_t n = polygon_.size();
+    for (std::size_t j = from; j < until; ++j) {
         const IntPoint& c = polygon_[j];
         const IntPoint& d = polygon_[j + 1 < n ? j + 1 : 0];
         if (std::max(c.X, d.X) >= lo.X && std::min(c.X, d.X) <= hi.X && std::max(c.Y, d.Y) >= lo.Y &&
@@ -309,6 +369,37 @@ bool TurningProfile::RoundingLeftDegenerate() const {
     return false;
 }
 
+// The commonest thing rounding does to the ring: a vertex the cut made lands on the step of its
+// neighbour. The two are one vertex (the first stays, as the tidying keeps it); where that
+// leaves nothing else in line, the ring needs no tidying of the whole. False where a repeat
+// wraps round the ring's start, which the whole tidying settles.
+bool TurningProfile::MergeRepeatedMoved() {
+    IntPolygon& p = polygon_;
+    const std::size_t n = p.size();
+    if (n < 5 || p[0] == p[n - 1] || moved_.empty()) return false;
+    // Before the first vertex the rounding moved, the ring is as it was.
+    const std::size_t from = moved_.front() > 0 ? moved_.front() - 1 : 0;
+    std::size_t w = from;
+    std::size_t next = 0;  // into moved_, ascending
+    std::size_t kept = 0;  // moved vertices still in the ring, renumbered
+    bool any = false;
+    for (std::size_t r = from; r < n; ++r) {
+        const bool moved = next < moved_.size() && moved_[next] == r;
+        if (moved) ++next;
+        if (w > 0 && p[w - 1] == p[r]) {
+            any = true;
+            // Its neighbour stands for it: still looked at as a vertex the rounding moved.
+            if (moved && (kept == 0 || moved_[kept - 1] != w - 1)) moved_[kept++] = w - 1;
+            continue;
+        }
+        if (moved) moved_[kept++] = w;
+        p[w++] = p[r];
+    }
+    p.resize(w);
+    moved_.resize(kept);
+    return any;
+}
+
 bool TurningProfile::RoundingClashes() const {
     return std::any_of(moved_.begin(), moved_.end(), [&](std::size_t i) { return VertexClashes(i); });
 }
@@ -330,7 +421,10 @@ void TurningProfile::PlaceClashingVertex(std::size_t i, int shift, const IntPoin
         if (!VertexClashes(i)) return;
     }
     // A sliver thinner than a step at the vertex: without it, the boundary runs straight past,
-    // which moves it by less than a step.
+    // which moves it by less than a step. Not the surface's first or last vertex, though: the
+    // keep rule reads the surface's ends there, and without it the surface would begin at
+    // the next vertex, maybe across x0.
+    if (i == 1 || i + 2 == p.size()) return;
     const IntPoint& before = p[(i + p.size() - 1) % p.size()];
     const IntPoint& after = p[(i + 1) % p.size()];
     const long double dx = static_cast<long double>(after.X - before.X);
@@ -350,7 +444,7 @@ void TurningProfile::PlaceClashingVertex(std::size_t i, int shift, const IntPoin
 // through that vertex, which moves no edge across another. A neck that this closes to a point
 // is finer than anything the mesh can show: the piece parts there, and the part that spans x0
 // stays, the rest falls.
-void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
+void TurningProfile::RoundBack(int shift, const IntPoint& centre, const IntPolygon& before) {
     IntPolygon& p = polygon_;
     pinches_.clear();
     moved_.clear();
@@ -371,14 +465,24 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
     }
     bool nearFresh = false;
     if (shift > 0) {
-        fineKept_.resize(p.size());
-        moved_.clear();
+        // Before the cut's first new vertex and after its last, the ring is the profile's as it
+        // stood (a local cut glues its stretch between the two): those vertices are copied from
+        // it whole, and only the stretch between is brought back vertex by vertex.
+        const std::size_t size = p.size();
+        const std::size_t m = fineSubject_.size();
+        const std::size_t head = CommonRun(p.data(), fineSubject_.data(), std::min(size, m), 1);
+        const std::size_t tail = CommonRun(p.data() + size - 1, fineSubject_.data() + m - 1, std::min(size, m) - head, -1);
+        fineKept_.swap(p);
+        p.resize(size);
+        std::copy(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(head), p.begin());
+        std::copy(before.end() - static_cast<std::ptrdiff_t>(tail), before.end(), p.end() - static_cast<std::ptrdiff_t>(tail));
         // A vertex on a whole step (all but those the cut made) is that step exactly.
-        for (std::size_t i = 0; i < p.size(); ++i) {
-            const IntPoint q = p[i];
-            fineKept_[i] = q;
-            if (((q.X | q.Y) & (unit - 1)) != 0) moved_.push_back(i);
-            p[i] = {q.X >> shift, q.Y >> shift};
+        // (Two loops: the first has no branch and no store that could alias what it reads.)
+        const IntPoint* fine = fineKept_.data();
+        IntPoint* whole = p.data();
+        for (std::size_t i = head; i < size - tail; ++i) whole[i] = {fine[i].X >> shift, fine[i].Y >> shift};
+        for (std::size_t i = head; i < size - tail; ++i) {
+            if (((fine[i].X | fine[i].Y) & (unit - 1)) != 0) moved_.push_back(i);
         }
         for (const std::size_t i : moved_) p[i] = roundPoint(fineKept_[i]);
         // An axis edge shorter than a step keeps one step (the piece still hangs on the axis
@@ -412,7 +516,7 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre) {
     // The piece came normalised on the fine grid, and rounding leaves every vertex it did not
     // move, and every line through three of them, as it was: only where it moved one can a
     // point now repeat its neighbour or lie in line with its neighbours.
-    if (!snapped && pinches_.empty() && !RoundingLeftDegenerate()) {
+    if (!snapped && pinches_.empty() && (!RoundingLeftDegenerate() || (MergeRepeatedMoved() && !RoundingLeftDegenerate()))) {
         hasPolygon_ = p.size() >= 3;
         return;
     }
@@ -458,6 +562,9 @@ void TurningProfile::FindPinches(bool nearFresh) {
             const std::size_t i = near_[k];
             const std::size_t j = near_[k + 1];
             if (polygon_[i] != polygon_[j]) continue;
+            // Two neighbours rounded onto one step are one vertex, not a pinch: the tidying
+            // merges them (and pinned, they would only cost it a second pass).
+            if (j == i + 1 || (i == 0 && j + 1 == n)) continue;
             if (pinches_.empty() || pinches_.back() != polygon_[i]) pinches_.push_back(polygon_[i]);
             if (i > 0 && j + 1 < n && j > i + 1 && polygon_[i - 1] == polygon_[j + 1]) {
                 polygon_.erase(polygon_.begin() + static_cast<std::ptrdiff_t>(j));
@@ -484,11 +591,18 @@ void TurningProfile::SnapRound(int shift, const RoundPoint& roundPoint) {
     // Only the cut's neighbourhood has vertices off the grid; elsewhere the ring is as it was.
     IntPoint lo{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
     IntPoint hi{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
+    // Round the edges at those vertices too: an edge the rounding moves may pass within a step
+    // of any vertex along it, whose square must then bend it.
     for (const std::size_t i : moved_) {
-        lo = {std::min(lo.X, fine[i].X - 2 * unit), std::min(lo.Y, fine[i].Y - 2 * unit)};
-        hi = {std::max(hi.X, fine[i].X + 2 * unit), std::max(hi.Y, fine[i].Y + 2 * unit)};
+        for (const IntPoint& q : {fine[(i + n - 1) % n], fine[i], fine[(i + 1) % n]}) {
+            lo = {std::min(lo.X, q.X - 2 * unit), std::min(lo.Y, q.Y - 2 * unit)};
+            hi = {std::max(hi.X, q.X + 2 * unit), std::max(hi.Y, q.Y + 2 * unit)};
+        }
     }
     const auto inBox = [&](const IntPoint& q) { return lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y; };
+    // Bent edges may now touch there: where pinches and necks are looked for, that box too.
+    cutLo_ = {std::min(cutLo_.X, (lo.X >> shift) - 1), std::min(cutLo_.Y, (lo.Y >> shift) - 1)};
+    cutHi_ = {std::max(cutHi_.X, (hi.X >> shift) + 1), std::max(cutHi_.Y, (hi.Y >> shift) + 1)};
     hot_.clear();
     for (const IntPoint& q : fine) {
         if (inBox(q)) hot_.push_back(snap(q));
@@ -538,6 +652,9 @@ void TurningProfile::KeepSpanningPart(const IntPoint& centre, int shift) {
         lo = {std::min(lo.X, Saturated(q.X, -2)), std::min(lo.Y, Saturated(q.Y, -2))};
         hi = {std::max(hi.X, Saturated(q.X, 2)), std::max(hi.Y, Saturated(q.Y, 2))};
     }
+    // And wherever the snap rounding bent edges (the cut's box is widened to hold them).
+    lo = {std::min(lo.X, cutLo_.X), std::min(lo.Y, cutLo_.Y)};
+    hi = {std::max(hi.X, cutHi_.X), std::max(hi.Y, cutHi_.Y)};
     for (bool split = true; split;) {
         split = false;
         near_.clear();
@@ -554,6 +671,12 @@ void TurningProfile::KeepSpanningPart(const IntPoint& centre, int shift) {
             const std::size_t i = near_[k];
             const std::size_t j = near_[k + 1];
             if (polygon_[i] != polygon_[j]) continue;
+            const Parted parted = PartAtVisitsFrom(k, centre);
+            if (parted == Parted::Emptied) return;
+            if (parted == Parted::Kept) {
+                split = true;
+                break;
+            }
             __int128 loop = 0;
             for (std::size_t t = i; t < j; ++t) {
                 loop += static_cast<__int128>(polygon_[t].X) * polygon_[t + 1].Y -
@@ -581,6 +704,72 @@ void TurningProfile::KeepSpanningPart(const IntPoint& centre, int shift) {
             split = true;
         }
     }
+}
+
+// near_[k] and the entries after it that hold the same point, where there are three or more.
+TurningProfile::Parted TurningProfile::PartAtVisitsFrom(std::size_t k, const IntPoint& centre) {
+    const IntPoint& q = polygon_[near_[k]];
+    std::size_t last = k;
+    while (last + 1 < near_.size() && polygon_[near_[last + 1]] == q) ++last;
+    if (last < k + 2) return Parted::No;
+    return PartAtPoint(std::span<const std::size_t>(near_.data() + k, last - k + 1), centre);
+}
+
+// Pieces meeting at one point that the ring visits three times or more (two pieces and a void
+// pinched shut there, say): the loops between the visits that run counter-clockwise are the
+// pieces, each clockwise one is a void and goes with the piece round it. Two pieces or more
+// part there, and the one that spans x0 stays (strictly before a tie; the one round the ring's
+// start when none does). With fewer than two pieces nothing parts.
+TurningProfile::Parted TurningProfile::PartAtPoint(std::span<const std::size_t> visits, const IntPoint& centre) {
+    const std::size_t n = polygon_.size();
+    const std::size_t count = visits.size();
+    std::vector<IntPolygon> loops(count);
+    std::vector<__int128> areas(count, 0);
+    for (std::size_t t = 0; t < count; ++t) {
+        const std::size_t from = visits[t];
+        const std::size_t until = t + 1 < count ? visits[t + 1] : visits[0] + n;
+        for (std::size_t u = from; u < until; ++u) loops[t].push_back(polygon_[u % n]);
+        const IntPolygon& l = loops[t];
+        for (std::size_t a = 0, b = l.size() - 1; a < l.size(); b = a++) {
+            areas[t] += static_cast<__int128>(l[b].X) * l[a].Y - static_cast<__int128>(l[a].X) * l[b].Y;
+        }
+    }
+    std::vector<std::size_t> pieces;
+    for (std::size_t t = 0; t < count; ++t) {
+        if (areas[t] > 0) pieces.push_back(t);
+    }
+    if (pieces.size() < 2) return Parted::No;
+    const IntPoint q = polygon_[visits[0]];
+    for (std::size_t t = 0; t < count; ++t) {
+        if (areas[t] >= 0) continue;
+        const auto off = std::find_if(loops[t].begin(), loops[t].end(), [&](const IntPoint& v) { return v != q; });
+        if (off == loops[t].end()) continue;
+        for (const std::size_t piece : pieces) {
+            if (StrictlyInside(loops[piece], *off)) {
+                loops[piece].insert(loops[piece].end(), loops[t].begin(), loops[t].end());
+                break;
+            }
+        }
+    }
+    // The last loop runs over the ring's end, round its start.
+    std::size_t chosen = areas[count - 1] > 0 ? count - 1 : count;
+    Spans chosenSpans = Spans::No;
+    for (const std::size_t piece : pieces) {
+        if (!NormalizeBoundary(loops[piece])) {
+            if (piece == chosen) chosen = count;
+            continue;
+        }
+        const Spans spans = SpansCentre(loops[piece], centre);
+        if (spans == Spans::No || chosenSpans == Spans::Strictly || spans == chosenSpans) continue;
+        chosen = piece;
+        chosenSpans = spans;
+    }
+    if (chosen == count) {
+        hasPolygon_ = false;
+        return Parted::Emptied;
+    }
+    polygon_.swap(loops[chosen]);
+    return Parted::Kept;
 }
 
 void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPosition) {
@@ -616,6 +805,7 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
         // still hangs on the axis; a one-step axis edge there keeps its form (a corner at each
         // end) instead of letting the whole piece fall. The edge runs on into the piece, to the
         // right of the point where the piece lies right of it, else to the left.
+        bool hanging = false;
         if (P.size() >= 3 && P[0].Y == c.Y && P.back().Y != c.Y) {
             if (P.back().X > P[0].X + unit) {
                 P.push_back({P[0].X + unit, c.Y});
@@ -624,6 +814,11 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
                 P[0] = {point.X - unit, c.Y};
                 P.push_back(point);
             }
+            // The new corner may fall in line with the edge beside it (where the cut took only a
+            // sliver along that edge): that vertex is then a plain point of a straight edge,
+            // tidied away once the piece is kept. Kept or not is decided on the piece as the cut
+            // left it: the tidied edge may reach back across x0 to where the surface ended before.
+            hanging = true;
         }
         // The last one that passes wins; one that spans x0 strictly wins over a tie. A ring freed
         // from the axis by a stroke along the whole length may span x0 all the same, but kept it
@@ -634,6 +829,7 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
         const bool pinchesPossible = !finePinches_.empty() || (P.size() >= 3 && (nearCut(P[1]) || nearCut(P[P.size() - 2])));
         const Spans spans = SpansCentre(P, c, pinchesPossible);
         if (spans == Spans::No) continue;
+        if (hanging && !NormalizeBoundary(P, finePinches_)) continue;
         if (spans == Spans::Strictly || !keptStrictly) {
             kept = i;
             keptStrictly = spans == Spans::Strictly;
@@ -641,7 +837,7 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
     }
     if (kept < result_.Size()) {
         result_.SwapWith(kept, polygon_);
-        RoundBack(shift, centre);
+        RoundBack(shift, centre, result_[kept]);
     }
     // The kept piece's own pinches, for the next cut: those just made, and the earlier ones it
     // still visits twice.
@@ -673,7 +869,21 @@ void TurningProfile::SetPolygon(const IntPolygon& polygon) {
     // at an axis corner, where the end face meets it: those two are looked up by x.
     const std::size_t count = polygon_.size();
     bool ordered = count >= 3;
-    for (std::size_t i = 1; ordered && i + 2 < count; ++i) ordered = polygon_[i].X < polygon_[i + 1].X;
+    // In blocks without a branch inside: the benchmark-sized surfaces are ordered all along.
+    constexpr std::size_t kBlock = 32;
+    const IntPoint* ring = polygon_.data();
+    for (std::size_t from = 1; ordered && from + 2 < count; from += kBlock) {
+        const std::size_t until = std::min(count - 2, from + kBlock);
+        std::int64_t previous = ring[from].X;
+        bool rising = true;
+#pragma GCC unroll 8
+        for (std::size_t i = from + 1; i <= until; ++i) {
+            const std::int64_t x = ring[i].X;
+            rising &= previous < x;
+            previous = x;
+        }
+        ordered = rising;
+    }
     if (ordered) {
         const auto surfaceBegin = polygon_.begin() + 1;
         const auto surfaceEnd = polygon_.end() - 1;

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ww {
@@ -90,15 +91,21 @@ public:
 
 private:
     void ExtractEdge();
-    void RoundBack(int shift, const IntPoint& centre);
+    // `before`: the profile as it stood before the cut, in whole steps.
+    void RoundBack(int shift, const IntPoint& centre, const IntPolygon& before);
     template <class RoundPoint>
     void SnapRound(int shift, const RoundPoint& roundPoint);
     [[nodiscard]] bool RoundingClashes() const;
     [[nodiscard]] bool VertexClashes(std::size_t i) const;
     void CollectNearEdges();
+    void CollectNearEdgesIn(std::size_t from, std::size_t until, const IntPoint& lo, const IntPoint& hi, bool anyOld);
     void PlaceClashingVertex(std::size_t i, int shift, const IntPoint& centre);
     [[nodiscard]] bool RoundingLeftDegenerate() const;
+    bool MergeRepeatedMoved();
     void KeepSpanningPart(const IntPoint& centre, int shift);
+    enum class Parted { No, Kept, Emptied };
+    Parted PartAtVisitsFrom(std::size_t k, const IntPoint& centre);
+    Parted PartAtPoint(std::span<const std::size_t> visits, const IntPoint& centre);
     void FindPinches(bool nearFresh);
     [[nodiscard]] bool WasPinch(const IntPoint& q) const;
 

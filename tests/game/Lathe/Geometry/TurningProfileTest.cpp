@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace ww {
@@ -419,6 +420,148 @@ TEST(TurningProfileContacts, NotchPinchedShutStaysCut) {
     const double notch = 1200.0 * 2096.0 / 2.0;
     EXPECT_NEAR(static_cast<double>(DoubleArea(*profile.Polygon())) / 2.0, blank - notch, 1.0);
     EXPECT_EQ(std::count(profile.Polygon()->begin(), profile.Polygon()->end(), IntPoint{0, -4096}), 2);
+}
+
+TEST(TurningProfileContacts, VoidPinchedWhereTheBoundaryRunsStraightKeepsItsPinch) {
+    // A void pinched shut at (1028, -1), where the boundary runs straight on along y = -1: the
+    // library drops that point as in line with its neighbours, and the boundary would then pass
+    // through the pinch (an edge crossing the void's). A cut that leaves the profile as it was
+    // (a clip beyond the axis; one grazing the axis edge) must give back the same ring.
+    const IntPolygon pinched{{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, -10}, {1799, -8}, {1074, -24},
+                             {1028, -1}, {319, -985}, {361, -1}, {1028, -1}, {1131, -1}, {1029, 0}};
+    for (const bool local : {true, false}) {
+        for (const IntPolygon& clip : {IntPolygon{{-2047, 1}, {1029, 1}, {-1609, 855}}, IntPolygon{{-1800, 0}, {-1500, 0}, {-1700, 80}}}) {
+            SCOPED_TRACE(local ? "local" : "whole");
+            TurningProfile profile;
+            profile.SetLocalCutsEnabled(local);
+            profile.SetPolygon(pinched);
+            profile.Clip(clip, {0.0f, 0.0f});
+            ASSERT_NE(profile.Polygon(), nullptr);
+            EXPECT_EQ(*profile.Polygon(), pinched);
+        }
+    }
+}
+
+TEST(TurningProfileContacts, OneStepAxisEdgeInLineWithTheSurfaceIsTidiedOnlyOnceKept) {
+    // The sweep takes a sliver along the edge into the right axis corner and leaves the piece
+    // hanging on the axis at its left corner; the one-step axis edge put back there brings the
+    // corner onto the line of that edge again. Whether the piece stays is read before that line
+    // is tidied (tidied, the surface would end where it ended before the cut); kept, the
+    // sweep's vertex on the line is a plain point of the edge and goes.
+    struct Case {
+        const char* name;
+        IntPolygon subject;
+        IntPolygon sweep;
+        IntPoint centre;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"kept: the surface still spans x0", {{-106, 0}, {-247, -328}, {247, -162}, {-105, 0}},
+         {{-106, 0}, {71, -81}, {90, -63}}, {0, 0}, true},
+        {"falls: the surface the cut left ends short of x0", {{3584, -3072}, {3584, -7168}, {6300, -7168}, {3585, -3072}},
+         {{3584, -3072}, {6301, -7168}, {6313, -7176}}, {5632, -3072}, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool local : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (local ? ", local" : ", whole"));
+            TurningProfile profile;
+            profile.SetLocalCutsEnabled(local);
+            profile.SetPolygon(c.subject);
+            profile.Clip(c.sweep, MathExtension::ToVector2(c.centre));
+            ASSERT_EQ(profile.Polygon() != nullptr, c.kept);
+            if (c.kept) {
+                EXPECT_EQ(*profile.Polygon(), c.subject);
+            }
+        }
+    }
+}
+
+TEST(TurningProfileContacts, SweepTouchingAPinchedVoidIsReachedThroughIt) {
+    // A void pinched shut on the boundary at (-1070, -2792); the sweep, inside the wood, touches
+    // only the void, at its corner (-1017, -2840). Through the void it reaches the outside, so
+    // it is cut like any notch reached from outside (it used to be dropped as a void inside).
+    const IntPolygon subject{{-2048, 0},    {-1070, -2792}, {-1070, -2791}, {-1017, -2840},
+                             {-1070, -2792}, {-2047, -4096}, {2048, -4096},  {2048, 0}};
+    const IntPolygon sweep{{-1157, -3079}, {-871, -3814}, {-1017, -2840}};
+    const double sweepArea = static_cast<double>(DoubleArea(sweep)) / 2.0;
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local" : "whole");
+        TurningProfile profile;
+        profile.SetLocalCutsEnabled(local);
+        profile.SetPolygon(subject);
+        profile.Clip(sweep, {0.0f, 0.0f});
+        ASSERT_NE(profile.Polygon(), nullptr);
+        EXPECT_EQ(static_cast<double>(DoubleArea(*profile.Polygon())) / 2.0,
+                  static_cast<double>(DoubleArea(subject)) / 2.0 - sweepArea);
+        EXPECT_EQ(NotSimple(*profile.Polygon(), {-3000, -5000}, {3000, 100}), "");
+    }
+}
+
+TEST(TurningProfileContacts, PiecesAndAVoidMeetingAtOnePointPartThere) {
+    // A void is pinched shut at (-2048, -1) on the left end face; the sweep, from beyond the
+    // axis down to that point, cuts the corner off. Three loops then meet there: the piece, the
+    // void inside it and a sliver of the corner. The piece keeps its void, the sliver goes, and
+    // the sweep is cut (it used to be filled back as a notch closed by the axis).
+    const IntPolygon subject{{-2048, 0},     {-2048, -1},    {-1572, -1372}, {-1606, -1431},
+                             {-2048, -1},    {-2048, -4096}, {2048, -4096},  {2048, 0}};
+    const double exact = 16716947.8;  // the exact difference, the void still cut
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local" : "whole");
+        TurningProfile profile;
+        profile.SetLocalCutsEnabled(local);
+        profile.SetPolygon(subject);
+        profile.Clip({{-2048, -1}, {-874, -305}, {-2006, 31}}, {0.0f, 0.0f});
+        ASSERT_NE(profile.Polygon(), nullptr);
+        const IntPolygon& p = *profile.Polygon();
+        EXPECT_NEAR(static_cast<double>(DoubleArea(p)) / 2.0, exact, 200.0);
+        EXPECT_EQ(std::count(p.begin(), p.end(), IntPoint{-2048, -1}), 2);
+        EXPECT_EQ(NotSimple(p, {-3000, -5000}, {3000, 100}), "");
+    }
+}
+
+TEST(TurningProfileContacts, SliverAlongTheAxisKeepsTheSurfaceEndsWhereTheyWere) {
+    // Sweeps that take a sliver under a step thick along the axis from an end face: the exact
+    // cut leaves a lip above the slot, whose end-face stub is a fraction of a step. Rounded,
+    // the slot closes; the stub's vertex is where the keep rule reads the surface's end, so it
+    // is not dropped as a sliver (the surface then began at the slot's far end, across x0, and
+    // the next cut emptied the lathe).
+    const IntPolygon blank{{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, 0}};
+    const IntPolygon sweeps[] = {
+        {{-2465, 0}, {-1539, -1}, {1011, -1}},
+        {{-2047, -1}, {2023, -1}, {2052, 0}},
+        {{-957, -1}, {2047, -1}, {2083, 0}},
+    };
+    for (const IntPolygon& sweep : sweeps) {
+        for (const bool local : {true, false}) {
+            SCOPED_TRACE(std::to_string(sweep[0].X) + (local ? ", local" : ", whole"));
+            TurningProfile profile;
+            profile.SetLocalCutsEnabled(local);
+            profile.SetPolygon(blank);
+            profile.Clip(sweep, {0.0f, 0.0f});
+            ASSERT_NE(profile.Polygon(), nullptr);
+            const IntPolygon& p = *profile.Polygon();
+            EXPECT_LT(p[1].X, 0);
+            EXPECT_GT(p[p.size() - 2].X, 0);
+            EXPECT_EQ(NotSimple(p, {-3000, -5000}, {3000, 100}), "");
+        }
+    }
+}
+
+TEST(TurningProfileContacts, SnapRoundingBendsAnEdgeThroughEveryVertexItPassesWithinAStep) {
+    // The sweep's long edge, from a crossing rounded onto the corner (-2034, -4025) up to its
+    // own corner (-1290, -3108), passes within a step of the short edge (-2004, -3988) to
+    // (-2000, -3992), a long way from the vertex that moved: rounded straight it crosses that
+    // edge, so it is bent through the vertex there.
+    const IntPolygon subject{{-1630, 0}, {-2034, -4025}, {-2004, -3988}, {-2000, -3992}, {2048, -1}, {2048, 0}};
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "local" : "whole");
+        TurningProfile profile;
+        profile.SetLocalCutsEnabled(local);
+        profile.SetPolygon(subject);
+        profile.Clip({{-2035, -4026}, {-1290, -3108}, {-1367, -3098}}, {0.0f, 0.0f});
+        ASSERT_NE(profile.Polygon(), nullptr);
+        EXPECT_EQ(NotSimple(*profile.Polygon(), {-3000, -5000}, {3000, 100}), "");
+    }
 }
 
 }  // namespace
