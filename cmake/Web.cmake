@@ -31,6 +31,14 @@ ww_web_library(glm::glm INCLUDES .)
 ww_web_library(nlohmann_json::nlohmann_json INCLUDES .)
 ww_web_library(CLI11::CLI11 INCLUDES .)
 
+# The threaded variant, for pages that are cross-origin isolated: every object of the program and
+# of its libraries (scripts/web-deps.sh --threads) is built with atomics and shared memory.
+option(WW_WEB_THREADS "Build the threaded browser program (woodwright-threads.*)" OFF)
+if(WW_WEB_THREADS)
+  add_compile_options(-pthread)
+  add_link_options(-pthread)
+endif()
+
 # libc++ 13 lacks std::bit_cast and names the coroutine types std::experimental: the compat
 # header fills both in, in every file.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/src/engine/core/Compat.h>"

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Makes the libraries the browser build links, built for WebAssembly, and prints the folder that
 # holds them (a prefix with include/ and lib/) on its last line.
+#   scripts/web-deps.sh            the single-threaded variant (any page)
+#   scripts/web-deps.sh --threads  built with -pthread, for the threaded program that a
+#                                  cross-origin-isolated page loads (wasm threads need every
+#                                  object built with atomics and shared memory)
 #
 # Emscripten's own SDL2 port downloads its source at build time, which a machine without that
 # network cannot do; so the sources come from Debian's source packages of the very versions the
@@ -8,12 +12,19 @@
 # stay as they are) and built with emcmake. The result is cached outside the clone, keyed by
 # the versions, the compiler and this script, so that a fresh clone on the same machine finds it:
 #   ${WW_WEB_CACHE:-${XDG_CACHE_HOME:-~/.cache}/woodwright-web}/<key>/
+# (the key takes the variant in too: the two live side by side).
 # The header-only libraries (GLM, nlohmann-json, stb, CLI11) are copied from Debian's -dev
 # packages. Also made there: a writable copy of emscripten's prebuilt system libraries
 # (Debian ships them frozen) and the emscripten configuration that points at it (em-config).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+variant=single
+case "${1:-}" in
+  "") ;;
+  --threads) variant=threads ;;
+  *) echo "usage: $0 [--threads]" >&2; exit 2 ;;
+esac
 
 # Debian's source packages of the libraries.
 SOURCES=(libsdl2 libsdl2-mixer bullet libpolyclipping)
@@ -47,7 +58,7 @@ done
 versions=""
 for p in "${SOURCES[@]}"; do versions+="$p=$(version_of "${DEV[$p]}") "; done
 emver=$(dpkg-query -W -f='${Version}' emscripten)
-key=$( { echo "$versions emscripten=$emver"; cat "$0"; } | sha256sum | cut -c1-16)
+key=$( { echo "$versions emscripten=$emver variant=$variant"; cat "$0"; } | sha256sum | cut -c1-16)
 cache_root=${WW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/woodwright-web}
 prefix=$cache_root/$key
 if [ -f "$prefix/.complete" ]; then
@@ -55,7 +66,7 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-echo "Building the web libraries once into $prefix ($versions, emscripten $emver)" >&2
+echo "Building the web libraries ($variant) once into $prefix ($versions, emscripten $emver)" >&2
 started=$(date +%s)
 work=$cache_root/work-$key
 rm -rf "$work" "$prefix"
@@ -100,6 +111,11 @@ dir_of() { find "$src" -maxdepth 1 -mindepth 1 -type d \( -name "$1-[0-9]*" -o -
 
 jobs=$(nproc)
 flags="-O2"
+sdl_threads=OFF
+if [ "$variant" = threads ]; then
+  flags="-O2 -pthread"
+  sdl_threads=ON
+fi
 build() {  # build <source dir> <build name> <cmake args...>
   local s=$1 b=$work/build-$2
   shift 2
@@ -109,7 +125,7 @@ build() {  # build <source dir> <build name> <cmake args...>
   cmake --install "$b" >&2
 }
 
-build "$(dir_of libsdl2)" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+build "$(dir_of libsdl2)" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=$sdl_threads
 # SDL2_mixer: the game synthesises its clips as PCM, so no decoder is needed.
 build "$(dir_of libsdl2-mixer)" mixer -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF \
   -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
@@ -129,7 +145,7 @@ emar rcs "$prefix/lib/libpolyclipping.a" "$work/clipper.o"
 cp -r /usr/include/glm /usr/include/nlohmann /usr/include/CLI "$prefix/include/"
 cp -r /usr/include/stb "$prefix/include/"
 
-echo "$versions emscripten=$emver" > "$prefix/.complete"
+echo "$versions emscripten=$emver variant=$variant" > "$prefix/.complete"
 rm -rf "$work"
-echo "Web libraries built in $(($(date +%s) - started)) s" >&2
+echo "Web libraries ($variant) built in $(($(date +%s) - started)) s" >&2
 echo "$prefix"

@@ -1,7 +1,9 @@
 // The page around the game's WebAssembly program: it hands the URL's parameters to the game as
 // its options, keeps the data directory in IndexedDB, lets one tab play at a time, installs the
 // service worker that makes the game start offline, and offers the automation console to the
-// page's own scripts as window.woodwright.command(line).
+// page's own scripts as window.woodwright.command(line). A cross-origin-isolated page (served
+// with COOP same-origin and COEP require-corp) loads the threaded program; any other page the
+// single-threaded one, which plays the same.
 'use strict';
 
 (function () {
@@ -10,6 +12,9 @@
   const canvas = document.getElementById('canvas');
   const message = document.getElementById('message');
   const started = performance.now();
+  // Threads need memory shared with workers, which a browser gives only to an isolated page.
+  const threaded = self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
+  const program = threaded ? 'woodwright-threads' : 'woodwright';
 
   function show(text) {
     message.textContent = text;
@@ -83,7 +88,9 @@
   };
 
   // Every change of a file under the data directory asks for a sync: a finished write (the
-  // store's rename into place, or the close of a file written in place), a removal.
+  // store's rename into place, or the close of a file written in place), a removal. In the
+  // threaded program too these run here, on the page's thread: a thread's file calls are carried
+  // out on it, so the syncs are always begun from here and IndexedDB is only used from here.
   function watchDataDirectory() {
     const FS = Module.FS;
     const under = (path) => typeof path === 'string' && (path === DATA_DIR || path.startsWith(DATA_DIR + '/'));
@@ -137,6 +144,12 @@
       });
     },
     durable: () => persist.durable(),
+    // Which program runs, and whether its store writes are done on the writer's own thread.
+    threads() {
+      const answer = { program, crossOriginIsolated: self.crossOriginIsolated === true, threads: false, storeWritesOnThread: 0 };
+      if (self.Module && Module.woodwrightReady) Object.assign(answer, JSON.parse(Module.ccall('woodwright_threads', 'string', [], [])));
+      return answer;
+    },
     timings,
     log: logLines,
     get ready() { return !!(self.Module && Module.woodwrightReady); },
@@ -211,7 +224,7 @@
     });
     resumeSoundOnTouch();
     const script = document.createElement('script');
-    script.src = 'woodwright.js';
+    script.src = program + '.js';
     script.onerror = () => show('The game could not be loaded. Check the connection and reload.');
     document.body.appendChild(script);
   }

@@ -4,9 +4,12 @@
 //     device pixels (540x960 x2);
 //   - time from the navigation to the first picture and to the playable board, from a warm cache
 //     (the second visit: the service worker's copy);
-//   - the gzipped download of build/web/.
-// Each figure is the min / median / max of three rounds. Run after scripts/web-build.sh:
-//   node --experimental-websocket bench/web/web_bench.mjs [--rounds N] [--json]
+//   - the gzipped download a page fetches (the page's files and one of the two programs);
+// all of it for the threaded program (a cross-origin-isolated page) and for the single-threaded
+// one (the same build served without the isolation headers), side by side, with the ratio of
+// their frame times. Each figure is the min / median / max of three rounds. Run after
+// scripts/web-build.sh:
+//   node --experimental-websocket bench/web/web_bench.mjs [--rounds N] [--json] [--only threads|single]
 // Targets: frame time at most 1.5x the desktop build's at the same size (bench_render_merge_frame
 // for the desktop's), first picture at most 1 s, playable at most 2 s, download at most 3 MB.
 import { readdirSync, readFileSync } from 'node:fs';
@@ -58,60 +61,86 @@ async function latheFps(page, game) {
   return measuring;
 }
 
-const downloadBytes = readdirSync(webDir).reduce((sum, f) => sum + gzipSync(readFileSync(join(webDir, f)), { level: 9 }).length, 0);
+// What a page downloads: everything but the other program's files.
+const programFiles = { threads: /^woodwright-threads\./, single: /^woodwright\.(js|wasm)$/ };
+function downloadBytes(variant) {
+  const other = programFiles[variant === 'threads' ? 'single' : 'threads'];
+  return readdirSync(webDir).filter((f) => !other.test(f))
+    .reduce((sum, f) => sum + gzipSync(readFileSync(join(webDir, f)), { level: 9 }).length, 0);
+}
 
-const server = await serve(webDir);
-const browser = await launchChromium();
-const results = { downloadGzipBytes: downloadBytes, sizes: {} };
-try {
-  const page = await browser.newPage();
-  const game = new Game(page);
-  await page.emulatePhone(360, 640, 2);
-  // The first visit installs the service worker and plays the tutorial's drop; the measured
-  // visits start from a warm cache.
-  await page.navigate(server.url + '?seed=1');
-  await game.ready();
-  await game.board();
-  await until('the service worker', () => page.eval('navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)'));
-
-  const picture = [], playable = [];
-  for (let r = 0; r < rounds; r++) {
+async function measure(variant) {
+  const server = await serve(webDir, { isolated: variant === 'threads' });
+  const browser = await launchChromium();
+  const results = { downloadGzipBytes: downloadBytes(variant), sizes: {} };
+  try {
+    const page = await browser.newPage();
+    const game = new Game(page);
+    await page.emulatePhone(360, 640, 2);
+    // The first visit installs the service worker and plays the tutorial's drop; the measured
+    // visits start from a warm cache.
     await page.navigate(server.url + '?seed=1');
     await game.ready();
-    const t = await until('the start-up figures', () => page.eval('window.woodwright.timings.playable !== null ? window.woodwright.timings : null'));
-    picture.push(t.picture);
-    playable.push(t.playable);
-  }
-  results.firstPictureMs = spread(picture);
-  results.playableMs = spread(playable);
+    await game.board();
+    await until('the service worker', () => page.eval('navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)'));
+    results.program = (await page.eval('window.woodwright.threads()')).program;
 
-  for (const [name, w, h, scale] of [['360x640x2', 360, 640, 2], ['1080x1920', 540, 960, 2]]) {
-    await page.emulatePhone(w, h, scale);
-    const drop = [], lathe = [];
+    const picture = [], playable = [];
     for (let r = 0; r < rounds; r++) {
-      await page.navigate(server.url + '?scene=merge&seed=' + (r + 2));
+      await page.navigate(server.url + '?seed=1');
       await game.ready();
-      drop.push(await dropFps(page, game));
-      await page.navigate(server.url + '?scene=lathe&seed=' + (r + 2));
-      await game.ready();
-      lathe.push(await latheFps(page, game));
+      const t = await until('the start-up figures', () => page.eval('window.woodwright.timings.playable !== null ? window.woodwright.timings : null'));
+      picture.push(t.picture);
+      playable.push(t.playable);
     }
-    results.sizes[name] = { dropFps: spread(drop), latheFps: spread(lathe) };
+    results.firstPictureMs = spread(picture);
+    results.playableMs = spread(playable);
+
+    for (const [name, w, h, scale] of [['360x640x2', 360, 640, 2], ['1080x1920', 540, 960, 2]]) {
+      await page.emulatePhone(w, h, scale);
+      const drop = [], lathe = [];
+      for (let r = 0; r < rounds; r++) {
+        await page.navigate(server.url + '?scene=merge&seed=' + (r + 2));
+        await game.ready();
+        drop.push(await dropFps(page, game));
+        await page.navigate(server.url + '?scene=lathe&seed=' + (r + 2));
+        await game.ready();
+        lathe.push(await latheFps(page, game));
+      }
+      results.sizes[name] = { dropFps: spread(drop), latheFps: spread(lathe) };
+    }
+  } finally {
+    await browser.close();
+    await server.stop();
   }
-} finally {
-  await browser.close();
-  await server.stop();
+  return results;
+}
+
+const only = args.includes('--only') ? args[args.indexOf('--only') + 1] : null;
+const all = {};
+for (const variant of ['threads', 'single']) {
+  if (!only || only === variant) all[variant] = await measure(variant);
 }
 
 if (asJson) {
-  console.log(JSON.stringify(results));
+  console.log(JSON.stringify(all));
 } else {
   const f = (s, digits = 1) => `${s.min.toFixed(digits)} / ${s.median.toFixed(digits)} / ${s.max.toFixed(digits)}`;
-  console.log(`download (gzip -9, every file of build/web): ${(results.downloadGzipBytes / 1e6).toFixed(2)} MB (target <= 3 MB)`);
-  console.log(`first picture, warm cache (min / median / max): ${f(results.firstPictureMs, 0)} ms (target <= 1000)`);
-  console.log(`playable board, warm cache: ${f(results.playableMs, 0)} ms (target <= 2000)`);
-  for (const [name, s] of Object.entries(results.sizes)) {
-    console.log(`${name}: merge board during a drop ${f(s.dropFps)} fps (${(1000 / s.dropFps.median).toFixed(1)} ms a frame); ` +
-      `lathe turning ${f(s.latheFps)} fps (${(1000 / s.latheFps.median).toFixed(1)} ms a frame)`);
+  for (const [variant, results] of Object.entries(all)) {
+    console.log(`== ${variant} (${results.program}.wasm)`);
+    console.log(`download (gzip -9, the page and this program): ${(results.downloadGzipBytes / 1e6).toFixed(2)} MB (target <= 3 MB)`);
+    console.log(`first picture, warm cache (min / median / max): ${f(results.firstPictureMs, 0)} ms (target <= 1000)`);
+    console.log(`playable board, warm cache: ${f(results.playableMs, 0)} ms (target <= 2000)`);
+    for (const [name, s] of Object.entries(results.sizes)) {
+      console.log(`${name}: merge board during a drop ${f(s.dropFps)} fps (${(1000 / s.dropFps.median).toFixed(1)} ms a frame); ` +
+        `lathe turning ${f(s.latheFps)} fps (${(1000 / s.latheFps.median).toFixed(1)} ms a frame)`);
+    }
+  }
+  if (all.threads && all.single) {
+    for (const name of Object.keys(all.threads.sizes)) {
+      const t = all.threads.sizes[name], u = all.single.sizes[name];
+      console.log(`${name}: threaded / single-threaded frame time, drop ${(u.dropFps.median / t.dropFps.median).toFixed(2)}x, ` +
+        `lathe ${(u.latheFps.median / t.latheFps.median).toFixed(2)}x`);
+    }
   }
 }

@@ -1,7 +1,8 @@
 // The browser build as a phone plays it: served on 127.0.0.1, in headless chromium at 360x640
 // CSS pixels and density 2, driven by real touch events. A first start's tutorial by touch, its
-// gold after a reload, reloads at random moments mid-play, a second tab, an offline start, the
-// lathe and a landscape page. Screenshots land in WW_WEB_SHOTS (build/test/web-shots).
+// gold after a reload, the threaded program where the page is cross-origin isolated and the
+// single-threaded one where it is not, reloads at random moments mid-play, a second tab, an
+// offline start, the lathe and a landscape page. Screenshots land in WW_WEB_SHOTS (build/test/web-shots).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -136,6 +137,45 @@ function economyFault(text) {
   if (unlocked !== highest) return `unlocked tier ${unlocked}, highest tool ${highest}`;
   return '';
 }
+
+// A page served with the isolation headers runs the threaded program, whose store writes are
+// done on the writer's own thread; one served without them the single-threaded program. Each
+// plays a drop and finds its gold after a reload. Each on a server of its own: a new origin,
+// with its own progress.
+const kPrograms = [
+  { isolated: true, program: 'woodwright-threads', threads: true },
+  { isolated: false, program: 'woodwright', threads: false },
+];
+test('the page runs the threaded program only where it is cross-origin isolated, and both keep a drop\'s gold', async () => {
+  for (const want of kPrograms) {
+    const own = await serve(webDir, { isolated: want.isolated });
+    try {
+      const at = (query) => page.navigate(own.url + query).then(() => game.ready());
+      await at('?scene=demo');
+      await page.eval(`(() => { Module.FS.writeFile('/persist/save.json', ${JSON.stringify(kSeedSave)}); return window.woodwright.durable(); })()`);
+      await at('?scene=merge&seed=11');
+      const before = await game.board();
+      await game.tap('DropButton');
+      await until('the drop', async () => (await game.state()).dropState !== 'GRID', { timeoutMs: 10000 });
+      const after = await game.board(60000);
+      assert.ok(after.gold > before.gold, `${want.program}: the drop paid (${before.gold} -> ${after.gold})`);
+      await sleep(1500);
+      const played = await game.state();
+      assert.equal(await page.eval('window.woodwright.durable()'), true);
+      const running = await page.eval('window.woodwright.threads()');
+      assert.equal(running.crossOriginIsolated, want.isolated, JSON.stringify(running));
+      assert.equal(running.program, want.program, JSON.stringify(running));
+      assert.equal(running.threads, want.threads, 'the program itself says whether it has threads');
+      if (want.threads) assert.ok(running.storeWritesOnThread > 0, 'the store writes on its thread: ' + JSON.stringify(running));
+      else assert.equal(running.storeWritesOnThread, 0, JSON.stringify(running));
+      await page.reload();
+      await game.ready();
+      assert.equal((await game.board()).gold, played.gold, `${want.program}: the drop's gold after a reload`);
+    } finally {
+      await own.stop();
+    }
+  }
+});
 
 function randomPlay(random, actions) {
   const lines = [];

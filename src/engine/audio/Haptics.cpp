@@ -142,8 +142,9 @@ void Haptics::Play(HapticPreset preset) {
     if (s.initialised) {
 #ifdef __EMSCRIPTEN__
         // A browser vibrates the phone itself, where it can (not in every browser, never on a
-        // desktop); the page's glue answers whether it took the request.
-        event.delivered = EM_ASM_INT({ return Module.woodwrightVibrate ? Module.woodwrightVibrate($0) : 0; }, shape.durationMs) != 0;
+        // desktop); the page's glue answers whether it took the request. navigator.vibrate
+        // exists only in the page itself, not in the workers that run a threaded build's threads.
+        event.delivered = MAIN_THREAD_EM_ASM_INT({ return Module.woodwrightVibrate ? Module.woodwrightVibrate($0) : 0; }, shape.durationMs) != 0;
 #else
         Scan(s, false);
         if (s.haptic) {

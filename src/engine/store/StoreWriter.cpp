@@ -85,6 +85,11 @@ public:
         done_.wait(lock, [&] { return order_.empty() && writing_ == 0; });
     }
 
+    long WrittenHere() {
+        std::lock_guard lock(mutex_);
+        return writtenHere_;
+    }
+
     void Hold(bool held) {
         std::lock_guard lock(mutex_);
         held_ = held;
@@ -141,6 +146,7 @@ private:
             slot.writing = false;
             slot.lastOk = ok;
             --writing_;
+            ++writtenHere_;
             done_.notify_all();
         }
     }
@@ -151,6 +157,7 @@ private:
     std::map<std::string, Slot> slots_;
     std::deque<std::string> order_;  // keys with a waiting snapshot, oldest first
     int writing_ = 0;
+    long writtenHere_ = 0;  // by Run, on the thread
     bool held_ = false;
     bool stopping_ = false;
     bool stopped_ = false;
@@ -192,6 +199,11 @@ bool StoreWriter::LastWriteSucceeded(const fs::path& path) {
 
 void StoreWriter::Discard(const fs::path& path) {
     if (Writer* writer = Existing()) writer->Discard(path);
+}
+
+long StoreWriter::WrittenOnItsThread() {
+    Writer* writer = Existing();
+    return writer == nullptr ? 0 : writer->WrittenHere();
 }
 
 void StoreWriter::WaitForAll() {

@@ -40,6 +40,11 @@ public:
     // Blocks until nothing is queued or being written, for any file.
     static void WaitForAll();
 
+    // How many snapshots the writer's own thread has put on the disk so far: 0 where no thread
+    // could be started (every write then happens where it is queued). Lets a page tell that its
+    // saving really runs beside the frames.
+    [[nodiscard]] static long WrittenOnItsThread();
+
     // While held, the thread starts no new write (one already started completes), so that a
     // test can line snapshots up behind each other. Waiting while held would never return.
     static void HoldForTesting(bool held);

@@ -199,13 +199,17 @@ INSTANTIATE_TEST_SUITE_P(Writer, StoreWriterCases, ::testing::ValuesIn(kCases),
 using BackgroundStore = StoreTest;
 
 // One action's keys travel in one snapshot: with the writer held back, the file goes from the
-// state before the transaction straight to the state after it.
+// state before the transaction straight to the state after it, written on the writer's thread
+// (and counted there: the browser's page reads that count to tell that saving runs beside it).
 TEST_F(BackgroundStore, ATransactionReachesTheDiskAsOneSnapshot) {
     const fs::path path = Dir() / "save.json";
     std::vector<std::string> seen;
+    std::thread::id writtenBy;
+    const long writtenBefore = StoreWriter::WrittenOnItsThread();
     AtomicFile::SetBeforeRenameHookForTesting([&](const fs::path& temp, const fs::path&) {
         const auto entries = nlohmann::json::parse(ReadBytes(temp))["entries"];
         seen.push_back(entries.dump());
+        writtenBy = std::this_thread::get_id();
         return true;
     });
     {
@@ -224,6 +228,8 @@ TEST_F(BackgroundStore, ATransactionReachesTheDiskAsOneSnapshot) {
     }
     AtomicFile::SetBeforeRenameHookForTesting({});
     EXPECT_EQ(seen.size(), 1u);
+    EXPECT_NE(writtenBy, std::this_thread::get_id());
+    EXPECT_EQ(StoreWriter::WrittenOnItsThread(), writtenBefore + 1);
 }
 
 // Both kinds of store share the one writer; one that cannot write reports its directory once
