@@ -56,8 +56,8 @@ fs::path g_game;
 // Launches `args`, reads its standard error line by line and returns the seconds from the launch
 // to the first line containing each of `wanted`; nothing when the process ends (or 30 s pass)
 // before all have come. The process is then left to finish on its own and reaped.
-std::optional<std::vector<double>> SecondsToLines(const std::vector<std::string>& args, const std::vector<const char*>& wanted,
-                                                  std::string& failure) {
+std::optional<std::vector<double>> SecondsToLines(const std::vector<std::string>& args,
+                                                  const std::vector<const char*>& wanted, std::string& failure) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         failure = "no pipe";
@@ -142,7 +142,8 @@ const std::vector<Round>& Rounds(std::string& failure) {
         for (int i = 0; i < kRounds; ++i) {
             fs::remove_all(data);  // a first start, every time
             const auto bare = SecondsToLines({g_self.string(), kBareFlag}, {kBareLine}, why);
-            const auto game = bare ? SecondsToLines({g_game.string(), "--scene", "merge", "--frames", "3", "--data-dir", data.string()},
+            const auto game = bare ? SecondsToLines({g_game.string(), "--scene", "merge", "--frames", "3", "--data-dir",
+                                                     data.string()},
                                                     {kPictureLine, kPlayableLine}, why)
                                    : std::nullopt;
             if (!bare || !game) {
@@ -169,9 +170,15 @@ void Report(benchmark::State& state, double Round::*figure) {
     for (auto _ : state) state.SetIterationTime(rounds[i++ % rounds.size()].*figure);
 }
 
-void BM_BareWindow(benchmark::State& state) { Report(state, &Round::bare); }
-void BM_LoadingScreen(benchmark::State& state) { Report(state, &Round::loading); }
-void BM_ScenePlayable(benchmark::State& state) { Report(state, &Round::playable); }
+void BM_BareWindow(benchmark::State& state) {
+    Report(state, &Round::bare);
+}
+void BM_LoadingScreen(benchmark::State& state) {
+    Report(state, &Round::loading);
+}
+void BM_ScenePlayable(benchmark::State& state) {
+    Report(state, &Round::playable);
+}
 
 BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
 BENCHMARK(BM_LoadingScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);

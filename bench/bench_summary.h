@@ -77,17 +77,19 @@ inline bool RunBenchmarks(int& argc, char** argv, Measured& measured, bool& summ
 
 inline void PrintSummary(const std::string& title, const std::vector<SummaryRow>& rows, const Measured& m) {
     std::fprintf(stderr, "\n%s\n", title.c_str());
-    std::fprintf(stderr, "%-40s %12s %-32s %12s %8s\n", "run", "us", "reference", "us", "ratio");  // CPU us unless (wall)
+    std::fprintf(stderr, "%-40s %12s %-32s %12s %8s\n", "run", "us", "reference", "us",
+                 "ratio");  // CPU us unless (wall)
     for (const SummaryRow& row : rows) {
         const std::string& ref = row.reference.empty() ? row.run : row.reference;
         const std::string prefix = row.wallTime ? "wall:" : "";
         const auto a = m.find(prefix + row.run), b = m.find(prefix + ref);
         if (a == m.end() || b == m.end()) continue;  // not chosen by the filter
         const double ratio = b->second > 0.0 ? a->second / b->second : 0.0;
-        std::fprintf(stderr, "%-40s %12.1f %-32s %12.1f %7.2fx%s", row.run.c_str(), a->second, ref.c_str(), b->second, ratio,
-                     row.wallTime ? " (wall)" : "");
+        std::fprintf(stderr, "%-40s %12.1f %-32s %12.1f %7.2fx%s", row.run.c_str(), a->second, ref.c_str(), b->second,
+                     ratio, row.wallTime ? " (wall)" : "");
         if (row.targetRatio) {
-            std::fprintf(stderr, "  target <= %.2fx: %s", *row.targetRatio, ratio <= *row.targetRatio ? "met" : "NOT met");
+            std::fprintf(stderr, "  target <= %.2fx: %s", *row.targetRatio,
+                         ratio <= *row.targetRatio ? "met" : "NOT met");
         }
         std::fprintf(stderr, "\n");
     }

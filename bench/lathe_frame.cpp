@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
                  "against a memcpy of the bytes the two rebuilds write, real time, fastest repetition.\n");
     std::fprintf(stderr, "%12s %12s %10s %11s %9s %10s %10s %12s\n", "surface pts", "rebuilt KiB", "frame us",
                  "turning us", "paint us", "memcpy us", "frame/mcp", "turning/mcp");
-    std::fprintf(stderr, "%12.0f %12.1f %10.2f %11.2f %9.2f %10.2f %9.2fx %11.2fx\n", ww::g_points, ww::g_bytes / 1024.0,
-                 frame, turning, paint, copy, frame / copy, turning / copy);
+    std::fprintf(stderr, "%12.0f %12.1f %10.2f %11.2f %9.2f %10.2f %9.2fx %11.2fx\n", ww::g_points,
+                 ww::g_bytes / 1024.0, frame, turning, paint, copy, frame / copy, turning / copy);
     return 0;
 }

@@ -16,8 +16,8 @@
 #include "engine/core/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "game/Lathe/Geometry/TurningController.h"
@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
                  "\nSummary (%s), fastest repetitions, real time: one paint pass on a %dx%d paint texture %.1f us; "
                  "a full-screen copy of it %.1f us (pass/copy %.2fx); a blit of it %.1f us (pass/blit %.2fx).\n"
                  "Target pass <= 2x full-screen copy: %s\n",
-                 ww::bench::RenderBenchContext::Get().label.c_str(), kTextureSize, kTextureSize, pass, copy, pass / copy, blit,
-                 pass / blit, std::isnan(pass) || std::isnan(copy) ? "not measured" : (pass <= 2.0 * copy ? "met" : "MISSED"));
+                 ww::bench::RenderBenchContext::Get().label.c_str(), kTextureSize, kTextureSize, pass, copy,
+                 pass / copy, blit, pass / blit,
+                 std::isnan(pass) || std::isnan(copy) ? "not measured" : (pass <= 2.0 * copy ? "met" : "MISSED"));
     return 0;
 }

@@ -124,7 +124,8 @@ std::vector<Stroke> StrokesAlong(Shape shape) {
         const float x = -0.35f + 0.7f * static_cast<float>(k) / static_cast<float>(kStrokes - 1);
         const glm::vec2 shift(x - StrokeBegin(shape).x, 0.0f);
         if (shape == kTurned) {
-            strokes.push_back({glm::vec2(x, -(TurnedRadius(x) + 0.03f)), glm::vec2(x + 0.008f, -(TurnedRadius(x + 0.008f) - 0.02f))});
+            strokes.push_back(
+                {glm::vec2(x, -(TurnedRadius(x) + 0.03f)), glm::vec2(x + 0.008f, -(TurnedRadius(x + 0.008f) - 0.02f))});
         } else {
             strokes.push_back({StrokeBegin(shape) + shift, StrokeEnd(shape) + shift});
         }
@@ -393,7 +394,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     // The summary goes to stderr, so that --benchmark_format=json on stdout stays valid JSON.
-    std::fprintf(stderr,
+    std::fprintf(
+        stderr,
         "\nSummary: real time in microseconds per frame (the fastest repetition), S = %d.\n"
         "pipeline = sweep, box test, difference, edges and both meshes, the same cut every frame; strokes = the\n"
         "same with a fresh stroke along the profile every frame; whole = the same cut with the difference on\n"
@@ -402,8 +404,8 @@ int main(int argc, char** argv) {
         "copied once (the in-run reference of the pipeline); the local path is the reference of the whole.\n",
         kSegments);
     std::fprintf(stderr, "%-7s %6s %9s %9s %9s %8s %8s %8s %8s %8s %9s %9s %9s %9s\n", "shape", "points", "pipeline",
-                 "strokes", "whole", "local", "clipper", "boost", "meshes", "memcpy", "pipe/mcp", "strk/mcp", "clp/local",
-                 "boost/clp");
+                 "strokes", "whole", "local", "clipper", "boost", "meshes", "memcpy", "pipe/mcp", "strk/mcp",
+                 "clp/local", "boost/clp");
     bool pipelineChecked = false;
     bool pipelineMet = true;
     bool wholeChecked = false;
@@ -419,8 +421,8 @@ int main(int argc, char** argv) {
         const double copy = get("BM_Memcpy");
         const double strokes = get("BM_PipelineStrokes");
         std::fprintf(stderr, "%-7s %6d %9.2f %9.2f %9.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2fx %8.2fx %8.2fx %8.2fx\n",
-                     key.first ? "jagged" : "turned", key.second, pipeline, strokes, whole, local, clipper, boost, meshes,
-                     copy, pipeline / copy, strokes / copy, clipper / local, boost / clipper);
+                     key.first ? "jagged" : "turned", key.second, pipeline, strokes, whole, local, clipper, boost,
+                     meshes, copy, pipeline / copy, strokes / copy, clipper / local, boost / clipper);
         // The fresh stroke every frame is the honest figure; the repeated cut is shown beside it.
         if (key.second == 300 && !std::isnan(strokes) && !std::isnan(copy)) {
             pipelineChecked = true;

@@ -27,8 +27,8 @@
 
 #include <sys/resource.h>
 
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>

@@ -10,12 +10,12 @@
 
 #include "bench_summary.h"
 #include "content/Scenes.h"
-#include "engine/store/SaveStore.h"
 #include "content/assets/ArtJobs.h"
 #include "content/merge/MergeArt.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/store/SaveStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,19 +48,24 @@ void Run(benchmark::State& state, bool prepared) {
     std::filesystem::remove_all(dir);
 }
 
-void BM_StartUpSerial(benchmark::State& state) { Run(state, false); }
+void BM_StartUpSerial(benchmark::State& state) {
+    Run(state, false);
+}
 BENCHMARK(BM_StartUpSerial)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
-void BM_StartUpPrepared(benchmark::State& state) { Run(state, true); }
+void BM_StartUpPrepared(benchmark::State& state) {
+    Run(state, true);
+}
 BENCHMARK(BM_StartUpPrepared)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     ww::SetLogToStderr(false);  // the game's own lines would bury the table
-    return ww::bench::RunWithSummary(argc, argv, "merge scene start-up to the first frame, headless (target: <= 150000 us)",
-                                     {{.run = "BM_StartUpSerial/iterations:8/real_time", .reference = "", .wallTime = true},
-                                      {.run = "BM_StartUpPrepared/iterations:8/real_time",
-                                       .reference = "BM_StartUpSerial/iterations:8/real_time",
-                                       .wallTime = true}});
+    return ww::bench::RunWithSummary(
+        argc, argv, "merge scene start-up to the first frame, headless (target: <= 150000 us)",
+        {{.run = "BM_StartUpSerial/iterations:8/real_time", .reference = "", .wallTime = true},
+         {.run = "BM_StartUpPrepared/iterations:8/real_time",
+          .reference = "BM_StartUpSerial/iterations:8/real_time",
+          .wallTime = true}});
 }

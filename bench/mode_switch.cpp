@@ -39,7 +39,9 @@ double ResidentKiB() {
     return static_cast<double>(resident * (::sysconf(_SC_PAGESIZE) / 1024));
 }
 
-double HeapInUse() { return static_cast<double>(::mallinfo2().uordblks); }
+double HeapInUse() {
+    return static_cast<double>(::mallinfo2().uordblks);
+}
 
 bool MergeHudUp(Engine& engine) {
     const UIManager* ui = engine.FindObjectOfType<UIManager>();
@@ -77,7 +79,8 @@ void BM_ModeRoundTrip(benchmark::State& state, bool keepResident) {
         RegisterScenes(engine, context);
         engine.LoadScene("merge");
         for (int i = 0; i < 1200 && !MergeHudUp(engine); ++i) engine.Tick(kStep);
-        if (!MergeHudUp(engine) || !Leg(engine, "LatheModeButton", LatheHudUp) || !Leg(engine, "MergeModeButton", MergeHudUp)) {
+        if (!MergeHudUp(engine) || !Leg(engine, "LatheModeButton", LatheHudUp) ||
+            !Leg(engine, "MergeModeButton", MergeHudUp)) {
             state.SkipWithError("the warm-up trip did not reach both HUDs");
             return;
         }

@@ -33,7 +33,8 @@ struct RenderBenchContext {
 private:
     RenderBenchContext() {
         SetLogToStderr(false);
-        if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) window = Window::Create(WindowConfig{"bench", 540, 960, true});
+        if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+            window = Window::Create(WindowConfig{"bench", 540, 960, true});
         if (window) {
             window->SetVSync(0);
             renderer = Renderer::CreateGL(*window);

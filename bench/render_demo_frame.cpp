@@ -58,6 +58,5 @@ BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return ww::bench::RunWithSummary(argc, argv, "demo scene frame read against an idle frame",
-                                     {{"BM_IdleFrame", ""},
-                                      {"BM_DemoSceneFrame", "BM_IdleFrame"}});
+                                     {{"BM_IdleFrame", ""}, {"BM_DemoSceneFrame", "BM_IdleFrame"}});
 }

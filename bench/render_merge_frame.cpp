@@ -8,13 +8,14 @@
 #include "render_bench_context.h"
 
 #include "content/Scenes.h"
-#include "engine/store/SaveStore.h"
 #include "engine/render/GpuDevice.h"
 #include "engine/render/RenderDemo.h"
+#include "engine/store/SaveStore.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +25,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -167,6 +167,8 @@ int main(int argc, char** argv) {
             met = met && merge <= 1.3 * demo;
         }
     }
-    if (checked) std::fprintf(stderr, "Target (merge board frame <= 1.3x the demo frame at each size): %s\n", met ? "met" : "MISSED");
+    if (checked)
+        std::fprintf(stderr, "Target (merge board frame <= 1.3x the demo frame at each size): %s\n",
+                     met ? "met" : "MISSED");
     return 0;
 }

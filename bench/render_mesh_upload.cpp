@@ -4,8 +4,8 @@
 
 #include "render_bench_context.h"
 
-#include "engine/render/Mesh.h"
 #include "engine/render/GpuDevice.h"
+#include "engine/render/Mesh.h"
 
 #include "bench_summary.h"
 
@@ -73,7 +73,8 @@ void BM_DynamicMeshRebuildAndUpload(benchmark::State& state) {
     }
     state.SetLabel(ctx.label);
     state.counters["vertices"] = mesh->VertexCount();
-    state.counters["reallocations"] = static_cast<double>(ctx.renderer->Device().Counters().meshAllocations - allocations);
+    state.counters["reallocations"] =
+        static_cast<double>(ctx.renderer->Device().Counters().meshAllocations - allocations);
 }
 BENCHMARK(BM_DynamicMeshRebuildAndUpload)->Unit(benchmark::kMillisecond);
 
@@ -95,7 +96,7 @@ BENCHMARK(BM_DynamicMeshUploadOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return ww::bench::RunWithSummary(argc, argv, "dynamic mesh: rebuild and upload read against the upload alone",
-                                     {{"BM_DynamicMeshUploadOnly", ""},
-                                      {"BM_DynamicMeshRebuildAndUpload", "BM_DynamicMeshUploadOnly"}});
+    return ww::bench::RunWithSummary(
+        argc, argv, "dynamic mesh: rebuild and upload read against the upload alone",
+        {{"BM_DynamicMeshUploadOnly", ""}, {"BM_DynamicMeshRebuildAndUpload", "BM_DynamicMeshUploadOnly"}});
 }

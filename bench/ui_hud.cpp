@@ -66,7 +66,7 @@ BENCHMARK(BM_HudRaycast)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return ww::bench::RunWithSummary(argc, argv, "HUD frame: the pointer hit test read against building the HUD's geometry",
-                                     {{"BM_HudBuildBatches", ""},
-                                      {"BM_HudRaycast", "BM_HudBuildBatches"}});
+    return ww::bench::RunWithSummary(argc, argv,
+                                     "HUD frame: the pointer hit test read against building the HUD's geometry",
+                                     {{"BM_HudBuildBatches", ""}, {"BM_HudRaycast", "BM_HudBuildBatches"}});
 }

@@ -19,7 +19,8 @@ namespace ww::fuzz {
 inline const std::filesystem::path& ScratchDirectory(const char* name) {
     static const std::filesystem::path dir = [name] {
         SetLogToStderr(false);
-        std::string pattern = (std::filesystem::temp_directory_path() / (std::string("ww-fuzz-") + name + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (std::string("ww-fuzz-") + name + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         static const std::string removeAtExit = pattern;
         std::atexit([] {
@@ -29,7 +30,8 @@ inline const std::filesystem::path& ScratchDirectory(const char* name) {
         return std::filesystem::path(pattern);
     }();
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove_all(entry.path(), ec);
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        std::filesystem::remove_all(entry.path(), ec);
     return dir;
 }
 

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int vibro = preferences.GetInt(PreferenceKeys::VibroOnOffCheck, 0);
     if (sound < 0 || vibro < 0) fuzz::Fail("a setting escaped its range");
     for (int i = 0; i < 4; ++i) {
-        (void)preferences.GetFloat(PreferenceKeys::WoodColliderKey("Seg", i), PreferenceKeys::WoodColliderDefaultHeight);
+        (void)preferences.GetFloat(PreferenceKeys::WoodColliderKey("Seg", i),
+                                   PreferenceKeys::WoodColliderDefaultHeight);
     }
 
     // The sound toggle: the change is written, and a restart reads it without complaint.

@@ -1,16 +1,16 @@
 #include "app/App.h"
 
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/ScriptConsole.h"
 #include "content/AppIcon.h"
-#include "content/assets/ArtJobs.h"
-#include "content/lathe/LatheArt.h"
 #include "content/Bot.h"
 #include "content/ModeSwitch.h"
-#include "content/merge/MergeArt.h"
 #include "content/Scenes.h"
+#include "content/assets/ArtJobs.h"
+#include "content/lathe/LatheArt.h"
+#include "content/merge/MergeArt.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ScriptConsole.h"
 #include "engine/render/GpuDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -58,7 +58,8 @@ public:
 
 private:
     static void Report(const char* what) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kLaunched);
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kLaunched);
         LogInfo(std::string("Start-up: ") + what + " after " + std::to_string(ms.count()) + " ms");
     }
 
@@ -105,7 +106,8 @@ struct AppCommandContext {
     ScriptConsole* console = nullptr;
 };
 
-using AppCommand = int (*)(const AppCommandContext& app, Engine& engine, const nlohmann::json& argument, std::string& error);
+using AppCommand = int (*)(const AppCommandContext& app, Engine& engine, const nlohmann::json& argument,
+                           std::string& error);
 
 // {"screenshot": "file.png"}: taken when the next frame has been drawn.
 int ScreenshotCommand(const AppCommandContext& app, Engine&, const nlohmann::json& a, std::string& error) {
@@ -145,8 +147,8 @@ int LocateCommand(const AppCommandContext& app, Engine& e, const nlohmann::json&
         error = "nothing to locate at " + a.dump();
         return 0;
     }
-    const nlohmann::json where{{"locate", a}, {"x", at->x}, {"y", at->y}, {"width", e.screen().width},
-                               {"height", e.screen().height}};
+    const nlohmann::json where{
+        {"locate", a}, {"x", at->x}, {"y", at->y}, {"width", e.screen().width}, {"height", e.screen().height}};
     app.console->Out() << where.dump() << std::endl;
     return 0;
 }
@@ -214,7 +216,7 @@ public:
 
 private:
     static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-    struct sigaction previous_[std::size(kSignals)] {};
+    struct sigaction previous_[std::size(kSignals)]{};
 };
 
 // One run of the game, a frame at a time: Start opens everything, Step plays one frame, Finish
@@ -268,7 +270,7 @@ private:
     bool looping_ = false;
     std::unique_ptr<ScriptConsole> console_;
     ScriptConsole* script_ = nullptr;  // console_, or the page's
-    std::ofstream botReport_;  // before bot_: the bot writes its last row as it goes
+    std::ofstream botReport_;          // before bot_: the bot writes its last row as it goes
     std::unique_ptr<Bot> bot_;
     FocusPause focusPause_;
     using Clock = std::chrono::steady_clock;
@@ -338,7 +340,8 @@ std::optional<int> AppRun::OpenConsole(ScriptConsole* webConsole) {
         script_ = webConsole;
     }
     if (!script_) return std::nullopt;
-    RegisterAppCommands(*script_, *engine_, AppCommandContext{.renderer = renderer_, .window = window_.get(), .console = script_});
+    RegisterAppCommands(*script_, *engine_,
+                        AppCommandContext{.renderer = renderer_, .window = window_.get(), .console = script_});
     if (console_ && !LoadScript(*options_.script, *console_)) return 2;
     return std::nullopt;
 }
@@ -482,7 +485,11 @@ void WebFrame() {
         emscripten_cancel_main_loop();
         const int code = web.run->Finish();
         LogInfo("The run ended with status " + std::to_string(code));
-        EM_ASM({ if (Module.woodwrightEnded) Module.woodwrightEnded($0); }, code);
+        EM_ASM(
+            {
+                if (Module.woodwrightEnded) Module.woodwrightEnded($0);
+            },
+            code);
     }
 }
 
@@ -492,7 +499,8 @@ int StartWebApp(const AppOptions& options) {
     g_web = new WebRun;
     g_web->run = std::make_unique<AppRun>(options);
     // A second tab is kept out by the page (Web Locks): a browser has no lock files to share.
-    if (const std::optional<int> failed = g_web->run->Start(DataDirectory(options.dataDir), &g_web->console)) return *failed;
+    if (const std::optional<int> failed = g_web->run->Start(DataDirectory(options.dataDir), &g_web->console))
+        return *failed;
     // 0 frames a second: at the browser's own pace (requestAnimationFrame), paused while the
     // page is hidden. Returns at once; the runtime stays for the frames.
     emscripten_set_main_loop(WebFrame, 0, false);

@@ -145,7 +145,8 @@ private:
 
     void AddLine(glm::vec2 a, glm::vec2 b, float speed) {
         const int steps = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) / (speed / 60.0f))));
-        for (int i = 1; i <= steps; ++i) path_.push_back(a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)));
+        for (int i = 1; i <= steps; ++i)
+            path_.push_back(a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)));
     }
 
     void Turn(Engine& engine, PlaySystem& system) {
@@ -174,7 +175,8 @@ private:
                 if (const auto px = ScreenOf({finger, 0.0f})) engine.input().PushMove(*px);
                 return;
             }
-            if (const auto px = ScreenOf({grabWorld_ + (path_.back() - chiselStart_), 0.0f})) engine.input().PushUp(*px);
+            if (const auto px = ScreenOf({grabWorld_ + (path_.back() - chiselStart_), 0.0f}))
+                engine.input().PushUp(*px);
             step_ = 2;
             return;
         }
@@ -274,6 +276,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Bot> CreateLatheBot(int levels, std::ostream& out) { return std::make_unique<LatheBot>(levels, out); }
+std::unique_ptr<Bot> CreateLatheBot(int levels, std::ostream& out) {
+    return std::make_unique<LatheBot>(levels, out);
+}
 
 }  // namespace ww

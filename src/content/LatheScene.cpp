@@ -6,8 +6,8 @@
 #include "content/lathe/LatheHud.h"
 #include "content/lathe/LatheSounds.h"
 #include "content/merge/SceneBits.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ScriptConsole.h"
@@ -57,22 +57,21 @@ std::shared_ptr<AnimatorController> MakeTransitions() {
     controller->AddState({.name = "Idle", .length = 0.0f});
     const glm::vec3 start = D::kTargetSpawn;
     // The chisel is put away and the colours come; the piece stays on its centres.
-    controller->AddState(
-        {.name = "TurningToPainting",
-         .length = 0.9f,
-         .transforms = {{.path = "",
-                         .property = TransformProperty::LocalPosition,
-                         .curve = Vec3Curve({{0.0f, start}, {0.9f, start}}, Interpolation::Smooth)}}});
+    controller->AddState({.name = "TurningToPainting",
+                          .length = 0.9f,
+                          .transforms = {{.path = "",
+                                          .property = TransformProperty::LocalPosition,
+                                          .curve = Vec3Curve({{0.0f, start}, {0.9f, start}}, Interpolation::Smooth)}}});
     controller->AddState(
         {.name = "PaintingToEvaluating",
          .length = 1.0f,
-         .transforms = {{.path = "",
-                         .property = TransformProperty::LocalPosition,
-                         .curve = Vec3Curve({{0.0f, start}, {1.0f, kShowPlace}}, Interpolation::Smooth)},
-                        {.path = "",
-                         .property = TransformProperty::LocalScale,
-                         .curve = Vec3Curve({{0.0f, glm::vec3(1.0f)}, {1.0f, glm::vec3(kShowScale)}},
-                                            Interpolation::Smooth)}}});
+         .transforms = {
+             {.path = "",
+              .property = TransformProperty::LocalPosition,
+              .curve = Vec3Curve({{0.0f, start}, {1.0f, kShowPlace}}, Interpolation::Smooth)},
+             {.path = "",
+              .property = TransformProperty::LocalScale,
+              .curve = Vec3Curve({{0.0f, glm::vec3(1.0f)}, {1.0f, glm::vec3(kShowScale)}}, Interpolation::Smooth)}}});
     return controller;
 }
 
@@ -120,7 +119,8 @@ private:
         if (camera == nullptr) return;
         const float aspect = camera->Aspect();
         if (!(aspect > 0.0f)) return;
-        const float halfTan = std::tan(glm::radians(L::kCameraFieldOfView) * 0.5f) * std::max(widestAspect / aspect, 1.0f);
+        const float halfTan =
+            std::tan(glm::radians(L::kCameraFieldOfView) * 0.5f) * std::max(widestAspect / aspect, 1.0f);
         camera->fieldOfView = glm::degrees(2.0f * std::atan(halfTan));
     }
 };
@@ -225,10 +225,9 @@ void BuildLatheScene(Engine& engine, const AppContext& context) {
     std::vector<D::NamedPicture> decals;
     for (const LathePicture& p : art->decals) decals.push_back({p.name, p.texture});
     const LatheHudTables tables{
-        .chisels = D::MakeChiselTable(icons,
-                                      [art](SceneObject& chisel, std::span<const glm::vec2> outline) {
-                                          DressChisel(chisel, *art, outline);
-                                      }),
+        .chisels = D::MakeChiselTable(
+            icons,
+            [art](SceneObject& chisel, std::span<const glm::vec2> outline) { DressChisel(chisel, *art, outline); }),
         .colors = D::MakeColorTable(),
         .decals = D::MakeDecalTable(decals),
     };

@@ -34,9 +34,13 @@ constexpr double kAfterDrop = 0.5;
 // A level that has not ended after this long has no way forward.
 constexpr double kLevelTimeLimit = 900.0;
 
-bool Shown(const SceneObject* object) { return object && object->ActiveInHierarchy(); }
+bool Shown(const SceneObject* object) {
+    return object && object->ActiveInHierarchy();
+}
 
-nlohmann::json Cell(glm::vec2 id) { return {{"cell", {id.x, id.y}}}; }
+nlohmann::json Cell(glm::vec2 id) {
+    return {{"cell", {id.x, id.y}}};
+}
 
 // Plays merge and carve as a player would, only through the pointer: every move is a line for
 // an automation console of its own, which resolves the buttons and cells to screen points and
@@ -92,10 +96,11 @@ private:
     // Says where play stopped and what the board looked like, for whoever reads the run.
     void Stuck(const std::string& why) {
         std::string tiers;
-        for (const MergableController* tool : RestingTools()) tiers += (tiers.empty() ? "" : " ") + std::to_string(tool->Tier());
-        out_ << "level " << LevelManager::Run().CurrentLevel << ": stuck after " << drops_ << " drops, " << why << " (gold "
-             << GoldManager::Run().currentGold << ", deal " << GoldManager::Run().dealPrice << ", tiers on the board ["
-             << tiers << "]" << PressableButtons() << ")" << '\n'
+        for (const MergableController* tool : RestingTools())
+            tiers += (tiers.empty() ? "" : " ") + std::to_string(tool->Tier());
+        out_ << "level " << LevelManager::Run().CurrentLevel << ": stuck after " << drops_ << " drops, " << why
+             << " (gold " << GoldManager::Run().currentGold << ", deal " << GoldManager::Run().dealPrice
+             << ", tiers on the board [" << tiers << "]" << PressableButtons() << ")" << '\n'
              << std::flush;
         finished_ = true;
     }
@@ -136,8 +141,8 @@ private:
             return;
         }
         const Button* drop = ui->dropButton.Get();
-        const bool canBuy = Shown(ui->DealButtonObject()) && GoldManager::Run().currentGold >= GoldManager::Run().dealPrice &&
-                            HasFreeCell();
+        const bool canBuy = Shown(ui->DealButtonObject()) &&
+                            GoldManager::Run().currentGold >= GoldManager::Run().dealPrice && HasFreeCell();
         if (canBuy) {
             Do({{"click", "DealButton"}}, now, kAfterClick);
             return;
@@ -159,7 +164,8 @@ private:
 
     void EndLevel(double now) {
         char line[200];
-        const int level = LevelManager::Run().CurrentLevel, held = GoldManager::Run().currentGold, deal = GoldManager::Run().dealPrice;
+        const int level = LevelManager::Run().CurrentLevel, held = GoldManager::Run().currentGold,
+                  deal = GoldManager::Run().dealPrice;
         const double seconds = now - levelStart_;
         std::snprintf(line, sizeof line, "level %d: %d drop%s, %lld gold earned, %.1f s, %d gold held, deal %d", level,
                       drops_, drops_ == 1 ? "" : "s", earned_, seconds, held, deal);
@@ -191,7 +197,8 @@ private:
         const MergableManager* manager = MergableManager::Instance();
         if (!manager) return out;
         for (const MergableController* tool : manager->LiveMergables()) {
-            if (tool->mergableItemState == MergableItemState::ONGRID && tool->currentGridElement.Get()) out.push_back(tool);
+            if (tool->mergableItemState == MergableItemState::ONGRID && tool->currentGridElement.Get())
+                out.push_back(tool);
         }
         return out;
     }

@@ -2,8 +2,8 @@
 
 #include "content/Scenes.h"
 #include "content/assets/Palette.h"
-#include "content/merge/MergeArt.h"
 #include "content/merge/LevelStars.h"
+#include "content/merge/MergeArt.h"
 #include "content/merge/MergeHud.h"
 #include "content/merge/MergeLayout.h"
 #include "content/merge/MergeTemplates.h"
@@ -19,7 +19,6 @@
 #include "engine/ui/Text.h"
 #include "game/CarvingStage/CameraController.h"
 #include "game/CarvingStage/StageController.h"
-#include "game/MergeGame/GameManager.h"
 #include "game/Foundation/GameStores.h"
 #include "game/MergeBoard/DraggableManager.h"
 #include "game/MergeBoard/GoldManager.h"
@@ -27,13 +26,14 @@
 #include "game/MergeBoard/GridSpawner.h"
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableManager.h"
+#include "game/MergeBoard/MergableMovement.h"
 #include "game/MergeBoard/MergableSpawner.h"
 #include "game/MergeBoard/MergeController.h"
-#include "game/MergeBoard/UIManager.h"
-#include "game/Periphery/AudioManager.h"
-#include "game/MergeBoard/MergableMovement.h"
 #include "game/MergeBoard/NewToolUnlockedPanelParent.h"
 #include "game/MergeBoard/TutorialManager.h"
+#include "game/MergeBoard/UIManager.h"
+#include "game/MergeGame/GameManager.h"
+#include "game/Periphery/AudioManager.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -107,7 +107,8 @@ void AddAudio(SceneObject& root, const MergeArt& art) {
     auto* music = Child(*audio, "Music")->AddComponent<AudioSource>();
     music->loop = true;
     music->volume = 0.22f;
-    if (auto it = art.sounds.find(AudioManager::AudioEnums::Background); it != art.sounds.end()) music->clip = it->second;
+    if (auto it = art.sounds.find(AudioManager::AudioEnums::Background); it != art.sounds.end())
+        music->clip = it->second;
     audio->AddComponent<BackgroundMusic>()->source = music;
 }
 
@@ -177,8 +178,9 @@ void BuildMergeScene(Engine& engine, const AppContext& context) {
         engine.Destroy(loading);
     }
     CompleteMergeArt(*art);
-    const Template scene{.name = "MergeScene",
-                         .build = [art = std::shared_ptr<const MergeArt>(art)](SceneObject& root) { Populate(root, art); }};
+    const Template scene{
+        .name = "MergeScene",
+        .build = [art = std::shared_ptr<const MergeArt>(art)](SceneObject& root) { Populate(root, art); }};
     engine.Instantiate(scene, glm::vec3(0.0f));
 }
 

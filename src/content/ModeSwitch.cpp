@@ -26,7 +26,9 @@ namespace {
 constexpr const char* kAppSettingsFile = "app.json";
 constexpr const char* kLastModeKey = "lastMode";
 
-bool IsMode(const std::string& mode) { return mode == kMergeMode || mode == kLatheMode; }
+bool IsMode(const std::string& mode) {
+    return mode == kMergeMode || mode == kLatheMode;
+}
 
 // Where each mode's button goes: the HUD canvas it joins (the first of these names that the
 // scene has), else a canvas of its own.
@@ -48,14 +50,17 @@ Sprite DrawLatheIcon(int size) {
     const auto paint = SpriteCanvas::Solid(palette::kCream);
     canvas.FillCapsule({0.06f * fs, c.y}, {0.94f * fs, c.y}, 0.09f * fs, paint);
     const float x0 = 0.16f * fs, x1 = 0.84f * fs;
-    canvas.FillShape({x0 - 2.0f, 0.0f}, {x1 + 2.0f, fs}, [=](glm::vec2 p) {
-        const float t = std::clamp((p.x - x0) / (x1 - x0), 0.0f, 1.0f);
-        // Two beads with a cove between: a profile radius that a chisel could have left.
-        const float r = fs * (0.15f + 0.17f * std::abs(std::sin(t * 3.14159f * 2.0f)) * (1.0f - 0.3f * t));
-        const float radial = std::abs(p.y - c.y) - r;
-        const float ends = std::max(x0 - p.x, p.x - x1);
-        return std::max(radial * 0.8f, ends);
-    }, paint);
+    canvas.FillShape(
+        {x0 - 2.0f, 0.0f}, {x1 + 2.0f, fs},
+        [=](glm::vec2 p) {
+            const float t = std::clamp((p.x - x0) / (x1 - x0), 0.0f, 1.0f);
+            // Two beads with a cove between: a profile radius that a chisel could have left.
+            const float r = fs * (0.15f + 0.17f * std::abs(std::sin(t * 3.14159f * 2.0f)) * (1.0f - 0.3f * t));
+            const float radial = std::abs(p.y - c.y) - r;
+            const float ends = std::max(x0 - p.x, p.x - x1);
+            return std::max(radial * 0.8f, ends);
+        },
+        paint);
     return Sprite::Whole(canvas.ToTexture());
 }
 
@@ -109,8 +114,8 @@ void Park(Engine& engine, const std::string& mode) {
     }
 }
 
-void SwitchTo(Engine& engine, const std::string& from, const std::string& to, const std::filesystem::path& dataDirectory,
-              bool keepResident) {
+void SwitchTo(Engine& engine, const std::string& from, const std::string& to,
+              const std::filesystem::path& dataDirectory, bool keepResident) {
     if (engine.ActiveSceneName() != from) return;  // a second click in the same frame
     RememberMode(dataDirectory, to);
     if (keepResident) Park(engine, from);  // otherwise the scene load takes it down
@@ -140,7 +145,8 @@ std::string LastMode(const std::filesystem::path& dataDirectory) {
     const AtomicFile::ReadResult read = file.Read();
     if (read.status == AtomicFile::ReadStatus::Missing) return kMergeMode;
     if (read.status == AtomicFile::ReadStatus::Failed) {
-        LogError("App settings: cannot read \"" + file.Path().string() + "\" (" + read.error + "); opening merge and carve");
+        LogError("App settings: cannot read \"" + file.Path().string() + "\" (" + read.error +
+                 "); opening merge and carve");
         return kMergeMode;
     }
     // Held to the rules of the game's stores: the same depth limit, and a key given twice is
@@ -157,7 +163,8 @@ std::string LastMode(const std::filesystem::path& dataDirectory) {
     } else if (!j.contains(kLastModeKey)) {
         problem = std::string("entry \"") + kLastModeKey + "\" is missing";
     } else if (!j[kLastModeKey].is_string() || !IsMode(j[kLastModeKey].get<std::string>())) {
-        problem = std::string("entry \"") + kLastModeKey + "\" holds " + JsonPreview(j[kLastModeKey], 60) + ", not a mode";
+        problem =
+            std::string("entry \"") + kLastModeKey + "\" holds " + JsonPreview(j[kLastModeKey], 60) + ", not a mode";
     } else {
         return j[kLastModeKey].get<std::string>();
     }
@@ -178,7 +185,8 @@ void RememberMode(const std::filesystem::path& dataDirectory, const std::string&
     file.Write(contents);
 }
 
-void AddModeSwitch(Engine& engine, const std::string& mode, const std::filesystem::path& dataDirectory, bool keepResident) {
+void AddModeSwitch(Engine& engine, const std::string& mode, const std::filesystem::path& dataDirectory,
+                   bool keepResident) {
     if (!IsMode(mode)) return;
     RememberMode(dataDirectory, mode);
     const ModeButtonPlace place = PlaceFor(mode);
@@ -203,8 +211,9 @@ void AddModeSwitch(Engine& engine, const std::string& mode, const std::filesyste
     picture->raycastTarget = false;
 
     const std::string other = mode == kMergeMode ? kLatheMode : kMergeMode;
-    button->AddComponent<Button>()->AddListener(
-        [&engine, mode, other, dataDirectory, keepResident] { SwitchTo(engine, mode, other, dataDirectory, keepResident); });
+    button->AddComponent<Button>()->AddListener([&engine, mode, other, dataDirectory, keepResident] {
+        SwitchTo(engine, mode, other, dataDirectory, keepResident);
+    });
 }
 
 bool WakeParkedMode(Engine& engine, const std::string& mode) {

@@ -5,7 +5,12 @@
 #include "content/MergeScene.h"
 #include "content/ModeSwitch.h"
 #include "content/ServiceSetup.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Camera.h"
 #include "engine/core/ScriptConsole.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UISystem.h"
 #include "game/CarvingStage/LevelController.h"
 #include "game/CarvingStage/MergableDrop.h"
 #include "game/CarvingStage/StageController.h"
@@ -18,11 +23,6 @@
 #include "game/MergeBoard/MergableMovement.h"
 #include "game/MergeBoard/TutorialManager.h"
 #include "game/MergeGame/MergeStateDump.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Camera.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/ui/UI.h"
-#include "engine/ui/UISystem.h"
 
 namespace ww {
 namespace {
@@ -60,7 +60,8 @@ GameSystems CreateGameSystems(Engine& engine, const AppContext& context) {
     GameStores::Open(context.dataDirectory);
     GameSystems systems;
     systems.Own(engine, std::make_unique<PhysicsSystem>(engine));
-    systems.Own(engine, std::make_unique<AudioSystem>(AudioConfig{.headless = context.headless, .openInBackground = true}));
+    systems.Own(engine,
+                std::make_unique<AudioSystem>(AudioConfig{.headless = context.headless, .openInBackground = true}));
     // The UI submits its overlay before the renderer (added after these) draws it.
     systems.Own(engine, std::make_unique<UISystem>());
     return systems;
@@ -92,9 +93,8 @@ void RegisterConsoleCommands(ScriptConsole& console, Engine& /*engine*/) {
     RegisterMergeConsole(console);
     RegisterLatheConsole(console);
     // One "state" dump for the scene that is open.
-    console.RegisterDump("state", [](Engine& e) {
-        return e.ActiveSceneName() == "lathe" ? DumpLatheState(e) : DumpMergeState(e);
-    });
+    console.RegisterDump(
+        "state", [](Engine& e) { return e.ActiveSceneName() == "lathe" ? DumpLatheState(e) : DumpMergeState(e); });
     // Named objects: a UI rectangle's centre, or a world object through the main camera.
     console.AddPointResolver([](Engine& e, const nlohmann::json& target) -> std::optional<glm::vec2> {
         if (!target.is_string()) return std::nullopt;

@@ -30,9 +30,9 @@ struct RunResult {
 class AppTest : public ::testing::Test {
 protected:
     AppTest() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("woodwright-app-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("woodwright-app-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         FreshDataDirectory();
     }

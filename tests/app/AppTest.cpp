@@ -29,8 +29,9 @@ TEST_F(AppTest, BadLinesAreNamedAndTheRunGoesOn) {
 }
 
 TEST_F(AppTest, DemoButtonPlaysItsSoundOnClick) {
-    const RunResult r = Run("--scene demo", "{\"frames\":5}\n{\"click\":\"DemoButton\"}\n{\"frames\":2}\n{\"dump\":\"audio\"}\n"
-                                            "{\"dump\":\"scene\"}\n");
+    const RunResult r = Run("--scene demo",
+                            "{\"frames\":5}\n{\"click\":\"DemoButton\"}\n{\"frames\":2}\n{\"dump\":\"audio\"}\n"
+                            "{\"dump\":\"scene\"}\n");
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     ASSERT_EQ(r.dumps.size(), 2u);
     const auto& sounds = r.dumps[0]["sounds"];
@@ -39,14 +40,14 @@ TEST_F(AppTest, DemoButtonPlaysItsSoundOnClick) {
     EXPECT_TRUE(HasObject(r.dumps[1]["objects"], "Cube"));
 }
 
-
 // After the tutorial, with 210 gold and an empty board: the HUD opens, two tools are bought, the
 // two tier-1 tools merge, and a restart rebuilds the board from what was saved. Runs with the same
 // seed choose the same cells, which is what lets the second run aim its drag.
 TEST_F(AppTest, BuyMergeAndRestartThroughTheRealGame) {
     const nlohmann::json gold = {{"CurrentGold", 210}};
-    const std::string buy = "{\"wait\":4}\n{\"dump\":\"state\"}\n{\"click\":\"DealButton\"}\n{\"wait\":0.5}\n"
-                            "{\"click\":\"DealButton\"}\n{\"wait\":1}\n";
+    const std::string buy =
+        "{\"wait\":4}\n{\"dump\":\"state\"}\n{\"click\":\"DealButton\"}\n{\"wait\":0.5}\n"
+        "{\"click\":\"DealButton\"}\n{\"wait\":1}\n";
     FinishedTutorialWith(gold);
     const RunResult first = Run("--seed 7", buy + "{\"dump\":\"state\"}\n");
     ASSERT_EQ(first.exitCode, 0) << first.stderrText;
@@ -68,8 +69,9 @@ TEST_F(AppTest, BuyMergeAndRestartThroughTheRealGame) {
     ASSERT_EQ(bought["saved"].size(), 2u);
 
     FinishedTutorialWith(gold);
-    const std::string drag = "{\"drag\":{\"from\":{\"cell\":" + cells[0]["id"].dump() + "},\"to\":{\"cell\":" +
-                             cells[1]["id"].dump() + "}}}\n{\"wait\":3}\n{\"dump\":\"state\"}\n";
+    const std::string drag = "{\"drag\":{\"from\":{\"cell\":" + cells[0]["id"].dump() +
+                             "},\"to\":{\"cell\":" + cells[1]["id"].dump() +
+                             "}}}\n{\"wait\":3}\n{\"dump\":\"state\"}\n";
     const RunResult second = Run("--seed 7", buy + drag);
     ASSERT_EQ(second.exitCode, 0) << second.stderrText;
     ASSERT_EQ(second.dumps.size(), 2u);
@@ -268,7 +270,8 @@ TEST_F(AppTest, LatheCutsAreHeardAndAPassEndsOnItsFanfare) {
     ASSERT_EQ(pass.size(), 1u) << done["sounds"].dump();
     EXPECT_EQ(pass[0]["kind"], "oneShot");
     ASSERT_GT(counts.size(), 10u) << "the score counts up in ticks";
-    EXPECT_GT(pass[0]["frame"].get<int>(), counts.back()["frame"].get<int>()) << "the fanfare comes once the count is up";
+    EXPECT_GT(pass[0]["frame"].get<int>(), counts.back()["frame"].get<int>())
+        << "the fanfare comes once the count is up";
     EXPECT_TRUE(SoundsOf(done, "LatheFail").empty());
     EXPECT_EQ(HapticsOf(done, "mediumImpact"), 1);
     EXPECT_FALSE(SoundsOf(done, "LatheStamp").empty());
@@ -280,9 +283,12 @@ TEST_F(AppTest, LatheCutsAreHeardAndAPassEndsOnItsFanfare) {
 // and the piece, so it asks first: Keep leaves all as it is, Redo starts the level again.
 TEST_F(AppTest, LatheResetAfterAPassAsksBeforeItTakesThePayBack) {
     std::string script = "{\"frames\":30}\n" + LatheChiselPath({{-1.35f, -1.15f}, {-1.35f, -0.6f}});
-    script += "{\"frames\":5}\n{\"click\":\"ResetButton\"}\n{\"frames\":30}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";  // 0, 1
+    script +=
+        "{\"frames\":5}\n{\"click\":\"ResetButton\"}\n{\"frames\":30}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";  // 0, 1
     script += LatheChiselPath(BarrelCut()) + LathePaintStampAndFinish();
-    script += "{\"dump\":\"state\"}\n{\"click\":\"ResetButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";  // 2, 3, 4
+    script +=
+        "{\"dump\":\"state\"}\n{\"click\":\"ResetButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}"
+        "\n";                                                                                              // 2, 3, 4
     script += "{\"click\":\"KeepButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";  // 5, 6
     script += "{\"click\":\"ResetButton\"}\n{\"frames\":3}\n{\"click\":\"ConfirmResetButton\"}\n{\"frames\":30}\n";
     script += "{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";  // 7, 8

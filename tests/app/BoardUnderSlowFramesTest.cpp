@@ -23,8 +23,8 @@ std::string EconomyFault(int gold, int price, const std::vector<int>& tiers, int
     const int bought = (price - kStartPrice) / 10;
     const int spent = bought * kStartPrice + 10 * bought * (bought - 1) / 2;
     if (gold + spent != kStartGold) {
-        return "gold " + std::to_string(gold) + " + spent " + std::to_string(spent) + " after " + std::to_string(bought) +
-               " purchases";
+        return "gold " + std::to_string(gold) + " + spent " + std::to_string(spent) + " after " +
+               std::to_string(bought) + " purchases";
     }
     int worth = 0;
     for (int tier : tiers) worth += 1 << (tier - 1);
@@ -49,11 +49,13 @@ std::string StateFault(const nlohmann::json& state, int startWorth) {
     int onCells = 0;
     for (const auto& cell : state["cells"]) {
         if (!cell["tier"].is_null()) ++onCells;
-        if (cell["state"] == "OCCUPIED" && cell["tier"].is_null()) return "cell " + cell["id"].dump() + " is taken by nothing";
+        if (cell["state"] == "OCCUPIED" && cell["tier"].is_null())
+            return "cell " + cell["id"].dump() + " is taken by nothing";
     }
     if (state["tools"].get<int>() > onCells + 2) {
         // A merge under way holds its two tools while their cell names one of them.
-        return std::to_string(state["tools"].get<int>()) + " live tools for " + std::to_string(onCells) + " taken cells";
+        return std::to_string(state["tools"].get<int>()) + " live tools for " + std::to_string(onCells) +
+               " taken cells";
     }
     return "";
 }
@@ -74,14 +76,16 @@ std::string RestFault(const nlohmann::json& state, int startWorth) {
     if (state["tools"].get<std::size_t>() != onCells) {
         return state["tools"].dump() + " live tools, " + std::to_string(onCells) + " on cells";
     }
-    if (state["saved"].size() != onCells) return std::to_string(state["saved"].size()) + " saved tools, " + std::to_string(onCells) + " on cells";
+    if (state["saved"].size() != onCells)
+        return std::to_string(state["saved"].size()) + " saved tools, " + std::to_string(onCells) + " on cells";
     return "";
 }
 
 // save.json as the next start reads it.
 std::string FileFault(const nlohmann::json& entries, int startWorth) {
     std::vector<int> tiers;
-    for (const auto& entry : entries.value("AllMergablesList", nlohmann::json::array())) tiers.push_back(entry[1].get<int>());
+    for (const auto& entry : entries.value("AllMergablesList", nlohmann::json::array()))
+        tiers.push_back(entry[1].get<int>());
     return EconomyFault(entries.value("CurrentGold", 100), entries.value("DealPrice", 100), tiers, startWorth);
 }
 
@@ -89,10 +93,12 @@ std::string FileFault(const nlohmann::json& entries, int startWorth) {
 // `tools - 1` purchases after one seeded tool.
 nlohmann::json SavedBoard(int tools) {
     nlohmann::json layout = nlohmann::json::array();
-    for (int i = 0; i < tools; ++i) layout.push_back({{static_cast<float>(i % kCellsX), static_cast<float>(i / kCellsX)}, 1});
+    for (int i = 0; i < tools; ++i)
+        layout.push_back({{static_cast<float>(i % kCellsX), static_cast<float>(i / kCellsX)}, 1});
     const int bought = tools - 1;
     const int spent = bought * kStartPrice + 10 * bought * (bought - 1) / 2;
-    return {{"CurrentGold", kStartGold - spent}, {"DealPrice", kStartPrice + 10 * bought}, {"AllMergablesList", layout}};
+    return {
+        {"CurrentGold", kStartGold - spent}, {"DealPrice", kStartPrice + 10 * bought}, {"AllMergablesList", layout}};
 }
 
 class BoardUnderSlowFramesTest : public AppTest {
@@ -130,7 +136,8 @@ TEST_F(BoardUnderSlowFramesTest, DealPressedFromTheFirstFramesBuysEveryFreeCellA
         ASSERT_EQ(r.dumps.size(), 1u);
         const nlohmann::json& state = r.dumps[0];
         EXPECT_EQ(RestFault(state, 1), "") << state.dump();
-        EXPECT_EQ(OccupiedCells(state).size(), static_cast<std::size_t>(kCellsX * kCellsY)) << "every free cell was bought";
+        EXPECT_EQ(OccupiedCells(state).size(), static_cast<std::size_t>(kCellsX * kCellsY))
+            << "every free cell was bought";
         EXPECT_EQ(FileFault(SavedEntries(), 1), "");
         EXPECT_EQ(SavedEntries()["AllMergablesList"].size(), static_cast<std::size_t>(kCellsX * kCellsY));
     }
@@ -161,7 +168,8 @@ TEST_F(BoardUnderSlowFramesTest, RandomPlayCutOffByRestartsKeepsEveryToolPaidFor
                 }
                 script += "{\"frames\":" + std::to_string(below(12)) + "}\n{\"dump\":\"state\"}\n";
             }
-            const RunResult r = Run(std::string("--seed ") + std::to_string(run + 1) + " --fixed-dt " + fixedDt, script);
+            const RunResult r =
+                Run(std::string("--seed ") + std::to_string(run + 1) + " --fixed-dt " + fixedDt, script);
             ASSERT_EQ(r.exitCode, 0) << r.stderrText;
             for (std::size_t i = 0; i < r.dumps.size(); ++i) {
                 ASSERT_EQ(StateFault(r.dumps[i], 1), "") << "after action " << i << ": " << r.dumps[i].dump();

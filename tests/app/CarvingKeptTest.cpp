@@ -66,7 +66,8 @@ TEST_F(AppTest, AQuitOnTheLevelEndPanelFindsTheLevelFinishedAfterARestart) {
     ASSERT_EQ(play.dumps[0]["canvases"]["NextLevelCanvas"], true) << "the level ended";
     ASSERT_EQ(play.dumps[0]["level"], 1);
 
-    const RunResult again = Run("", "{\"wait\":7}\n{\"dump\":\"state\"}\n{\"click\":\"ContinueButton\"}\n{\"wait\":2}\n" + kLook);
+    const RunResult again =
+        Run("", "{\"wait\":7}\n{\"dump\":\"state\"}\n{\"click\":\"ContinueButton\"}\n{\"wait\":2}\n" + kLook);
     ASSERT_EQ(again.exitCode, 0) << again.stderrText;
     ASSERT_EQ(again.dumps.size(), 2u);
     const nlohmann::json& panel = again.dumps[0];

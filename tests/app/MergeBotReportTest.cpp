@@ -33,7 +33,8 @@ TEST_F(AppTest, MergeBotWritesARowPerLevelThatMatchesItsLines) {
         ASSERT_TRUE(std::regex_match(r.lines[i], m, line)) << r.lines[i];
         EXPECT_EQ(m[1].str(), std::to_string(i + 1));
         // The row carries the same figures (seconds to two places instead of one).
-        const std::string expected = m[1].str() + "," + m[2].str() + "," + m[3].str() + "," + m[5].str() + "," + m[6].str() + ",";
+        const std::string expected =
+            m[1].str() + "," + m[2].str() + "," + m[3].str() + "," + m[5].str() + "," + m[6].str() + ",";
         EXPECT_EQ(rows[i + 1].rfind(expected, 0), 0u) << rows[i + 1] << " vs " << r.lines[i];
         EXPECT_NEAR(std::stod(rows[i + 1].substr(expected.size())), std::stod(m[4].str()), 0.051);
     }
@@ -46,10 +47,11 @@ TEST_F(AppTest, ABotReportThatCannotBeWrittenIsRefusedClearly) {
         const char* message;
     };
     const std::string blocked = (dir_ / "data").string();  // a directory, not a file
-    for (const Case& c : {Case{"not a file", "--bot --levels 1 --bot-report '" + blocked + "'", "cannot write the bot report"},
-                          Case{"no bot", "--frames 2 --bot-report '" + (dir_ / "r.csv").string() + "'", "needs --bot"},
-                          Case{"the lathe", "--scene lathe --bot --bot-report '" + (dir_ / "r.csv").string() + "'",
-                               "needs --bot in the merge scene"}}) {
+    for (const Case& c :
+         {Case{"not a file", "--bot --levels 1 --bot-report '" + blocked + "'", "cannot write the bot report"},
+          Case{"no bot", "--frames 2 --bot-report '" + (dir_ / "r.csv").string() + "'", "needs --bot"},
+          Case{"the lathe", "--scene lathe --bot --bot-report '" + (dir_ / "r.csv").string() + "'",
+               "needs --bot in the merge scene"}}) {
         SCOPED_TRACE(c.why);
         const RunResult r = Launch(c.args);
         EXPECT_EQ(r.exitCode, 2);

@@ -27,7 +27,8 @@ std::string CutOnce() {
 // lathe again (the cut is there), and back. Runs with the same seed pick the same cells, which is
 // what lets the second run aim its drag.
 TEST_F(ModeSwitchTest, SwitchBothWaysKeepsProgressAndTheLastModeOpens) {
-    const std::string there = "{\"wait\":4}\n{\"click\":\"LatheModeButton\"}\n{\"wait\":1}\n{\"dump\":\"state\"}\n" + CutOnce() +
+    const std::string there = "{\"wait\":4}\n{\"click\":\"LatheModeButton\"}\n{\"wait\":1}\n{\"dump\":\"state\"}\n" +
+                              CutOnce() +
                               "{\"dump\":\"state\"}\n{\"click\":\"MergeModeButton\"}\n{\"frames\":3}\n"
                               "{\"click\":\"DealButton\"}\n{\"wait\":1}\n{\"dump\":\"state\"}\n"
                               "{\"click\":\"LatheModeButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n"
@@ -47,7 +48,8 @@ TEST_F(ModeSwitchTest, SwitchBothWaysKeepsProgressAndTheLastModeOpens) {
     EXPECT_EQ(look.dumps[3]["edge"], cut) << "the piece as it was left";
 
     FinishedTutorialWith({{"CurrentGold", 100}, {"AllMergablesList", nlohmann::json::parse("[[[2.0,1.0],1]]")}});
-    const std::string merge = "{\"drag\":{\"from\":{\"cell\":" + cells[0].dump() + "},\"to\":{\"cell\":" + cells[1].dump() +
+    const std::string merge = "{\"drag\":{\"from\":{\"cell\":" + cells[0].dump() +
+                              "},\"to\":{\"cell\":" + cells[1].dump() +
                               "}}}\n{\"wait\":3}\n{\"dump\":\"state\"}\n{\"quit\":true}\n";
     const RunResult first = Run("--seed 3", there + merge);
     ASSERT_EQ(first.exitCode, 0) << first.stderrText;
@@ -57,7 +59,8 @@ TEST_F(ModeSwitchTest, SwitchBothWaysKeepsProgressAndTheLastModeOpens) {
     ASSERT_EQ(merged["saved"].size(), 1u);
 
     // No --scene: merge was played last. Then over to the lathe, and quit there.
-    const RunResult restart = Run("", "{\"wait\":4}\n{\"dump\":\"state\"}\n{\"click\":\"LatheModeButton\"}\n{\"frames\":2}\n");
+    const RunResult restart =
+        Run("", "{\"wait\":4}\n{\"dump\":\"state\"}\n{\"click\":\"LatheModeButton\"}\n{\"frames\":2}\n");
     ASSERT_EQ(restart.exitCode, 0) << restart.stderrText;
     ASSERT_EQ(restart.dumps.size(), 1u);
     const auto& again = restart.dumps[0];
@@ -107,10 +110,10 @@ TEST_F(ModeSwitchTest, ALatheStepLeftHalfDoneCarriesOnWhenTheLatheComesBack) {
     script += "{\"drag\":{\"from\":{\"lathe\":[-1.0,0.05]},\"to\":{\"lathe\":[1.0,0.2]}}}\n{\"frames\":5}\n";
     script += "{\"click\":\"NextButton\"}\n{\"wait\":0.6}\n{\"click\":{\"lathe\":[0.2,0.1]}}\n{\"frames\":5}\n";
     script += "{\"click\":\"NextButton\"}\n{\"wait\":0.5}\n{\"dump\":\"state\"}\n" + AwayAndBack(false);  // 3
-    script += "{\"wait\":1.0}\n{\"dump\":\"state\"}\n" + AwayAndBack(false);                                // 4
-    script += "{\"wait\":1.2}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n" + AwayAndBack(false);          // 5, 6
-    script += "{\"wait\":3.5}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";                               // 7, 8
-    script += "{\"click\":\"NextButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n";                           // 9
+    script += "{\"wait\":1.0}\n{\"dump\":\"state\"}\n" + AwayAndBack(false);                              // 4
+    script += "{\"wait\":1.2}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n" + AwayAndBack(false);        // 5, 6
+    script += "{\"wait\":3.5}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";                             // 7, 8
+    script += "{\"click\":\"NextButton\"}\n{\"frames\":3}\n{\"dump\":\"state\"}\n";                       // 9
     FinishedTutorialWith({});
     const RunResult r = Run("--scene lathe", script);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
@@ -146,7 +149,8 @@ TEST_F(ModeSwitchTest, ALatheStepLeftHalfDoneCarriesOnWhenTheLatheComesBack) {
     EXPECT_NEAR(panel["shown"].get<float>(), accuracy, 1e-4f) << "the bar ends on the score";
     EXPECT_EQ(Component(done, "AccuracyText", "Text")["text"],
               "Accuracy: " + std::to_string(static_cast<int>(std::nearbyint(accuracy * 100.0f))) + "%");
-    EXPECT_EQ(Component(done, "RewardText", "Text")["text"], "+ $" + std::to_string(pay)) << "the panel shows what was paid";
+    EXPECT_EQ(Component(done, "RewardText", "Text")["text"], "+ $" + std::to_string(pay))
+        << "the panel shows what was paid";
     EXPECT_EQ(Component(done, "MoneyText", "Text")["text"], "$" + std::to_string(pay));
     EXPECT_TRUE(Pressable(done, "NextButton"));
 

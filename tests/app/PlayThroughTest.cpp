@@ -13,7 +13,9 @@ constexpr const char* kSeed = "--seed 5 --fixed-dt 0.02";
 // Seconds a drop of the first levels takes from the press to the board's return, with room.
 constexpr const char* kDropAndReturn = "{\"wait\":10}\n";
 
-std::string Line(const nlohmann::json& command) { return command.dump() + "\n"; }
+std::string Line(const nlohmann::json& command) {
+    return command.dump() + "\n";
+}
 
 // Everything a run printed, in order, for comparing two runs.
 struct Played {
@@ -27,10 +29,10 @@ protected:
     // The merge needs the cells the purchase chose, so a first run learns them (the same seed
     // chooses the same cells).
     std::vector<nlohmann::json> PlayTutorial() {
-        const std::string untilPurchase = std::string("{\"wait\":4}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n") +
-                                          "{\"click\":\"DropButton\"}\n" + kDropAndReturn +
-                                          "{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n" +
-                                          "{\"click\":\"DealButton\"}\n{\"wait\":1.5}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";
+        const std::string untilPurchase =
+            std::string("{\"wait\":4}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n") + "{\"click\":\"DropButton\"}\n" +
+            kDropAndReturn + "{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n" +
+            "{\"click\":\"DealButton\"}\n{\"wait\":1.5}\n{\"dump\":\"state\"}\n{\"dump\":\"scene\"}\n";
         FreshDataDirectory();
         const RunResult learn = Run(kSeed, untilPurchase);
         EXPECT_EQ(learn.exitCode, 0) << learn.stderrText;
@@ -43,10 +45,10 @@ protected:
         if (cells.size() != 2u) return {};
 
         FreshDataDirectory();
-        const RunResult played =
-            Run(kSeed, untilPurchase +
-                           Line({{"drag", {{"from", {{"cell", cells[0]["id"]}}}, {"to", {{"cell", cells[1]["id"]}}}}}}) +
-                           "{\"wait\":2}\n{\"dump\":\"state\"}\n");
+        const RunResult played = Run(
+            kSeed, untilPurchase +
+                       Line({{"drag", {{"from", {{"cell", cells[0]["id"]}}}, {"to", {{"cell", cells[1]["id"]}}}}}}) +
+                       "{\"wait\":2}\n{\"dump\":\"state\"}\n");
         EXPECT_EQ(played.exitCode, 0) << played.stderrText;
         EXPECT_EQ(std::vector<nlohmann::json>(played.dumps.begin(), played.dumps.begin() + 6), learn.dumps)
             << "the same seed plays the same first steps";
@@ -61,8 +63,9 @@ protected:
         const RunResult level1 = RunBot(1, kSeed);
         EXPECT_EQ(level1.exitCode, 0) << level1.stderrText;
         p.botLines = level1.lines;
-        const RunResult level2 = Run(kSeed, std::string("{\"wait\":4}\n{\"dump\":\"state\"}\n{\"click\":\"DropButton\"}\n") +
-                                                kDropAndReturn + "{\"dump\":\"state\"}\n");
+        const RunResult level2 =
+            Run(kSeed, std::string("{\"wait\":4}\n{\"dump\":\"state\"}\n{\"click\":\"DropButton\"}\n") +
+                           kDropAndReturn + "{\"dump\":\"state\"}\n");
         EXPECT_EQ(level2.exitCode, 0) << level2.stderrText;
         const RunResult restart = Run(kSeed, "{\"wait\":4}\n{\"dump\":\"state\"}\n");
         EXPECT_EQ(restart.exitCode, 0) << restart.stderrText;
@@ -100,7 +103,8 @@ TEST_F(PlayThroughTest, TheTutorialLevelOneAndARestartInLevelTwo) {
     EXPECT_EQ(merged["mergableLevel"], 2);
 
     ASSERT_EQ(p.botLines.size(), 2u);
-    EXPECT_TRUE(std::regex_match(p.botLines[0], std::regex(R"(level 1: \d+ drops?, \d+ gold earned, [0-9.]+ s, \d+ gold held, deal \d+)")))
+    EXPECT_TRUE(std::regex_match(
+        p.botLines[0], std::regex(R"(level 1: \d+ drops?, \d+ gold earned, [0-9.]+ s, \d+ gold held, deal \d+)")))
         << p.botLines[0];
 
     // Level 2 starts with the finished tier (1, on sale in level 1) gone from the layout.
@@ -135,15 +139,18 @@ TEST_F(PlayThroughTest, TheTutorialLevelOneAndARestartInLevelTwo) {
 TEST_F(PlayThroughTest, ARestartAfterLevelSixKeepsEveryProgress) {
     const RunResult first = RunBot(3);
     ASSERT_EQ(first.exitCode, 0) << first.stderrText;
-    const RunResult settings = Run("", "{\"wait\":4}\n{\"click\":\"SettingsButton\"}\n{\"wait\":0.5}\n"
-                                       "{\"click\":\"Sound\"}\n{\"wait\":0.2}\n{\"click\":\"Vibration\"}\n{\"wait\":0.2}\n");
+    const RunResult settings =
+        Run("",
+            "{\"wait\":4}\n{\"click\":\"SettingsButton\"}\n{\"wait\":0.5}\n"
+            "{\"click\":\"Sound\"}\n{\"wait\":0.2}\n{\"click\":\"Vibration\"}\n{\"wait\":0.2}\n");
     ASSERT_EQ(settings.exitCode, 0) << settings.stderrText;
     const RunResult second = RunBot(3);
     ASSERT_EQ(second.exitCode, 0) << second.stderrText;
     ASSERT_EQ(second.lines.size(), 4u);
     EXPECT_EQ(second.lines[2].rfind("level 6: ", 0), 0u) << second.lines[2];
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(second.lines[3], m, std::regex(R"(level 7 ready with (\d+) gold and a deal of (\d+))")))
+    ASSERT_TRUE(
+        std::regex_search(second.lines[3], m, std::regex(R"(level 7 ready with (\d+) gold and a deal of (\d+))")))
         << second.lines[3];
     const int gold = std::stoi(m[1]);
     const int price = std::stoi(m[2]);

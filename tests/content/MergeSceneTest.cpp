@@ -1,10 +1,10 @@
 // The merge scene as the game builds it: its wiring, its layout on a phone screen, and the
 // board played through the real input path.
 
+#include "content/MergeContentFixture.h"
 #include "content/MergeScene.h"
 #include "content/Scenes.h"
 #include "content/merge/MergeLayout.h"
-#include "content/MergeContentFixture.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -29,19 +29,19 @@
 #include "game/Foundation/SaveKeys.h"
 #include "game/MergeBoard/GoldManager.h"
 #include "game/MergeBoard/GridManager.h"
-#include "game/MergeBoard/GridSpawner.h"
-#include "game/MergeBoard/MergableSpawner.h"
 #include "game/MergeBoard/GridParent.h"
+#include "game/MergeBoard/GridSpawner.h"
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableController.h"
 #include "game/MergeBoard/MergableManager.h"
 #include "game/MergeBoard/MergableMovement.h"
+#include "game/MergeBoard/MergableSpawner.h"
 #include "game/MergeBoard/UIManager.h"
 #include "game/Periphery/AudioManager.h"
 #include "game/Periphery/SettingButtonHolder.h"
 
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <set>
 
@@ -109,7 +109,8 @@ protected:
         EXPECT_TRUE(center.has_value()) << object.Name() << " is not on screen";
         if (!center) return glm::vec4(std::numeric_limits<float>::quiet_NaN());
         const Screen& s = engine().screen();
-        const float scale = Canvas::ScaleFor({static_cast<float>(s.width), static_cast<float>(s.height)}, {1080.0f, 1920.0f}, 0.5f);
+        const float scale =
+            Canvas::ScaleFor({static_cast<float>(s.width), static_cast<float>(s.height)}, {1080.0f, 1920.0f}, 0.5f);
         const glm::vec2 half = 0.5f * scale * object.GetComponent<RectTransform>()->sizeDelta;
         return {center->x - half.x, center->y - half.y, center->x + half.x, center->y + half.y};
     }
@@ -203,7 +204,8 @@ TEST_F(MergeSceneTest, ToolTemplatesCarryEverythingTheBoardAndStageUse) {
     for (int tier = 0; tier <= 10; ++tier) {
         SCOPED_TRACE("tier " + std::to_string(tier));
         ASSERT_TRUE(spawner->_mergableData->mergableItems.count(tier));
-        SceneObject* tool = engine().Instantiate(spawner->_mergableData->mergableItems.at(tier), glm::vec3(0.0f, 40.0f, 0.0f));
+        SceneObject* tool =
+            engine().Instantiate(spawner->_mergableData->mergableItems.at(tier), glm::vec3(0.0f, 40.0f, 0.0f));
         auto* controller = tool->GetComponent<MergableController>();
         ASSERT_NE(controller, nullptr);
         EXPECT_EQ(controller->Tier(), tier);

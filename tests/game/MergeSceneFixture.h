@@ -37,7 +37,6 @@
 #include "game/CarvingStage/LevelController.h"
 #include "game/CarvingStage/MergableDrop.h"
 #include "game/CarvingStage/StageController.h"
-#include "game/MergeGame/GameManager.h"
 #include "game/Foundation/SaveKeys.h"
 #include "game/MergeBoard/DraggableManager.h"
 #include "game/MergeBoard/GoldManager.h"
@@ -50,11 +49,12 @@
 #include "game/MergeBoard/MergableMovement.h"
 #include "game/MergeBoard/MergableSpawner.h"
 #include "game/MergeBoard/MergeController.h"
-#include "game/MergeBoard/UIManager.h"
-#include "game/Periphery/AudioManager.h"
 #include "game/MergeBoard/NewToolUnlockedPanelParent.h"
-#include "game/Periphery/SettingButtonHolder.h"
 #include "game/MergeBoard/TutorialManager.h"
+#include "game/MergeBoard/UIManager.h"
+#include "game/MergeGame/GameManager.h"
+#include "game/Periphery/AudioManager.h"
+#include "game/Periphery/SettingButtonHolder.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -68,7 +68,9 @@ namespace ww::test {
 
 // The ids of the game's board: (x, y), x = 0..2 from the left of the screen, y = 0..4 from the
 // bottom.
-inline std::vector<glm::vec2> StandardCellIds() { return merge_layout::CellIds(); }
+inline std::vector<glm::vec2> StandardCellIds() {
+    return merge_layout::CellIds();
+}
 
 class MergeSceneFixture : public MergeTest {
 protected:
@@ -233,19 +235,21 @@ private:
         auto grids = std::make_shared<GridData>();
         for (int level = 1; level <= kMergeLevels; ++level) {
             const std::vector<glm::vec2> ids = boards_(level);
-            grids->grids[level] = Template{.name = "Grid" + std::to_string(level), .build = [this, ids](SceneObject& holder) {
-                auto* parent = holder.AddComponent<GridParent>();
-                for (glm::vec2 id : ids) {
-                    SceneObject* cell = engine().CreateObject(
-                        "Cell_" + std::to_string(static_cast<int>(id.x)) + "_" + std::to_string(static_cast<int>(id.y)), &holder);
-                    cell->SetLocalPosition(merge_layout::CellLocalPosition(id));
-                    cell->SetLayer(GridElement::kLayer);
-                    auto* element = cell->AddComponent<GridElement>();
-                    element->gridID = id;
-                    cell->AddComponent<BoxCollider>()->SetSize(glm::vec3(merge_layout::kCellPitch, 0.3f));
-                    parent->allGrids.Add(id, element);
-                }
-            }};
+            grids->grids[level] = Template{
+                .name = "Grid" + std::to_string(level), .build = [this, ids](SceneObject& holder) {
+                    auto* parent = holder.AddComponent<GridParent>();
+                    for (glm::vec2 id : ids) {
+                        SceneObject* cell = engine().CreateObject("Cell_" + std::to_string(static_cast<int>(id.x)) +
+                                                                      "_" + std::to_string(static_cast<int>(id.y)),
+                                                                  &holder);
+                        cell->SetLocalPosition(merge_layout::CellLocalPosition(id));
+                        cell->SetLayer(GridElement::kLayer);
+                        auto* element = cell->AddComponent<GridElement>();
+                        element->gridID = id;
+                        cell->AddComponent<BoxCollider>()->SetSize(glm::vec3(merge_layout::kCellPitch, 0.3f));
+                        parent->allGrids.Add(id, element);
+                    }
+                }};
         }
         engine().FindObjectOfType<GridSpawner>(true)->_gridData = grids;
     }

@@ -98,12 +98,13 @@ private:
     // A run's subscribers all leave the bus when it ends (their objects are disabled on the way
     // out); a handler left over would reach into a dead run.
     static void ExpectEmptyBus(const char* when) {
-        const std::size_t left = EventManager::Bus().CanvasSetter.Count() + EventManager::Bus().GoldTextAmount.Count() +
-                                 EventManager::Bus().DealTextAmount.Count() + EventManager::Bus().DropButtonInteractiveState.Count() +
-                                 EventManager::Bus().GreyButtonSetActive.Count() + EventManager::Bus().MergableDrop.Count() +
-                                 EventManager::Bus().BlockTouchState.Count() + EventManager::Bus().SpawnMergable.Count() +
-                                 EventManager::Bus().SavedMergablesSpawn.Count() + EventManager::Bus().GridSpawn.Count() +
-                                 EventManager::Bus().MakeMergableNull.Count() + EventManager::Bus().SpawnLevel.Count();
+        const std::size_t left =
+            EventManager::Bus().CanvasSetter.Count() + EventManager::Bus().GoldTextAmount.Count() +
+            EventManager::Bus().DealTextAmount.Count() + EventManager::Bus().DropButtonInteractiveState.Count() +
+            EventManager::Bus().GreyButtonSetActive.Count() + EventManager::Bus().MergableDrop.Count() +
+            EventManager::Bus().BlockTouchState.Count() + EventManager::Bus().SpawnMergable.Count() +
+            EventManager::Bus().SavedMergablesSpawn.Count() + EventManager::Bus().GridSpawn.Count() +
+            EventManager::Bus().MakeMergableNull.Count() + EventManager::Bus().SpawnLevel.Count();
         if (left != 0) ADD_FAILURE() << left << " handlers on the event bus " << when;
     }
 

@@ -75,8 +75,8 @@ TEST(DataDirectory, ASecondGameOnADirectoryInUseIsRefusedAndTheFirstPlaysOn) {
     GameProcess first(data, work.Path(), BuyThenWait(1), {}, "first-");
     ASSERT_TRUE(first.WaitForDumps(1)) << first.Stderr();
 
-    GameProcess second(data, work.Path(), "{\"wait\":3.2}\n{\"click\":\"DealButton\"}\n{\"dump\":\"state\"}\n",
-                       {}, "second-");
+    GameProcess second(data, work.Path(), "{\"wait\":3.2}\n{\"click\":\"DealButton\"}\n{\"dump\":\"state\"}\n", {},
+                       "second-");
     EXPECT_NE(second.Wait(), 0);
     const std::vector<std::string> errors = second.ErrorLines();
     ASSERT_EQ(errors.size(), 1u) << second.Stderr();
@@ -162,7 +162,8 @@ TEST(DataDirectory, LinksPlantedWhereTheGameWritesRedirectNothing) {
         for (const char* name : {"save.json", "preferences.json", "player_data.txt", "app.json", "device_id"}) {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / name))) << name << " is the game's own file";
         }
-        EXPECT_EQ(SavedEntries(data).value("CurrentGold", -1), kStartGold - 100) << "read through the link, then replaced";
+        EXPECT_EQ(SavedEntries(data).value("CurrentGold", -1), kStartGold - 100)
+            << "read through the link, then replaced";
         for (const auto& entry : fs::directory_iterator(data)) {
             if (entry.path().filename() == "notes.tmp") continue;
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)

@@ -21,14 +21,15 @@ const std::string kProgress =
     R"({"version": 1, "entries": {"CurrentGold": 5000, "DealPrice": 100, "TutorialState": 1,
         "AllMergablesList": [[[1.0, 2.0], 1]]}})";
 
-
 struct DiskFault {
     const char* name;
     AtomicFile::Faults faults;
     const char* says;
 };
 
-void PrintTo(const DiskFault& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DiskFault& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DiskFaultScene : public ::testing::TestWithParam<DiskFault> {
 protected:

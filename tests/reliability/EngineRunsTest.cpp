@@ -11,8 +11,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UI.h"
-#include "game/MergeGame/MergeStateDump.h"
 #include "game/MergeBoard/UIManager.h"
+#include "game/MergeGame/MergeStateDump.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +118,9 @@ std::string SceneWithoutClock(const Engine& engine) {
     scene.erase("frame");
     scene.erase("time");
     auto& roots = scene["objects"];
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const nlohmann::json& a, const nlohmann::json& b) { return a.value("name", "") < b.value("name", ""); });
+    std::stable_sort(roots.begin(), roots.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+        return a.value("name", "") < b.value("name", "");
+    });
     return scene.dump();
 }
 
@@ -215,8 +216,11 @@ TEST_F(EngineRuns, AModeLeftAndDestroyedComesBackFromItsSave) {
     };
     const auto progress = [&] {
         const nlohmann::json state = DumpMergeState(engine);
-        return nlohmann::json{{"level", state["level"]}, {"gold", state["gold"]}, {"dealPrice", state["dealPrice"]},
-                              {"saved", state["saved"]}, {"tutorialState", state["tutorialState"]}};
+        return nlohmann::json{{"level", state["level"]},
+                              {"gold", state["gold"]},
+                              {"dealPrice", state["dealPrice"]},
+                              {"saved", state["saved"]},
+                              {"tutorialState", state["tutorialState"]}};
     };
     ASSERT_TRUE(run.FramesUntil(boardUp));
     const nlohmann::json before = progress();

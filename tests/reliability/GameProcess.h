@@ -65,7 +65,7 @@ public:
         const fs::path scriptPath = workDir / (name + "script.jsonl");
         WriteAll(scriptPath, script);
         std::vector<std::string> args = {WOODWRIGHT_BINARY, "--headless", "--data-dir", dataDir.string(),
-                                         "--script", "-", "--fixed-dt", "0.0166667"};
+                                         "--script",        "-",          "--fixed-dt", "0.0166667"};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());

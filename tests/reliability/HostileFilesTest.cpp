@@ -58,11 +58,13 @@ std::string StoreFile(const std::vector<std::pair<std::string, std::string>>& ba
 }
 
 const std::vector<std::pair<std::string, std::string>> kSaveBase = {
-    {"CurrentGold", "500"},      {"DealPrice", "110"},    {"MergableLevel", "2"},
-    {"CurrentLevel", "1"},       {"TutorialState", "1"},  {"AllMergablesList", "[[[1.0,2.0],1],[[0.0,0.0],2]]"},
-    {"BarkSave", "[[0,true]]"}, {"BlendWeightList", "[0.0,12.5]"}, {"CarveLevel", "1"}};
-const std::vector<std::pair<std::string, std::string>> kPreferenceBase = {
-    {"SoundOnOffCheck", "0"}, {"VibroOnOffCheck", "0"}};
+    {"CurrentGold", "500"},     {"DealPrice", "110"},
+    {"MergableLevel", "2"},     {"CurrentLevel", "1"},
+    {"TutorialState", "1"},     {"AllMergablesList", "[[[1.0,2.0],1],[[0.0,0.0],2]]"},
+    {"BarkSave", "[[0,true]]"}, {"BlendWeightList", "[0.0,12.5]"},
+    {"CarveLevel", "1"}};
+const std::vector<std::pair<std::string, std::string>> kPreferenceBase = {{"SoundOnOffCheck", "0"},
+                                                                          {"VibroOnOffCheck", "0"}};
 
 std::vector<HostileFile> HostileSet() {
     std::vector<HostileFile> set;
@@ -73,7 +75,8 @@ std::vector<HostileFile> HostileSet() {
         set.push_back({std::move(name), kPreferenceFile, StoreFile(kPreferenceBase, key, value), key});
     };
     const std::string digits400(400, '9');
-    const std::vector<std::string> intKeys = {"CurrentGold", "DealPrice", "MergableLevel", "CurrentLevel", "TutorialState"};
+    const std::vector<std::string> intKeys = {"CurrentGold", "DealPrice", "MergableLevel", "CurrentLevel",
+                                              "TutorialState"};
     const std::vector<std::string> saveKeys = {"CurrentGold",   "DealPrice",        "MergableLevel", "CurrentLevel",
                                                "TutorialState", "AllMergablesList", "BarkSave",      "BlendWeightList"};
 
@@ -127,12 +130,14 @@ std::vector<HostileFile> HostileSet() {
     save("LayoutTierAsString", "AllMergablesList", "[[[1.0,2.0],\"one\"]]");
     // Huge entries under keys the game does not use.
     save("UnknownHugeValue", "Leftover", "\"" + std::string(1 << 20, 'x') + "\"");
-    save("UnknownHugeList", "Leftover", "[" + [] {
-        std::string s = "0";
-        for (int i = 0; i < 100000; ++i) s += ",0";
-        return s;
-    }() + "]");
-    set.push_back({"UnknownHugeKey", kSaveFile, StoreFile(kSaveBase, std::string(200000, 'k'), "1"), std::string(40, 'k')});
+    save(
+        "UnknownHugeList", "Leftover", "[" + [] {
+            std::string s = "0";
+            for (int i = 0; i < 100000; ++i) s += ",0";
+            return s;
+        }() + "]");
+    set.push_back(
+        {"UnknownHugeKey", kSaveFile, StoreFile(kSaveBase, std::string(200000, 'k'), "1"), std::string(40, 'k')});
 
     // The preference file.
     for (const char* k : {"SoundOnOffCheck", "VibroOnOffCheck"}) {
@@ -191,8 +196,10 @@ std::vector<HostileFile> HostileSet() {
     const auto record = [](const std::string& level, const std::string& money) {
         return "{\"levelIndex\":" + level + ",\"moneyScore\":" + money + "}";
     };
-    for (const char* level : {"0", "-1", "12", "2147483647", "-2147483648"}) player(std::string("Level_") + level, record(level, "5"), "levelIndex");
-    for (const char* money : {"-1", "-2147483648"}) player(std::string("Money_") + money, record("2", money), "moneyScore");
+    for (const char* level : {"0", "-1", "12", "2147483647", "-2147483648"})
+        player(std::string("Level_") + level, record(level, "5"), "levelIndex");
+    for (const char* money : {"-1", "-2147483648"})
+        player(std::string("Money_") + money, record("2", money), "moneyScore");
     player("LevelAsString", record("\"3\"", "5"), "levelIndex");
     player("LevelAsFloat", record("3.0", "5"), "levelIndex");
     player("LevelNull", record("null", "5"), "levelIndex");
@@ -252,7 +259,8 @@ std::string Check(const HostileFile& file, const fs::path& dir) {
     WriteAll(data / target, file.bytes);
     const bool lathe = target == kPlayerFile;
     const char* play = lathe ? kPlayLathe : kPlay;
-    const std::vector<std::string> args = lathe ? std::vector<std::string>{"--scene", "lathe"} : std::vector<std::string>{};
+    const std::vector<std::string> args =
+        lathe ? std::vector<std::string>{"--scene", "lathe"} : std::vector<std::string>{};
 
     GameProcess first(data, dir, play, args);
     const int status = first.Wait();

@@ -64,7 +64,9 @@ std::string CheckEconomy(const fs::path& dataDir) {
     const auto document = nlohmann::json::parse(ReadAll(file), nullptr, false);
     if (document.is_discarded() || !document.contains("entries")) return "save.json does not parse";
     const auto& e = document["entries"];
-    const auto number = [&](const char* key, int fallback) { return e.contains(key) ? e[key].get<std::int64_t>() : fallback; };
+    const auto number = [&](const char* key, int fallback) {
+        return e.contains(key) ? e[key].get<std::int64_t>() : fallback;
+    };
     const std::int64_t gold = number("CurrentGold", 100);
     const std::int64_t price = number("DealPrice", 100);
     const std::int64_t unlocked = number("MergableLevel", 1);
@@ -72,8 +74,8 @@ std::string CheckEconomy(const fs::path& dataDir) {
     const std::int64_t bought = (price - kStartPrice) / 10;
     const std::int64_t spent = bought * kStartPrice + 10 * bought * (bought - 1) / 2;
     if (gold + spent != kStartGold) {
-        return "gold " + std::to_string(gold) + " + spent " + std::to_string(spent) + " after " + std::to_string(bought) +
-               " purchases is not " + std::to_string(kStartGold);
+        return "gold " + std::to_string(gold) + " + spent " + std::to_string(spent) + " after " +
+               std::to_string(bought) + " purchases is not " + std::to_string(kStartGold);
     }
     // Two tools of a tier make one of the next: a tier-t tool stands for 2^(t-1) purchases.
     std::int64_t worth = 0;
@@ -139,8 +141,9 @@ TEST(KillTest, EveryStoredStateAfterASigkillIsOneTheGamePassedThrough) {
             std::lock_guard lock(mutex);
             ++kills;
             if (status == -SIGKILL) ++killedMidRun;
-            if (!reached) failures.push_back("kill " + std::to_string(round) + ": the game ended before its action " +
-                                             std::to_string(after) + " (status " + std::to_string(status) + ")");
+            if (!reached)
+                failures.push_back("kill " + std::to_string(round) + ": the game ended before its action " +
+                                   std::to_string(after) + " (status " + std::to_string(status) + ")");
             if (!problem.empty()) failures.push_back("kill " + std::to_string(round) + ": " + problem);
             if (!errors.empty()) failures.push_back("kill " + std::to_string(round) + " logged: " + errors.front());
         }
@@ -152,7 +155,8 @@ TEST(KillTest, EveryStoredStateAfterASigkillIsOneTheGamePassedThrough) {
     EXPECT_EQ(kills, kKills);
     EXPECT_GE(killedMidRun, kKills * 3 / 4) << "most kills must land while the game runs";
     EXPECT_TRUE(failures.empty()) << failures.size() << " inconsistent states, the first: " << failures.front();
-    std::printf("%d kills (%d mid-run), %zu inconsistent states, %d lanes\n", kills, killedMidRun, failures.size(), lanes);
+    std::printf("%d kills (%d mid-run), %zu inconsistent states, %d lanes\n", kills, killedMidRun, failures.size(),
+                lanes);
 }
 
 }  // namespace

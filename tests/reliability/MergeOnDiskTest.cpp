@@ -47,7 +47,7 @@ TEST(MergeOnDisk, TheMergeIsStoredWhenItStartsAndAToolBoughtIntoTheCellItFreedIs
                                                   {"TutorialState", 1},
                                                   {"MergableLevel", 9},
                                                   {"AllMergablesList", layout}}}}
-                                          .dump());
+                                     .dump());
     {
         MergeGame game(data);
         ASSERT_TRUE(game.HudOpen());

@@ -168,10 +168,12 @@ struct Soak {
         const bool same = now.objects == then.objects && now.tweens == then.tweens && now.routines == then.routines;
         if (!isNew) ++compared;
         if (!same) ++failures;
-        std::printf("start of level %d (after %d drops, %zu tools): %zu objects, %d tweens, %d routines, %ld KiB resident%s%s\n",
-                    level, dropsSoFar, toolCount, now.objects, now.tweens, now.routines, kib,
-                    firstKiB ? (" (" + std::to_string(kib - firstKiB) + " KiB since level 2)").c_str() : "",
-                    same ? (isNew ? "" : "  same as before") : "  <-- differs from the same stage and board before");
+        std::printf(
+            "start of level %d (after %d drops, %zu tools): %zu objects, %d tweens, %d routines, %ld KiB "
+            "resident%s%s\n",
+            level, dropsSoFar, toolCount, now.objects, now.tweens, now.routines, kib,
+            firstKiB ? (" (" + std::to_string(kib - firstKiB) + " KiB since level 2)").c_str() : "",
+            same ? (isNew ? "" : "  same as before") : "  <-- differs from the same stage and board before");
         std::fflush(stdout);
     }
 };
@@ -182,10 +184,14 @@ int main(int argc, char** argv) {
     Soak soak;
     std::string dataDir;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--drops")) soak.targetDrops = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--levels")) soak.levels = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--cycle")) soak.cycle = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--data-dir")) dataDir = argv[i + 1];
+        if (!std::strcmp(argv[i], "--drops"))
+            soak.targetDrops = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--levels"))
+            soak.levels = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--cycle"))
+            soak.cycle = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--data-dir"))
+            dataDir = argv[i + 1];
     }
     char pattern[] = "/tmp/ww-soak-XXXXXX";
     const bool ownDir = dataDir.empty();
@@ -205,9 +211,10 @@ int main(int argc, char** argv) {
         }
         engine.DestroyAllObjects();
     }
-    std::printf("%d drops over %d levels; %d level starts compared with an earlier one alike, %d differed; "
-                "%ld KiB resident at the end (%ld KiB since level 2)\n",
-                soak.drops, soak.levelsPlayed, soak.compared, soak.failures, ResidentKiB(), ResidentKiB() - soak.firstKiB);
+    std::printf(
+        "%d drops over %d levels; %d level starts compared with an earlier one alike, %d differed; "
+        "%ld KiB resident at the end (%ld KiB since level 2)\n",
+        soak.drops, soak.levelsPlayed, soak.compared, soak.failures, ResidentKiB(), ResidentKiB() - soak.firstKiB);
     std::error_code ec;
     if (ownDir) std::filesystem::remove_all(dataDir, ec);
     const bool reached = soak.Done();

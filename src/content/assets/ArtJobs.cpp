@@ -51,7 +51,8 @@ public:
             jobs_.emplace(key, job);
             queue_.push_back(std::move(job));
             // Without threads a job waits for its asker, who makes it (see Take).
-            if (!stopping_ && kThreadsAvailable && workers_.size() < WorkerCount()) workers_.emplace_back([this] { Work(); });
+            if (!stopping_ && kThreadsAvailable && workers_.size() < WorkerCount())
+                workers_.emplace_back([this] { Work(); });
         }
         wake_.notify_one();
     }
@@ -120,24 +121,37 @@ ArtPool& Pool() {
     return pool;
 }
 
-std::string PictureKey(int tier, int size) { return "picture/" + std::to_string(tier) + "/" + std::to_string(size); }
-std::string BadgeKey(int tier, int size) { return "badge/" + std::to_string(tier) + "/" + std::to_string(size); }
-std::string SoundKey(AudioManager::AudioEnums sound) { return "sound/" + std::to_string(static_cast<int>(sound)); }
+std::string PictureKey(int tier, int size) {
+    return "picture/" + std::to_string(tier) + "/" + std::to_string(size);
+}
+std::string BadgeKey(int tier, int size) {
+    return "badge/" + std::to_string(tier) + "/" + std::to_string(size);
+}
+std::string SoundKey(AudioManager::AudioEnums sound) {
+    return "sound/" + std::to_string(static_cast<int>(sound));
+}
 
 }  // namespace
 
-void PrepareArt(const std::string& key, std::function<std::any()> make) { Pool().Prepare(key, std::move(make)); }
+void PrepareArt(const std::string& key, std::function<std::any()> make) {
+    Pool().Prepare(key, std::move(make));
+}
 
-void StopArtJobs() { Pool().Stop(); }
+void StopArtJobs() {
+    Pool().Stop();
+}
 
-std::optional<std::any> TakePreparedArt(const std::string& key) { return Pool().Take(key); }
+std::optional<std::any> TakePreparedArt(const std::string& key) {
+    return Pool().Take(key);
+}
 
 void PrepareSound(AudioManager::AudioEnums sound) {
     PrepareArt(SoundKey(sound), [sound] { return std::any(GameSoundSamples(sound)); });
 }
 
 void PrepareToolPicture(int tier) {
-    PrepareArt(PictureKey(tier, kToolPictureSize), [tier] { return std::any(ToolPicturePixels(tier, kToolPictureSize)); });
+    PrepareArt(PictureKey(tier, kToolPictureSize),
+               [tier] { return std::any(ToolPicturePixels(tier, kToolPictureSize)); });
 }
 
 void PrepareTierBadge(int tier) {
@@ -152,6 +166,8 @@ std::optional<std::shared_ptr<Texture>> TakePreparedTierBadge(int tier, int size
     return TakePrepared<std::shared_ptr<Texture>>(BadgeKey(tier, size));
 }
 
-std::optional<SampleBuffer> TakePreparedSound(AudioManager::AudioEnums sound) { return TakePrepared<SampleBuffer>(SoundKey(sound)); }
+std::optional<SampleBuffer> TakePreparedSound(AudioManager::AudioEnums sound) {
+    return TakePrepared<SampleBuffer>(SoundKey(sound));
+}
 
 }  // namespace ww

@@ -15,7 +15,9 @@ namespace {
 
 using Audio = AudioManager::AudioEnums;
 
-float Note(int semitonesFromA4) { return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f); }
+float Note(int semitonesFromA4) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f);
+}
 
 SampleBuffer Finish(SampleBuffer s, float peak) {
     Synth::HighPass(s, 30.0f);
@@ -26,10 +28,18 @@ SampleBuffer Finish(SampleBuffer s, float peak) {
 
 // A soft mallet note: a sine with a quickly dying fourth partial, like a small marimba bar.
 SampleBuffer Mallet(float frequency, float duration) {
-    SampleBuffer body = Synth::Tone({.waveform = Waveform::Sine, .frequency = frequency, .duration = duration, .amplitude = 1.0f,
-                                     .envelope = {.attack = 0.004f, .decay = duration * 0.85f, .sustain = 0.0f, .release = duration * 0.15f}});
-    SampleBuffer knock = Synth::Tone({.waveform = Waveform::Sine, .frequency = frequency * 4.0f, .duration = 0.05f, .amplitude = 1.0f,
-                                      .envelope = {.attack = 0.001f, .decay = 0.045f, .sustain = 0.0f, .release = 0.004f}});
+    SampleBuffer body = Synth::Tone(
+        {.waveform = Waveform::Sine,
+         .frequency = frequency,
+         .duration = duration,
+         .amplitude = 1.0f,
+         .envelope = {.attack = 0.004f, .decay = duration * 0.85f, .sustain = 0.0f, .release = duration * 0.15f}});
+    SampleBuffer knock =
+        Synth::Tone({.waveform = Waveform::Sine,
+                     .frequency = frequency * 4.0f,
+                     .duration = 0.05f,
+                     .amplitude = 1.0f,
+                     .envelope = {.attack = 0.001f, .decay = 0.045f, .sustain = 0.0f, .release = 0.004f}});
     return Synth::Mix({{std::move(body)}, {std::move(knock), 0.0f, 0.18f}});
 }
 
@@ -37,8 +47,8 @@ SampleBuffer Mallet(float frequency, float duration) {
 SampleBuffer BackgroundLoop() {
     constexpr float kBeat = 0.4f;  // 150 beats per minute, in eighths
     // Semitones from A4 per eighth; 99 is a rest.
-    const int melody[] = {3, 7, 10, 7, 12, 10, 7, 99, 5, 9, 12, 9, 14, 12, 9, 99,
-                          7, 10, 14, 10, 15, 14, 10, 7, 5, 7, 3, 99, 0, 3, -2, 99};
+    const int melody[] = {3, 7,  10, 7,  12, 10, 7,  99, 5, 9, 12, 9,  14, 12, 9,  99,
+                          7, 10, 14, 10, 15, 14, 10, 7,  5, 7, 3,  99, 0,  3,  -2, 99};
     const int bass[] = {-21, -16, -14, -16};  // one per eight eighths: C3 F3 G3 F3
     const float length = kBeat * static_cast<float>(std::size(melody));
     // Forty independent notes: made on a few threads, then mixed in their written order (the
@@ -59,9 +69,12 @@ SampleBuffer BackgroundLoop() {
             const float at = kBeat * static_cast<float>(bar * 8 + static_cast<std::size_t>(k) * 4);
             const float frequency = Note(bass[bar]);
             parts.push_back({[frequency] {
-                                 SampleBuffer b = Synth::Tone({.waveform = Waveform::Triangle, .frequency = frequency, .duration = 1.4f,
-                                                               .amplitude = 1.0f,
-                                                               .envelope = {.attack = 0.01f, .decay = 0.6f, .sustain = 0.3f, .release = 0.5f}});
+                                 SampleBuffer b = Synth::Tone(
+                                     {.waveform = Waveform::Triangle,
+                                      .frequency = frequency,
+                                      .duration = 1.4f,
+                                      .amplitude = 1.0f,
+                                      .envelope = {.attack = 0.01f, .decay = 0.6f, .sustain = 0.3f, .release = 0.5f}});
                                  Synth::LowPass(b, 900.0f);
                                  return b;
                              },
@@ -73,9 +86,10 @@ SampleBuffer BackgroundLoop() {
     std::vector<std::future<void>> running;
     for (std::size_t t = 0; t < kThreads; ++t) {
         // Without threads each quarter is made where it is waited for.
-        running.push_back(std::async(kThreadsAvailable ? std::launch::async : std::launch::deferred, [&parts, &made, t] {
-            for (std::size_t i = t; i < parts.size(); i += kThreads) made[i] = parts[i].make();
-        }));
+        running.push_back(
+            std::async(kThreadsAvailable ? std::launch::async : std::launch::deferred, [&parts, &made, t] {
+                for (std::size_t i = t; i < parts.size(); i += kThreads) made[i] = parts[i].make();
+            }));
     }
     for (auto& r : running) r.get();
     std::vector<MixLayer> layers;
@@ -95,10 +109,20 @@ SampleBuffer Buy() {
 
 // The Drop button: a falling "bloop" with a little air behind it.
 SampleBuffer DropBloop() {
-    SampleBuffer fall = Synth::Tone({.waveform = Waveform::Sine, .frequency = 620.0f, .endFrequency = 170.0f, .duration = 0.22f,
-                                     .amplitude = 1.0f, .envelope = {.attack = 0.004f, .decay = 0.18f, .sustain = 0.0f, .release = 0.03f}});
-    SampleBuffer body = Synth::Tone({.waveform = Waveform::Triangle, .frequency = 310.0f, .endFrequency = 120.0f, .duration = 0.18f,
-                                     .amplitude = 1.0f, .envelope = {.attack = 0.003f, .decay = 0.15f, .sustain = 0.0f, .release = 0.02f}});
+    SampleBuffer fall =
+        Synth::Tone({.waveform = Waveform::Sine,
+                     .frequency = 620.0f,
+                     .endFrequency = 170.0f,
+                     .duration = 0.22f,
+                     .amplitude = 1.0f,
+                     .envelope = {.attack = 0.004f, .decay = 0.18f, .sustain = 0.0f, .release = 0.03f}});
+    SampleBuffer body =
+        Synth::Tone({.waveform = Waveform::Triangle,
+                     .frequency = 310.0f,
+                     .endFrequency = 120.0f,
+                     .duration = 0.18f,
+                     .amplitude = 1.0f,
+                     .envelope = {.attack = 0.003f, .decay = 0.15f, .sustain = 0.0f, .release = 0.02f}});
     SampleBuffer air = Synth::Whoosh();
     Synth::Gain(air, 0.35f);
     return Finish(Synth::Mix({{std::move(fall)}, {std::move(body), 0.0f, 0.4f}, {std::move(air), 0.03f}}), 0.8f);
@@ -118,23 +142,37 @@ SampleBuffer Unlock() {
 
 SampleBuffer MakeGameSoundSamples(Audio sound) {
     switch (sound) {
-        case Audio::Background: return BackgroundLoop();
-        case Audio::MergableShatter: return Synth::Shatter();
-        case Audio::Tap: return Synth::Tap();
-        case Audio::Pop: return Buy();
-        case Audio::LevelEnd: return Synth::Fanfare();
-        case Audio::MissClick: return Synth::Denied();
-        case Audio::Pop2: return DropBloop();
-        case Audio::Swoosh: return Synth::Whoosh();
-        case Audio::NewToolUnlocked: return Unlock();
-        case Audio::Peel: return Synth::Peel();
-        case Audio::Carve: return Synth::CarveLoop(2.0f);
-        case Audio::Coin: return Synth::Coin();
+        case Audio::Background:
+            return BackgroundLoop();
+        case Audio::MergableShatter:
+            return Synth::Shatter();
+        case Audio::Tap:
+            return Synth::Tap();
+        case Audio::Pop:
+            return Buy();
+        case Audio::LevelEnd:
+            return Synth::Fanfare();
+        case Audio::MissClick:
+            return Synth::Denied();
+        case Audio::Pop2:
+            return DropBloop();
+        case Audio::Swoosh:
+            return Synth::Whoosh();
+        case Audio::NewToolUnlocked:
+            return Unlock();
+        case Audio::Peel:
+            return Synth::Peel();
+        case Audio::Carve:
+            return Synth::CarveLoop(2.0f);
+        case Audio::Coin:
+            return Synth::Coin();
     }
     return Synth::Click();
 }
 
-SampleBuffer GameSoundSamples(Audio sound) { return MakeGameSoundSamples(sound); }
+SampleBuffer GameSoundSamples(Audio sound) {
+    return MakeGameSoundSamples(sound);
+}
 
 std::shared_ptr<AudioClip> GameSoundClip(Audio sound) {
     std::optional<SampleBuffer> samples = TakePreparedSound(sound);

@@ -340,7 +340,8 @@ void AddBevelledPlate(MeshData& out, std::span<const glm::vec2> outline, const P
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t j = (i + 1) % n;
             const glm::vec2 outward = -LeftNormal(outline[j] - outline[i]);
-            const glm::vec3 quad[4] = {{outline[i], side * e}, {outline[j], side * e}, {inner[j], side * h}, {inner[i], side * h}};
+            const glm::vec3 quad[4] = {
+                {outline[i], side * e}, {outline[j], side * e}, {inner[j], side * h}, {inner[i], side * h}};
             AddPolygon(out, quad, glm::vec3(outward, side), options.bevelColor);
         }
     }
@@ -382,14 +383,16 @@ std::vector<glm::vec2> RoundedRectOutline(glm::vec2 halfSize, float radius, int 
     for (int c = 0; c < 4; ++c) {
         const float start = (static_cast<float>(c) - 1.0f) * 0.25f * kTau;  // -90, 0, 90, 180 degrees
         for (int k = 0; k <= steps; ++k) {
-            const float a = start + 0.25f * kTau * (steps == 0 ? 0.5f : static_cast<float>(k) / static_cast<float>(steps));
+            const float a =
+                start + 0.25f * kTau * (steps == 0 ? 0.5f : static_cast<float>(k) / static_cast<float>(steps));
             points.push_back(centers[c] + r * glm::vec2(std::cos(a), std::sin(a)));
             if (steps == 0) break;
         }
     }
     if (steps == 0) {
         // Without rounding the corners are the box corners themselves.
-        points = {{halfSize.x, -halfSize.y}, {halfSize.x, halfSize.y}, {-halfSize.x, halfSize.y}, {-halfSize.x, -halfSize.y}};
+        points = {
+            {halfSize.x, -halfSize.y}, {halfSize.x, halfSize.y}, {-halfSize.x, halfSize.y}, {-halfSize.x, -halfSize.y}};
     }
     return points;
 }
@@ -452,10 +455,15 @@ void AddGem(MeshData& out, const glm::vec3& center, float radius, const glm::vec
         {0.0f, 0.38f * radius, color},
     };
     MeshData gem;
-    AddLathe(gem, profile, {.segments = facets, .faceted = true, .capBottom = false, .capTop = false,
-                            .phase = 0.5f * kTau / static_cast<float>(facets)});
+    AddLathe(gem, profile,
+             {.segments = facets,
+              .faceted = true,
+              .capBottom = false,
+              .capTop = false,
+              .phase = 0.5f * kTau / static_cast<float>(facets)});
     // Turn the table (+y) to face +z, then move into place.
-    gem.Transform(glm::translate(glm::mat4(1.0f), center) * glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    gem.Transform(glm::translate(glm::mat4(1.0f), center) *
+                  glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)));
     out.Append(gem);
 }
 

@@ -20,9 +20,9 @@ class Mesh;
 
 struct MeshData {
     std::vector<glm::vec3> positions;
-    std::vector<glm::vec3> normals;   // unit length, one per position
-    std::vector<glm::vec4> colors;    // sRGB-encoded, one per position
-    std::vector<glm::vec2> uv;        // one per position
+    std::vector<glm::vec3> normals;      // unit length, one per position
+    std::vector<glm::vec4> colors;       // sRGB-encoded, one per position
+    std::vector<glm::vec2> uv;           // one per position
     std::vector<std::uint32_t> indices;  // three per triangle, counter-clockwise seen from outside
 
     [[nodiscard]] std::uint32_t VertexCount() const { return static_cast<std::uint32_t>(positions.size()); }
@@ -30,7 +30,8 @@ struct MeshData {
     [[nodiscard]] glm::vec3 BoundsMin() const;
     [[nodiscard]] glm::vec3 BoundsMax() const;
 
-    std::uint32_t AddVertex(const glm::vec3& p, const glm::vec3& n, const glm::vec4& c, const glm::vec2& t = glm::vec2(0.0f));
+    std::uint32_t AddVertex(const glm::vec3& p, const glm::vec3& n, const glm::vec4& c,
+                            const glm::vec2& t = glm::vec2(0.0f));
     void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     void Append(const MeshData& other);
     // Moves every vertex by `m` (normals by its inverse transpose, renormalised).

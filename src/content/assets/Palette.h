@@ -26,13 +26,13 @@ namespace ww::palette {
 }
 
 // --- workshop ------------------------------------------------------------------------------
-inline constexpr glm::vec4 kSky = Hex(0xF6E3C8);          // warm cream behind everything
-inline constexpr glm::vec4 kTableTop = Hex(0xC98E55);      // honey oak
+inline constexpr glm::vec4 kSky = Hex(0xF6E3C8);       // warm cream behind everything
+inline constexpr glm::vec4 kTableTop = Hex(0xC98E55);  // honey oak
 inline constexpr glm::vec4 kTableGrain = Hex(0xB27943);
 inline constexpr glm::vec4 kTableEdge = Hex(0x8F5A30);
-inline constexpr glm::vec4 kBoardFrame = Hex(0x7A4A2A);    // walnut tray around the cells
+inline constexpr glm::vec4 kBoardFrame = Hex(0x7A4A2A);  // walnut tray around the cells
 inline constexpr glm::vec4 kBoardFrameLight = Hex(0x9C643B);
-inline constexpr glm::vec4 kCellTop = Hex(0xF3DDB9);       // pale maple tile
+inline constexpr glm::vec4 kCellTop = Hex(0xF3DDB9);  // pale maple tile
 inline constexpr glm::vec4 kCellSide = Hex(0xD9B78A);
 inline constexpr glm::vec4 kCellInset = Hex(0xE9CDA2);
 inline constexpr glm::vec4 kBark = Hex(0x6B4428);
@@ -59,17 +59,17 @@ inline constexpr glm::vec4 kEmerald = Hex(0x2FBF71);
 inline constexpr glm::vec4 kAmethyst = Hex(0xA35BE0);
 
 // --- HUD -----------------------------------------------------------------------------------
-inline constexpr glm::vec4 kInk = Hex(0x4A3222);           // dark brown text and outlines
+inline constexpr glm::vec4 kInk = Hex(0x4A3222);  // dark brown text and outlines
 inline constexpr glm::vec4 kCream = Hex(0xFFF6E6);
 inline constexpr glm::vec4 kPanel = Hex(0xFFF1DC);
 inline constexpr glm::vec4 kPanelEdge = Hex(0xE4C59B);
-inline constexpr glm::vec4 kMint = Hex(0x7DD3A8);          // Deal: buy
+inline constexpr glm::vec4 kMint = Hex(0x7DD3A8);  // Deal: buy
 inline constexpr glm::vec4 kMintDark = Hex(0x45A878);
-inline constexpr glm::vec4 kCoral = Hex(0xFF8A73);         // Drop: go carve
+inline constexpr glm::vec4 kCoral = Hex(0xFF8A73);  // Drop: go carve
 inline constexpr glm::vec4 kCoralDark = Hex(0xD9604B);
-inline constexpr glm::vec4 kSkyBlue = Hex(0x8CC8F0);       // settings, continue
+inline constexpr glm::vec4 kSkyBlue = Hex(0x8CC8F0);  // settings, continue
 inline constexpr glm::vec4 kSkyBlueDark = Hex(0x5A9BD0);
-inline constexpr glm::vec4 kButter = Hex(0xFFD66E);        // money pill, highlights
+inline constexpr glm::vec4 kButter = Hex(0xFFD66E);  // money pill, highlights
 inline constexpr glm::vec4 kButterDark = Hex(0xE0AE3A);
 inline constexpr glm::vec4 kLilac = Hex(0xC7B3F2);
 inline constexpr glm::vec4 kGreyCover = Hex(0x9E958C, 0.78f);  // over an impossible Deal

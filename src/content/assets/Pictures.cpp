@@ -27,7 +27,9 @@ glm::vec4 WithAlpha(glm::vec4 c, float a) {
     return c;
 }
 
-glm::vec4 Lighten(const glm::vec4& c, float t) { return palette::Mix(c, glm::vec4(1.0f, 1.0f, 1.0f, c.a), t); }
+glm::vec4 Lighten(const glm::vec4& c, float t) {
+    return palette::Mix(c, glm::vec4(1.0f, 1.0f, 1.0f, c.a), t);
+}
 
 // Maps tool space to picture pixels: a turn, a uniform scale and a shift.
 struct PictureFrame {
@@ -60,7 +62,12 @@ std::vector<Band> Bands(const std::vector<ProfilePoint>& profile, float overlap)
         if (a.radius <= 1e-5f && b.radius <= 1e-5f) continue;
         const float y0 = a.y - overlap;
         const float y1 = b.y + overlap;
-        bands.push_back({{{-a.radius, y0}, {a.radius, y0}, {b.radius, y1}, {-b.radius, y1}}, a.radius, b.radius, a.y, b.y, a.color});
+        bands.push_back({{{-a.radius, y0}, {a.radius, y0}, {b.radius, y1}, {-b.radius, y1}},
+                         a.radius,
+                         b.radius,
+                         a.y,
+                         b.y,
+                         a.color});
     }
     return bands;
 }
@@ -175,8 +182,9 @@ std::vector<std::uint8_t> ToolPicturePixels(int tier, int size) {
     for (const ToolGem& g : shape.gems) {
         const glm::vec2 c = frame.ToPixels(glm::vec2(g.center));
         const float r = g.radius * frame.scale * 1.15f;
-        canvas.FillCircle(c, r, SpriteCanvas::Radial(c + glm::vec2(-0.35f, 0.35f) * r, 1.6f * r, Lighten(g.color, 0.45f),
-                                                     palette::Shade(g.color, 0.75f)));
+        canvas.FillCircle(c, r,
+                          SpriteCanvas::Radial(c + glm::vec2(-0.35f, 0.35f) * r, 1.6f * r, Lighten(g.color, 0.45f),
+                                               palette::Shade(g.color, 0.75f)));
         canvas.FillCircle(c + glm::vec2(-0.32f, 0.32f) * r, 0.28f * r, SpriteCanvas::Solid(WithAlpha(kWhite, 0.85f)));
     }
     return canvas.ToRGBA8();
@@ -204,8 +212,8 @@ std::shared_ptr<Texture> TierBadgeTexture(int tier, int size) {
     canvas.FillCircle(c + glm::vec2(0.0f, -0.025f * fs), r, SpriteCanvas::Solid(palette::kShadow), 0.03f * fs);
     canvas.FillCircle(c, r, SpriteCanvas::Solid(palette::kInk));
     canvas.FillCircle(c, r - 0.06f * fs,
-                      SpriteCanvas::Linear(c + glm::vec2(0.0f, r), Lighten(shape.labelColor, 0.35f), c - glm::vec2(0.0f, r),
-                                           palette::Shade(shape.labelColor, 0.85f)));
+                      SpriteCanvas::Linear(c + glm::vec2(0.0f, r), Lighten(shape.labelColor, 0.35f),
+                                           c - glm::vec2(0.0f, r), palette::Shade(shape.labelColor, 0.85f)));
     canvas.DrawText(std::to_string(std::clamp(tier, kMinToolTier, kMaxToolTier)), c, (tier >= 10 ? 0.52f : 0.62f) * fs,
                     palette::kCream, std::max(1.0f, 0.045f * fs), palette::kInk);
     return canvas.ToTexture();
@@ -218,25 +226,28 @@ Sprite DrawButtonSprite(glm::ivec2 size, float radius, const glm::vec4& color, c
     const float lip = std::max(2.0f, 0.1f * s.y);
     SpriteCanvas canvas(size.x, size.y);
     canvas.FillRoundedRect({1.0f, 1.0f}, s - glm::vec2(1.0f), radius, SpriteCanvas::Solid(lipColor));
-    canvas.FillRoundedRect({1.0f, 1.0f + lip}, s - glm::vec2(1.0f), radius,
-                           SpriteCanvas::Linear({0.0f, s.y}, Lighten(color, 0.12f), {0.0f, lip}, palette::Shade(color, 0.96f)));
+    canvas.FillRoundedRect(
+        {1.0f, 1.0f + lip}, s - glm::vec2(1.0f), radius,
+        SpriteCanvas::Linear({0.0f, s.y}, Lighten(color, 0.12f), {0.0f, lip}, palette::Shade(color, 0.96f)));
     // Gloss across the upper part.
     const float inset = 0.35f * radius;
-    canvas.FillRoundedRect({inset + 2.0f, 0.56f * s.y}, {s.x - inset - 2.0f, s.y - 0.12f * s.y}, 0.6f * radius,
-                           SpriteCanvas::Linear({0.0f, s.y}, WithAlpha(kWhite, 0.32f), {0.0f, 0.56f * s.y}, WithAlpha(kWhite, 0.04f)));
+    canvas.FillRoundedRect(
+        {inset + 2.0f, 0.56f * s.y}, {s.x - inset - 2.0f, s.y - 0.12f * s.y}, 0.6f * radius,
+        SpriteCanvas::Linear({0.0f, s.y}, WithAlpha(kWhite, 0.32f), {0.0f, 0.56f * s.y}, WithAlpha(kWhite, 0.04f)));
     Sprite sprite = Sprite::Whole(canvas.ToTexture());
     sprite.border = glm::vec4(radius + 1.0f, radius + lip + 1.0f, radius + 1.0f, radius + 1.0f);
     return sprite;
 }
 
-Sprite DrawRoundedBoxSprite(glm::ivec2 size, float radius, const glm::vec4& fill, const glm::vec4& edge, float edgeWidth) {
+Sprite DrawRoundedBoxSprite(glm::ivec2 size, float radius, const glm::vec4& fill, const glm::vec4& edge,
+                            float edgeWidth) {
     size = glm::max(size, glm::ivec2(8));
     const glm::vec2 s(size);
     radius = std::min(radius, 0.5f * std::min(s.x, s.y) - 1.0f);
     SpriteCanvas canvas(size.x, size.y);
     if (edgeWidth > 0.0f) canvas.FillRoundedRect({1.0f, 1.0f}, s - glm::vec2(1.0f), radius, SpriteCanvas::Solid(edge));
-    canvas.FillRoundedRect(glm::vec2(1.0f + edgeWidth), s - glm::vec2(1.0f + edgeWidth), std::max(radius - edgeWidth, 1.0f),
-                           SpriteCanvas::Solid(fill));
+    canvas.FillRoundedRect(glm::vec2(1.0f + edgeWidth), s - glm::vec2(1.0f + edgeWidth),
+                           std::max(radius - edgeWidth, 1.0f), SpriteCanvas::Solid(fill));
     Sprite sprite = Sprite::Whole(canvas.ToTexture());
     sprite.border = glm::vec4(radius + 1.0f);
     return sprite;
@@ -250,9 +261,11 @@ Sprite DrawRoundButtonSprite(int size, const glm::vec4& color, const glm::vec4& 
     const float r = 0.5f * fs - 1.0f - 0.5f * lip;
     const glm::vec2 c(0.5f * fs, 0.5f * fs + 0.5f * lip);
     canvas.FillCircle(c - glm::vec2(0.0f, lip), r, SpriteCanvas::Solid(lipColor));
-    canvas.FillCircle(c, r, SpriteCanvas::Linear(c + glm::vec2(0, r), Lighten(color, 0.15f), c - glm::vec2(0, r), color));
-    canvas.FillCircle(c + glm::vec2(0.0f, 0.38f * r), 0.55f * r,
-                      SpriteCanvas::Linear(c + glm::vec2(0, 0.95f * r), WithAlpha(kWhite, 0.3f), c, WithAlpha(kWhite, 0.0f)));
+    canvas.FillCircle(c, r,
+                      SpriteCanvas::Linear(c + glm::vec2(0, r), Lighten(color, 0.15f), c - glm::vec2(0, r), color));
+    canvas.FillCircle(
+        c + glm::vec2(0.0f, 0.38f * r), 0.55f * r,
+        SpriteCanvas::Linear(c + glm::vec2(0, 0.95f * r), WithAlpha(kWhite, 0.3f), c, WithAlpha(kWhite, 0.0f)));
     return Sprite::Whole(canvas.ToTexture());
 }
 
@@ -262,12 +275,15 @@ Sprite DrawCoinSprite(int size) {
     const glm::vec2 c(0.5f * fs);
     SpriteCanvas canvas(size, size);
     const float r = 0.47f * fs;
-    canvas.FillCircle(c + glm::vec2(0.0f, -0.03f * fs), r, SpriteCanvas::Solid(palette::Shade(palette::kGoldDeep, 0.75f)));
+    canvas.FillCircle(c + glm::vec2(0.0f, -0.03f * fs), r,
+                      SpriteCanvas::Solid(palette::Shade(palette::kGoldDeep, 0.75f)));
     canvas.FillCircle(c + glm::vec2(0.0f, 0.01f * fs), r - 0.02f * fs,
-                      SpriteCanvas::Linear(c + glm::vec2(0, r), Lighten(palette::kGold, 0.3f), c - glm::vec2(0, r), palette::kGoldDeep));
+                      SpriteCanvas::Linear(c + glm::vec2(0, r), Lighten(palette::kGold, 0.3f), c - glm::vec2(0, r),
+                                           palette::kGoldDeep));
     canvas.FillCircle(c + glm::vec2(0.0f, 0.01f * fs), 0.72f * r, SpriteCanvas::Solid(palette::kGoldDeep));
-    canvas.FillCircle(c + glm::vec2(0.0f, 0.0f), 0.66f * r,
-                      SpriteCanvas::Linear(c + glm::vec2(0, r), Lighten(palette::kGold, 0.2f), c - glm::vec2(0, r), palette::kGold));
+    canvas.FillCircle(
+        c + glm::vec2(0.0f, 0.0f), 0.66f * r,
+        SpriteCanvas::Linear(c + glm::vec2(0, r), Lighten(palette::kGold, 0.2f), c - glm::vec2(0, r), palette::kGold));
     // A five-pointed star, as five convex kites around the centre.
     const float outer = 0.42f * r;
     const float inner = 0.18f * r;
@@ -313,8 +329,12 @@ Sprite DrawVibrationIcon(int size, bool on) {
     const glm::vec2 lo = P(0.36f, 0.18f);
     const glm::vec2 hi = P(0.64f, 0.82f);
     const float wall = 0.06f * fs;
-    canvas.FillShape(lo, hi, [=](glm::vec2 p) { return std::abs(SpriteCanvas::RoundedRectDistance(p, lo, hi, 0.07f * fs) + 0.5f * wall) - 0.5f * wall; },
-                     paint);
+    canvas.FillShape(
+        lo, hi,
+        [=](glm::vec2 p) {
+            return std::abs(SpriteCanvas::RoundedRectDistance(p, lo, hi, 0.07f * fs) + 0.5f * wall) - 0.5f * wall;
+        },
+        paint);
     canvas.FillCircle(P(0.5f, 0.27f), 0.03f * fs, paint);
     const float w = 0.05f * fs;
     for (float side : {-1.0f, 1.0f}) {
@@ -342,14 +362,18 @@ Sprite DrawGearIcon(int size) {
         const float a = static_cast<float>(k) * 2.0f * kPi / static_cast<float>(teeth);
         const glm::vec2 dir(std::cos(a), std::sin(a));
         const glm::vec2 side(-dir.y, dir.x);
-        toothPolys.push_back({c + dir * (0.2f * fs) - side * (0.075f * fs), c + dir * (0.4f * fs) - side * (0.055f * fs),
-                              c + dir * (0.4f * fs) + side * (0.055f * fs), c + dir * (0.2f * fs) + side * (0.075f * fs)});
+        toothPolys.push_back(
+            {c + dir * (0.2f * fs) - side * (0.075f * fs), c + dir * (0.4f * fs) - side * (0.055f * fs),
+             c + dir * (0.4f * fs) + side * (0.055f * fs), c + dir * (0.2f * fs) + side * (0.075f * fs)});
     }
-    canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), [=](glm::vec2 p) {
-        float d = SpriteCanvas::CircleDistance(p, c, body);
-        for (const auto& t : toothPolys) d = std::min(d, SpriteCanvas::ConvexDistance(p, t) - 0.01f * fs);
-        return std::max(d, -(SpriteCanvas::CircleDistance(p, c, hole)));
-    }, SpriteCanvas::Solid(palette::kCream));
+    canvas.FillShape(
+        glm::vec2(0.0f), glm::vec2(fs),
+        [=](glm::vec2 p) {
+            float d = SpriteCanvas::CircleDistance(p, c, body);
+            for (const auto& t : toothPolys) d = std::min(d, SpriteCanvas::ConvexDistance(p, t) - 0.01f * fs);
+            return std::max(d, -(SpriteCanvas::CircleDistance(p, c, hole)));
+        },
+        SpriteCanvas::Solid(palette::kCream));
     return Sprite::Whole(canvas.ToTexture());
 }
 
@@ -359,7 +383,8 @@ Sprite DrawArrowIcon(int size) {
     SpriteCanvas canvas(size, size);
     auto P = [fs](float x, float y) { return glm::vec2(x * fs, y * fs); };
     const PaintFn paint = SpriteCanvas::Solid(palette::kCream);
-    canvas.FillConvex(std::vector<glm::vec2>{P(0.16f, 0.4f), P(0.56f, 0.4f), P(0.56f, 0.6f), P(0.16f, 0.6f)}, paint, 0.03f * fs);
+    canvas.FillConvex(std::vector<glm::vec2>{P(0.16f, 0.4f), P(0.56f, 0.4f), P(0.56f, 0.6f), P(0.16f, 0.6f)}, paint,
+                      0.03f * fs);
     canvas.FillConvex(std::vector<glm::vec2>{P(0.5f, 0.2f), P(0.84f, 0.5f), P(0.5f, 0.8f)}, paint, 0.03f * fs);
     return Sprite::Whole(canvas.ToTexture());
 }
@@ -376,7 +401,8 @@ Sprite DrawStarSprite(int size) {
         const float a = kPi / 2.0f + static_cast<float>(k) * 2.0f * kPi / 5.0f;
         const float aL = a - kPi / 5.0f;
         const float aR = a + kPi / 5.0f;
-        kites.push_back({c, c + inner * glm::vec2(std::cos(aL), std::sin(aL)), c + outer * glm::vec2(std::cos(a), std::sin(a)),
+        kites.push_back({c, c + inner * glm::vec2(std::cos(aL), std::sin(aL)),
+                         c + outer * glm::vec2(std::cos(a), std::sin(a)),
                          c + inner * glm::vec2(std::cos(aR), std::sin(aR))});
     }
     // Rounded tips: the union of the kites, softened by a small radius.
@@ -387,10 +413,12 @@ Sprite DrawStarSprite(int size) {
         return d - round;
     };
     const float ink = 0.035f * fs;
-    canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), [star, ink](glm::vec2 p) { return star(p) - ink; },
-                     SpriteCanvas::Solid(palette::Shade(palette::kGoldDeep, 0.7f)));
+    canvas.FillShape(
+        glm::vec2(0.0f), glm::vec2(fs), [star, ink](glm::vec2 p) { return star(p) - ink; },
+        SpriteCanvas::Solid(palette::Shade(palette::kGoldDeep, 0.7f)));
     canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), star,
-                     SpriteCanvas::Linear(c + glm::vec2(0, outer), Lighten(palette::kGold, 0.35f), c - glm::vec2(0, outer), palette::kGoldDeep));
+                     SpriteCanvas::Linear(c + glm::vec2(0, outer), Lighten(palette::kGold, 0.35f),
+                                          c - glm::vec2(0, outer), palette::kGoldDeep));
     canvas.FillCircle(c + glm::vec2(-0.12f, 0.14f) * fs, 0.05f * fs, SpriteCanvas::Solid(WithAlpha(kWhite, 0.8f)));
     return Sprite::Whole(canvas.ToTexture());
 }
@@ -404,20 +432,24 @@ Sprite DrawHandSprite(int size) {
     const float finger = 0.13f * fs;
     auto hand = [=](glm::vec2 p) {
         float d = SpriteCanvas::RoundedRectDistance(p, palmLo, palmHi, 0.12f * fs);
-        d = std::min(d, SpriteCanvas::CapsuleDistance(p, P(0.4f, 0.42f), P(0.4f, 0.9f), 0.5f * finger));       // index
-        d = std::min(d, SpriteCanvas::CapsuleDistance(p, P(0.53f, 0.46f), P(0.53f, 0.55f), 0.5f * finger));    // folded
+        d = std::min(d, SpriteCanvas::CapsuleDistance(p, P(0.4f, 0.42f), P(0.4f, 0.9f), 0.5f * finger));     // index
+        d = std::min(d, SpriteCanvas::CapsuleDistance(p, P(0.53f, 0.46f), P(0.53f, 0.55f), 0.5f * finger));  // folded
         d = std::min(d, SpriteCanvas::CapsuleDistance(p, P(0.65f, 0.44f), P(0.65f, 0.52f), 0.48f * finger));
-        d = std::min(d, SpriteCanvas::CapsuleDistance(p, P(0.32f, 0.3f), P(0.18f, 0.42f), 0.5f * finger));     // thumb
+        d = std::min(d, SpriteCanvas::CapsuleDistance(p, P(0.32f, 0.3f), P(0.18f, 0.42f), 0.5f * finger));  // thumb
         return d;
     };
     const float ink = 0.035f * fs;
-    canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), [hand](glm::vec2 p) { return hand(p + glm::vec2(-2.0f, 3.0f)); },
-                     SpriteCanvas::Solid(palette::kShadow), 3.0f);
-    canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), [hand, ink](glm::vec2 p) { return hand(p) - ink; }, SpriteCanvas::Solid(palette::kInk));
+    canvas.FillShape(
+        glm::vec2(0.0f), glm::vec2(fs), [hand](glm::vec2 p) { return hand(p + glm::vec2(-2.0f, 3.0f)); },
+        SpriteCanvas::Solid(palette::kShadow), 3.0f);
+    canvas.FillShape(
+        glm::vec2(0.0f), glm::vec2(fs), [hand, ink](glm::vec2 p) { return hand(p) - ink; },
+        SpriteCanvas::Solid(palette::kInk));
     canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), hand,
                      SpriteCanvas::Linear(P(0.2f, 0.9f), kWhite, P(0.7f, 0.1f), palette::Hex(0xE6E0F0)));
     // Knuckle creases.
-    canvas.FillCapsule(P(0.47f, 0.4f), P(0.7f, 0.4f), 0.018f * fs, SpriteCanvas::Solid(WithAlpha(palette::kInk, 0.35f)));
+    canvas.FillCapsule(P(0.47f, 0.4f), P(0.7f, 0.4f), 0.018f * fs,
+                       SpriteCanvas::Solid(WithAlpha(palette::kInk, 0.35f)));
     return Sprite::Whole(canvas.ToTexture());
 }
 
@@ -426,11 +458,12 @@ std::shared_ptr<Texture> DrawSoftDot(int size) {
     const float fs = static_cast<float>(size);
     SpriteCanvas canvas(size, size);
     const glm::vec2 c(0.5f * fs);
-    canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), [=](glm::vec2 p) { return glm::length(p - c) - 0.5f * fs; },
-                     [=](glm::vec2 p) {
-                         const float t = std::clamp(glm::length(p - c) / (0.5f * fs), 0.0f, 1.0f);
-                         return glm::vec4(1.0f, 1.0f, 1.0f, std::pow(1.0f - t, 1.6f));
-                     });
+    canvas.FillShape(
+        glm::vec2(0.0f), glm::vec2(fs), [=](glm::vec2 p) { return glm::length(p - c) - 0.5f * fs; },
+        [=](glm::vec2 p) {
+            const float t = std::clamp(glm::length(p - c) / (0.5f * fs), 0.0f, 1.0f);
+            return glm::vec4(1.0f, 1.0f, 1.0f, std::pow(1.0f - t, 1.6f));
+        });
     return canvas.ToTexture();
 }
 
@@ -444,8 +477,9 @@ std::shared_ptr<Texture> DrawSparkle(int size) {
         const float a = static_cast<float>(k) * kPi / 2.0f;
         const glm::vec2 dir(std::cos(a), std::sin(a));
         const glm::vec2 side(-dir.y, dir.x);
-        canvas.FillConvex(std::vector<glm::vec2>{c - side * (0.07f * fs), c + dir * (0.48f * fs), c + side * (0.07f * fs)},
-                          SpriteCanvas::Solid(kWhite));
+        canvas.FillConvex(
+            std::vector<glm::vec2>{c - side * (0.07f * fs), c + dir * (0.48f * fs), c + side * (0.07f * fs)},
+            SpriteCanvas::Solid(kWhite));
     }
     return canvas.ToTexture();
 }

@@ -40,7 +40,7 @@ class Texture;
 [[nodiscard]] Sprite DrawSoundIcon(int size, bool on);
 [[nodiscard]] Sprite DrawVibrationIcon(int size, bool on);
 [[nodiscard]] Sprite DrawGearIcon(int size);
-[[nodiscard]] Sprite DrawArrowIcon(int size);  // "continue": a fat arrow to the right
+[[nodiscard]] Sprite DrawArrowIcon(int size);   // "continue": a fat arrow to the right
 [[nodiscard]] Sprite DrawStarSprite(int size);  // a plump gold star
 // A white-gloved hand pointing up with its index finger, outlined (tutorial pointers).
 [[nodiscard]] Sprite DrawHandSprite(int size);

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
-#include <optional>
 #include <numbers>
+#include <optional>
 
 namespace ww {
 namespace {
@@ -79,7 +79,9 @@ void AddEdgeDistance(glm::vec2 p, const ConvexEdge& edge, float& plane, float& n
     nearest = std::min(nearest, glm::length(p - (edge.a + edge.e * t)));
 }
 
-float PolygonOrientation(std::span<const glm::vec2> polygon) { return SignedArea(polygon) >= 0.0f ? 1.0f : -1.0f; }
+float PolygonOrientation(std::span<const glm::vec2> polygon) {
+    return SignedArea(polygon) >= 0.0f ? 1.0f : -1.0f;
+}
 
 // A convex polygon's edges worked out once, for a shape asked about at every pixel: the same
 // numbers, in the same order, as SpriteCanvas::ConvexDistance works out at each call.
@@ -105,22 +107,27 @@ private:
 
 }  // namespace
 
-void WarmPictureFont() { PictureFont(); }
+void WarmPictureFont() {
+    PictureFont();
+}
 
 SpriteCanvas::SpriteCanvas(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), glm::vec4(0.0f)) {}
 
 void SpriteCanvas::Blend(int x, int y, const glm::vec4& straight, float coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     const float a = std::clamp(straight.a * coverage, 0.0f, 1.0f);
     if (a <= 0.0f) return;
-    glm::vec4& dst = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+    glm::vec4& dst =
+        pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
     const glm::vec4 src(glm::vec3(straight) * a, a);
     dst = src + dst * (1.0f - a);
 }
 
-void SpriteCanvas::FillShape(glm::vec2 lo, glm::vec2 hi, const DistanceFn& distance, const PaintFn& paint, float feather) {
+void SpriteCanvas::FillShape(glm::vec2 lo, glm::vec2 hi, const DistanceFn& distance, const PaintFn& paint,
+                             float feather) {
     feather = std::max(feather, 0.01f);
     const int x0 = std::max(0, static_cast<int>(std::floor(lo.x - feather)));
     const int y0 = std::max(0, static_cast<int>(std::floor(lo.y - feather)));
@@ -138,12 +145,14 @@ void SpriteCanvas::FillShape(glm::vec2 lo, glm::vec2 hi, const DistanceFn& dista
 }
 
 void SpriteCanvas::FillCircle(glm::vec2 center, float radius, const PaintFn& paint, float feather) {
-    FillShape(center - glm::vec2(radius), center + glm::vec2(radius),
-              [=](glm::vec2 p) { return CircleDistance(p, center, radius); }, paint, feather);
+    FillShape(
+        center - glm::vec2(radius), center + glm::vec2(radius),
+        [=](glm::vec2 p) { return CircleDistance(p, center, radius); }, paint, feather);
 }
 
 void SpriteCanvas::FillRoundedRect(glm::vec2 lo, glm::vec2 hi, float radius, const PaintFn& paint, float feather) {
-    FillShape(lo, hi, [=](glm::vec2 p) { return RoundedRectDistance(p, lo, hi, radius); }, paint, feather);
+    FillShape(
+        lo, hi, [=](glm::vec2 p) { return RoundedRectDistance(p, lo, hi, radius); }, paint, feather);
 }
 
 void SpriteCanvas::FillConvex(std::span<const glm::vec2> polygon, const PaintFn& paint, float grow, float feather) {
@@ -155,14 +164,16 @@ void SpriteCanvas::FillConvex(std::span<const glm::vec2> polygon, const PaintFn&
         hi = glm::max(hi, p);
     }
     const auto shape = std::make_shared<const ConvexEdges>(polygon);
-    FillShape(lo - glm::vec2(std::max(grow, 0.0f)), hi + glm::vec2(std::max(grow, 0.0f)),
-              [shape, grow](glm::vec2 p) { return shape->Distance(p) - grow; }, paint, feather);
+    FillShape(
+        lo - glm::vec2(std::max(grow, 0.0f)), hi + glm::vec2(std::max(grow, 0.0f)),
+        [shape, grow](glm::vec2 p) { return shape->Distance(p) - grow; }, paint, feather);
 }
 
 void SpriteCanvas::FillCapsule(glm::vec2 a, glm::vec2 b, float width, const PaintFn& paint, float feather) {
     const float r = 0.5f * width;
-    FillShape(glm::min(a, b) - glm::vec2(r), glm::max(a, b) + glm::vec2(r),
-              [=](glm::vec2 p) { return CapsuleDistance(p, a, b, r); }, paint, feather);
+    FillShape(
+        glm::min(a, b) - glm::vec2(r), glm::max(a, b) + glm::vec2(r),
+        [=](glm::vec2 p) { return CapsuleDistance(p, a, b, r); }, paint, feather);
 }
 
 void SpriteCanvas::FillArc(glm::vec2 center, float innerRadius, float outerRadius, float fromAngle, float toAngle,
@@ -173,17 +184,18 @@ void SpriteCanvas::FillArc(glm::vec2 center, float innerRadius, float outerRadiu
     // The centres of the two round ends.
     const glm::vec2 e0 = center + mid * glm::vec2(std::cos(fromAngle), std::sin(fromAngle));
     const glm::vec2 e1 = center + mid * glm::vec2(std::cos(toAngle), std::sin(toAngle));
-    FillShape(center - glm::vec2(outerRadius), center + glm::vec2(outerRadius),
-              [=](glm::vec2 p) {
-                  const glm::vec2 d = p - center;
-                  float a = std::atan2(d.y, d.x) - fromAngle;
-                  a -= kTau * std::floor(a / kTau);
-                  const float ring = std::abs(glm::length(d) - mid) - half;
-                  if (a <= span) return ring;
-                  // Outside the sweep: distance to the nearer round end.
-                  return std::min(glm::length(p - e0), glm::length(p - e1)) - half;
-              },
-              paint);
+    FillShape(
+        center - glm::vec2(outerRadius), center + glm::vec2(outerRadius),
+        [=](glm::vec2 p) {
+            const glm::vec2 d = p - center;
+            float a = std::atan2(d.y, d.x) - fromAngle;
+            a -= kTau * std::floor(a / kTau);
+            const float ring = std::abs(glm::length(d) - mid) - half;
+            if (a <= span) return ring;
+            // Outside the sweep: distance to the nearer round end.
+            return std::min(glm::length(p - e0), glm::length(p - e1)) - half;
+        },
+        paint);
 }
 
 void SpriteCanvas::DrawText(std::string_view text, glm::vec2 center, float pixelSize, const glm::vec4& color,
@@ -199,7 +211,7 @@ void SpriteCanvas::DrawText(std::string_view text, glm::vec2 center, float pixel
     struct Placed {
         std::vector<float> coverage;  // rows bottom-up
         int w = 0, h = 0;
-        glm::vec2 origin{0.0f};       // bottom left relative to the line start on the baseline
+        glm::vec2 origin{0.0f};  // bottom left relative to the line start on the baseline
     };
     // Glyphs straight from the font, past its atlas: painting reads them on the CPU only.
     std::vector<Placed> glyphs;
@@ -220,7 +232,8 @@ void SpriteCanvas::DrawText(std::string_view text, glm::vec2 center, float pixel
             placed.coverage.reserve(g.coverage.size());
             for (const std::uint8_t c : g.coverage) placed.coverage.push_back(static_cast<float>(c) / 255.0f);
             inkLo = glm::min(inkLo, placed.origin);
-            inkHi = glm::max(inkHi, placed.origin + glm::vec2(static_cast<float>(placed.w), static_cast<float>(placed.h)));
+            inkHi =
+                glm::max(inkHi, placed.origin + glm::vec2(static_cast<float>(placed.w), static_cast<float>(placed.h)));
             glyphs.push_back(std::move(placed));
         }
         pen += font->Advance(cp, static_cast<float>(size));
@@ -235,7 +248,8 @@ void SpriteCanvas::DrawText(std::string_view text, glm::vec2 center, float pixel
             const int oy = static_cast<int>(shift.y + g.origin.y + offset.y);
             for (int y = 0; y < g.h; ++y) {
                 for (int x = 0; x < g.w; ++x) {
-                    const float cov = g.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.w) + static_cast<std::size_t>(x)];
+                    const float cov = g.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.w) +
+                                                 static_cast<std::size_t>(x)];
                     if (cov > 0.0f) Blend(ox + x, oy + y, c, cov);
                 }
             }
@@ -256,7 +270,8 @@ void SpriteCanvas::DrawText(std::string_view text, glm::vec2 center, float pixel
 
 glm::vec4 SpriteCanvas::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return glm::vec4(0.0f);
-    const glm::vec4& p = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+    const glm::vec4& p =
+        pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
     if (p.a <= 0.0f) return glm::vec4(0.0f);
     return {glm::vec3(p) / p.a, p.a};
 }
@@ -266,14 +281,18 @@ std::vector<std::uint8_t> SpriteCanvas::ToRGBA8() const {
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
             const glm::vec4 c = glm::clamp(Pixel(x, y), 0.0f, 1.0f);
-            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
-            for (int k = 0; k < 4; ++k) out[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(std::lround(c[k] * 255.0f));
+            const std::size_t i =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+            for (int k = 0; k < 4; ++k)
+                out[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(std::lround(c[k] * 255.0f));
         }
     }
     return out;
 }
 
-std::shared_ptr<Texture> SpriteCanvas::ToTexture() const { return Texture::FromPixels(width_, height_, ToRGBA8(), true); }
+std::shared_ptr<Texture> SpriteCanvas::ToTexture() const {
+    return Texture::FromPixels(width_, height_, ToRGBA8(), true);
+}
 
 PaintFn SpriteCanvas::Solid(const glm::vec4& color) {
     return [color](glm::vec2) { return color; };
@@ -295,7 +314,9 @@ PaintFn SpriteCanvas::Radial(glm::vec2 center, float radius, const glm::vec4& in
     };
 }
 
-float SpriteCanvas::CircleDistance(glm::vec2 p, glm::vec2 center, float radius) { return glm::length(p - center) - radius; }
+float SpriteCanvas::CircleDistance(glm::vec2 p, glm::vec2 center, float radius) {
+    return glm::length(p - center) - radius;
+}
 
 float SpriteCanvas::RoundedRectDistance(glm::vec2 p, glm::vec2 lo, glm::vec2 hi, float radius) {
     const glm::vec2 c = 0.5f * (lo + hi);

@@ -46,7 +46,8 @@ public:
     // A line from a to b with round ends, `width` across.
     void FillCapsule(glm::vec2 a, glm::vec2 b, float width, const PaintFn& paint, float feather = 1.0f);
     // A ring between radii inner and outer, only between the two angles (radians, counter-clockwise).
-    void FillArc(glm::vec2 center, float innerRadius, float outerRadius, float fromAngle, float toAngle, const PaintFn& paint);
+    void FillArc(glm::vec2 center, float innerRadius, float outerRadius, float fromAngle, float toAngle,
+                 const PaintFn& paint);
 
     // Draws a line of text centred at `center` (glyphs from `font`, or the UI font); an outline
     // of `outlineWidth` pixels is drawn behind in `outlineColor`. Does nothing without a font.

@@ -38,20 +38,20 @@ struct ToolBox {
 
 struct ToolShape {
     int tier = 0;
-    std::string name;                     // "Firmer chisel", ...
-    std::vector<ProfilePoint> handle;     // turned, bottom to top
-    bool handleFaceted = false;           // octagonal handle
+    std::string name;                  // "Firmer chisel", ...
+    std::vector<ProfilePoint> handle;  // turned, bottom to top
+    bool handleFaceted = false;        // octagonal handle
     float handleGrain = 0.0f;
-    std::vector<ProfilePoint> ferrule;    // turned metal collar(s) and neck
-    std::vector<glm::vec2> blade;         // convex outline, counter-clockwise
-    PlateOptions bladePlate;              // thickness, bevels and colours of the blade
-    std::vector<glm::vec2> fuller;        // optional convex groove on both flats (empty: none)
+    std::vector<ProfilePoint> ferrule;  // turned metal collar(s) and neck
+    std::vector<glm::vec2> blade;       // convex outline, counter-clockwise
+    PlateOptions bladePlate;            // thickness, bevels and colours of the blade
+    std::vector<glm::vec2> fuller;      // optional convex groove on both flats (empty: none)
     glm::vec4 fullerColor{1.0f};
-    std::vector<ToolBox> boxes;           // guards
-    std::vector<ToolGem> gems;            // facing +z
-    glm::vec4 labelColor{1.0f};           // badge colour of the tier label
+    std::vector<ToolBox> boxes;  // guards
+    std::vector<ToolGem> gems;   // facing +z
+    glm::vec4 labelColor{1.0f};  // badge colour of the tier label
 
-    [[nodiscard]] float BladeTipY() const;   // highest point of the blade
+    [[nodiscard]] float BladeTipY() const;  // highest point of the blade
     [[nodiscard]] float Length() const { return BladeTipY(); }
 };
 

@@ -8,14 +8,17 @@
 
 namespace ww::ui_build {
 
-SceneObject* Node(SceneObject& parent, std::string name) { return parent.engine().CreateObject(std::move(name), &parent); }
+SceneObject* Node(SceneObject& parent, std::string name) {
+    return parent.engine().CreateObject(std::move(name), &parent);
+}
 
 RectTransform* Rect(SceneObject& object) {
     if (auto* r = object.GetComponent<RectTransform>()) return r;
     return object.AddComponent<RectTransform>();
 }
 
-SceneObject* Placed(SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec2 pivot) {
+SceneObject* Placed(SceneObject& parent, std::string name, glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                    glm::vec2 pivot) {
     SceneObject* o = Node(parent, std::move(name));
     Rect(*o)->Place(anchor, position, size, pivot);
     return o;
@@ -71,9 +74,11 @@ TransformTrack ScaleTrack(std::initializer_list<Keyframe<glm::vec3>> keys) {
 
 std::shared_ptr<AnimatorController> Breathing(float amount, float period) {
     auto c = std::make_shared<AnimatorController>();
-    c->AddState({.name = "Loop",
-                 .loop = true,
-                 .transforms = {ScaleTrack({{0.0f, glm::vec3(1.0f)}, {0.5f * period, glm::vec3(1.0f + amount)}, {period, glm::vec3(1.0f)}})}});
+    c->AddState(
+        {.name = "Loop",
+         .loop = true,
+         .transforms = {ScaleTrack(
+             {{0.0f, glm::vec3(1.0f)}, {0.5f * period, glm::vec3(1.0f + amount)}, {period, glm::vec3(1.0f)}})}});
     return c;
 }
 
@@ -86,8 +91,10 @@ std::shared_ptr<AnimatorController> PunchOnTrigger(const char* trigger, float sq
                                             {0.3f * length, glm::vec3(squash)},
                                             {0.65f * length, glm::vec3(stretch)},
                                             {length, glm::vec3(1.0f)}})}});
-    c->AddTransition({.from = std::string(AnimatorController::kAnyState), .to = trigger,
-                      .conditions = {AnimatorCondition::Trigger(trigger)}, .canTransitionToSelf = true});
+    c->AddTransition({.from = std::string(AnimatorController::kAnyState),
+                      .to = trigger,
+                      .conditions = {AnimatorCondition::Trigger(trigger)},
+                      .canTransitionToSelf = true});
     c->AddTransition({.from = trigger, .to = "Idle", .exitTime = 1.0f});
     return c;
 }

@@ -18,7 +18,9 @@ MeshData BuildCellTileData(glm::vec2 size) {
     return data;
 }
 
-MeshData BuildBoardTrayData(glm::vec2 size) { return BuildBoardTrayData(size, palette::kBoardFrameLight, palette::kBoardFrame); }
+MeshData BuildBoardTrayData(glm::vec2 size) {
+    return BuildBoardTrayData(size, palette::kBoardFrameLight, palette::kBoardFrame);
+}
 
 MeshData BuildBoardTrayData(glm::vec2 size, const glm::vec4& top, const glm::vec4& side) {
     MeshData data;
@@ -31,9 +33,9 @@ MeshData BuildBoardTrayData(glm::vec2 size, const glm::vec4& top, const glm::vec
 MeshData BuildTrophyData(const glm::vec4& color) {
     const glm::vec4 rim = palette::Shade(color, 0.85f);
     const ProfilePoint profile[] = {
-        {0.0f, 0.0f, rim},   {0.42f, 0.0f, rim},  {0.46f, 0.06f, rim},  {0.3f, 0.14f, color}, {0.26f, 0.3f, color},
-        {0.52f, 0.62f, color}, {0.58f, 0.86f, color}, {0.44f, 1.12f, color}, {0.22f, 1.3f, rim}, {0.2f, 1.42f, rim},
-        {0.32f, 1.5f, rim},  {0.3f, 1.56f, color}, {0.0f, 1.56f, color},
+        {0.0f, 0.0f, rim},     {0.42f, 0.0f, rim},    {0.46f, 0.06f, rim},   {0.3f, 0.14f, color}, {0.26f, 0.3f, color},
+        {0.52f, 0.62f, color}, {0.58f, 0.86f, color}, {0.44f, 1.12f, color}, {0.22f, 1.3f, rim},   {0.2f, 1.42f, rim},
+        {0.32f, 1.5f, rim},    {0.3f, 1.56f, color},  {0.0f, 1.56f, color},
     };
     MeshData data;
     meshes::AddLathe(data, profile, {.segments = 32, .creaseAngle = 45.0f, .grain = 0.08f});
@@ -51,7 +53,8 @@ MeshData BuildTableData(glm::vec2 size) {
     for (int i = 0; i < count; ++i) {
         const float lo = y0 + static_cast<float>(i) * plank;
         const glm::vec4 tone = tones[static_cast<std::size_t>(i) % 4];
-        meshes::AddBox(data, glm::vec3(0.0f, lo + 0.5f * plank, -0.1f), glm::vec3(0.5f * size.x, 0.5f * plank - 0.025f, 0.1f), tone);
+        meshes::AddBox(data, glm::vec3(0.0f, lo + 0.5f * plank, -0.1f),
+                       glm::vec3(0.5f * size.x, 0.5f * plank - 0.025f, 0.1f), tone);
         meshes::AddBox(data, glm::vec3(0.0f, lo, -0.14f), glm::vec3(0.5f * size.x, 0.03f, 0.06f), palette::kTableEdge);
     }
     return data;
@@ -82,13 +85,19 @@ MeshData BuildLogData(float length, float radius) {
         profile.push_back({0.955f * R, y + 0.89f * pitch, palette::kBarkDark});
     }
     profile.push_back({R, L - 0.03f * R, bark});
-    for (const ProfilePoint& p : std::initializer_list<ProfilePoint>{
-             {0.9f * R, L, heart}, {0.77f * R, L, ring}, {0.72f * R, L, heart}, {0.5f * R, L, ring},
-             {0.45f * R, L, heart}, {0.22f * R, L, ring}, {0.18f * R, L, heart}, {0.0f, L, heart}}) {
+    for (const ProfilePoint& p : std::initializer_list<ProfilePoint>{{0.9f * R, L, heart},
+                                                                     {0.77f * R, L, ring},
+                                                                     {0.72f * R, L, heart},
+                                                                     {0.5f * R, L, ring},
+                                                                     {0.45f * R, L, heart},
+                                                                     {0.22f * R, L, ring},
+                                                                     {0.18f * R, L, heart},
+                                                                     {0.0f, L, heart}}) {
         profile.push_back(p);
     }
     MeshData log;
-    meshes::AddLathe(log, profile, {.segments = 36, .creaseAngle = 30.0f, .capBottom = false, .capTop = false, .grain = 0.18f});
+    meshes::AddLathe(log, profile,
+                     {.segments = 36, .creaseAngle = 30.0f, .capBottom = false, .capTop = false, .grain = 0.18f});
     // Lay it along x and centre it.
     log.Transform(glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(0, 0, 1)) *
                   glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -0.5f * L, 0.0f)));
@@ -96,12 +105,20 @@ MeshData BuildLogData(float length, float radius) {
     return data;
 }
 
-std::shared_ptr<Mesh> BuildCellTileMesh(glm::vec2 size) { return ToMesh(BuildCellTileData(size), "Cell tile"); }
-std::shared_ptr<Mesh> BuildBoardTrayMesh(glm::vec2 size) { return ToMesh(BuildBoardTrayData(size), "Board tray"); }
+std::shared_ptr<Mesh> BuildCellTileMesh(glm::vec2 size) {
+    return ToMesh(BuildCellTileData(size), "Cell tile");
+}
+std::shared_ptr<Mesh> BuildBoardTrayMesh(glm::vec2 size) {
+    return ToMesh(BuildBoardTrayData(size), "Board tray");
+}
 std::shared_ptr<Mesh> BuildBoardTrayMesh(glm::vec2 size, const glm::vec4& top, const glm::vec4& side) {
     return ToMesh(BuildBoardTrayData(size, top, side), "Board tray");
 }
-std::shared_ptr<Mesh> BuildTableMesh(glm::vec2 size) { return ToMesh(BuildTableData(size), "Table"); }
-std::shared_ptr<Mesh> BuildLogMesh(float length, float radius) { return ToMesh(BuildLogData(length, radius), "Log"); }
+std::shared_ptr<Mesh> BuildTableMesh(glm::vec2 size) {
+    return ToMesh(BuildTableData(size), "Table");
+}
+std::shared_ptr<Mesh> BuildLogMesh(float length, float radius) {
+    return ToMesh(BuildLogData(length, radius), "Log");
+}
 
 }  // namespace ww

@@ -112,13 +112,15 @@ void RegisterWoodShader() {
         def.defaults.SetFloat("_GrainScale", 1.0f);
         def.defaults.SetFloat("_Specular", 0.12f);
         def.defaults.SetFloat("_Shininess", 16.0f);
-        def.defaults.SetVector("_MainTex_ST", glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));  // the paint lies on the first uv as it is
+        def.defaults.SetVector("_MainTex_ST",
+                               glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));  // the paint lies on the first uv as it is
         return ShaderLibrary::Register(std::move(def));
     }();
     (void)registered;
 }
 
-std::shared_ptr<Material> Lit(const char* name, float specular, float shininess, const glm::vec4& color = glm::vec4(1.0f)) {
+std::shared_ptr<Material> Lit(const char* name, float specular, float shininess,
+                              const glm::vec4& color = glm::vec4(1.0f)) {
     auto m = Material::Create("Lit");
     m->name = name;
     m->SetFloat("_Specular", specular);
@@ -137,11 +139,11 @@ std::shared_ptr<Material> Flat(const char* name, const char* shader, const glm::
 // --- the lathe -----------------------------------------------------------------------------
 
 // The machine's paint and metal.
-constexpr glm::vec4 kMachine = Hex(0x5CC2B4);       // friendly workshop teal
+constexpr glm::vec4 kMachine = Hex(0x5CC2B4);  // friendly workshop teal
 constexpr glm::vec4 kMachineDark = Hex(0x3F9A8F);
 constexpr glm::vec4 kMachineLight = Hex(0x86DCCF);
 constexpr glm::vec4 kCastIron = Hex(0x7A828C);
-constexpr glm::vec4 kBright = Hex(0xD8DEE6);        // machined steel
+constexpr glm::vec4 kBright = Hex(0xD8DEE6);  // machined steel
 constexpr glm::vec4 kBlack = Hex(0x2B2F36);
 
 // A surface of revolution along +x (AddLathe turns about y); the profile's y runs along x.
@@ -162,7 +164,9 @@ void AddBlock(MeshData& out, const glm::vec3& center, glm::vec2 size, float dept
     out.Append(block);
 }
 
-glm::mat4 At(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
+glm::mat4 At(const glm::vec3& p) {
+    return glm::translate(glm::mat4(1.0f), p);
+}
 
 MeshData HeadstockData() {
     // In units of the blank's radius; x = 0 is where the spur meets the blank, the body reaches left.
@@ -172,29 +176,52 @@ MeshData HeadstockData() {
     MeshData d;
     constexpr float h = -3.5f;  // the housing's centre
     AddBlock(d, {h, 0.15f, 0.0f}, {3.0f, 3.7f}, 2.8f, 0.6f, kMachine, kMachineDark);
-    AddBlock(d, {h, 2.3f, 0.0f}, {2.6f, 0.7f}, 2.3f, 0.3f, kMachineLight, kMachine);  // pulley cover
+    AddBlock(d, {h, 2.3f, 0.0f}, {2.6f, 0.7f}, 2.3f, 0.3f, kMachineLight, kMachine);   // pulley cover
     AddBlock(d, {h + 0.3f, -0.3f, 1.42f}, {1.1f, 0.9f}, 0.06f, 0.2f, kBlack, kBlack);  // the switch plate
-    AddTurned(d, {{0.0f, 0.0f, palette::kCoral}, {0.22f, 0.0f, palette::kCoral}, {0.22f, 0.18f, palette::kCoral}, {0.0f, 0.18f, palette::kCoral}},
+    AddTurned(d,
+              {{0.0f, 0.0f, palette::kCoral},
+               {0.22f, 0.0f, palette::kCoral},
+               {0.22f, 0.18f, palette::kCoral},
+               {0.0f, 0.18f, palette::kCoral}},
               At({h + 0.6f, -0.3f, 1.5f}) * glm::rotate(glm::mat4(1.0f), -kPi / 2.0f, glm::vec3(0, 1, 0)), 20);
     // Spindle, drive plate and the spur that bites into the blank's end.
-    AddTurned(d, {{0.0f, h + 1.4f, kBright}, {0.34f, h + 1.4f, kBright}, {0.34f, -0.55f, kBright}, {0.62f, -0.55f, kCastIron},
-                  {0.62f, -0.38f, kCastIron}, {0.3f, -0.34f, kBright}, {0.22f, -0.05f, kBright}, {0.06f, 0.0f, kBright},
-                  {0.0f, 0.0f, kBright}},
+    AddTurned(d,
+              {{0.0f, h + 1.4f, kBright},
+               {0.34f, h + 1.4f, kBright},
+               {0.34f, -0.55f, kBright},
+               {0.62f, -0.55f, kCastIron},
+               {0.62f, -0.38f, kCastIron},
+               {0.3f, -0.34f, kBright},
+               {0.22f, -0.05f, kBright},
+               {0.06f, 0.0f, kBright},
+               {0.0f, 0.0f, kBright}},
               glm::mat4(1.0f));
     return d;
 }
-
 
 MeshData TailstockData() {
     // x = 0 is where the live centre meets the blank, the body reaches right.
     MeshData d;
     AddBlock(d, {2.3f, -0.45f, 0.0f}, {1.9f, 2.5f}, 2.2f, 0.5f, kMachine, kMachineDark);
-    AddTurned(d, {{0.0f, 0.0f, kBright}, {0.05f, 0.0f, kBright}, {0.32f, 0.42f, kBright}, {0.32f, 0.6f, kBright},
-                  {0.4f, 0.62f, kCastIron}, {0.4f, 1.45f, kCastIron}, {0.0f, 1.45f, kCastIron}},
+    AddTurned(d,
+              {{0.0f, 0.0f, kBright},
+               {0.05f, 0.0f, kBright},
+               {0.32f, 0.42f, kBright},
+               {0.32f, 0.6f, kBright},
+               {0.4f, 0.62f, kCastIron},
+               {0.4f, 1.45f, kCastIron},
+               {0.0f, 1.45f, kCastIron}},
               glm::mat4(1.0f));
     // The hand wheel at the far end, with its knob.
-    AddTurned(d, {{0.0f, 3.2f, kCastIron}, {0.2f, 3.2f, kCastIron}, {0.2f, 3.3f, kCastIron}, {0.95f, 3.3f, kMachineDark},
-                  {1.0f, 3.38f, kMachineDark}, {1.0f, 3.5f, kMachineDark}, {0.95f, 3.58f, kMachineDark}, {0.0f, 3.58f, kMachineDark}},
+    AddTurned(d,
+              {{0.0f, 3.2f, kCastIron},
+               {0.2f, 3.2f, kCastIron},
+               {0.2f, 3.3f, kCastIron},
+               {0.95f, 3.3f, kMachineDark},
+               {1.0f, 3.38f, kMachineDark},
+               {1.0f, 3.5f, kMachineDark},
+               {0.95f, 3.58f, kMachineDark},
+               {0.0f, 3.58f, kMachineDark}},
               glm::mat4(1.0f), 32);
     AddTurned(d, {{0.0f, 0.0f, kBlack}, {0.13f, 0.0f, kBlack}, {0.13f, 0.5f, kBlack}, {0.0f, 0.55f, kBlack}},
               At({3.58f, 0.7f, 0.0f}));
@@ -206,14 +233,19 @@ MeshData TailstockData() {
 MeshData ToolRestData(float length) {
     // The rest bar sits behind and below the cut; its post stands in a banjo clamped to the bed.
     MeshData d;
-    AddTurned(d, {{0.0f, -0.5f * length, kBright}, {0.12f, -0.5f * length, kBright}, {0.12f, 0.5f * length, kBright},
-                  {0.0f, 0.5f * length, kBright}},
+    AddTurned(d,
+              {{0.0f, -0.5f * length, kBright},
+               {0.12f, -0.5f * length, kBright},
+               {0.12f, 0.5f * length, kBright},
+               {0.0f, 0.5f * length, kBright}},
               glm::mat4(1.0f), 16);
     AddBlock(d, {0.0f, -0.18f, 0.0f}, {0.5f * length, 0.16f}, 0.3f, 0.06f, kCastIron, kCastIron);
     MeshData post;
-    meshes::AddLathe(post, std::vector<ProfilePoint>{{0.0f, -1.2f, kCastIron}, {0.16f, -1.2f, kCastIron}, {0.16f, -0.2f, kCastIron},
-                                                     {0.0f, -0.2f, kCastIron}},
-                     {.segments = 16});
+    meshes::AddLathe(
+        post,
+        std::vector<ProfilePoint>{
+            {0.0f, -1.2f, kCastIron}, {0.16f, -1.2f, kCastIron}, {0.16f, -0.2f, kCastIron}, {0.0f, -0.2f, kCastIron}},
+        {.segments = 16});
     d.Append(post);
     AddBlock(d, {0.0f, -1.35f, 0.3f}, {1.3f, 0.34f}, 1.2f, 0.12f, kMachineDark, kMachineDark);
     return d;
@@ -247,13 +279,14 @@ std::shared_ptr<Texture> DrawBrush(int size) {
     SpriteCanvas canvas(size, size);
     const float fs = static_cast<float>(size);
     const glm::vec2 c(0.5f * fs);
-    canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), [=](glm::vec2 p) { return glm::length(p - c) - 0.5f * fs; },
-                     [=](glm::vec2 p) {
-                         const float t = std::clamp(glm::length(p - c) / (0.5f * fs), 0.0f, 1.0f);
-                         // A solid core and a short soft rim: strokes join smoothly but stay crisp.
-                         const float a = 1.0f - std::clamp((t - 0.62f) / 0.38f, 0.0f, 1.0f);
-                         return glm::vec4(1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a));
-                     });
+    canvas.FillShape(
+        glm::vec2(0.0f), glm::vec2(fs), [=](glm::vec2 p) { return glm::length(p - c) - 0.5f * fs; },
+        [=](glm::vec2 p) {
+            const float t = std::clamp(glm::length(p - c) / (0.5f * fs), 0.0f, 1.0f);
+            // A solid core and a short soft rim: strokes join smoothly but stay crisp.
+            const float a = 1.0f - std::clamp((t - 0.62f) / 0.38f, 0.0f, 1.0f);
+            return glm::vec4(1.0f, 1.0f, 1.0f, a * a * (3.0f - 2.0f * a));
+        });
     return canvas.ToTexture();
 }
 
@@ -266,15 +299,18 @@ struct Sticker {
 
     void Shape(const DistanceFn& shape, const PaintFn& fill, float inkWidth = 0.045f) {
         const float ink = inkWidth * fs;
-        canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), [shape, ink](glm::vec2 p) { return shape(p) - ink; },
-                         SpriteCanvas::Solid(palette::kInk));
+        canvas.FillShape(
+            glm::vec2(0.0f), glm::vec2(fs), [shape, ink](glm::vec2 p) { return shape(p) - ink; },
+            SpriteCanvas::Solid(palette::kInk));
         canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), shape, fill);
     }
     glm::vec2 P(float x, float y) const { return {x * fs, y * fs}; }
     PaintFn Down(const glm::vec4& top, const glm::vec4& bottom) const {
         return SpriteCanvas::Linear(P(0.5f, 0.95f), top, P(0.5f, 0.05f), bottom);
     }
-    void Gleam(glm::vec2 at, float r) { canvas.FillCircle(P(at.x, at.y), r * fs, SpriteCanvas::Solid(WithAlpha(glm::vec4(1.0f), 0.75f))); }
+    void Gleam(glm::vec2 at, float r) {
+        canvas.FillCircle(P(at.x, at.y), r * fs, SpriteCanvas::Solid(WithAlpha(glm::vec4(1.0f), 0.75f)));
+    }
 };
 
 float StarDistance(glm::vec2 p, glm::vec2 c, float outer, float inner, float round) {
@@ -303,7 +339,8 @@ float HeartDistance(glm::vec2 p, float fs) {
     const glm::vec2 l(0.36f * fs, 0.6f * fs), r(0.64f * fs, 0.6f * fs);
     const float lobe = 0.19f * fs;
     float d = std::min(SpriteCanvas::CircleDistance(p, l, lobe), SpriteCanvas::CircleDistance(p, r, lobe));
-    const std::vector<glm::vec2> point{{0.19f * fs, 0.55f * fs}, {0.5f * fs, 0.14f * fs}, {0.81f * fs, 0.55f * fs}, {0.5f * fs, 0.66f * fs}};
+    const std::vector<glm::vec2> point{
+        {0.19f * fs, 0.55f * fs}, {0.5f * fs, 0.14f * fs}, {0.81f * fs, 0.55f * fs}, {0.5f * fs, 0.66f * fs}};
     return std::min(d, SpriteCanvas::ConvexDistance(p, point) - 0.02f * fs);
 }
 
@@ -323,12 +360,14 @@ std::shared_ptr<Texture> DrawFlowerDecal(int size) {
         float d = std::numeric_limits<float>::max();
         for (int k = 0; k < 6; ++k) {
             const float a = static_cast<float>(k) * kPi / 3.0f + kPi / 6.0f;
-            d = std::min(d, SpriteCanvas::CircleDistance(p, c + 0.22f * fs * glm::vec2(std::cos(a), std::sin(a)), 0.15f * fs));
+            d = std::min(
+                d, SpriteCanvas::CircleDistance(p, c + 0.22f * fs * glm::vec2(std::cos(a), std::sin(a)), 0.15f * fs));
         }
         return d;
     };
     s.Shape(petals, SpriteCanvas::Radial(c, 0.4f * fs, Hex(0xFFE3F0), Hex(0xF27DB5)));
-    s.Shape([=](glm::vec2 p) { return SpriteCanvas::CircleDistance(p, c, 0.11f * fs); }, s.Down(palette::kButter, palette::kButterDark), 0.03f);
+    s.Shape([=](glm::vec2 p) { return SpriteCanvas::CircleDistance(p, c, 0.11f * fs); },
+            s.Down(palette::kButter, palette::kButterDark), 0.03f);
     s.Gleam({0.46f, 0.54f}, 0.03f);
     return s.canvas.ToTexture();
 }
@@ -337,7 +376,8 @@ std::shared_ptr<Texture> DrawSmileDecal(int size) {
     Sticker s(size);
     const float fs = s.fs;
     const glm::vec2 c = s.P(0.5f, 0.5f);
-    s.Shape([=](glm::vec2 p) { return SpriteCanvas::CircleDistance(p, c, 0.38f * fs); }, s.Down(Hex(0xFFE27A), Hex(0xF5B83A)));
+    s.Shape([=](glm::vec2 p) { return SpriteCanvas::CircleDistance(p, c, 0.38f * fs); },
+            s.Down(Hex(0xFFE27A), Hex(0xF5B83A)));
     const PaintFn ink = SpriteCanvas::Solid(palette::kInk);
     s.canvas.FillCapsule(s.P(0.38f, 0.56f), s.P(0.38f, 0.64f), 0.07f * fs, ink);
     s.canvas.FillCapsule(s.P(0.62f, 0.56f), s.P(0.62f, 0.64f), 0.07f * fs, ink);
@@ -356,7 +396,8 @@ std::shared_ptr<Texture> DrawBoltDecal(int size) {
     const std::vector<glm::vec2> middle{s.P(0.26f, 0.44f), s.P(0.5f, 0.44f), s.P(0.76f, 0.56f), s.P(0.5f, 0.56f)};
     auto bolt = [=](glm::vec2 p) {
         return std::min({SpriteCanvas::ConvexDistance(p, upper), SpriteCanvas::ConvexDistance(p, lower),
-                         SpriteCanvas::ConvexDistance(p, middle)}) - 0.015f * fs;
+                         SpriteCanvas::ConvexDistance(p, middle)}) -
+               0.015f * fs;
     };
     s.Shape(bolt, s.Down(Hex(0xFFF08A), Hex(0xFFB52E)));
     return s.canvas.ToTexture();
@@ -384,24 +425,31 @@ std::shared_ptr<Texture> DrawMoonDecal(int size) {
     const float fs = s.fs;
     const glm::vec2 c = s.P(0.5f, 0.5f), bite = s.P(0.66f, 0.6f);
     auto moon = [=](glm::vec2 p) {
-        return std::max(SpriteCanvas::CircleDistance(p, c, 0.38f * fs), -SpriteCanvas::CircleDistance(p, bite, 0.3f * fs));
+        return std::max(SpriteCanvas::CircleDistance(p, c, 0.38f * fs),
+                        -SpriteCanvas::CircleDistance(p, bite, 0.3f * fs));
     };
     s.Shape(moon, s.Down(Hex(0xE4D8FF), palette::kAmethyst));
     const float sparkle = 0.05f * fs;
-    s.canvas.FillShape(glm::vec2(0.0f), glm::vec2(fs), [=](glm::vec2 p) { return StarDistance(p, s.P(0.78f, 0.78f), 2.0f * sparkle, sparkle, 0.0f); },
-                       SpriteCanvas::Solid(palette::kButter));
+    s.canvas.FillShape(
+        glm::vec2(0.0f), glm::vec2(fs),
+        [=](glm::vec2 p) { return StarDistance(p, s.P(0.78f, 0.78f), 2.0f * sparkle, sparkle, 0.0f); },
+        SpriteCanvas::Solid(palette::kButter));
     return s.canvas.ToTexture();
 }
 
 std::shared_ptr<Texture> DrawDotsDecal(int size) {
     Sticker s(size);
     const float fs = s.fs;
-    const glm::vec3 dots[] = {{0.3f, 0.68f, 0.15f}, {0.68f, 0.7f, 0.12f}, {0.52f, 0.38f, 0.19f}, {0.2f, 0.3f, 0.08f}, {0.82f, 0.36f, 0.09f}};
+    const glm::vec3 dots[] = {
+        {0.3f, 0.68f, 0.15f}, {0.68f, 0.7f, 0.12f}, {0.52f, 0.38f, 0.19f}, {0.2f, 0.3f, 0.08f}, {0.82f, 0.36f, 0.09f}};
     const glm::vec4 colors[] = {palette::kSapphire, palette::kCoral, palette::kMint, palette::kButter, palette::kLilac};
     for (std::size_t i = 0; i < std::size(dots); ++i) {
         const glm::vec2 c = s.P(dots[i].x, dots[i].y);
         const float r = dots[i].z * fs;
-        s.Shape([=](glm::vec2 p) { return SpriteCanvas::CircleDistance(p, c, r); }, SpriteCanvas::Radial(c + glm::vec2(-0.3f * r, 0.3f * r), 1.4f * r, Mix(colors[i], glm::vec4(1.0f), 0.4f), colors[i]), 0.03f);
+        s.Shape([=](glm::vec2 p) { return SpriteCanvas::CircleDistance(p, c, r); },
+                SpriteCanvas::Radial(c + glm::vec2(-0.3f * r, 0.3f * r), 1.4f * r,
+                                     Mix(colors[i], glm::vec4(1.0f), 0.4f), colors[i]),
+                0.03f);
     }
     return s.canvas.ToTexture();
 }
@@ -416,7 +464,8 @@ std::shared_ptr<Texture> DrawChiselIcon(const std::string& head, int size) {
     const float ink = 0.03f * fs;
     auto inked = [&](const std::vector<glm::vec2>& poly, const glm::vec4& fill) {
         canvas.FillConvex(poly, SpriteCanvas::Solid(palette::kInk), ink);
-        canvas.FillConvex(poly, SpriteCanvas::Linear(poly[0] + side * fs * 0.1f, Mix(fill, glm::vec4(1.0f), 0.3f), poly[0] - side * fs * 0.1f, fill));
+        canvas.FillConvex(poly, SpriteCanvas::Linear(poly[0] + side * fs * 0.1f, Mix(fill, glm::vec4(1.0f), 0.3f),
+                                                     poly[0] - side * fs * 0.1f, fill));
     };
     // Handle, ferrule, shank.
     canvas.FillCapsule(T(0.0f, 0.0f), T(0.34f, 0.0f), 0.19f * fs + 2.0f * ink, SpriteCanvas::Solid(palette::kInk));
@@ -427,7 +476,8 @@ std::shared_ptr<Texture> DrawChiselIcon(const std::string& head, int size) {
     const glm::vec4 steel = palette::kSteel;
     // A slim shank, then the head: its cutting end is what tells the chisels apart.
     inked({T(0.44f, -0.045f), T(0.56f, -0.045f), T(0.56f, 0.045f), T(0.44f, 0.045f)}, steel);
-    const PaintFn shine = SpriteCanvas::Linear(T(0.7f, w), Mix(steel, glm::vec4(1.0f), 0.45f), T(0.7f, -w), Shade(steel, 0.85f));
+    const PaintFn shine =
+        SpriteCanvas::Linear(T(0.7f, w), Mix(steel, glm::vec4(1.0f), 0.45f), T(0.7f, -w), Shade(steel, 0.85f));
     auto head2 = [&](const std::vector<glm::vec2>& poly) {
         canvas.FillConvex(poly, SpriteCanvas::Solid(palette::kInk), ink);
         canvas.FillConvex(poly, shine);
@@ -460,7 +510,9 @@ Sprite DrawResetIcon(int size) {
     const glm::vec2 tip = c + 0.28f * fs * glm::vec2(std::cos(a), std::sin(a));
     const glm::vec2 tangent(std::sin(a), -std::cos(a));
     const glm::vec2 radial(std::cos(a), std::sin(a));
-    canvas.FillConvex(std::vector<glm::vec2>{tip + radial * (0.17f * fs), tip - radial * (0.17f * fs), tip - tangent * (0.2f * fs)}, cream, 0.02f * fs);
+    canvas.FillConvex(
+        std::vector<glm::vec2>{tip + radial * (0.17f * fs), tip - radial * (0.17f * fs), tip - tangent * (0.2f * fs)},
+        cream, 0.02f * fs);
     return Sprite::Whole(canvas.ToTexture());
 }
 
@@ -479,8 +531,11 @@ Sprite DrawSwatch(int size) {
     const glm::vec2 c(0.5f * fs, 0.52f * fs);
     // A glossy paint blob, white, so the button's tint gives it its colour.
     canvas.FillCircle(c - glm::vec2(0.0f, 0.03f * fs), 0.42f * fs, SpriteCanvas::Solid(Hex(0xB8B8B8)));
-    canvas.FillCircle(c, 0.41f * fs, SpriteCanvas::Radial(c + glm::vec2(-0.12f, 0.14f) * fs, 0.6f * fs, glm::vec4(1.0f), Hex(0xD6D6D6)));
-    canvas.FillCircle(c + glm::vec2(-0.13f, 0.15f) * fs, 0.09f * fs, SpriteCanvas::Solid(WithAlpha(glm::vec4(1.0f), 0.9f)));
+    canvas.FillCircle(
+        c, 0.41f * fs,
+        SpriteCanvas::Radial(c + glm::vec2(-0.12f, 0.14f) * fs, 0.6f * fs, glm::vec4(1.0f), Hex(0xD6D6D6)));
+    canvas.FillCircle(c + glm::vec2(-0.13f, 0.15f) * fs, 0.09f * fs,
+                      SpriteCanvas::Solid(WithAlpha(glm::vec4(1.0f), 0.9f)));
     return Sprite::Whole(canvas.ToTexture());
 }
 
@@ -517,19 +572,45 @@ const ArtJob kArtJobs[] = {
     {"chisel Square", [] { return std::any(DrawChiselIcon("Square", 160)); }},
     {"chisel V", [] { return std::any(DrawChiselIcon("V", 160)); }},
     {"chisel Skew", [] { return std::any(DrawChiselIcon("Skew", 160)); }},
-    {"next", [] { return std::any(DrawButtonSprite({300, 150}, 56.0f, palette::kMint, palette::kMintDark)); }},
+    {"next",
+     [] {
+         return std::any(DrawButtonSprite({300, 150}, 56.0f, palette::kMint, palette::kMintDark));
+     }},
     {"reset", [] { return std::any(DrawRoundButtonSprite(160, palette::kSkyBlue, palette::kSkyBlueDark)); }},
-    {"try again", [] { return std::any(DrawButtonSprite({300, 150}, 56.0f, palette::kCoral, palette::kCoralDark)); }},
+    {"try again",
+     [] {
+         return std::any(DrawButtonSprite({300, 150}, 56.0f, palette::kCoral, palette::kCoralDark));
+     }},
     {"toolbar",
-     [] { return std::any(DrawRoundedBoxSprite({160, 160}, 60.0f, Hex(0xFFF6E6, 0.92f), Hex(0xE4C59B), 5.0f)); }},
+     [] {
+         return std::any(DrawRoundedBoxSprite({160, 160}, 60.0f, Hex(0xFFF6E6, 0.92f), Hex(0xE4C59B), 5.0f));
+     }},
     {"slot", [] { return std::any(DrawRoundButtonSprite(160, palette::kButter, palette::kButterDark)); }},
-    {"slot frame", [] { return std::any(DrawRoundedBoxSprite({96, 96}, 40.0f, glm::vec4(0.0f), palette::kInk, 6.0f)); }},
+    {"slot frame",
+     [] {
+         return std::any(DrawRoundedBoxSprite({96, 96}, 40.0f, glm::vec4(0.0f), palette::kInk, 6.0f));
+     }},
     {"swatch", [] { return std::any(DrawSwatch(128)); }},
-    {"panel", [] { return std::any(DrawRoundedBoxSprite({160, 160}, 60.0f, palette::kPanel, palette::kPanelEdge, 6.0f)); }},
-    {"pill", [] { return std::any(DrawRoundedBoxSprite({120, 100}, 48.0f, palette::kCream, palette::kInk, 5.0f)); }},
-    {"ribbon", [] { return std::any(DrawButtonSprite({300, 140}, 50.0f, palette::kCoral, palette::kCoralDark)); }},
-    {"bar back", [] { return std::any(DrawRoundedBoxSprite({120, 60}, 28.0f, Hex(0x6B4A34), palette::kInk, 4.0f)); }},
-    {"bar fill", [] { return std::any(DrawBarFill({120, 52})); }},
+    {"panel",
+     [] {
+         return std::any(DrawRoundedBoxSprite({160, 160}, 60.0f, palette::kPanel, palette::kPanelEdge, 6.0f));
+     }},
+    {"pill",
+     [] {
+         return std::any(DrawRoundedBoxSprite({120, 100}, 48.0f, palette::kCream, palette::kInk, 5.0f));
+     }},
+    {"ribbon",
+     [] {
+         return std::any(DrawButtonSprite({300, 140}, 50.0f, palette::kCoral, palette::kCoralDark));
+     }},
+    {"bar back",
+     [] {
+         return std::any(DrawRoundedBoxSprite({120, 60}, 28.0f, Hex(0x6B4A34), palette::kInk, 4.0f));
+     }},
+    {"bar fill",
+     [] {
+         return std::any(DrawBarFill({120, 52}));
+     }},
     {"coin", [] { return std::any(DrawCoinSprite(128)); }},
     {"arrow", [] { return std::any(DrawArrowIcon(128)); }},
     {"reset icon", [] { return std::any(DrawResetIcon(128)); }},
@@ -537,7 +618,9 @@ const ArtJob kArtJobs[] = {
     {"check", [] { return std::any(DrawCheckIcon(128)); }},
 };
 
-std::string JobKey(const std::string& name) { return "lathe: " + name; }
+std::string JobKey(const std::string& name) {
+    return "lathe: " + name;
+}
 
 // A prepared result when a worker made (or is making) it, otherwise drawn here: the same either way.
 template <class T>
@@ -591,10 +674,10 @@ std::shared_ptr<const LatheArt> BuildLatheArt() {
 
     art->startBrush = Made<std::shared_ptr<Texture>>("brush");
     art->decals = {
-        {"Star", Made<std::shared_ptr<Texture>>("Star")},   {"Heart", Made<std::shared_ptr<Texture>>("Heart")},
+        {"Star", Made<std::shared_ptr<Texture>>("Star")},     {"Heart", Made<std::shared_ptr<Texture>>("Heart")},
         {"Flower", Made<std::shared_ptr<Texture>>("Flower")}, {"Smile", Made<std::shared_ptr<Texture>>("Smile")},
-        {"Bolt", Made<std::shared_ptr<Texture>>("Bolt")},   {"Leaf", Made<std::shared_ptr<Texture>>("Leaf")},
-        {"Moon", Made<std::shared_ptr<Texture>>("Moon")},   {"Dots", Made<std::shared_ptr<Texture>>("Dots")},
+        {"Bolt", Made<std::shared_ptr<Texture>>("Bolt")},     {"Leaf", Made<std::shared_ptr<Texture>>("Leaf")},
+        {"Moon", Made<std::shared_ptr<Texture>>("Moon")},     {"Dots", Made<std::shared_ptr<Texture>>("Dots")},
     };
     for (const char* head : {"Round", "Square", "V", "Skew"}) {
         art->chiselIcons.push_back({head, Made<std::shared_ptr<Texture>>(std::string("chisel ") + head)});
@@ -660,23 +743,34 @@ void DressChisel(SceneObject& chisel, const LatheArt& art, std::span<const glm::
     MeshData steel;
     std::vector<glm::vec2> outline(headOutline.begin(), headOutline.end());
     float area = 0.0f;
-    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) area += outline[j].x * outline[i].y - outline[i].x * outline[j].y;
+    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++)
+        area += outline[j].x * outline[i].y - outline[i].x * outline[j].y;
     if (area < 0.0f) std::reverse(outline.begin(), outline.end());
-    meshes::AddBevelledPlate(steel, outline, {.thickness = 0.12f * w, .edgeThickness = 0.03f * w, .defaultBevel = 0.12f * w,
-                                              .faceColor = glm::vec4(1.0f), .bevelColor = Hex(0xF4F8FC), .rimColor = Hex(0xB8C0CA)});
+    meshes::AddBevelledPlate(steel, outline,
+                             {.thickness = 0.12f * w,
+                              .edgeThickness = 0.03f * w,
+                              .defaultBevel = 0.12f * w,
+                              .faceColor = glm::vec4(1.0f),
+                              .bevelColor = Hex(0xF4F8FC),
+                              .rimColor = Hex(0xB8C0CA)});
     // A turning chisel is long: a stout shank, then a handle as long again, held below the rest.
     const float shankTop = lo.y + 0.2f * (hi.y - lo.y);
     const float shank = 4.0f * w;
-    meshes::AddBox(steel, {cx, shankTop - 0.5f * shank, 0.0f}, {0.3f * w, 0.5f * shank, 0.08f * w}, glm::vec4(0.9f, 0.92f, 0.95f, 1.0f));
+    meshes::AddBox(steel, {cx, shankTop - 0.5f * shank, 0.0f}, {0.3f * w, 0.5f * shank, 0.08f * w},
+                   glm::vec4(0.9f, 0.92f, 0.95f, 1.0f));
     MeshData handle;
     const float top = shankTop - shank;
     const float r = 0.42f * w;
     const float length = 7.0f * w;
     meshes::AddLathe(handle,
-                     std::vector<ProfilePoint>{{0.0f, top - length, Hex(0x8A5430)}, {0.8f * r, top - length, Hex(0x8A5430)},
-                                               {1.05f * r, top - 0.9f * length, Hex(0xC98A55)}, {r, top - 0.35f * length, Hex(0xC98A55)},
-                                               {0.78f * r, top - 0.12f * length, Hex(0xC98A55)}, {0.8f * r, top - 0.1f * length, palette::kBrass},
-                                               {0.8f * r, top, palette::kBrass}, {0.0f, top, palette::kBrass}},
+                     std::vector<ProfilePoint>{{0.0f, top - length, Hex(0x8A5430)},
+                                               {0.8f * r, top - length, Hex(0x8A5430)},
+                                               {1.05f * r, top - 0.9f * length, Hex(0xC98A55)},
+                                               {r, top - 0.35f * length, Hex(0xC98A55)},
+                                               {0.78f * r, top - 0.12f * length, Hex(0xC98A55)},
+                                               {0.8f * r, top - 0.1f * length, palette::kBrass},
+                                               {0.8f * r, top, palette::kBrass},
+                                               {0.0f, top, palette::kBrass}},
                      {.segments = 20, .grain = 0.12f});
     handle.Transform(glm::translate(glm::mat4(1.0f), glm::vec3(cx, 0.0f, 0.0f)));
     Engine& engine = chisel.engine();

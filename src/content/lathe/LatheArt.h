@@ -38,25 +38,25 @@ struct LatheArt {
     // --- the lathe -------------------------------------------------------------------------------
     // In units of the blank's radius (BuildLatheRig scales them); the bed, the tool rest and the
     // bench are made by BuildLatheRig for the blank's length.
-    std::shared_ptr<Mesh> headstock;  // motor housing, pulley cover, spindle and spur drive (left end)
-    std::shared_ptr<Mesh> tailstock;  // body, quill, hand wheel and live centre (right end)
+    std::shared_ptr<Mesh> headstock;    // motor housing, pulley cover, spindle and spur drive (left end)
+    std::shared_ptr<Mesh> tailstock;    // body, quill, hand wheel and live centre (right end)
     std::shared_ptr<Material> machine;  // lit, vertex coloured: the lathe's paint and steel
     std::shared_ptr<Material> timber;   // lit, vertex coloured: the bench
 
     // --- the piece and its displays ------------------------------------------------------------
-    std::shared_ptr<Material> pieceMaterial;       // kLatheWoodShader; each piece copies it (per-renderer paint)
-    std::shared_ptr<Material> patternMaterial;     // the target shape laid over the piece: translucent, bright
-    std::shared_ptr<Material> projectionMaterial;  // the piece's own flat silhouette
+    std::shared_ptr<Material> pieceMaterial;              // kLatheWoodShader; each piece copies it (per-renderer paint)
+    std::shared_ptr<Material> patternMaterial;            // the target shape laid over the piece: translucent, bright
+    std::shared_ptr<Material> projectionMaterial;         // the piece's own flat silhouette
     std::shared_ptr<Material> evaluationPatternMaterial;  // the pattern standing beside the finished piece
-    std::shared_ptr<Material> background;          // unlit, a soft vertical shade; BackgroundColor tints it by "_Color"
-    std::shared_ptr<Mesh> quad;                    // 1 x 1 facing +z (the background)
-    std::shared_ptr<Material> chiselSteel;         // lit steel of the chisels' heads and shanks
-    std::shared_ptr<Material> chiselWood;          // lit, vertex coloured: their handles
+    std::shared_ptr<Material> background;   // unlit, a soft vertical shade; BackgroundColor tints it by "_Color"
+    std::shared_ptr<Mesh> quad;             // 1 x 1 facing +z (the background)
+    std::shared_ptr<Material> chiselSteel;  // lit steel of the chisels' heads and shanks
+    std::shared_ptr<Material> chiselWood;   // lit, vertex coloured: their handles
 
     // --- pictures ------------------------------------------------------------------------------
-    std::shared_ptr<Texture> startBrush;     // a round brush with a soft rim, white
-    std::vector<LathePicture> decals;        // at least six stamps, drawn in their own colours
-    std::vector<LathePicture> chiselIcons;   // "Round", "Square", "V", "Skew"
+    std::shared_ptr<Texture> startBrush;    // a round brush with a soft rim, white
+    std::vector<LathePicture> decals;       // at least six stamps, drawn in their own colours
+    std::vector<LathePicture> chiselIcons;  // "Round", "Square", "V", "Skew"
 
     // --- HUD -----------------------------------------------------------------------------------
     Sprite nextFace, resetFace, tryAgainFace;  // the big step buttons

@@ -28,8 +28,12 @@ constexpr float kBrushQuietest = 0.35f;
 // Finger speed (screen heights per second) at which the brush is at its loudest.
 constexpr float kFullBrushSpeed = 1.2f;
 
-bool SoundOn() { return AudioManager::SoundOnOffCheck() == 0; }
-bool VibrationOn() { return AudioManager::VibroOnOffCheck() <= 0; }
+bool SoundOn() {
+    return AudioManager::SoundOnOffCheck() == 0;
+}
+bool VibrationOn() {
+    return AudioManager::VibroOnOffCheck() <= 0;
+}
 
 // The area between the surface and the axis: what is left of the wood, in profile.
 float ProfileArea(const std::vector<glm::vec2>& edge) {
@@ -47,7 +51,9 @@ float Ease(float level, float target, float rate, float deltaTime) {
 
 }  // namespace
 
-LatheAudio* LatheAudio::Find(Engine& engine) { return engine.FindObjectOfType<LatheAudio>(); }
+LatheAudio* LatheAudio::Find(Engine& engine) {
+    return engine.FindObjectOfType<LatheAudio>();
+}
 
 void LatheAudio::OnCreate() {
     GUIEventDispatcher& bus = GUIEventDispatcher::Instance();
@@ -187,7 +193,8 @@ void LatheAudio::FollowCount() {
         const int steps = static_cast<int>(std::round(1.0f / kCountStep));
         while (bar->ShownValue() >= kCountStep * static_cast<float>(countStep_ + 1)) {
             ++countStep_;
-            PlayOnce(sounds.count[static_cast<std::size_t>(std::min(last, countStep_ * (last + 1) / (steps + 1)))], 0.35f);
+            PlayOnce(sounds.count[static_cast<std::size_t>(std::min(last, countStep_ * (last + 1) / (steps + 1)))],
+                     0.35f);
         }
     }
     // The verdict sounds once the score has counted up to it.
@@ -201,7 +208,9 @@ void LatheAudio::FollowCount() {
     pending_ = Verdict::None;
 }
 
-void LatheAudio::Tap() { PlayOnce(sounds.tap, 0.5f); }
+void LatheAudio::Tap() {
+    PlayOnce(sounds.tap, 0.5f);
+}
 
 void LatheAudio::PlayOnce(const std::shared_ptr<AudioClip>& clip, float volume) {
     if (!clip || !SoundOn()) return;

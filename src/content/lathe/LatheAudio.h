@@ -74,12 +74,12 @@ private:
     enum class Verdict { None, Pass, Fail };
 
     TurningProfile::ListenerId listener_ = 0;
-    std::optional<float> area_;     // the profile's area at its last change
-    float taken_ = 0.0f;            // wood taken since the last frame
+    std::optional<float> area_;  // the profile's area at its last change
+    float taken_ = 0.0f;         // wood taken since the last frame
     bool cuttingNow_ = false;
     float sinceShaving_ = 0.0f;
     float tickClock_ = 0.0f;
-    float cutLevel_ = 0.0f;         // smoothed 0..1
+    float cutLevel_ = 0.0f;  // smoothed 0..1
     bool brushingNow_ = false;
     std::optional<glm::vec2> brushAt_;
     float brushLevel_ = 0.0f;

@@ -31,13 +31,13 @@ struct LatheHudTables {
 struct LatheHudParts {
     CanvasController* controller = nullptr;
     SceneObject* canvas = nullptr;
-    SceneObject* turningTools = nullptr;   // the three tool bars (their groups sit on a child "Buttons")
+    SceneObject* turningTools = nullptr;  // the three tool bars (their groups sit on a child "Buttons")
     SceneObject* colorTools = nullptr;
     SceneObject* decalTools = nullptr;
-    SceneObject* nextButton = nullptr;     // "NextButton"
-    SceneObject* resetButton = nullptr;    // "ResetButton"
-    SceneObject* tryAgainButton = nullptr; // "TryAgainButton"
-    SceneObject* resetConfirm = nullptr;   // "ResetConfirmCanvas": reset after a pass asks first
+    SceneObject* nextButton = nullptr;      // "NextButton"
+    SceneObject* resetButton = nullptr;     // "ResetButton"
+    SceneObject* tryAgainButton = nullptr;  // "TryAgainButton"
+    SceneObject* resetConfirm = nullptr;    // "ResetConfirmCanvas": reset after a pass asks first
     EvaluatingPanel* panel = nullptr;
 };
 

@@ -13,17 +13,17 @@ namespace ww {
 class AudioClip;
 
 struct LatheSoundSet {
-    std::shared_ptr<AudioClip> music;     // "LatheMusic", a seamless loop
-    std::shared_ptr<AudioClip> cut;       // "LatheCut", a seamless loop: a gouge in spinning wood
-    std::shared_ptr<AudioClip> cutStart;  // "LatheCutStart": the edge biting in
-    std::shared_ptr<AudioClip> cutStop;   // "LatheCutStop": the edge leaving the wood
-    std::shared_ptr<AudioClip> brush;     // "LatheBrush", a seamless loop: bristles on the turning piece
-    std::shared_ptr<AudioClip> stamp;     // "LatheStamp"
+    std::shared_ptr<AudioClip> music;               // "LatheMusic", a seamless loop
+    std::shared_ptr<AudioClip> cut;                 // "LatheCut", a seamless loop: a gouge in spinning wood
+    std::shared_ptr<AudioClip> cutStart;            // "LatheCutStart": the edge biting in
+    std::shared_ptr<AudioClip> cutStop;             // "LatheCutStop": the edge leaving the wood
+    std::shared_ptr<AudioClip> brush;               // "LatheBrush", a seamless loop: bristles on the turning piece
+    std::shared_ptr<AudioClip> stamp;               // "LatheStamp"
     std::vector<std::shared_ptr<AudioClip>> count;  // "LatheCount0".. : rising ticks of the score
-    std::shared_ptr<AudioClip> pass;      // "LathePass": the fanfare
-    std::shared_ptr<AudioClip> fail;      // "LatheFail"
-    std::shared_ptr<AudioClip> tap;       // "LatheTap": a HUD button
-    std::shared_ptr<AudioClip> whoosh;    // "LatheWhoosh": the piece moving to its next place
+    std::shared_ptr<AudioClip> pass;                // "LathePass": the fanfare
+    std::shared_ptr<AudioClip> fail;                // "LatheFail"
+    std::shared_ptr<AudioClip> tap;                 // "LatheTap": a HUD button
+    std::shared_ptr<AudioClip> whoosh;              // "LatheWhoosh": the piece moving to its next place
 };
 
 // Queues the slow part (the samples) on the art workers, the tune first; BuildLatheSounds takes

@@ -36,8 +36,12 @@ int DropTally::DropsOf(int level) {
     return save.GetInt(SaveKeys::LevelDrops, 0);
 }
 
-void DropTally::OnEnable() { EventManager::Bus().MergableDrop.Add(this, &DropTally::Count); }
-void DropTally::OnDisable() { EventManager::Bus().MergableDrop.Remove(this, &DropTally::Count); }
+void DropTally::OnEnable() {
+    EventManager::Bus().MergableDrop.Add(this, &DropTally::Count);
+}
+void DropTally::OnDisable() {
+    EventManager::Bus().MergableDrop.Remove(this, &DropTally::Count);
+}
 
 void DropTally::Count() {
     const int level = LevelManager::Run().CurrentLevel;

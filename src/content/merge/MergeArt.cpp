@@ -44,35 +44,70 @@ constexpr std::uint32_t kTrayWoods[10][2] = {
 // The HUD's sprites, each drawn by one recipe, whether on an art worker or here.
 enum class HudSlot {
     Gear,  // the loading screen's, first
-    DealFace, DropFace, ContinueFace, GreyCover, Pill, Panel, RoundBlue, RoundCream, Coin, Arrow, Star, Hand,
-    SoundOn, SoundOff, VibroOn, VibroOff, Badge,
+    DealFace,
+    DropFace,
+    ContinueFace,
+    GreyCover,
+    Pill,
+    Panel,
+    RoundBlue,
+    RoundCream,
+    Coin,
+    Arrow,
+    Star,
+    Hand,
+    SoundOn,
+    SoundOff,
+    VibroOn,
+    VibroOff,
+    Badge,
 };
 
 Sprite DrawHudSprite(HudSlot slot) {
     switch (slot) {
-        case HudSlot::Gear: return DrawGearIcon(128);
-        case HudSlot::DealFace: return DrawButtonSprite({240, 128}, 44.0f, palette::kMint, palette::kMintDark);
-        case HudSlot::DropFace: return DrawButtonSprite({240, 128}, 44.0f, palette::kCoral, palette::kCoralDark);
-        case HudSlot::ContinueFace: return DrawButtonSprite({240, 128}, 44.0f, palette::kSkyBlue, palette::kSkyBlueDark);
-        case HudSlot::GreyCover: return DrawRoundedBoxSprite({128, 128}, 44.0f, palette::kGreyCover, palette::kGreyCover, 0.0f);
-        case HudSlot::Pill: return DrawRoundedBoxSprite({128, 96}, 46.0f, Hex(0xFFF6E6, 0.96f), Hex(0x4A3222, 0.9f), 5.0f);
-        case HudSlot::Panel: return DrawRoundedBoxSprite({192, 192}, 56.0f, palette::kPanel, palette::kPanelEdge, 8.0f);
-        case HudSlot::RoundBlue: return DrawRoundButtonSprite(128, palette::kSkyBlue, palette::kSkyBlueDark);
-        case HudSlot::RoundCream: return DrawRoundButtonSprite(128, palette::kButter, palette::kButterDark);
-        case HudSlot::Coin: return DrawCoinSprite(128);
-        case HudSlot::Arrow: return DrawArrowIcon(128);
-        case HudSlot::Star: return DrawStarSprite(128);
-        case HudSlot::Hand: return DrawHandSprite(160);
-        case HudSlot::SoundOn: return DrawSoundIcon(128, true);
-        case HudSlot::SoundOff: return DrawSoundIcon(128, false);
-        case HudSlot::VibroOn: return DrawVibrationIcon(128, true);
-        case HudSlot::VibroOff: return DrawVibrationIcon(128, false);
-        case HudSlot::Badge: return DrawRoundButtonSprite(96, palette::kButter, palette::kButterDark);
+        case HudSlot::Gear:
+            return DrawGearIcon(128);
+        case HudSlot::DealFace:
+            return DrawButtonSprite({240, 128}, 44.0f, palette::kMint, palette::kMintDark);
+        case HudSlot::DropFace:
+            return DrawButtonSprite({240, 128}, 44.0f, palette::kCoral, palette::kCoralDark);
+        case HudSlot::ContinueFace:
+            return DrawButtonSprite({240, 128}, 44.0f, palette::kSkyBlue, palette::kSkyBlueDark);
+        case HudSlot::GreyCover:
+            return DrawRoundedBoxSprite({128, 128}, 44.0f, palette::kGreyCover, palette::kGreyCover, 0.0f);
+        case HudSlot::Pill:
+            return DrawRoundedBoxSprite({128, 96}, 46.0f, Hex(0xFFF6E6, 0.96f), Hex(0x4A3222, 0.9f), 5.0f);
+        case HudSlot::Panel:
+            return DrawRoundedBoxSprite({192, 192}, 56.0f, palette::kPanel, palette::kPanelEdge, 8.0f);
+        case HudSlot::RoundBlue:
+            return DrawRoundButtonSprite(128, palette::kSkyBlue, palette::kSkyBlueDark);
+        case HudSlot::RoundCream:
+            return DrawRoundButtonSprite(128, palette::kButter, palette::kButterDark);
+        case HudSlot::Coin:
+            return DrawCoinSprite(128);
+        case HudSlot::Arrow:
+            return DrawArrowIcon(128);
+        case HudSlot::Star:
+            return DrawStarSprite(128);
+        case HudSlot::Hand:
+            return DrawHandSprite(160);
+        case HudSlot::SoundOn:
+            return DrawSoundIcon(128, true);
+        case HudSlot::SoundOff:
+            return DrawSoundIcon(128, false);
+        case HudSlot::VibroOn:
+            return DrawVibrationIcon(128, true);
+        case HudSlot::VibroOff:
+            return DrawVibrationIcon(128, false);
+        case HudSlot::Badge:
+            return DrawRoundButtonSprite(96, palette::kButter, palette::kButterDark);
     }
     return {};
 }
 
-std::string HudSpriteKey(HudSlot slot) { return "hud/" + std::to_string(static_cast<int>(slot)); }
+std::string HudSpriteKey(HudSlot slot) {
+    return "hud/" + std::to_string(static_cast<int>(slot));
+}
 
 // The prepared sprite, or one drawn here.
 Sprite HudSprite(HudSlot slot) {
@@ -116,11 +151,11 @@ std::shared_ptr<Material> LitMaterial(const char* name, float specular, float sh
     return m;
 }
 
-
 std::shared_ptr<MergeArt> StartMergeArt() {
     auto art = std::make_shared<MergeArt>();
     art->toolPictures = std::make_shared<ChiselSpriteData>();
-    art->toolPictures->sprites[kLoadingScreenTier] = Sprite::Whole(DrawToolPicture(kLoadingScreenTier, kToolPictureSize));
+    art->toolPictures->sprites[kLoadingScreenTier] =
+        Sprite::Whole(DrawToolPicture(kLoadingScreenTier, kToolPictureSize));
     art->gear = HudSprite(HudSlot::Gear);
     return art;
 }

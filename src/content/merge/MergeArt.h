@@ -28,22 +28,22 @@ struct MergeArt {
     // --- tools -----------------------------------------------------------------------------------
     std::array<std::shared_ptr<Mesh>, kTiers> toolWood;
     std::array<std::shared_ptr<Mesh>, kTiers> toolMetal;
-    std::array<float, kTiers> toolHeight{};   // mesh height in tool units (centred on the origin)
+    std::array<float, kTiers> toolHeight{};  // mesh height in tool units (centred on the origin)
     std::array<std::shared_ptr<Material>, kTiers> badgeMaterials;
     std::shared_ptr<ChiselSpriteData> toolPictures;  // tier -> picture, for the HUD and the panel
 
-    std::shared_ptr<Material> wood;       // turned handles
-    std::shared_ptr<Material> metal;      // blades, ferrules, gems
-    std::shared_ptr<Material> prop;       // tiles, trays, table, log
-    std::shared_ptr<Material> shadow;     // soft contact shadows
+    std::shared_ptr<Material> wood;          // turned handles
+    std::shared_ptr<Material> metal;         // blades, ferrules, gems
+    std::shared_ptr<Material> prop;          // tiles, trays, table, log
+    std::shared_ptr<Material> shadow;        // soft contact shadows
     std::shared_ptr<Material> handMaterial;  // the tutorial's pointing hand, drawn over the board
 
-    std::shared_ptr<Mesh> quad;           // 1 x 1, facing +z
+    std::shared_ptr<Mesh> quad;  // 1 x 1, facing +z
     std::shared_ptr<Mesh> cellTile;
     std::array<std::shared_ptr<Mesh>, 10> trays;  // one wood per level, cycling
     std::shared_ptr<Mesh> table;
     std::shared_ptr<Mesh> log;
-    std::shared_ptr<Mesh> trophy;         // the finished carving shown when a level ends
+    std::shared_ptr<Mesh> trophy;  // the finished carving shown when a level ends
 
     // --- particles -------------------------------------------------------------------------------
     std::shared_ptr<Texture> softDot;

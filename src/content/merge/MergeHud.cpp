@@ -38,7 +38,9 @@ Canvas* MakeCanvas(SceneObject& object, int sortOrder) {
 // --- animations ------------------------------------------------------------------------------
 
 TransformTrack ScaleTrack(std::initializer_list<Keyframe<glm::vec3>> keys, std::string path = {}) {
-    return {.path = std::move(path), .property = TransformProperty::LocalScale, .curve = Vec3Curve(keys, Interpolation::Smooth)};
+    return {.path = std::move(path),
+            .property = TransformProperty::LocalScale,
+            .curve = Vec3Curve(keys, Interpolation::Smooth)};
 }
 
 // A steady loop: a swing or a full turn about z.
@@ -50,7 +52,9 @@ std::shared_ptr<AnimatorController> Loop(TransformTrack track) {
 
 TransformTrack Swing(float degrees, float period) {
     return {.property = TransformProperty::LocalEulerAngles,
-            .curve = Vec3Curve({{0.0f, glm::vec3(0, 0, -degrees)}, {0.5f * period, glm::vec3(0, 0, degrees)}, {period, glm::vec3(0, 0, -degrees)}},
+            .curve = Vec3Curve({{0.0f, glm::vec3(0, 0, -degrees)},
+                                {0.5f * period, glm::vec3(0, 0, degrees)},
+                                {period, glm::vec3(0, 0, -degrees)}},
                                Interpolation::Smooth)};
 }
 
@@ -67,15 +71,19 @@ std::shared_ptr<AnimatorController> SettingsPanel() {
     c->AddTrigger("Close");
     const std::string toggles = "Toggles";
     c->AddState({.name = "Closed", .transforms = {ScaleTrack({{0.0f, glm::vec3(0.0f, 0.0f, 1.0f)}}, toggles)}});
-    c->AddState({.name = "Opening",
-                 .transforms = {ScaleTrack({{0.0f, glm::vec3(0.0f, 0.0f, 1.0f)}, {0.18f, glm::vec3(1.08f, 1.08f, 1.0f)}, {0.26f, glm::vec3(1.0f)}},
-                                           toggles)}});
+    c->AddState(
+        {.name = "Opening",
+         .transforms = {ScaleTrack(
+             {{0.0f, glm::vec3(0.0f, 0.0f, 1.0f)}, {0.18f, glm::vec3(1.08f, 1.08f, 1.0f)}, {0.26f, glm::vec3(1.0f)}},
+             toggles)}});
     c->AddState({.name = "Opened", .transforms = {ScaleTrack({{0.0f, glm::vec3(1.0f)}}, toggles)}});
     c->AddState({.name = "Closing",
                  .transforms = {ScaleTrack({{0.0f, glm::vec3(1.0f)}, {0.16f, glm::vec3(0.0f, 0.0f, 1.0f)}}, toggles)}});
-    c->AddTransition({.from = std::string(AnimatorController::kAnyState), .to = "Opening",
+    c->AddTransition({.from = std::string(AnimatorController::kAnyState),
+                      .to = "Opening",
                       .conditions = {AnimatorCondition::Trigger("Open")}});
-    c->AddTransition({.from = std::string(AnimatorController::kAnyState), .to = "Closing",
+    c->AddTransition({.from = std::string(AnimatorController::kAnyState),
+                      .to = "Closing",
                       .conditions = {AnimatorCondition::Trigger("Close")}});
     c->AddTransition({.from = "Opening", .to = "Opened", .exitTime = 1.0f});
     c->AddTransition({.from = "Closing", .to = "Closed", .exitTime = 1.0f});
@@ -147,22 +155,24 @@ void BuildMoney(SceneObject& canvas, UIManager& ui, const MergeArt& art) {
 SceneObject* BuildColumnHint(SceneObject& canvas, const MergeArt& art) {
     SceneObject* hint = Placed(canvas, "ColumnHint", {0.5f, 0.0f}, {0.0f, 90.0f}, {900.0f, 200.0f}, {0.5f, 0.0f});
     Sliced(*hint, art.panel, 1.2f)->raycastTarget = false;
-    Text* text = Label(*Stretched(*hint, "ColumnHintText", 26.0f), "Each tool cuts the section\nabove its own column", 52.0f,
-                       palette::kInk);
+    Text* text = Label(*Stretched(*hint, "ColumnHintText", 26.0f), "Each tool cuts the section\nabove its own column",
+                       52.0f, palette::kInk);
     text->wordWrap = true;
     hint->SetActive(false);
     return hint;
 }
 
 void BuildSettings(SceneObject& canvas, const MergeArt& art) {
-    SceneObject* button = Placed(canvas, "SettingsButton", {1.0f, 1.0f}, {-40.0f, -38.0f}, {130.0f, 130.0f}, {1.0f, 1.0f});
+    SceneObject* button =
+        Placed(canvas, "SettingsButton", {1.0f, 1.0f}, {-40.0f, -38.0f}, {130.0f, 130.0f}, {1.0f, 1.0f});
     Picture(*button, art.roundBlue);
     Picture(*Stretched(*button, "Gear", 24.0f), art.gear)->raycastTarget = false;
     button->AddComponent<Button>();
     SceneObject* toggles = Placed(*button, "Toggles", {0.5f, 0.0f}, {0.0f, -18.0f}, {130.0f, 290.0f}, {0.5f, 1.0f});
     toggles->SetLocalScale(glm::vec3(0.0f, 0.0f, 1.0f));
 
-    auto toggle = [&](const char* name, float y, const Sprite& on, const Sprite& off, SceneObject*& onObject, SceneObject*& offObject) {
+    auto toggle = [&](const char* name, float y, const Sprite& on, const Sprite& off, SceneObject*& onObject,
+                      SceneObject*& offObject) {
         SceneObject* t = Placed(*toggles, name, {0.5f, 1.0f}, {0.0f, y}, {124.0f, 124.0f}, {0.5f, 1.0f});
         Picture(*t, art.roundCream);
         onObject = Stretched(*t, std::string(name) + "On", 18.0f);
@@ -204,7 +214,8 @@ void BuildNextLevel(SceneObject& canvas, const MergeArt& art) {
         levelStars->stars[static_cast<std::size_t>(n)] = star->GetComponent<Image>();
         ++n;
     }
-    levelStars->caption = Label(*Placed(*card, "StarsCaption", {0.5f, 0.555f}, {0.0f, 0.0f}, {800.0f, 56.0f}), "", 38.0f, palette::kInk);
+    levelStars->caption =
+        Label(*Placed(*card, "StarsCaption", {0.5f, 0.555f}, {0.0f, 0.0f}, {800.0f, 56.0f}), "", 38.0f, palette::kInk);
     // Three lines (the retiring tools between them) below the stars' caption.
     SceneObject* message = Placed(*card, "Message", {0.5f, 0.415f}, {0.0f, 0.0f}, {760.0f, 200.0f});
     Text* text = Label(*message, "The log is carved!\nFresh wood is waiting.", 44.0f, palette::kInk);
@@ -213,7 +224,8 @@ void BuildNextLevel(SceneObject& canvas, const MergeArt& art) {
 
     SceneObject* next = Placed(*card, "ContinueButton", {0.5f, 0.0f}, {0.0f, 70.0f}, {580.0f, 200.0f}, {0.5f, 0.0f});
     Sliced(*Stretched(*next, "Face"), art.continueFace, 1.4f);
-    Label(*Placed(*next, "ContinueText", {0.44f, 0.55f}, {0.0f, 0.0f}, {380.0f, 100.0f}), "CONTINUE", 66.0f, palette::kCream, 5.0f);
+    Label(*Placed(*next, "ContinueText", {0.44f, 0.55f}, {0.0f, 0.0f}, {380.0f, 100.0f}), "CONTINUE", 66.0f,
+          palette::kCream, 5.0f);
     Picture(*Placed(*next, "Arrow", {0.86f, 0.55f}, {0.0f, 0.0f}, {100.0f, 100.0f}), art.arrow)->raycastTarget = false;
     next->AddComponent<Animator>(Breathing(0.04f, 1.3f));
     auto* button = next->AddComponent<Button>();
@@ -229,8 +241,8 @@ void BuildLoading(SceneObject& canvas, const MergeArt& art) {
     Stretched(canvas, "Background")->AddComponent<Image>()->color = palette::kSky;
     for (int i = 0; i < 6; ++i) {
         // Soft planks across the back, like the workshop wall.
-        SceneObject* plank = Placed(canvas, "Plank" + std::to_string(i), {0.5f, static_cast<float>(i) / 5.0f}, {0.0f, 0.0f},
-                                    {1400.0f, 150.0f});
+        SceneObject* plank = Placed(canvas, "Plank" + std::to_string(i), {0.5f, static_cast<float>(i) / 5.0f},
+                                    {0.0f, 0.0f}, {1400.0f, 150.0f});
         plank->AddComponent<Image>()->color = i % 2 == 0 ? Hex(0xEED5B0) : Hex(0xF3DDBE);
         plank->GetComponent<Image>()->raycastTarget = false;
     }
@@ -240,8 +252,10 @@ void BuildLoading(SceneObject& canvas, const MergeArt& art) {
     // Already at the swing's start: the screen may be shown before its animation first runs.
     tool->SetLocalEulerAngles({0.0f, 0.0f, -kSwing});
     tool->AddComponent<Animator>(Loop(Swing(kSwing, 1.6f)));
-    Label(*Placed(canvas, "Title", {0.5f, 0.72f}, {0.0f, 0.0f}, {1000.0f, 200.0f}), "Woodwright", 150.0f, palette::kButter, 9.0f);
-    Label(*Placed(canvas, "Subtitle", {0.5f, 0.36f}, {0.0f, 0.0f}, {900.0f, 90.0f}), "Sharpening the chisels...", 54.0f, palette::kInk);
+    Label(*Placed(canvas, "Title", {0.5f, 0.72f}, {0.0f, 0.0f}, {1000.0f, 200.0f}), "Woodwright", 150.0f,
+          palette::kButter, 9.0f);
+    Label(*Placed(canvas, "Subtitle", {0.5f, 0.36f}, {0.0f, 0.0f}, {900.0f, 90.0f}), "Sharpening the chisels...", 54.0f,
+          palette::kInk);
     SceneObject* gear = Placed(canvas, "Gear", {0.5f, 0.27f}, {0.0f, 0.0f}, {120.0f, 120.0f});
     Picture(*gear, art.gear, palette::kCoral)->raycastTarget = false;
     gear->AddComponent<Animator>(Loop(Turn(2.4f)));
@@ -255,14 +269,16 @@ void BuildNewToolPanel(SceneObject& canvas, const MergeArt& art, MergeHudParts& 
     rays->AddComponent<Animator>(Loop(Turn(9.0f)));
     SceneObject* glow = Placed(*panel, "Glow", {0.5f, 0.55f}, {0.0f, 0.0f}, {760.0f, 760.0f});
     Picture(*glow, Sprite::Whole(art.softDot), Hex(0xFFF1C0, 0.9f))->raycastTarget = false;
-    Label(*Placed(*panel, "Title", {0.5f, 0.82f}, {0.0f, 0.0f}, {900.0f, 170.0f}), "NEW TOOL!", 120.0f, palette::kButter, 8.0f);
+    Label(*Placed(*panel, "Title", {0.5f, 0.82f}, {0.0f, 0.0f}, {900.0f, 170.0f}), "NEW TOOL!", 120.0f,
+          palette::kButter, 8.0f);
     SceneObject* picture = Placed(*panel, "Image", {0.5f, 0.55f}, {0.0f, 0.0f}, {580.0f, 580.0f});
     parts.newToolImage = Picture(*picture, art.toolPictures->Get(2));
     parts.newToolImage->raycastTarget = false;
     picture->AddComponent<Animator>(Breathing(0.05f, 1.1f));
     SceneObject* caption = Placed(*panel, "TierText", {0.5f, 0.3f}, {0.0f, 0.0f}, {900.0f, 130.0f});
     parts.newToolCaption = Label(*caption, "TIER <color=#FF6464>2</color> TOOL", 84.0f, palette::kCream, 6.0f);
-    Label(*Placed(*panel, "Hint", {0.5f, 0.2f}, {0.0f, 0.0f}, {800.0f, 70.0f}), "Tap to continue", 44.0f, Hex(0xFFF6E6, 0.85f));
+    Label(*Placed(*panel, "Hint", {0.5f, 0.2f}, {0.0f, 0.0f}, {800.0f, 70.0f}), "Tap to continue", 44.0f,
+          Hex(0xFFF6E6, 0.85f));
     panel->SetActive(false);
     parts.newToolPanel = panel;
 }
@@ -271,10 +287,10 @@ void BuildNewToolPanel(SceneObject& canvas, const MergeArt& art, MergeHudParts& 
 
 SceneObject* BuildLoadingScreen(Engine& engine, const MergeArt& art) {
     const Template screen{.name = "LoadingScreen", .build = [&art](SceneObject& root) {
-        SceneObject* canvas = Node(root, std::string(ToString(CanvasTypes::LoadingCanvas)));
-        MakeCanvas(*canvas, kLoadingCanvasOrder);
-        BuildLoading(*canvas, art);
-    }};
+                              SceneObject* canvas = Node(root, std::string(ToString(CanvasTypes::LoadingCanvas)));
+                              MakeCanvas(*canvas, kLoadingCanvasOrder);
+                              BuildLoading(*canvas, art);
+                          }};
     return engine.Instantiate(screen, glm::vec3(0.0f));
 }
 
@@ -286,23 +302,34 @@ MergeHudParts BuildMergeHud(SceneObject& hud, const std::shared_ptr<const MergeA
         CanvasTypes type;
         int sortOrder;
     } canvases[] = {
-        {CanvasTypes::ButtonCanvas, 10},  {CanvasTypes::MoneyCanvas, 11},  {CanvasTypes::SettingsCanvas, 20},
-        {CanvasTypes::NewToolUnlockedCanvas, 30}, {CanvasTypes::NextLevelCanvas, 40}, {CanvasTypes::LoadingCanvas, kLoadingCanvasOrder},
+        {CanvasTypes::ButtonCanvas, 10},    {CanvasTypes::MoneyCanvas, 11},
+        {CanvasTypes::SettingsCanvas, 20},  {CanvasTypes::NewToolUnlockedCanvas, 30},
+        {CanvasTypes::NextLevelCanvas, 40}, {CanvasTypes::LoadingCanvas, kLoadingCanvasOrder},
     };
     for (const auto& c : canvases) {
         SceneObject* canvas = Node(hud, std::string(ToString(c.type)));
         MakeCanvas(*canvas, c.sortOrder);
         ui->_allCanvases[c.type] = canvas;
         switch (c.type) {
-            case CanvasTypes::ButtonCanvas: BuildButtons(*canvas, *ui, *art, parts); break;
+            case CanvasTypes::ButtonCanvas:
+                BuildButtons(*canvas, *ui, *art, parts);
+                break;
             case CanvasTypes::MoneyCanvas:
                 BuildMoney(*canvas, *ui, *art);
                 parts.columnHint = BuildColumnHint(*canvas, *art);
                 break;
-            case CanvasTypes::SettingsCanvas: BuildSettings(*canvas, *art); break;
-            case CanvasTypes::NewToolUnlockedCanvas: BuildNewToolPanel(*canvas, *art, parts); break;
-            case CanvasTypes::NextLevelCanvas: BuildNextLevel(*canvas, *art); break;
-            case CanvasTypes::LoadingCanvas: BuildLoading(*canvas, *art); break;
+            case CanvasTypes::SettingsCanvas:
+                BuildSettings(*canvas, *art);
+                break;
+            case CanvasTypes::NewToolUnlockedCanvas:
+                BuildNewToolPanel(*canvas, *art, parts);
+                break;
+            case CanvasTypes::NextLevelCanvas:
+                BuildNextLevel(*canvas, *art);
+                break;
+            case CanvasTypes::LoadingCanvas:
+                BuildLoading(*canvas, *art);
+                break;
         }
         canvas->SetActive(c.type == CanvasTypes::LoadingCanvas || c.type == CanvasTypes::NewToolUnlockedCanvas);
     }

@@ -3,9 +3,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/render/ParticleEffect.h"
-#include "game/Periphery/AudioManager.h"
 #include "engine/ui/Text.h"
 #include "game/MergeBoard/LevelManager.h"
+#include "game/Periphery/AudioManager.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -17,7 +17,8 @@ SceneObject* Child(SceneObject& parent, std::string name, const glm::vec3& local
     return child;
 }
 
-ParticleEffect* AddEffect(SceneObject& parent, std::string name, const glm::vec3& localPosition, const ParticleEffectDef& def) {
+ParticleEffect* AddEffect(SceneObject& parent, std::string name, const glm::vec3& localPosition,
+                          const ParticleEffectDef& def) {
     auto* fx = Child(parent, std::move(name), localPosition)->AddComponent<ParticleEffect>();
     fx->Define(def);
     return fx;
@@ -33,7 +34,8 @@ void LevelLabel::OnUpdate() {
 }
 
 void LevelEndMessage::OnUpdate() {
-    const std::string message = "The log is carved!\n" + LevelManager::RetiringToolsCaption() + "\nFresh wood is waiting.";
+    const std::string message =
+        "The log is carved!\n" + LevelManager::RetiringToolsCaption() + "\nFresh wood is waiting.";
     if (message == shown_) return;
     if (Text* text = GetComponent<Text>()) {
         text->SetText(message);

@@ -19,7 +19,8 @@ struct ParticleEffectDef;
 // A new object under `parent`, placed at `localPosition` in the parent's space.
 SceneObject* Child(SceneObject& parent, std::string name, const glm::vec3& localPosition = glm::vec3(0.0f));
 // A new object under `parent` that plays the effect `def`.
-ParticleEffect* AddEffect(SceneObject& parent, std::string name, const glm::vec3& localPosition, const ParticleEffectDef& def);
+ParticleEffect* AddEffect(SceneObject& parent, std::string name, const glm::vec3& localPosition,
+                          const ParticleEffectDef& def);
 
 // Shows "LEVEL n" for the level being played on a text of the same object.
 class LevelLabel : public Component {

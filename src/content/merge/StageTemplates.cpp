@@ -424,9 +424,7 @@ void BuildSection(StageParts& parts, int i, const StageArt& look) {
 
     // Bark piece, knocked off by the first cut of its section; it turns with the log.
     SceneObject* bark = Child(*core, "Bark" + id, {x, 0.0f, 0.0f});
-    Draw(*bark,
-         ToMesh(BandData(kPieceRadius, kBarkRadius, w * 0.995f, Hex(0x9A6B43), Hex(0x6B4428), 0.45f),
-                "Bark"),
+    Draw(*bark, ToMesh(BandData(kPieceRadius, kBarkRadius, w * 0.995f, Hex(0x9A6B43), Hex(0x6B4428), 0.45f), "Bark"),
          look.bark);
     wood->barks.emplace_back(bark);
     wood->barkSave.Set(i, false);
@@ -453,8 +451,7 @@ void BuildSection(StageParts& parts, int i, const StageArt& look) {
     spin->AddComponent<OnLogAxis>();
     MeshRenderer* pieceRenderer = Draw(
         *spin,
-        ToMesh(BandData(0.9f * kCoreRadius, kPieceRadius, w * 0.99f, Hex(0xF0D2A0), Hex(0xD9B27A), 0.25f),
-               "Piece"),
+        ToMesh(BandData(0.9f * kCoreRadius, kPieceRadius, w * 0.99f, Hex(0xF0D2A0), Hex(0xD9B27A), 0.25f), "Piece"),
         look.piece);
     pieceRenderer->PropertyOverrides().SetColor("_Color", tint);
     pieceController->pieces.emplace_back(piece);
@@ -473,9 +470,7 @@ void BuildSection(StageParts& parts, int i, const StageArt& look) {
     clampBox->SetEnabled(false);
     SceneObject* jaw = Child(*clampObject, "Jaw", {0.0f, 0.5f * kClampHeight, 0.0f});
     jaw->SetLocalScale(glm::vec3(std::max(0.12f, w * 0.82f), kClampHeight, 0.7f));
-    Draw(*jaw, look.cube, look.clamp)
-        ->PropertyOverrides()
-        .SetColor("_Color", corner ? Hex(0xFFB84D) : Hex(0xC4CCD6));
+    Draw(*jaw, look.cube, look.clamp)->PropertyOverrides().SetColor("_Color", corner ? Hex(0xFFB84D) : Hex(0xC4CCD6));
     SceneObject* pad = Child(*clampObject, "Pad", {0.0f, kClampHeight + 0.04f, 0.0f});
     pad->SetLocalScale(glm::vec3(std::max(0.1f, w * 0.7f), 0.08f, 0.5f));
     Draw(*pad, look.cube, look.pad)->PropertyOverrides().SetColor("_Color", Hex(0x5A4636));
@@ -483,9 +478,7 @@ void BuildSection(StageParts& parts, int i, const StageArt& look) {
 
     // Two skins of bark over the section: a flat one that lifts off, a curl that falls.
     SceneObject* flat = Child(*skins, "FlatSkin" + id, {x, 0.0f, 0.0f});
-    Draw(*flat,
-         ToMesh(BandData(kBarkRadius, kFlatSkinRadius, w * 0.98f, Hex(0x8C6239), Hex(0x5E3D24), 0.5f),
-                "Skin"),
+    Draw(*flat, ToMesh(BandData(kBarkRadius, kFlatSkinRadius, w * 0.98f, Hex(0x8C6239), Hex(0x5E3D24), 0.5f), "Skin"),
          look.skin);
     flat->AddComponent<PeelLook>();
     auto* flatSpin = flat->AddComponent<BarkRotate>();
@@ -523,11 +516,11 @@ void BuildFinishedPiece(SceneObject& root, const MergeArt& art, StageParts& part
              {.property = TransformProperty::LocalEulerAngles,
               .curve = Vec3Curve({{0.0f, glm::vec3(0.0f, -180.0f, 0.0f)}, {0.6f, glm::vec3(0.0f)}},
                                  Interpolation::Smooth)}}});
-    reveal->AddState({.name = "Shown",
-                      .loop = true,
-                      .transforms = {{.property = TransformProperty::LocalEulerAngles,
-                                      .curve = Vec3Curve(
-                                          {{0.0f, glm::vec3(0.0f)}, {6.0f, glm::vec3(0.0f, 360.0f, 0.0f)}})}}});
+    reveal->AddState(
+        {.name = "Shown",
+         .loop = true,
+         .transforms = {{.property = TransformProperty::LocalEulerAngles,
+                         .curve = Vec3Curve({{0.0f, glm::vec3(0.0f)}, {6.0f, glm::vec3(0.0f, 360.0f, 0.0f)}})}}});
     reveal->AddTransition({.from = std::string(AnimatorController::kAnyState),
                            .to = "Reveal",
                            .conditions = {AnimatorCondition::Trigger("Trigger")}});
@@ -552,7 +545,8 @@ void BuildTargetPreview(SceneObject& root, const StageArt& look, StageParts& par
     miniRenderer->mesh = parts.coreRenderer->mesh;
     miniRenderer->material = look.core;
     miniRenderer->PropertyOverrides().SetColor("_Color", parts.tint);
-    for (int i = parts.tuning.endPieces; i < parts.tuning.sections - parts.tuning.endPieces; ++i) miniRenderer->SetBlendShapeWeight(i, 100.0f);
+    for (int i = parts.tuning.endPieces; i < parts.tuning.sections - parts.tuning.endPieces; ++i)
+        miniRenderer->SetBlendShapeWeight(i, 100.0f);
     auto* miniSpin = mini->AddComponent<BarkRotate>();
     miniSpin->rotationVector = glm::vec3(360.0f, 0.0f, 0.0f);
     miniSpin->rotationDuration = 2.0f * kSpinSeconds;
@@ -566,21 +560,22 @@ void BuildConfetti(SceneObject& root, const MergeArt& art, StageParts& parts) {
                                     {palette::kMint, palette::kSkyBlue},
                                     {palette::kLilac, palette::Hex(0xFFB3E0)}};
     for (int i = 0; i < 3; ++i) {
-        ParticleEffect* fx = AddEffect(root, "Confetti" + std::to_string(i), {(1.0f - static_cast<float>(i)) * 2.6f, 7.6f, -4.5f},
-                                       {.duration = 2.0f,
-                                        .burstCount = 45,
-                                        .rateOverTime = 18.0f,
-                                        .shape = EmitShape::Sphere,
-                                        .shapeRadius = 1.6f,
-                                        .startLifetime = {2.5f, 3.6f},
-                                        .startSpeed = {0.5f, 2.5f},
-                                        .startSize = {0.14f, 0.26f},
-                                        .gravity = 2.2f,
-                                        .drag = 0.6f,
-                                        .sizeOverLife = {1.0f, 0.8f},
-                                        .startColor = colors[i][0],
-                                        .endColor = glm::vec4(glm::vec3(colors[i][1]), 0.0f),
-                                        .texture = i == 1 ? art.sparkle : nullptr});
+        ParticleEffect* fx =
+            AddEffect(root, "Confetti" + std::to_string(i), {(1.0f - static_cast<float>(i)) * 2.6f, 7.6f, -4.5f},
+                      {.duration = 2.0f,
+                       .burstCount = 45,
+                       .rateOverTime = 18.0f,
+                       .shape = EmitShape::Sphere,
+                       .shapeRadius = 1.6f,
+                       .startLifetime = {2.5f, 3.6f},
+                       .startSpeed = {0.5f, 2.5f},
+                       .startSize = {0.14f, 0.26f},
+                       .gravity = 2.2f,
+                       .drag = 0.6f,
+                       .sizeOverLife = {1.0f, 0.8f},
+                       .startColor = colors[i][0],
+                       .endColor = glm::vec4(glm::vec3(colors[i][1]), 0.0f),
+                       .texture = i == 1 ? art.sparkle : nullptr});
         SceneObject* confetti = &fx->sceneObject();
         confetti->SetActive(false);
         parts.controller->_confettis.emplace_back(confetti);
@@ -616,7 +611,8 @@ ToolStageParts ToolStageTuning(int tier) {
 namespace {
 
 // The drop's own settings: its ray, its fall and its pay for this tier.
-void TuneDrop(MergableDrop& drop, const MergableController& controller, SceneObject& rayStart, const ToolStageParts& tuning) {
+void TuneDrop(MergableDrop& drop, const MergableController& controller, SceneObject& rayStart,
+              const ToolStageParts& tuning) {
     drop._rayStartPos = &rayStart;
     drop.fallSpeed = tuning.fallSpeed;
     drop._rayRange = 1.5f;
@@ -653,7 +649,6 @@ void AddBladeAndHandleMotion(SceneObject& tool, SceneObject& model, MergableDrop
         shake->AddTransition({.from = "Still", .to = "Shake", .conditions = {AnimatorCondition::IsTrue("Impact")}});
         drop->_handleAnimator = handle->AddComponent<Animator>(shake);
     }
-
 }
 
 // Wood chips on the first bite, smoke and metal sparks while it cuts, a burst when it breaks.
@@ -721,7 +716,6 @@ void AddCuttingEffects(SceneObject& tool, SceneObject& rayStart, MergableDrop* d
                                       .endColor = glm::vec4(1.0f, 0.55f, 0.15f, 0.0f),
                                       .additive = true,
                                       .texture = art.sparkle});
-
 }
 
 // The breakable model: shards of blade and handle that burst apart when the tool breaks.
@@ -747,30 +741,29 @@ void AddShards(SceneObject& tool, SceneObject& model, const SceneObject& rayStar
         pieces->rigidbodies.emplace_back(body);
     }
     controller->mergablePieces = pieces;
-
 }
 
 // The coin of a payout: a spinning gold disc with its amount above it.
 Template CoinTemplate(const std::shared_ptr<const StageArt>& look) {
     return Template{.name = "Coin", .build = [look](SceneObject& coin) {
-                               auto* effect = coin.AddComponent<CoinEffect>();
-                               effect->ease = Ease::OutSine;
-                               SceneObject* holder = Child(coin, "Holder", {0.0f, 0.0f, -0.8f});
-                               SceneObject* disc = Child(*holder, "Disc");
-                               disc->SetLocalScale(glm::vec3(0.6f));
-                               Draw(*disc, look->coinMesh, look->coin);
-                               disc->AddComponent<Rotate>();
-                               SceneObject* label = Child(*holder, "Amount", {0.0f, 0.5f, -0.1f});
-                               label->SetLocalRotation(L::kFaceCamera);
-                               auto* text = label->AddComponent<GlyphText>();
-                               text->glyphs = look->glyphs;
-                               text->quad = look->quad;
-                               text->advance = 0.3f;
-                               text->size = 0.45f;
-                               effect->_text = text;
-                               effect->_holder = holder;
-                               holder->SetActive(false);
-                           }};
+                        auto* effect = coin.AddComponent<CoinEffect>();
+                        effect->ease = Ease::OutSine;
+                        SceneObject* holder = Child(coin, "Holder", {0.0f, 0.0f, -0.8f});
+                        SceneObject* disc = Child(*holder, "Disc");
+                        disc->SetLocalScale(glm::vec3(0.6f));
+                        Draw(*disc, look->coinMesh, look->coin);
+                        disc->AddComponent<Rotate>();
+                        SceneObject* label = Child(*holder, "Amount", {0.0f, 0.5f, -0.1f});
+                        label->SetLocalRotation(L::kFaceCamera);
+                        auto* text = label->AddComponent<GlyphText>();
+                        text->glyphs = look->glyphs;
+                        text->quad = look->quad;
+                        text->advance = 0.3f;
+                        text->size = 0.45f;
+                        effect->_text = text;
+                        effect->_holder = holder;
+                        holder->SetActive(false);
+                    }};
 }
 
 }  // namespace

@@ -30,10 +30,11 @@ std::shared_ptr<AnimatorController> Tapping() {
     auto dip = [](SceneObject& picture, float y) {
         if (auto* rect = picture.GetComponent<RectTransform>()) rect->anchoredPosition.y = y;
     };
-    FloatTrack dipTrack{.path = "Picture",
-                        .curve = FloatCurve({{0.0f, 0.0f}, {press, -16.0f}, {hold, -16.0f}, {lift, 0.0f}, {kTapPeriod, 0.0f}},
-                                            Interpolation::Smooth),
-                        .apply = dip};
+    FloatTrack dipTrack{
+        .path = "Picture",
+        .curve = FloatCurve({{0.0f, 0.0f}, {press, -16.0f}, {hold, -16.0f}, {lift, 0.0f}, {kTapPeriod, 0.0f}},
+                            Interpolation::Smooth),
+        .apply = dip};
     TransformTrack squash{.path = "Picture",
                           .property = TransformProperty::LocalScale,
                           .curve = Vec3Curve({{0.0f, glm::vec3(1.0f)},

@@ -46,7 +46,8 @@ void AnimationCurve<T>::AddKey(float time, const T& value) {
 
 template <class T>
 void AnimationCurve<T>::Insert(float time, const T& value) {
-    auto it = std::lower_bound(keys_.begin(), keys_.end(), time, [](const Keyframe<T>& a, float t) { return a.time < t; });
+    auto it =
+        std::lower_bound(keys_.begin(), keys_.end(), time, [](const Keyframe<T>& a, float t) { return a.time < t; });
     if (it != keys_.end() && it->time == time) {
         it->value = value;
     } else {
@@ -74,16 +75,18 @@ T AnimationCurve<T>::Evaluate(float time) const {
     if (keys_.empty()) return T{};
     if (!(time > keys_.front().time)) return keys_.front().value;  // NaN lands here too
     if (time >= keys_.back().time) return keys_.back().value;
-    const auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                       [](float t, const Keyframe<T>& a) { return t < a.time; });
+    const auto next =
+        std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe<T>& a) { return t < a.time; });
     const std::size_t k = static_cast<std::size_t>(next - keys_.begin()) - 1;
     const Keyframe<T>& a = keys_[k];
     const Keyframe<T>& b = keys_[k + 1];
     const float span = b.time - a.time;
     const float s = (time - a.time) / span;
     switch (interpolation) {
-        case Interpolation::Constant: return a.value;
-        case Interpolation::Linear: return a.value + (b.value - a.value) * s;
+        case Interpolation::Constant:
+            return a.value;
+        case Interpolation::Linear:
+            return a.value + (b.value - a.value) * s;
         case Interpolation::Smooth: {
             const float s2 = s * s;
             const float s3 = s2 * s;

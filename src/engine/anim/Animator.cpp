@@ -17,7 +17,9 @@ constexpr int kMaxEventPasses = 64;  // a huge step through a short loop fires i
 
 }  // namespace
 
-Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
+    SetController(std::move(controller));
+}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
@@ -96,11 +98,13 @@ int Animator::Parameter(std::string_view name, AnimatorParameterType type, const
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (const int i = Parameter(name, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) values_[static_cast<std::size_t>(i)] = true;
+    if (const int i = Parameter(name, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0)
+        values_[static_cast<std::size_t>(i)] = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (const int i = Parameter(name, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) values_[static_cast<std::size_t>(i)] = false;
+    if (const int i = Parameter(name, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0)
+        values_[static_cast<std::size_t>(i)] = false;
 }
 
 bool Animator::GetTrigger(std::string_view name) const {
@@ -109,7 +113,8 @@ bool Animator::GetTrigger(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (const int i = Parameter(name, AnimatorParameterType::Bool, "SetBool"); i >= 0) values_[static_cast<std::size_t>(i)] = value;
+    if (const int i = Parameter(name, AnimatorParameterType::Bool, "SetBool"); i >= 0)
+        values_[static_cast<std::size_t>(i)] = value;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -181,7 +186,8 @@ bool Animator::TakeTransition() {
             if (t.exitTime >= 0.0f && NormalizedTime() + kTimeEpsilon < t.exitTime) continue;
             if (!ConditionsHold(t)) continue;
             for (const AnimatorCondition& c : t.conditions) {
-                if (c.kind == ConditionKind::Trigger) values_[static_cast<std::size_t>(controller_->ParameterIndex(c.parameter))] = false;
+                if (c.kind == ConditionKind::Trigger)
+                    values_[static_cast<std::size_t>(controller_->ParameterIndex(c.parameter))] = false;
             }
             // The state being left is written once more where it stopped, so that a pass cut
             // short by a frame boundary still ends on its final pose.
@@ -225,9 +231,15 @@ void Animator::Sample(const AnimatorStateDef& s, float time) {
         if (!target) continue;
         const glm::vec3 v = track.curve.Evaluate(local);
         switch (track.property) {
-            case TransformProperty::LocalPosition: target->SetLocalPosition(v); break;
-            case TransformProperty::LocalScale: target->SetLocalScale(v); break;
-            case TransformProperty::LocalEulerAngles: target->SetLocalEulerAngles(v); break;
+            case TransformProperty::LocalPosition:
+                target->SetLocalPosition(v);
+                break;
+            case TransformProperty::LocalScale:
+                target->SetLocalScale(v);
+                break;
+            case TransformProperty::LocalEulerAngles:
+                target->SetLocalEulerAngles(v);
+                break;
         }
     }
     for (const FloatTrack& track : s.floats) {

@@ -70,7 +70,7 @@ private:
     std::shared_ptr<const AnimatorController> controller_;
     int state_ = -1;
     float time_ = 0.0f;
-    bool freshState_ = false;  // events at the state's very start are still due
+    bool freshState_ = false;   // events at the state's very start are still due
     std::vector<bool> values_;  // per controller parameter: trigger set / bool value
     std::map<std::string, Handle<SceneObject>, std::less<>> targets_;
     mutable std::set<std::string, std::less<>> warned_;

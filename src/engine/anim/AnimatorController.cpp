@@ -58,8 +58,8 @@ void AnimatorController::AddState(AnimatorStateDef state) {
 void AnimatorController::SetDefaultState(std::string_view name) {
     const int index = StateIndex(name);
     if (index < 0) {
-        LogError("AnimatorController: no state named '" + std::string(name) + "' to make the default (states: " +
-                 StateNames() + ")");
+        LogError("AnimatorController: no state named '" + std::string(name) +
+                 "' to make the default (states: " + StateNames() + ")");
         return;
     }
     defaultState_ = index;

@@ -48,7 +48,7 @@ struct AnimatorStateDef {
     std::string name;
     float length = -1.0f;  // seconds; < 0: the time of the last key or event of its tracks
     bool loop = false;
-    float speed = 1.0f;    // multiplies the animator's time in this state
+    float speed = 1.0f;  // multiplies the animator's time in this state
     std::vector<TransformTrack> transforms;
     std::vector<FloatTrack> floats;
     std::vector<ColorTrack> colors;

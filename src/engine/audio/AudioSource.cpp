@@ -18,7 +18,8 @@ AudioSystem* AudioSource::System(const char* operation) {
     }
     AudioSystem* system = engine().GetSystem<AudioSystem>();
     if (!system && !warnedNoSystem_) {
-        LogWarning("AudioSource on '" + sceneObject().Name() + "': no AudioSystem is added to the engine; sounds are not played");
+        LogWarning("AudioSource on '" + sceneObject().Name() +
+                   "': no AudioSystem is added to the engine; sounds are not played");
         warnedNoSystem_ = true;
     }
     return system;
@@ -32,8 +33,8 @@ void AudioSource::Play() {
         return;
     }
     if (voice_) system->Stop(voice_, sceneObject().Name());
-    voice_ = system->Play({.clip = clip, .volume = volume, .loop = loop, .oneShot = false,
-                           .source = sceneObject().Name()});
+    voice_ =
+        system->Play({.clip = clip, .volume = volume, .loop = loop, .oneShot = false, .source = sceneObject().Name()});
     appliedVolume_ = volume;
 }
 
@@ -57,8 +58,11 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
         return;
     }
     std::erase_if(oneShots_, [&](VoiceId v) { return !system->IsPlaying(v); });
-    const VoiceId v = system->Play({.clip = oneShot, .volume = volume * volumeScale, .loop = false,
-                                    .oneShot = true, .source = sceneObject().Name()});
+    const VoiceId v = system->Play({.clip = oneShot,
+                                    .volume = volume * volumeScale,
+                                    .loop = false,
+                                    .oneShot = true,
+                                    .source = sceneObject().Name()});
     if (v) oneShots_.push_back(v);
 }
 

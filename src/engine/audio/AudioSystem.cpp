@@ -29,8 +29,12 @@ struct DeviceSpec {
 };
 DeviceSpec g_spec;
 
-float SanitizeVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
-int MixerVolume(float v) { return static_cast<int>(std::lround(SanitizeVolume(v) * MIX_MAX_VOLUME)); }
+float SanitizeVolume(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+int MixerVolume(float v) {
+    return static_cast<int>(std::lround(SanitizeVolume(v) * MIX_MAX_VOLUME));
+}
 
 // The clip's chunk for the open device, converting it on first use. Null for an empty clip or
 // when conversion failed (logged once per clip and device opening).
@@ -40,9 +44,8 @@ Mix_Chunk* ChunkFor(const AudioClip& clip, std::unique_ptr<AudioClip::DeviceData
     slot->deviceEpoch = g_openEpoch;
     if (clip.Samples().empty()) return nullptr;
 
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(AUDIO_F32SYS, 1, AudioClip::kSampleRate, g_spec.format, static_cast<Uint8>(g_spec.channels),
-                           g_spec.frequency);
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, 1, AudioClip::kSampleRate, g_spec.format,
+                                                 static_cast<Uint8>(g_spec.channels), g_spec.frequency);
     if (!stream) {
         LogWarning("Audio: cannot convert clip '" + clip.Name() + "' to the device format: " + SDL_GetError());
         return nullptr;
@@ -77,9 +80,12 @@ constexpr bool kOpenInBackgroundPossible = true;
 
 std::string_view ToString(AudioEventKind kind) {
     switch (kind) {
-        case AudioEventKind::OneShot: return "oneShot";
-        case AudioEventKind::Play: return "play";
-        case AudioEventKind::Stop: return "stop";
+        case AudioEventKind::OneShot:
+            return "oneShot";
+        case AudioEventKind::Play:
+            return "play";
+        case AudioEventKind::Stop:
+            return "stop";
     }
     return "?";
 }
@@ -272,8 +278,8 @@ VoiceId AudioSystem::Play(const PlayRequest& request) {
     const int index = AcquireChannel();
     if (index < 0) {
         if (!warnedChannelsFull_) {
-            LogWarning("Audio: all " + std::to_string(config_.channels) +
-                       " voices are held by loops; '" + clip.Name() + "' was not played");
+            LogWarning("Audio: all " + std::to_string(config_.channels) + " voices are held by loops; '" + clip.Name() +
+                       "' was not played");
             warnedChannelsFull_ = true;
         }
         return 0;
@@ -351,8 +357,8 @@ int AudioSystem::Count(AudioEventKind kind, std::string_view clip) const {
 nlohmann::json AudioSystem::RecordJson() const {
     nlohmann::json out = nlohmann::json::array();
     for (const AudioEvent& e : record_) {
-        nlohmann::json j{{"kind", ToString(e.kind)}, {"clip", e.clip}, {"source", e.source},
-                         {"frame", e.frame}, {"time", e.time}};
+        nlohmann::json j{
+            {"kind", ToString(e.kind)}, {"clip", e.clip}, {"source", e.source}, {"frame", e.frame}, {"time", e.time}};
         if (e.kind != AudioEventKind::Stop) j["volume"] = e.volume;
         if (e.kind != AudioEventKind::OneShot) j["loop"] = e.loop;
         out.push_back(std::move(j));

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -25,12 +25,12 @@ namespace ww {
 class AudioClip;
 
 struct AudioConfig {
-    bool headless = true;              // true: never touch the audio subsystem
-    int channels = 32;                 // simultaneous voices; one-shots beyond this steal the oldest one-shot
-    int frequency = 44100;             // Hz asked of the device; clips are converted to what it grants
-    int bufferSamples = 1024;          // device buffer, sample frames
-    bool haptics = true;               // with a device, also look for a rumble device (Haptics::Init)
-    std::size_t recordLimit = 4096;    // entries kept; the oldest are dropped first
+    bool headless = true;            // true: never touch the audio subsystem
+    int channels = 32;               // simultaneous voices; one-shots beyond this steal the oldest one-shot
+    int frequency = 44100;           // Hz asked of the device; clips are converted to what it grants
+    int bufferSamples = 1024;        // device buffer, sample frames
+    bool haptics = true;             // with a device, also look for a rumble device (Haptics::Init)
+    std::size_t recordLimit = 4096;  // entries kept; the oldest are dropped first
     // The device opens on a thread of its own (opening can take a good part of a second), so that
     // the window's first frames need not wait. Until it is up the system runs as without one;
     // loops still playing then go on on the device.
@@ -73,8 +73,8 @@ public:
         std::shared_ptr<const AudioClip> clip;
         float volume = 1.0f;
         bool loop = false;
-        bool oneShot = true;           // recorded as OneShot, else as Play
-        std::string_view source;       // for the record
+        bool oneShot = true;      // recorded as OneShot, else as Play
+        std::string_view source;  // for the record
     };
     // Starts a voice; returns 0 (and records nothing) for a null clip.
     VoiceId Play(const PlayRequest& request);
@@ -106,7 +106,7 @@ private:
         VoiceId voice = 0;
         std::string clip;
         std::weak_ptr<const AudioClip> held;  // expired: the clip is gone and the voice silent
-        double endsAt = 0.0;         // unscaled seconds; ignored for loops
+        double endsAt = 0.0;                  // unscaled seconds; ignored for loops
         bool loop = false;
         bool oneShot = false;
         float volume = 1.0f;
@@ -133,7 +133,7 @@ private:
     AudioConfig config_;
     struct BackgroundOpening {
         AudioConfig config;
-        OpenAttempt attempt;           // the thread's, until `done`
+        OpenAttempt attempt;  // the thread's, until `done`
         std::atomic<bool> done{false};
         SDL_Thread* thread = nullptr;
     };

@@ -25,10 +25,14 @@ struct PresetShape {
 // Short, single pulses: a phone's impact presets feel like one firm tap, not a buzz.
 PresetShape ShapeOf(HapticPreset preset) {
     switch (preset) {
-        case HapticPreset::Selection: return {0.25f, 12};
-        case HapticPreset::LightImpact: return {0.4f, 20};
-        case HapticPreset::MediumImpact: return {0.7f, 35};
-        case HapticPreset::HeavyImpact: return {1.0f, 50};
+        case HapticPreset::Selection:
+            return {0.25f, 12};
+        case HapticPreset::LightImpact:
+            return {0.4f, 20};
+        case HapticPreset::MediumImpact:
+            return {0.7f, 35};
+        case HapticPreset::HeavyImpact:
+            return {1.0f, 50};
     }
     return {0.0f, 0};
 }
@@ -55,7 +59,9 @@ void CloseDevices(State& s) {
     s.controller = nullptr;
 }
 
-bool ControllerAttached(State& s) { return s.controller && SDL_GameControllerGetAttached(s.controller); }
+bool ControllerAttached(State& s) {
+    return s.controller && SDL_GameControllerGetAttached(s.controller);
+}
 
 // Looks for a device only when the number of devices changed since the last look, so that a
 // machine without one pays nothing per call and a device plugged in later is still found.
@@ -102,10 +108,14 @@ void Scan(State& s, bool announce) {
 
 std::string_view ToString(HapticPreset preset) {
     switch (preset) {
-        case HapticPreset::Selection: return "selection";
-        case HapticPreset::LightImpact: return "lightImpact";
-        case HapticPreset::MediumImpact: return "mediumImpact";
-        case HapticPreset::HeavyImpact: return "heavyImpact";
+        case HapticPreset::Selection:
+            return "selection";
+        case HapticPreset::LightImpact:
+            return "lightImpact";
+        case HapticPreset::MediumImpact:
+            return "mediumImpact";
+        case HapticPreset::HeavyImpact:
+            return "heavyImpact";
     }
     return "?";
 }
@@ -144,11 +154,14 @@ void Haptics::Play(HapticPreset preset) {
         // A browser vibrates the phone itself, where it can (not in every browser, never on a
         // desktop); the page's glue answers whether it took the request. navigator.vibrate
         // exists only in the page itself, not in the workers that run a threaded build's threads.
-        event.delivered = MAIN_THREAD_EM_ASM_INT({ return Module.woodwrightVibrate ? Module.woodwrightVibrate($0) : 0; }, shape.durationMs) != 0;
+        event.delivered =
+            MAIN_THREAD_EM_ASM_INT({ return Module.woodwrightVibrate ? Module.woodwrightVibrate($0) : 0; },
+                                   shape.durationMs) != 0;
 #else
         Scan(s, false);
         if (s.haptic) {
-            event.delivered = SDL_HapticRumblePlay(s.haptic, shape.strength, static_cast<Uint32>(shape.durationMs)) == 0;
+            event.delivered =
+                SDL_HapticRumblePlay(s.haptic, shape.strength, static_cast<Uint32>(shape.durationMs)) == 0;
         } else if (ControllerAttached(s)) {
             const auto level = static_cast<Uint16>(std::lround(shape.strength * 0xFFFF));
             // The low-frequency motor carries the thump of an impact; the high one adds its edge.
@@ -162,14 +175,19 @@ void Haptics::Play(HapticPreset preset) {
     s.record.push_back(event);
 }
 
-const std::deque<HapticEvent>& Haptics::Record() { return S().record; }
+const std::deque<HapticEvent>& Haptics::Record() {
+    return S().record;
+}
 
 int Haptics::Count(HapticPreset preset) {
     const auto& r = S().record;
-    return static_cast<int>(std::count_if(r.begin(), r.end(), [&](const HapticEvent& e) { return e.preset == preset; }));
+    return static_cast<int>(
+        std::count_if(r.begin(), r.end(), [&](const HapticEvent& e) { return e.preset == preset; }));
 }
 
-std::int64_t Haptics::TotalCount() { return S().total; }
+std::int64_t Haptics::TotalCount() {
+    return S().total;
+}
 
 void Haptics::ClearRecord() {
     S().record.clear();
@@ -179,7 +197,9 @@ void Haptics::ClearRecord() {
 nlohmann::json Haptics::RecordJson() {
     nlohmann::json out = nlohmann::json::array();
     for (const HapticEvent& e : S().record) {
-        out.push_back({{"preset", ToString(e.preset)}, {"strength", e.strength}, {"durationMs", e.durationMs},
+        out.push_back({{"preset", ToString(e.preset)},
+                       {"strength", e.strength},
+                       {"durationMs", e.durationMs},
                        {"delivered", e.delivered}});
     }
     return out;

@@ -16,9 +16,9 @@ enum class HapticPreset { Selection, LightImpact, MediumImpact, HeavyImpact };
 
 struct HapticEvent {
     HapticPreset preset = HapticPreset::HeavyImpact;
-    float strength = 0.0f;    // 0..1
+    float strength = 0.0f;  // 0..1
     int durationMs = 0;
-    bool delivered = false;   // a device took it
+    bool delivered = false;  // a device took it
 };
 
 class Haptics {

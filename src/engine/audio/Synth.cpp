@@ -28,8 +28,10 @@ float PolyBlep(float t, float dt) {
 
 float Oscillator(Waveform waveform, float phase, float dt) {
     switch (waveform) {
-        case Waveform::Sine: return std::sin(2.0f * kPi * phase);
-        case Waveform::Saw: return 2.0f * phase - 1.0f - PolyBlep(phase, dt);
+        case Waveform::Sine:
+            return std::sin(2.0f * kPi * phase);
+        case Waveform::Saw:
+            return 2.0f * phase - 1.0f - PolyBlep(phase, dt);
         case Waveform::Square: {
             float v = phase < 0.5f ? 1.0f : -1.0f;
             v += PolyBlep(phase, dt);
@@ -45,10 +47,14 @@ float Oscillator(Waveform waveform, float phase, float dt) {
     return 0.0f;
 }
 
-float ClampCutoff(float hz) { return std::clamp(hz, 10.0f, 0.45f * kRate); }
+float ClampCutoff(float hz) {
+    return std::clamp(hz, 10.0f, 0.45f * kRate);
+}
 
 // Smoothing factor of a one-pole low-pass at that cutoff: y += a * (x - y).
-float OnePole(float cutoffHz) { return 1.0f - std::exp(-2.0f * kPi * ClampCutoff(cutoffHz) / kRate); }
+float OnePole(float cutoffHz) {
+    return 1.0f - std::exp(-2.0f * kPi * ClampCutoff(cutoffHz) / kRate);
+}
 
 struct BiquadCoefficients {
     float b0, b1, b2, a1, a2;
@@ -87,7 +93,9 @@ std::size_t Synth::SampleCount(float seconds) {
     return static_cast<std::size_t>(std::lround(static_cast<double>(seconds) * kSampleRate));
 }
 
-SampleBuffer Synth::Silence(float seconds) { return SampleBuffer(SampleCount(seconds), 0.0f); }
+SampleBuffer Synth::Silence(float seconds) {
+    return SampleBuffer(SampleCount(seconds), 0.0f);
+}
 
 float Synth::EnvelopeGain(const Envelope& e, float time, float duration) {
     if (!(duration > 0.0f) || time < 0.0f || time > duration) return 0.0f;

@@ -31,10 +31,10 @@ struct Envelope {
 
 struct ToneDef {
     Waveform waveform = Waveform::Sine;
-    float frequency = 440.0f;     // Hz at the start
-    float endFrequency = 0.0f;    // Hz at the end (exponential glide); <= 0: no sweep
-    float duration = 0.2f;        // seconds
-    float amplitude = 0.5f;       // peak before the envelope
+    float frequency = 440.0f;   // Hz at the start
+    float endFrequency = 0.0f;  // Hz at the end (exponential glide); <= 0: no sweep
+    float duration = 0.2f;      // seconds
+    float amplitude = 0.5f;     // peak before the envelope
     Envelope envelope;
 };
 
@@ -98,20 +98,21 @@ public:
     // A tune `loopSeconds` long from its layers, ready to loop as music: mixed, its tails wrapped
     // onto its start, without DC (30 Hz high-pass) and with its loudest sample at `peak` (music
     // sits under the effects, hence the low default).
-    [[nodiscard]] static SampleBuffer MusicLoop(const std::vector<MixLayer>& layers, float loopSeconds, float peak = 0.55f);
+    [[nodiscard]] static SampleBuffer MusicLoop(const std::vector<MixLayer>& layers, float loopSeconds,
+                                                float peak = 0.55f);
 
     // --- recipes (normalised, soft-edged, ready to play) -------------------------------------
-    [[nodiscard]] static SampleBuffer Click();      // a crisp UI click
-    [[nodiscard]] static SampleBuffer Tap();        // a soft wooden tap, picking something up
-    [[nodiscard]] static SampleBuffer Pop();        // a round bubble pop
-    [[nodiscard]] static SampleBuffer Whoosh();     // air moving past
-    [[nodiscard]] static SampleBuffer Coin();       // two bright notes, a payout
-    [[nodiscard]] static SampleBuffer Thud();       // a low, soft impact
-    [[nodiscard]] static SampleBuffer Chime();      // a bell-like rising arpeggio, something new
-    [[nodiscard]] static SampleBuffer Fanfare();    // a short triumphant phrase
-    [[nodiscard]] static SampleBuffer Shatter();    // a breaking, tinkling burst
-    [[nodiscard]] static SampleBuffer Peel();       // a short rip of bark
-    [[nodiscard]] static SampleBuffer Denied();     // a gentle "no" for a refused press
+    [[nodiscard]] static SampleBuffer Click();    // a crisp UI click
+    [[nodiscard]] static SampleBuffer Tap();      // a soft wooden tap, picking something up
+    [[nodiscard]] static SampleBuffer Pop();      // a round bubble pop
+    [[nodiscard]] static SampleBuffer Whoosh();   // air moving past
+    [[nodiscard]] static SampleBuffer Coin();     // two bright notes, a payout
+    [[nodiscard]] static SampleBuffer Thud();     // a low, soft impact
+    [[nodiscard]] static SampleBuffer Chime();    // a bell-like rising arpeggio, something new
+    [[nodiscard]] static SampleBuffer Fanfare();  // a short triumphant phrase
+    [[nodiscard]] static SampleBuffer Shatter();  // a breaking, tinkling burst
+    [[nodiscard]] static SampleBuffer Peel();     // a short rip of bark
+    [[nodiscard]] static SampleBuffer Denied();   // a gentle "no" for a refused press
     // A seamless loop of a blade scraping wood, `seconds` long.
     [[nodiscard]] static SampleBuffer CarveLoop(float seconds = 2.0f);
 

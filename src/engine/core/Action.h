@@ -84,7 +84,8 @@ public:
     [[nodiscard]] int CountOf(T* target, void (T::*method)(Args...)) const {
         const auto packed = PackMethod(method);
         int n = 0;
-        for (const auto& e : entries_) n += (!e->removed && e->target == target && e->token == 0 && e->method == packed);
+        for (const auto& e : entries_)
+            n += (!e->removed && e->target == target && e->token == 0 && e->method == packed);
         return n;
     }
     void Clear() {

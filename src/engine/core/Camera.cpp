@@ -24,7 +24,9 @@ float Camera::Aspect() const {
     return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
 
-glm::mat4 Camera::ProjectionMatrix() const { return ProjectionMatrix(Aspect()); }
+glm::mat4 Camera::ProjectionMatrix() const {
+    return ProjectionMatrix(Aspect());
+}
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
     glm::mat4 p = glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
@@ -42,7 +44,8 @@ glm::mat4 Camera::ViewMatrix() const {
 
 Ray Camera::ScreenPointToRay(glm::vec2 px) const {
     const Screen& s = engine().screen();
-    const glm::vec2 ndc(px.x / static_cast<float>(s.width) * 2.0f - 1.0f, px.y / static_cast<float>(s.height) * 2.0f - 1.0f);
+    const glm::vec2 ndc(px.x / static_cast<float>(s.width) * 2.0f - 1.0f,
+                        px.y / static_cast<float>(s.height) * 2.0f - 1.0f);
     const glm::mat4 inv = glm::inverse(ProjectionMatrix() * ViewMatrix());
     glm::vec4 nearP = inv * glm::vec4(ndc, -1.0f, 1.0f);
     glm::vec4 farP = inv * glm::vec4(ndc, 1.0f, 1.0f);
@@ -67,7 +70,8 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     const float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
     const glm::vec3 ndc = glm::vec3(clip) / w;
     const float depth = glm::dot(world - sceneObject().Position(), sceneObject().Forward());
-    return {(ndc.x + 1.0f) * 0.5f * static_cast<float>(s.width), (ndc.y + 1.0f) * 0.5f * static_cast<float>(s.height), depth};
+    return {(ndc.x + 1.0f) * 0.5f * static_cast<float>(s.width), (ndc.y + 1.0f) * 0.5f * static_cast<float>(s.height),
+            depth};
 }
 
 }  // namespace ww

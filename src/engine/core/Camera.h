@@ -23,8 +23,8 @@ public:
     glm::vec2 lensShift{0.0f};  // off-centre projection, in units of the view size
     glm::vec4 clearColor{0.19f, 0.30f, 0.47f, 1.0f};
     std::uint32_t cullingMask = 0xFFFFFFFFu;  // layers drawn
-    bool isMain = true;        // the camera that Main() returns and that pointer rays use
-    int depth = 0;             // cameras draw in increasing depth
+    bool isMain = true;                       // the camera that Main() returns and that pointer rays use
+    int depth = 0;                            // cameras draw in increasing depth
     // Drawn after the 2D layer, over it (its depth cleared first): what must show above the HUD.
     bool overUI = false;
 

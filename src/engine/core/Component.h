@@ -37,9 +37,18 @@ template <class T>
 constexpr std::uint8_t CallbacksOf() {
     std::uint8_t mask = 0;
     // `&T::OnUpdate` names Component's own member unless T or a base between overrides it.
-    if constexpr (!requires { { &T::OnFixedUpdate } -> std::same_as<void (Component::*)()>; }) mask |= kCallsFixedUpdate;
-    if constexpr (!requires { { &T::OnUpdate } -> std::same_as<void (Component::*)()>; }) mask |= kCallsUpdate;
-    if constexpr (!requires { { &T::OnLateUpdate } -> std::same_as<void (Component::*)()>; }) mask |= kCallsLateUpdate;
+    if constexpr (!requires {
+                      { &T::OnFixedUpdate } -> std::same_as<void (Component::*)()>;
+                  })
+        mask |= kCallsFixedUpdate;
+    if constexpr (!requires {
+                      { &T::OnUpdate } -> std::same_as<void (Component::*)()>;
+                  })
+        mask |= kCallsUpdate;
+    if constexpr (!requires {
+                      { &T::OnLateUpdate } -> std::same_as<void (Component::*)()>;
+                  })
+        mask |= kCallsLateUpdate;
     return mask;
 }
 

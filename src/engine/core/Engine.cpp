@@ -22,13 +22,18 @@ std::vector<Engine*>& EnteredEngines() {
     return entered;
 }
 
-nlohmann::json Vec3Json(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json Vec3Json(const glm::vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 
 int CallbackListIndex(std::uint8_t which) {
     switch (which) {
-        case kCallsFixedUpdate: return 0;
-        case kCallsUpdate: return 1;
-        default: return 2;
+        case kCallsFixedUpdate:
+            return 0;
+        case kCallsUpdate:
+            return 1;
+        default:
+            return 2;
     }
 }
 }  // namespace
@@ -39,8 +44,7 @@ std::uint32_t engine_detail::NextTypeListSlot() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-Engine::Engine(const EngineConfig& config)
-    : config_(config), random_(config.seed), screen_(config.screen) {
+Engine::Engine(const EngineConfig& config) : config_(config), random_(config.seed), screen_(config.screen) {
     LiveEngines().push_back(this);
 }
 
@@ -69,9 +73,13 @@ Engine* Engine::Current() {
     return live.empty() ? nullptr : live.back();
 }
 
-Engine::CurrentScope::CurrentScope(Engine& engine) { EnteredEngines().push_back(&engine); }
+Engine::CurrentScope::CurrentScope(Engine& engine) {
+    EnteredEngines().push_back(&engine);
+}
 
-Engine::CurrentScope::~CurrentScope() { EnteredEngines().pop_back(); }
+Engine::CurrentScope::~CurrentScope() {
+    EnteredEngines().pop_back();
+}
 
 Engine::ManagerSlot& Engine::ManagerSlotAt(std::uint32_t slot) const {
     if (slot >= managers_.size()) managers_.resize(slot + 1);
@@ -689,7 +697,8 @@ void Engine::ResumeRoutines(const SceneObject& root) {
 }
 
 int Engine::RunningRoutineCount() const {
-    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return r.handle && r.owner; }));
+    return static_cast<int>(
+        std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return r.handle && r.owner; }));
 }
 
 void Engine::RunRoutines() {
@@ -708,9 +717,15 @@ void Engine::RunRoutines() {
         const bool nextFrame = time_.frameCount > p.suspendedFrame;
         switch (p.wait) {
             case Routine::WaitKind::None:
-            case Routine::WaitKind::Frame: ready = nextFrame; break;
-            case Routine::WaitKind::Seconds: ready = nextFrame && time_.time + 1e-5 >= p.resumeAt; break;
-            case Routine::WaitKind::SecondsRealtime: ready = nextFrame && time_.unscaledTime + 1e-5 >= p.resumeAt; break;
+            case Routine::WaitKind::Frame:
+                ready = nextFrame;
+                break;
+            case Routine::WaitKind::Seconds:
+                ready = nextFrame && time_.time + 1e-5 >= p.resumeAt;
+                break;
+            case Routine::WaitKind::SecondsRealtime:
+                ready = nextFrame && time_.unscaledTime + 1e-5 >= p.resumeAt;
+                break;
             case Routine::WaitKind::Until:
             case Routine::WaitKind::While: {
                 if (!nextFrame) break;

@@ -59,11 +59,11 @@ struct Screen {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void BeginFrame(Engine&) {}          // after input, before the fixed steps
-    virtual void FixedStep(Engine&, float) {}    // after the OnFixedUpdate callbacks
-    virtual void Update(Engine&, float) {}       // after OnUpdate and the routines
-    virtual void Render(Engine&) {}              // after OnLateUpdate
-    virtual void EndFrame(Engine&) {}            // after deferred destruction
+    virtual void BeginFrame(Engine&) {}        // after input, before the fixed steps
+    virtual void FixedStep(Engine&, float) {}  // after the OnFixedUpdate callbacks
+    virtual void Update(Engine&, float) {}     // after OnUpdate and the routines
+    virtual void Render(Engine&) {}            // after OnLateUpdate
+    virtual void EndFrame(Engine&) {}          // after deferred destruction
     // Called while the object is still whole, just before its OnDestroy callbacks.
     virtual void ObjectDestroyed(Engine&, SceneObject&) {}
 };
@@ -328,8 +328,8 @@ private:
     // Components overriding each per-frame callback: fixed, frame, after-frame.
     mutable TypeList callbackLists_[3];
     std::vector<Handle<Component>> callbackSnapshot_;  // reused each walk
-    std::uint64_t sceneOrderVersion_ = 1;             // bumped when components come or move
-    mutable std::uint64_t numberedAt_ = 0;            // sceneOrderVersion_ of the last numbering
+    std::uint64_t sceneOrderVersion_ = 1;              // bumped when components come or move
+    mutable std::uint64_t numberedAt_ = 0;             // sceneOrderVersion_ of the last numbering
 
     EngineConfig config_;
     Time time_;

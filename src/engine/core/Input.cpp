@@ -8,11 +8,10 @@ void Input::BeginFrame() {
     wentDown_ = false;
     wentUp_ = false;
     // Finished touches leave the list; the rest rest until they move again.
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                  [](const Touch& t) {
-                                      return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-                                  }),
-                   touches_.end());
+    touches_.erase(
+        std::remove_if(touches_.begin(), touches_.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+        touches_.end());
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
 
     std::vector<PointerEvent> events;
@@ -22,7 +21,8 @@ void Input::BeginFrame() {
 
 void Input::Apply(const PointerEvent& e) {
     if (e.fingerId >= 0) {
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        auto it =
+            std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
         switch (e.kind) {
             case PointerEvent::Kind::Down:
                 if (it == touches_.end()) touches_.push_back({e.fingerId, TouchPhase::Began, e.position});

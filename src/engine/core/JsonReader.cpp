@@ -68,7 +68,7 @@ private:
 
     int maxDepth_;
     std::vector<bool> inObject_;
-    std::vector<std::string> path_;  // one per open container: the current key, or "" in an array
+    std::vector<std::string> path_;            // one per open container: the current key, or "" in an array
     std::vector<std::set<std::string>> keys_;  // one per open container: the keys met so far
     std::vector<std::vector<std::string>> duplicates_;
     std::string error_;

@@ -1,8 +1,8 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -26,10 +26,14 @@ AssertHandler& Handler() {
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "[debug] ";
-        case LogLevel::Info: return "[info] ";
-        case LogLevel::Warning: return "[warning] ";
-        case LogLevel::Error: return "[error] ";
+        case LogLevel::Debug:
+            return "[debug] ";
+        case LogLevel::Info:
+            return "[info] ";
+        case LogLevel::Warning:
+            return "[warning] ";
+        case LogLevel::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -44,8 +48,12 @@ void Log(LogLevel level, std::string_view message) {
     }
 }
 
-void SetLogToStderr(bool enabled) { g_toStderr = enabled; }
-void SetDebugToStderr(bool enabled) { g_debugToStderr = enabled; }
+void SetLogToStderr(bool enabled) {
+    g_toStderr = enabled;
+}
+void SetDebugToStderr(bool enabled) {
+    g_debugToStderr = enabled;
+}
 
 LogCapture::LogCapture() {
     std::lock_guard lock(g_mutex);
@@ -67,15 +75,14 @@ std::vector<std::string> LogCapture::Messages() const {
 
 int LogCapture::Count(std::string_view message) const {
     std::lock_guard lock(g_mutex);
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
-                                          [&](const LogLine& l) { return l.message == message; }));
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.message == message; }));
 }
 
 int LogCapture::CountContaining(std::string_view fragment) const {
     std::lock_guard lock(g_mutex);
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
-        return l.message.find(fragment) != std::string::npos;
-    }));
+    return static_cast<int>(std::count_if(
+        lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.message.find(fragment) != std::string::npos; }));
 }
 
 int LogCapture::CountAtLevel(LogLevel level) const {
@@ -84,7 +91,9 @@ int LogCapture::CountAtLevel(LogLevel level) const {
         std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
 }
 
-void SetAssertHandler(AssertHandler handler) { Handler() = std::move(handler); }
+void SetAssertHandler(AssertHandler handler) {
+    Handler() = std::move(handler);
+}
 
 void ReportAssert(const char* condition, const std::string& message, const char* file, int line) {
     if (Handler()) {

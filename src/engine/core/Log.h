@@ -14,10 +14,18 @@ enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 // Writes one line at the given level. Lines carry no trailing newline.
 void Log(LogLevel level, std::string_view message);
-inline void LogDebug(std::string_view message) { Log(LogLevel::Debug, message); }
-inline void LogInfo(std::string_view message) { Log(LogLevel::Info, message); }
-inline void LogWarning(std::string_view message) { Log(LogLevel::Warning, message); }
-inline void LogError(std::string_view message) { Log(LogLevel::Error, message); }
+inline void LogDebug(std::string_view message) {
+    Log(LogLevel::Debug, message);
+}
+inline void LogInfo(std::string_view message) {
+    Log(LogLevel::Info, message);
+}
+inline void LogWarning(std::string_view message) {
+    Log(LogLevel::Warning, message);
+}
+inline void LogError(std::string_view message) {
+    Log(LogLevel::Error, message);
+}
 
 // Silences stderr output (tests keep their output readable); sinks still receive every line.
 void SetLogToStderr(bool enabled);
@@ -41,7 +49,7 @@ public:
 
     [[nodiscard]] const std::vector<LogLine>& Lines() const { return lines_; }
     [[nodiscard]] std::vector<std::string> Messages() const;
-    [[nodiscard]] int Count(std::string_view message) const;          // exact matches
+    [[nodiscard]] int Count(std::string_view message) const;  // exact matches
     [[nodiscard]] int CountContaining(std::string_view fragment) const;
     [[nodiscard]] int CountAtLevel(LogLevel level) const;
     void Clear() { lines_.clear(); }
@@ -52,14 +60,14 @@ private:
 };
 
 // Programmer errors: reported through a hook that tests can replace; the default logs and aborts.
-using AssertHandler = std::function<void(const char* condition, const std::string& message,
-                                         const char* file, int line)>;
+using AssertHandler =
+    std::function<void(const char* condition, const std::string& message, const char* file, int line)>;
 void SetAssertHandler(AssertHandler handler);  // empty restores the default
 void ReportAssert(const char* condition, const std::string& message, const char* file, int line);
 
 }  // namespace ww
 
-#define WW_ASSERT(cond, msg)                                        \
-    do {                                                            \
+#define WW_ASSERT(cond, msg)                                               \
+    do {                                                                   \
         if (!(cond)) ::ww::ReportAssert(#cond, (msg), __FILE__, __LINE__); \
     } while (false)

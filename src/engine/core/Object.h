@@ -36,7 +36,8 @@ template <class T>
 class Handle {
 public:
     Handle() = default;
-    Handle(T* object) : id_(object ? static_cast<const Object*>(object)->Id() : ObjectId{}) {}  // NOLINT: implicit by design
+    Handle(T* object)
+        : id_(object ? static_cast<const Object*>(object)->Id() : ObjectId{}) {}  // NOLINT: implicit by design
 
     [[nodiscard]] T* Get() const {
         Object* object = Object::Resolve(id_);

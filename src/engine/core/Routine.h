@@ -13,10 +13,10 @@
 // StopAllRoutines. Write routines as member or free functions: a capturing lambda's captures do
 // not live in the coroutine frame.
 
-#include "engine/core/Compat.h"  // <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include "engine/core/Compat.h"  // <coroutine>
 
 namespace ww {
 
@@ -45,7 +45,7 @@ public:
         double resumeAt = 0.0;
         std::int64_t suspendedFrame = 0;
         std::function<bool()> predicate;
-        bool pendingWait = false;  // set by an awaiter, read by the scheduler
+        bool pendingWait = false;        // set by an awaiter, read by the scheduler
         const Engine* engine = nullptr;  // the engine that runs it, set when it is started
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }

@@ -87,8 +87,10 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
             from.erase(it);
         }
     };
-    if (parent_) take(parent_->children_);
-    else take(engine_->roots_);
+    if (parent_)
+        take(parent_->children_);
+    else
+        take(engine_->roots_);
     WW_ASSERT(self != nullptr, "object missing from its parent's children");
     if (!self) return;
 
@@ -215,7 +217,9 @@ glm::mat4 SceneObject::LocalToWorld() const {
     return world_;
 }
 
-glm::mat4 SceneObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+glm::mat4 SceneObject::WorldToLocal() const {
+    return glm::inverse(LocalToWorld());
+}
 
 glm::vec3 SceneObject::Position() const {
     return parent_ ? glm::vec3(parent_->LocalToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
@@ -247,10 +251,18 @@ glm::vec3 SceneObject::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
 }
 
-glm::vec3 SceneObject::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
-glm::vec3 SceneObject::Forward() const { return Rotation() * glm::vec3(0.0f, 0.0f, -1.0f); }
-glm::vec3 SceneObject::Up() const { return Rotation() * glm::vec3(0.0f, 1.0f, 0.0f); }
-glm::vec3 SceneObject::Right() const { return Rotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
+glm::vec3 SceneObject::TransformDirection(const glm::vec3& local) const {
+    return Rotation() * local;
+}
+glm::vec3 SceneObject::Forward() const {
+    return Rotation() * glm::vec3(0.0f, 0.0f, -1.0f);
+}
+glm::vec3 SceneObject::Up() const {
+    return Rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+}
+glm::vec3 SceneObject::Right() const {
+    return Rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+}
 
 void SceneObject::AttachComponent(std::unique_ptr<Component> component, std::uint8_t callbacks) {
     Engine::Batch batch(*engine_);

@@ -148,7 +148,7 @@ private:
     std::string name_;
     int layer_ = 0;
     bool activeSelf_ = true;
-    bool building_ = false;      // inside a template builder: callbacks wait until it is done
+    bool building_ = false;  // inside a template builder: callbacks wait until it is done
     bool pendingDestroy_ = false;
     bool persistent_ = false;
     SceneObject* parent_ = nullptr;
@@ -157,7 +157,7 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    std::uint64_t ownPose_;        // when this object's own transform last changed
+    std::uint64_t ownPose_;                // when this object's own transform last changed
     mutable std::uint64_t chainPose_ = 0;  // PoseVersion, while not poseStale_
     // Set for this object and everything below it when any of them may have moved; an object's
     // descendants are stale whenever it is.

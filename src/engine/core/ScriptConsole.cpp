@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <exception>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 namespace ww {
@@ -52,7 +52,9 @@ std::optional<int> IntArgument(const nlohmann::json& number) {
 
 }  // namespace
 
-ScriptConsole::ScriptConsole(std::ostream& out) : out_(out) { RegisterBuiltins(); }
+ScriptConsole::ScriptConsole(std::ostream& out) : out_(out) {
+    RegisterBuiltins();
+}
 
 void ScriptConsole::LoadLines(std::istream& in) {
     std::string text;
@@ -66,9 +68,15 @@ void ScriptConsole::AddLine(const std::string& text) {
     lines_.push_back({lineCount_, text});
 }
 
-void ScriptConsole::RegisterCommand(const std::string& key, Command command) { commands_[key] = std::move(command); }
-void ScriptConsole::RegisterDump(const std::string& name, Dump dump) { dumps_[name] = std::move(dump); }
-void ScriptConsole::AddPointResolver(PointResolver resolver) { resolvers_.push_back(std::move(resolver)); }
+void ScriptConsole::RegisterCommand(const std::string& key, Command command) {
+    commands_[key] = std::move(command);
+}
+void ScriptConsole::RegisterDump(const std::string& name, Dump dump) {
+    dumps_[name] = std::move(dump);
+}
+void ScriptConsole::AddPointResolver(PointResolver resolver) {
+    resolvers_.push_back(std::move(resolver));
+}
 
 std::optional<glm::vec2> ScriptConsole::ResolvePoint(Engine& engine, const nlohmann::json& target) const {
     for (auto it = resolvers_.rbegin(); it != resolvers_.rend(); ++it) {
@@ -156,8 +164,8 @@ void ScriptConsole::RegisterBuiltins() {
         return *frames;
     });
     RegisterCommand("pointer", [this](Engine&, const nlohmann::json& a, std::string& error) {
-        if (!a.is_object() || !a.contains("phase") || !a.contains("x") || !a.contains("y") ||
-            !a["x"].is_number() || !a["y"].is_number() || !a["phase"].is_string()) {
+        if (!a.is_object() || !a.contains("phase") || !a.contains("x") || !a.contains("y") || !a["x"].is_number() ||
+            !a["y"].is_number() || !a["phase"].is_string()) {
             error = "expects {\"phase\":\"down\"|\"move\"|\"up\",\"x\":pixels,\"y\":pixels}";
             return 0;
         }
@@ -170,9 +178,12 @@ void ScriptConsole::RegisterBuiltins() {
             return 0;
         }
         e.fingerId = *finger;
-        if (phase == "down") e.kind = PointerEvent::Kind::Down;
-        else if (phase == "move") e.kind = PointerEvent::Kind::Move;
-        else if (phase == "up") e.kind = PointerEvent::Kind::Up;
+        if (phase == "down")
+            e.kind = PointerEvent::Kind::Down;
+        else if (phase == "move")
+            e.kind = PointerEvent::Kind::Move;
+        else if (phase == "up")
+            e.kind = PointerEvent::Kind::Up;
         else {
             error = "phase must be \"down\", \"move\" or \"up\", not \"" + phase + "\"";
             return 0;

@@ -14,10 +14,10 @@ namespace ww {
 class SceneObject;
 
 struct Template {
-    std::string name;                                // name of the root of every copy
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};      // the template's own rotation
+    std::string name;                            // name of the root of every copy
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // the template's own rotation
     glm::vec3 scale{1.0f};
-    std::function<void(SceneObject& root)> build;    // adds components and children to the root
+    std::function<void(SceneObject& root)> build;  // adds components and children to the root
 
     explicit operator bool() const { return static_cast<bool>(build); }
 };

@@ -204,7 +204,7 @@ private:
     std::vector<std::pair<const SceneObject*, BodyEntry*>> bodyIndex_;
     std::vector<std::unique_ptr<btBoxShape>> retired_;
     std::vector<Pending> rayStack_;  // kept between rays: a walk allocates nothing
-    std::uint64_t nextSerial_ = 1;  // replaced shapes, freed once no compound holds them
+    std::uint64_t nextSerial_ = 1;   // replaced shapes, freed once no compound holds them
 };
 
 }  // namespace ww::physics_detail

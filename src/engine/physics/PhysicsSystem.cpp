@@ -43,7 +43,7 @@ struct PhysicsSystem::Impl {
 
     const Engine& engine;
     physics_detail::BulletWorld world;
-    bool structureDirty = true;  // a collider or body came or went: re-decide who belongs to whom
+    bool structureDirty = true;   // a collider or body came or went: re-decide who belongs to whom
     bool collidersDirty = false;  // a collider's box or trigger flag was set since the last sync
     // The engine's transform change count when the world was last brought in line with it.
     std::uint64_t syncedChanges = ~std::uint64_t{0};
@@ -273,7 +273,9 @@ int PhysicsSystem::Raycasts(std::span<const Ray> rays, std::span<RaycastHit> hit
     return count;
 }
 
-Camera* PhysicsSystem::MainCamera() const { return Camera::Main(*engine_); }
+Camera* PhysicsSystem::MainCamera() const {
+    return Camera::Main(*engine_);
+}
 
 bool PhysicsSystem::RaycastFromScreen(glm::vec2 screenPixels, RaycastHit& hit, float maxDistance,
                                       std::uint32_t layerMask, QueryTriggers triggers) {

@@ -9,7 +9,9 @@
 #include <cstring>
 
 // Desktop-only names that the backend uses on desktop contexts alone.
-inline void glClearDepth(double depth) { glClearDepthf(static_cast<GLfloat>(depth)); }
+inline void glClearDepth(double depth) {
+    glClearDepthf(static_cast<GLfloat>(depth));
+}
 #ifndef GL_BACK_LEFT
 #define GL_BACK_LEFT GL_BACK
 #endif
@@ -20,8 +22,12 @@ inline void glClearDepth(double depth) { glClearDepthf(static_cast<GLfloat>(dept
 namespace ww {
 
 #ifdef __EMSCRIPTEN__
-inline bool GlIsDesktop() { return false; }
-inline int GlVersion() { return 30; }  // WebGL 2 is GLES 3.0
+inline bool GlIsDesktop() {
+    return false;
+}
+inline int GlVersion() {
+    return 30;
+}  // WebGL 2 is GLES 3.0
 inline bool GlHasExtension(const char* name) {
     GLint count = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &count);
@@ -32,9 +38,15 @@ inline bool GlHasExtension(const char* name) {
     return false;
 }
 #else
-inline bool GlIsDesktop() { return epoxy_is_desktop_gl(); }
-inline int GlVersion() { return epoxy_gl_version(); }  // major * 10 + minor
-inline bool GlHasExtension(const char* name) { return epoxy_has_gl_extension(name); }
+inline bool GlIsDesktop() {
+    return epoxy_is_desktop_gl();
+}
+inline int GlVersion() {
+    return epoxy_gl_version();
+}  // major * 10 + minor
+inline bool GlHasExtension(const char* name) {
+    return epoxy_has_gl_extension(name);
+}
 #endif
 
 }  // namespace ww

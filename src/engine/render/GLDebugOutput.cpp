@@ -19,7 +19,8 @@ void GLAPIENTRY OnMessage(GLenum source, GLenum type, GLuint /*id*/, GLenum seve
                           const GLchar* message, const void* /*user*/) {
     // A shader that does not compile is the renderer's to report (it names the shader and pass).
     if (source == GL_DEBUG_SOURCE_SHADER_COMPILER) return;
-    const std::string text = length >= 0 ? std::string(message, static_cast<std::size_t>(length)) : std::string(message);
+    const std::string text =
+        length >= 0 ? std::string(message, static_cast<std::size_t>(length)) : std::string(message);
     if (type == GL_DEBUG_TYPE_ERROR) {
         ++g_errors;
         LogError("GL error: " + text);
@@ -55,6 +56,8 @@ void EnableGLDebugOutput(bool core) {
 #endif
 }
 
-int GLDebugErrorCount() { return g_errors; }
+int GLDebugErrorCount() {
+    return g_errors;
+}
 
 }  // namespace ww

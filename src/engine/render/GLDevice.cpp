@@ -5,8 +5,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Overlay2D.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Texture.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -98,7 +98,8 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string* log) {
 
 // The shaders' own decoding of an sRGB-encoded colour, done once per draw instead of per pixel.
 glm::vec3 ToLinear(const glm::vec3& c) {
-    return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)};
+    return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f),
+            std::pow(std::max(c.b, 0.0f), 2.2f)};
 }
 
 const MaterialProperties::Value* Lookup(PropertyId id, const MaterialProperties* overrides,
@@ -186,11 +187,14 @@ bool GLDevice::Init() {
     glBindVertexArray(overlayVao_);
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
     glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), reinterpret_cast<void*>(offsetof(ScreenVertex, position)));
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex),
+                          reinterpret_cast<void*>(offsetof(ScreenVertex, position)));
     glEnableVertexAttribArray(kUv0);
-    glVertexAttribPointer(kUv0, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), reinterpret_cast<void*>(offsetof(ScreenVertex, uv)));
+    glVertexAttribPointer(kUv0, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex),
+                          reinterpret_cast<void*>(offsetof(ScreenVertex, uv)));
     glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), reinterpret_cast<void*>(offsetof(ScreenVertex, color)));
+    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex),
+                          reinterpret_cast<void*>(offsetof(ScreenVertex, color)));
     glBindVertexArray(0);
     white_ = Texture::Solid(1, 1, glm::vec4(1.0f));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -247,7 +251,8 @@ void GLDevice::MakeFrameBuffers(int width, int height) {
     };
     if (!makeDrawBuffer(samples_)) {
         if (samples_ > 0) {
-            LogWarning("Renderer: no multisampled frame buffer (" + std::to_string(samples_) + " samples); drawing without MSAA");
+            LogWarning("Renderer: no multisampled frame buffer (" + std::to_string(samples_) +
+                       " samples); drawing without MSAA");
             if (frameFbo_ != resolveFbo_) glDeleteFramebuffers(1, &frameFbo_);
             glDeleteRenderbuffers(1, &frameColor_);
             glDeleteRenderbuffers(1, &frameDepth_);
@@ -255,7 +260,8 @@ void GLDevice::MakeFrameBuffers(int width, int height) {
             samples_ = 0;
         }
         if (samples_ == 0 && !makeDrawBuffer(0)) {
-            LogError("Renderer: cannot make a " + std::to_string(width) + "x" + std::to_string(height) + " frame buffer");
+            LogError("Renderer: cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
+                     " frame buffer");
             FreeFrameBuffers();
             return;
         }
@@ -280,7 +286,9 @@ void GLDevice::OnBeginFrame() {
     frameOnlyCleared_ = false;
 }
 
-void GLDevice::BindCurrentTarget() { BindTarget(Target()); }
+void GLDevice::BindCurrentTarget() {
+    BindTarget(Target());
+}
 
 void GLDevice::BindTarget(RenderTexture* target) {
     if (target) {
@@ -363,8 +371,8 @@ void GLDevice::EndFrame() {
         frameResolved_ = true;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, view.x, view.y, view.x + view.width, view.y + view.height,
-                          GL_COLOR_BUFFER_BIT, oneToOne ? GL_NEAREST : GL_LINEAR);
+        glBlitFramebuffer(0, 0, allocatedWidth_, allocatedHeight_, view.x, view.y, view.x + view.width,
+                          view.y + view.height, GL_COLOR_BUFFER_BIT, oneToOne ? GL_NEAREST : GL_LINEAR);
     }
     frameDrawn_ = true;
     BindCurrentTarget();
@@ -394,7 +402,8 @@ std::vector<std::uint8_t> GLDevice::ReadFrame() {
     if (!resolveFbo_ || !frameDrawn_) return {};
     if (frameInWindow_) {
         // Finished in the window's back buffer, which holds it until the next swap.
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(allocatedWidth_) * static_cast<std::size_t>(allocatedHeight_) * 4u);
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(allocatedWidth_) *
+                                     static_cast<std::size_t>(allocatedHeight_) * 4u);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glReadBuffer(gles_ ? GL_BACK : GL_BACK_LEFT);
         glReadPixels(0, 0, allocatedWidth_, allocatedHeight_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
@@ -406,7 +415,8 @@ std::vector<std::uint8_t> GLDevice::ReadFrame() {
         BlitWhole(frameFbo_, resolveFbo_);
         frameResolved_ = true;
     }
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(allocatedWidth_) * static_cast<std::size_t>(allocatedHeight_) * 4u);
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(allocatedWidth_) *
+                                 static_cast<std::size_t>(allocatedHeight_) * 4u);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glReadPixels(0, 0, allocatedWidth_, allocatedHeight_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     BindCurrentTarget();
@@ -434,7 +444,8 @@ GLuint GLDevice::TextureName(const Texture& texture) {
     if (gpu->pixelVersion != t.PixelVersion() || gpu->samplerVersion != t.SamplerVersion()) {
         glBindTexture(GL_TEXTURE_2D, gpu->name);
         if (gpu->pixelVersion != t.PixelVersion() && !t.Pixels().empty()) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.Width(), t.Height(), GL_RGBA, GL_UNSIGNED_BYTE, t.Pixels().data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.Width(), t.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                            t.Pixels().data());
             ++counters_.textureUploads;
         }
         if (gpu->samplerVersion != t.SamplerVersion()) ApplySampler(t);
@@ -496,15 +507,20 @@ void GLDevice::DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan&
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl->ibo);
         const GLsizei stride = sizeof(PackedVertex);
         glEnableVertexAttribArray(kPosition);
-        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(PackedVertex, position)));
         glEnableVertexAttribArray(kUv0);
-        glVertexAttribPointer(kUv0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv0)));
+        glVertexAttribPointer(kUv0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(PackedVertex, uv0)));
         glEnableVertexAttribArray(kUv1);
-        glVertexAttribPointer(kUv1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv1)));
+        glVertexAttribPointer(kUv1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(PackedVertex, uv1)));
         glEnableVertexAttribArray(kNormal);
-        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
         glEnableVertexAttribArray(kColor);
-        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(PackedVertex, color)));
         mesh.SetGpu(std::move(made));
     } else {
         glBindVertexArray(gl->vao);
@@ -517,7 +533,8 @@ void GLDevice::DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan&
     const auto& uv1 = mesh.UV1();
     const auto& nrm = mesh.Normals();
     const auto& col = mesh.Colors();
-    const bool hasUv0 = uv0.size() == n, hasUv1 = uv1.size() == n, hasNormals = nrm.size() == n, hasColors = col.size() == n;
+    const bool hasUv0 = uv0.size() == n, hasUv1 = uv1.size() == n, hasNormals = nrm.size() == n,
+               hasColors = col.size() == n;
     scratch_.resize(n * sizeof(PackedVertex));
     auto* out = reinterpret_cast<PackedVertex*>(scratch_.data());
     for (std::size_t i = 0; i < n; ++i) {
@@ -546,15 +563,18 @@ void GLDevice::DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan&
     // (orphaning) lets the driver hand out fresh memory instead of waiting for those draws.
     const bool orphan = mesh.IsDynamic();
     if (vertices.reallocate || orphan) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.capacity * sizeof(PackedVertex)), nullptr, usage);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.capacity * sizeof(PackedVertex)), nullptr,
+                     usage);
     }
     if (n > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(scratch_.size()), scratch_.data());
     const auto& tri = mesh.Triangles();
     if (indices.reallocate || orphan) {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.capacity * sizeof(std::uint32_t)), nullptr, usage);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.capacity * sizeof(std::uint32_t)),
+                     nullptr, usage);
     }
     if (!tri.empty()) {
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(tri.size() * sizeof(std::uint32_t)), tri.data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(tri.size() * sizeof(std::uint32_t)),
+                        tri.data());
     }
     glBindVertexArray(0);
 }
@@ -562,7 +582,8 @@ void GLDevice::DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan&
 GLuint GLDevice::LinkProgram(const ShaderPass& pass, bool asGles, bool textured, const std::string& label,
                              std::string* log) {
     std::string error;
-    const std::string prefix = SourcePrefix(asGles) + (textured ? "#define WW_TEXTURED 1\n" : "#define WW_TEXTURED 0\n");
+    const std::string prefix =
+        SourcePrefix(asGles) + (textured ? "#define WW_TEXTURED 1\n" : "#define WW_TEXTURED 0\n");
     GLuint vs = CompileStage(GL_VERTEX_SHADER, prefix + pass.vertexSource, &error);
     GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, prefix + pass.fragmentSource, &error) : 0;
     if (!vs || !fs) {
@@ -620,7 +641,9 @@ GLDevice::Program& GLDevice::ProgramFor(const ShaderDef& shader, int pass, bool 
     Program& p = it->second;
     if (!inserted) return p;
     const ShaderPass& source = shader.passes[static_cast<std::size_t>(pass)];
-    p.id = LinkProgram(source, gles_, textured, shader.name + "' pass '" + std::to_string(pass) + (textured ? "" : "' without textures"), nullptr);
+    p.id =
+        LinkProgram(source, gles_, textured,
+                    shader.name + "' pass '" + std::to_string(pass) + (textured ? "" : "' without textures"), nullptr);
     if (!p.id) {
         p.failed = true;
         return p;
@@ -641,22 +664,38 @@ GLDevice::Program& GLDevice::ProgramFor(const ShaderDef& shader, int pass, bool 
         const GLint loc = glGetUniformLocation(p.id, n.c_str());
         if (loc < 0) continue;
         if (n.rfind("ww_", 0) == 0) {
-            if (n == "ww_ObjectToWorld") p.objectToWorld = loc;
-            else if (n == "ww_WorldToObject") p.worldToObject = loc;
-            else if (n == "ww_MatrixV") p.matrixV = loc;
-            else if (n == "ww_MatrixP") p.matrixP = loc;
-            else if (n == "ww_MatrixVP") p.matrixVP = loc;
-            else if (n == "ww_MatrixMVP") p.matrixMVP = loc;
-            else if (n == "ww_NormalMatrix") p.normalMatrix = loc;
-            else if (n == "ww_LightDirection") p.lightDirection = loc;
-            else if (n == "ww_LightColor") p.lightColor = loc;
-            else if (n == "ww_AmbientColor") p.ambientColor = loc;
-            else if (n == "ww_LightColorLinear") p.lightColorLinear = loc;
-            else if (n == "ww_AmbientColorLinear") p.ambientColorLinear = loc;
-            else if (n == "ww_CameraPosition") p.cameraPosition = loc;
-            else if (n == "ww_ScreenSize") p.screenSize = loc;
-            else if (n == "ww_Time") p.time = loc;
-            else if (n == "ww_DpiScale") p.dpiScale = loc;
+            if (n == "ww_ObjectToWorld")
+                p.objectToWorld = loc;
+            else if (n == "ww_WorldToObject")
+                p.worldToObject = loc;
+            else if (n == "ww_MatrixV")
+                p.matrixV = loc;
+            else if (n == "ww_MatrixP")
+                p.matrixP = loc;
+            else if (n == "ww_MatrixVP")
+                p.matrixVP = loc;
+            else if (n == "ww_MatrixMVP")
+                p.matrixMVP = loc;
+            else if (n == "ww_NormalMatrix")
+                p.normalMatrix = loc;
+            else if (n == "ww_LightDirection")
+                p.lightDirection = loc;
+            else if (n == "ww_LightColor")
+                p.lightColor = loc;
+            else if (n == "ww_AmbientColor")
+                p.ambientColor = loc;
+            else if (n == "ww_LightColorLinear")
+                p.lightColorLinear = loc;
+            else if (n == "ww_AmbientColorLinear")
+                p.ambientColorLinear = loc;
+            else if (n == "ww_CameraPosition")
+                p.cameraPosition = loc;
+            else if (n == "ww_ScreenSize")
+                p.screenSize = loc;
+            else if (n == "ww_Time")
+                p.time = loc;
+            else if (n == "ww_DpiScale")
+                p.dpiScale = loc;
             continue;
         }
         Uniform u{PropertyId(n), loc, type, -1};
@@ -676,28 +715,28 @@ void GLDevice::ApplyState(const ShaderPass& pass) {
         glEnable(GL_BLEND);
         glBlendEquation(GL_FUNC_ADD);
         switch (pass.blend) {
-        case BlendMode::Alpha:
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            break;
-        case BlendMode::Premultiplied:
-            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            break;
-        case BlendMode::Additive:
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            break;
-        case BlendMode::Multiply:
-            glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
-            break;
-        case BlendMode::Min:
-            glBlendEquation(GL_MIN);
-            glBlendFunc(GL_ONE, GL_ONE);
-            break;
-        case BlendMode::Max:
-            glBlendEquation(GL_MAX);
-            glBlendFunc(GL_ONE, GL_ONE);
-            break;
-        case BlendMode::Opaque:
-            break;
+            case BlendMode::Alpha:
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendMode::Premultiplied:
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendMode::Additive:
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                break;
+            case BlendMode::Multiply:
+                glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+                break;
+            case BlendMode::Min:
+                glBlendEquation(GL_MIN);
+                glBlendFunc(GL_ONE, GL_ONE);
+                break;
+            case BlendMode::Max:
+                glBlendEquation(GL_MAX);
+                glBlendFunc(GL_ONE, GL_ONE);
+                break;
+            case BlendMode::Opaque:
+                break;
         }
     }
     if (pass.cull == CullMode::None) {
@@ -748,7 +787,8 @@ bool GLDevice::DoDraw(Mesh& mesh, const ShaderDef& shader, int pass, const Mater
     if (p.lightColorLinear >= 0) glUniform3fv(p.lightColorLinear, 1, glm::value_ptr(ToLinear(c.lightColor)));
     if (p.ambientColorLinear >= 0) glUniform3fv(p.ambientColorLinear, 1, glm::value_ptr(ToLinear(c.ambientColor)));
     if (p.cameraPosition >= 0) glUniform3fv(p.cameraPosition, 1, glm::value_ptr(c.cameraPosition));
-    if (p.screenSize >= 0) glUniform2f(p.screenSize, static_cast<float>(TargetWidth()), static_cast<float>(TargetHeight()));
+    if (p.screenSize >= 0)
+        glUniform2f(p.screenSize, static_cast<float>(TargetWidth()), static_cast<float>(TargetHeight()));
     if (p.time >= 0) glUniform1f(p.time, c.time);
     if (p.dpiScale >= 0) glUniform1f(p.dpiScale, c.dpiScale);
 
@@ -759,29 +799,41 @@ bool GLDevice::DoDraw(Mesh& mesh, const ShaderDef& shader, int pass, const Mater
         const glm::vec4 vec = v ? v->AsVector() : glm::vec4(0.0f);
         const glm::mat4* matrix = v ? v->AsMatrix() : nullptr;
         switch (u.type) {
-        case GL_FLOAT: glUniform1f(u.location, v ? v->AsFloat() : 0.0f); break;
-        case GL_INT: glUniform1i(u.location, static_cast<GLint>(std::lround(v ? v->AsFloat() : 0.0f))); break;
-        case GL_FLOAT_VEC2: glUniform2f(u.location, vec.x, vec.y); break;
-        case GL_FLOAT_VEC3: glUniform3f(u.location, vec.x, vec.y, vec.z); break;
-        case GL_FLOAT_VEC4: glUniform4f(u.location, vec.x, vec.y, vec.z, vec.w); break;
-        case GL_FLOAT_MAT4: {
-            const glm::mat4 m = matrix ? *matrix : glm::mat4(1.0f);
-            glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(m));
-            break;
-        }
-        case GL_FLOAT_MAT3: {
-            const glm::mat3 m(matrix ? *matrix : glm::mat4(1.0f));
-            glUniformMatrix3fv(u.location, 1, GL_FALSE, glm::value_ptr(m));
-            break;
-        }
-        case GL_SAMPLER_2D: {
-            const Texture* t = v && v->AsTexture() ? v->AsTexture() : white_.get();
-            if (t->IsRenderTarget() && !t->Gpu() && t->Pixels().empty()) t = white_.get();  // a released render texture
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
-            glBindTexture(GL_TEXTURE_2D, TextureName(*t));
-            break;
-        }
-        default: break;
+            case GL_FLOAT:
+                glUniform1f(u.location, v ? v->AsFloat() : 0.0f);
+                break;
+            case GL_INT:
+                glUniform1i(u.location, static_cast<GLint>(std::lround(v ? v->AsFloat() : 0.0f)));
+                break;
+            case GL_FLOAT_VEC2:
+                glUniform2f(u.location, vec.x, vec.y);
+                break;
+            case GL_FLOAT_VEC3:
+                glUniform3f(u.location, vec.x, vec.y, vec.z);
+                break;
+            case GL_FLOAT_VEC4:
+                glUniform4f(u.location, vec.x, vec.y, vec.z, vec.w);
+                break;
+            case GL_FLOAT_MAT4: {
+                const glm::mat4 m = matrix ? *matrix : glm::mat4(1.0f);
+                glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(m));
+                break;
+            }
+            case GL_FLOAT_MAT3: {
+                const glm::mat3 m(matrix ? *matrix : glm::mat4(1.0f));
+                glUniformMatrix3fv(u.location, 1, GL_FALSE, glm::value_ptr(m));
+                break;
+            }
+            case GL_SAMPLER_2D: {
+                const Texture* t = v && v->AsTexture() ? v->AsTexture() : white_.get();
+                if (t->IsRenderTarget() && !t->Gpu() && t->Pixels().empty())
+                    t = white_.get();  // a released render texture
+                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
+                glBindTexture(GL_TEXTURE_2D, TextureName(*t));
+                break;
+            }
+            default:
+                break;
         }
     }
     glActiveTexture(GL_TEXTURE0);
@@ -840,7 +892,8 @@ void GLDevice::DoDrawOverlay(const std::vector<ScreenBatch>& batches) {
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
     // Fresh storage every frame (orphaning): the last frame's draws may still read the old one.
     if (total > overlayCapacity_) overlayCapacity_ = total + total / 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayCapacity_ * sizeof(ScreenVertex)), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayCapacity_ * sizeof(ScreenVertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
     std::size_t offset = 0;
     for (const ScreenBatch& b : batches) {
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(ScreenVertex)),
@@ -849,7 +902,8 @@ void GLDevice::DoDrawOverlay(const std::vector<ScreenBatch>& batches) {
     }
     glUseProgram(p.id);
     ApplyState(shader->passes[0]);
-    if (p.screenSize >= 0) glUniform2f(p.screenSize, static_cast<float>(allocatedWidth_), static_cast<float>(allocatedHeight_));
+    if (p.screenSize >= 0)
+        glUniform2f(p.screenSize, static_cast<float>(allocatedWidth_), static_cast<float>(allocatedHeight_));
     GLint colorLoc = -1;
     GLint samplerUnit = 0;
     for (const Uniform& u : p.properties) {

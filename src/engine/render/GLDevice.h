@@ -56,7 +56,8 @@ protected:
     void OnBeginFrame() override;
     void BindTarget(RenderTexture* target) override;
     void DoClear(bool color, const glm::vec4& clearColor, bool depth) override;
-    void DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan& vertices, const BufferPlan& indices) override;
+    void DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan& vertices,
+                      const BufferPlan& indices) override;
     bool DoDraw(Mesh& mesh, const ShaderDef& shader, int pass, const MaterialProperties& material,
                 const MaterialProperties* overrides, const DrawContext& context) override;
     void DoDrawOverlay(const std::vector<ScreenBatch>& batches) override;
@@ -73,7 +74,7 @@ private:
     struct Program {
         GLuint id = 0;
         bool failed = false;
-        bool untexturedVariant = false;  // a textured program whose shader also builds without textures
+        bool untexturedVariant = false;   // a textured program whose shader also builds without textures
         std::vector<Uniform> properties;  // everything that is not a ww_ built-in
         GLint objectToWorld = -1, worldToObject = -1, matrixV = -1, matrixP = -1, matrixVP = -1, matrixMVP = -1;
         GLint normalMatrix = -1, lightDirection = -1, lightColor = -1, ambientColor = -1, cameraPosition = -1;
@@ -115,7 +116,7 @@ private:
     std::map<std::pair<std::uint64_t, int>, Program> programs_;  // by shader id and pass * 2 + (untextured)
     std::vector<std::uint8_t> scratch_;
     bool frameDrawn_ = false;
-    bool frameResolved_ = false;  // the frame texture holds the last frame
+    bool frameResolved_ = false;    // the frame texture holds the last frame
     bool overlayResolved_ = false;  // the 3D part is resolved and the 2D layer drawn over it
     GLuint overlayFbo_ = 0;         // where the 2D layer goes once resolved: the window (0) or the frame texture
     bool frameInWindow_ = false;    // the finished frame is only in the window's back buffer

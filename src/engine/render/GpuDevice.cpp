@@ -77,8 +77,12 @@ std::vector<std::uint8_t> GpuDevice::ReadRenderTexture(RenderTexture& texture, i
     return DoReadRenderTexture(texture, x0, y0, x1 - x0, y1 - y0);
 }
 
-int GpuDevice::TargetWidth() const { return target_ ? target_->Width() : frameWidth_; }
-int GpuDevice::TargetHeight() const { return target_ ? target_->Height() : frameHeight_; }
+int GpuDevice::TargetWidth() const {
+    return target_ ? target_->Width() : frameWidth_;
+}
+int GpuDevice::TargetHeight() const {
+    return target_ ? target_->Height() : frameHeight_;
+}
 
 void GpuDevice::Clear(bool color, const glm::vec4& clearColor, bool depth) {
     ++counters_.clears;
@@ -100,7 +104,8 @@ void GpuDevice::UploadMesh(Mesh& mesh) {
     checkLength(mesh.Normals().size(), "normals");
     checkLength(mesh.Colors().size(), "colours");
     const BufferPlan vertices = PlanBuffer(existing ? existing->vertexCapacity : 0, n, mesh.IsDynamic());
-    const BufferPlan indices = PlanBuffer(existing ? existing->indexCapacity : 0, mesh.Triangles().size(), mesh.IsDynamic());
+    const BufferPlan indices =
+        PlanBuffer(existing ? existing->indexCapacity : 0, mesh.Triangles().size(), mesh.IsDynamic());
     ++counters_.meshUploads;
     if (!existing || vertices.reallocate || indices.reallocate) ++counters_.meshAllocations;
     DoUploadMesh(mesh, existing, vertices, indices);
@@ -147,8 +152,8 @@ bool GpuDevice::Draw(Mesh& mesh, const ShaderDef& shader, int pass, const Materi
             recordProjection_ = context.projection;
             recordViewProjection_ = context.projection * context.view;
         }
-        records_.push_back(DrawRecord{shader.name, pass, target_, &mesh, mesh.TriangleCount(),
-                                      recordViewProjection_ * context.model});
+        records_.push_back(
+            DrawRecord{shader.name, pass, target_, &mesh, mesh.TriangleCount(), recordViewProjection_ * context.model});
     }
     return true;
 }

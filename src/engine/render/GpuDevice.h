@@ -13,8 +13,8 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,8 +52,8 @@ struct DrawRecord {
 struct DeviceCounters {
     std::int64_t drawCalls = 0;
     std::int64_t triangles = 0;
-    std::int64_t meshUploads = 0;        // every upload of changed mesh data
-    std::int64_t meshAllocations = 0;    // uploads that had to (re)allocate buffers
+    std::int64_t meshUploads = 0;      // every upload of changed mesh data
+    std::int64_t meshAllocations = 0;  // uploads that had to (re)allocate buffers
     std::int64_t textureUploads = 0;
     std::int64_t copies = 0;
     std::int64_t clears = 0;
@@ -67,7 +67,7 @@ public:
     std::uint64_t uploadedVersion = 0;
     std::size_t vertexCapacity = 0;  // vertices the buffers hold
     std::size_t indexCapacity = 0;
-    std::size_t vertexCount = 0;     // of the last upload
+    std::size_t vertexCount = 0;  // of the last upload
     std::size_t indexCount = 0;
 };
 
@@ -146,7 +146,8 @@ protected:
     virtual void OnBeginFrame() {}
     virtual void BindTarget(RenderTexture* target) = 0;
     virtual void DoClear(bool color, const glm::vec4& clearColor, bool depth) = 0;
-    virtual void DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan& vertices, const BufferPlan& indices) = 0;
+    virtual void DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan& vertices,
+                              const BufferPlan& indices) = 0;
     virtual bool DoDraw(Mesh& mesh, const ShaderDef& shader, int pass, const MaterialProperties& material,
                         const MaterialProperties* overrides, const DrawContext& context) = 0;
     virtual void DoDrawOverlay(const std::vector<ScreenBatch>& batches) = 0;
@@ -171,7 +172,7 @@ private:
     glm::mat4 recordProjection_{0.0f};
     glm::mat4 recordViewProjection_{0.0f};
     std::map<std::uint64_t, std::uint64_t> reportedMeshVersions_;  // mesh uid -> invalid version already logged
-    std::set<std::string> reportedShaders_;                      // missing passes already logged
+    std::set<std::string> reportedShaders_;                        // missing passes already logged
 };
 
 }  // namespace ww

@@ -93,7 +93,8 @@ bool DrawMeshNow(Mesh& mesh, const glm::mat4& model) {
         LogError("Graphics::DrawMeshNow: no material pass is active (call SetPass first)");
         return false;
     }
-    return device->Draw(mesh, *a.shader, a.pass, a.material->Properties(), nullptr, ContextFor(model, a.view, a.projection));
+    return device->Draw(mesh, *a.shader, a.pass, a.material->Properties(), nullptr,
+                        ContextFor(model, a.view, a.projection));
 }
 
 bool DrawMesh(Mesh& mesh, const Material& material, int pass, RenderTexture* target, const glm::mat4& model,
@@ -108,7 +109,8 @@ bool DrawMesh(Mesh& mesh, const Material& material, int pass, RenderTexture* tar
     }
     RenderTexture* previous = device->Target();
     if (!device->SetTarget(target)) return false;
-    const bool ok = device->Draw(mesh, *shader, pass, material.Properties(), nullptr, ContextFor(model, view, projection));
+    const bool ok =
+        device->Draw(mesh, *shader, pass, material.Properties(), nullptr, ContextFor(model, view, projection));
     device->SetTarget(previous);
     return ok;
 }

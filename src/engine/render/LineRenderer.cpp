@@ -19,12 +19,14 @@ glm::vec3 SafeNormalize(const glm::vec3& v) {
 
 }  // namespace
 
-void LineRenderer::SetPositionCount(int count) { points_.resize(static_cast<std::size_t>(std::max(count, 0)), glm::vec3(0.0f)); }
+void LineRenderer::SetPositionCount(int count) {
+    points_.resize(static_cast<std::size_t>(std::max(count, 0)), glm::vec3(0.0f));
+}
 
 void LineRenderer::SetPosition(int index, const glm::vec3& point) {
     if (index < 0 || index >= PositionCount()) {
-        LogError("LineRenderer: position " + std::to_string(index) + " is outside the " + std::to_string(PositionCount()) +
-                 " points; ignored");
+        LogError("LineRenderer: position " + std::to_string(index) + " is outside the " +
+                 std::to_string(PositionCount()) + " points; ignored");
         return;
     }
     points_[static_cast<std::size_t>(index)] = point;

@@ -18,8 +18,8 @@ namespace ww {
 class LineRenderer : public Component {
 public:
     bool useWorldSpace = true;
-    bool loop = false;           // joins the last point back to the first
-    float startWidth = 0.05f;    // scene units
+    bool loop = false;         // joins the last point back to the first
+    float startWidth = 0.05f;  // scene units
     float endWidth = 0.05f;
     glm::vec4 startColor{1.0f};
     glm::vec4 endColor{1.0f};

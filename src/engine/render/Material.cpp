@@ -4,7 +4,9 @@
 
 namespace ww {
 
-std::shared_ptr<Material> Material::Create(std::string shaderName) { return std::make_shared<Material>(std::move(shaderName)); }
+std::shared_ptr<Material> Material::Create(std::string shaderName) {
+    return std::make_shared<Material>(std::move(shaderName));
+}
 
 Material::Material(std::string shaderName) : shaderName_(std::move(shaderName)) {}
 
@@ -59,6 +61,8 @@ glm::mat4 Material::GetMatrix(PropertyId n) const {
     return def ? def->defaults.GetMatrix(n) : glm::mat4(1.0f);
 }
 
-bool Material::SetPass(int pass) const { return Graphics::SetPass(*this, pass); }
+bool Material::SetPass(int pass) const {
+    return Graphics::SetPass(*this, pass);
+}
 
 }  // namespace ww

@@ -30,14 +30,24 @@ MaterialProperties::Value& MaterialProperties::Slot(PropertyId id, Kind kind) {
     return v;
 }
 
-void MaterialProperties::SetFloat(PropertyId id, float value) { Slot(id, Kind::Float).data = value; }
-void MaterialProperties::SetColor(PropertyId id, const glm::vec4& value) { Slot(id, Kind::Color).data = value; }
-void MaterialProperties::SetVector(PropertyId id, const glm::vec4& value) { Slot(id, Kind::Vector).data = value; }
-void MaterialProperties::SetMatrix(PropertyId id, const glm::mat4& value) { Slot(id, Kind::Matrix).data = value; }
+void MaterialProperties::SetFloat(PropertyId id, float value) {
+    Slot(id, Kind::Float).data = value;
+}
+void MaterialProperties::SetColor(PropertyId id, const glm::vec4& value) {
+    Slot(id, Kind::Color).data = value;
+}
+void MaterialProperties::SetVector(PropertyId id, const glm::vec4& value) {
+    Slot(id, Kind::Vector).data = value;
+}
+void MaterialProperties::SetMatrix(PropertyId id, const glm::mat4& value) {
+    Slot(id, Kind::Matrix).data = value;
+}
 void MaterialProperties::SetTexture(PropertyId id, std::shared_ptr<Texture> texture) {
     Slot(id, Kind::Texture).data = std::move(texture);
 }
-void MaterialProperties::SetTexture(PropertyId id, const RenderTexture& texture) { SetTexture(id, texture.ColorTexture()); }
+void MaterialProperties::SetTexture(PropertyId id, const RenderTexture& texture) {
+    SetTexture(id, texture.ColorTexture());
+}
 
 void MaterialProperties::Remove(PropertyId id) {
     std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });

@@ -10,7 +10,9 @@
 
 namespace ww {
 
-std::shared_ptr<Mesh> Mesh::Create(std::string meshName) { return std::make_shared<Mesh>(std::move(meshName)); }
+std::shared_ptr<Mesh> Mesh::Create(std::string meshName) {
+    return std::make_shared<Mesh>(std::move(meshName));
+}
 
 namespace {
 std::uint64_t NextMeshUid() {
@@ -22,22 +24,52 @@ std::uint64_t NextMeshUid() {
 Mesh::Mesh(std::string meshName) : name(std::move(meshName)), uid_(NextMeshUid()) {}
 Mesh::~Mesh() = default;
 
-void Mesh::SetPositions(std::vector<glm::vec3> v) { positions_ = std::move(v); ++version_; }
-void Mesh::SetUV0(std::vector<glm::vec2> v) { uv0_ = std::move(v); ++version_; }
-void Mesh::SetUV1(std::vector<glm::vec2> v) { uv1_ = std::move(v); ++version_; }
-void Mesh::SetNormals(std::vector<glm::vec3> v) { normals_ = std::move(v); ++version_; }
-void Mesh::SetColors(std::vector<glm::vec4> v) { colors_ = std::move(v); ++version_; }
+void Mesh::SetPositions(std::vector<glm::vec3> v) {
+    positions_ = std::move(v);
+    ++version_;
+}
+void Mesh::SetUV0(std::vector<glm::vec2> v) {
+    uv0_ = std::move(v);
+    ++version_;
+}
+void Mesh::SetUV1(std::vector<glm::vec2> v) {
+    uv1_ = std::move(v);
+    ++version_;
+}
+void Mesh::SetNormals(std::vector<glm::vec3> v) {
+    normals_ = std::move(v);
+    ++version_;
+}
+void Mesh::SetColors(std::vector<glm::vec4> v) {
+    colors_ = std::move(v);
+    ++version_;
+}
 void Mesh::SetTriangles(std::vector<std::uint32_t> indices) {
     triangles_ = std::move(indices);
     ++version_;
     ++indicesVersion_;
 }
 
-std::vector<glm::vec3>& Mesh::EditPositions() { ++version_; return positions_; }
-std::vector<glm::vec2>& Mesh::EditUV0() { ++version_; return uv0_; }
-std::vector<glm::vec2>& Mesh::EditUV1() { ++version_; return uv1_; }
-std::vector<glm::vec3>& Mesh::EditNormals() { ++version_; return normals_; }
-std::vector<glm::vec4>& Mesh::EditColors() { ++version_; return colors_; }
+std::vector<glm::vec3>& Mesh::EditPositions() {
+    ++version_;
+    return positions_;
+}
+std::vector<glm::vec2>& Mesh::EditUV0() {
+    ++version_;
+    return uv0_;
+}
+std::vector<glm::vec2>& Mesh::EditUV1() {
+    ++version_;
+    return uv1_;
+}
+std::vector<glm::vec3>& Mesh::EditNormals() {
+    ++version_;
+    return normals_;
+}
+std::vector<glm::vec4>& Mesh::EditColors() {
+    ++version_;
+    return colors_;
+}
 std::vector<std::uint32_t>& Mesh::EditTriangles() {
     ++version_;
     ++indicesVersion_;
@@ -129,7 +161,8 @@ const std::string& Mesh::Validate() const {
     return validationError_;
 }
 
-int Mesh::AddBlendShape(std::string shapeName, std::vector<glm::vec3> deltaPositions, std::vector<glm::vec3> deltaNormals) {
+int Mesh::AddBlendShape(std::string shapeName, std::vector<glm::vec3> deltaPositions,
+                        std::vector<glm::vec3> deltaNormals) {
     const std::size_t n = positions_.size();
     if (deltaPositions.size() != n) {
         LogError("Mesh '" + name + "': blend shape '" + shapeName + "' has " + std::to_string(deltaPositions.size()) +

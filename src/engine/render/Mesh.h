@@ -85,7 +85,9 @@ public:
     int AddBlendShape(std::string shapeName, std::vector<glm::vec3> deltaPositions,
                       std::vector<glm::vec3> deltaNormals = {});
     [[nodiscard]] int BlendShapeCount() const { return static_cast<int>(blendShapes_.size()); }
-    [[nodiscard]] const BlendShape& GetBlendShape(int index) const { return blendShapes_.at(static_cast<std::size_t>(index)); }
+    [[nodiscard]] const BlendShape& GetBlendShape(int index) const {
+        return blendShapes_.at(static_cast<std::size_t>(index));
+    }
     [[nodiscard]] int BlendShapeIndex(std::string_view shapeName) const;  // -1 when absent
     void ClearBlendShapes();
 

@@ -24,7 +24,8 @@ public:
 
 bool NullDevice::CreateRenderTexture(RenderTexture& texture) {
     auto& mirror = texture.ColorTexture()->MirrorPixels();
-    const std::size_t want = static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height()) * 4u;
+    const std::size_t want =
+        static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height()) * 4u;
     if (mirror.size() != want) mirror.assign(want, 0);
     texture.SetGpu(std::make_unique<NullTarget>(Serial(), AliveToken()));
     return true;
@@ -35,9 +36,12 @@ std::vector<std::uint8_t> NullDevice::DoReadRenderTexture(RenderTexture& texture
     std::vector<std::uint8_t> out;
     out.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u);
     for (int row = y; row < y + h; ++row) {
-        const std::size_t begin = (static_cast<std::size_t>(row) * static_cast<std::size_t>(texture.Width()) + static_cast<std::size_t>(x)) * 4u;
+        const std::size_t begin =
+            (static_cast<std::size_t>(row) * static_cast<std::size_t>(texture.Width()) + static_cast<std::size_t>(x)) *
+            4u;
         const std::size_t end = begin + static_cast<std::size_t>(w) * 4u;
-        out.insert(out.end(), mirror.begin() + static_cast<std::ptrdiff_t>(begin), mirror.begin() + static_cast<std::ptrdiff_t>(end));
+        out.insert(out.end(), mirror.begin() + static_cast<std::ptrdiff_t>(begin),
+                   mirror.begin() + static_cast<std::ptrdiff_t>(end));
     }
     return out;
 }
@@ -57,7 +61,8 @@ bool NullDevice::DoCopy(const Texture& source, RenderTexture& destination) {
     auto& dst = destination.ColorTexture()->MirrorPixels();
     const int sw = source.Width(), sh = source.Height();
     const int dw = destination.Width(), dh = destination.Height();
-    if (src.size() != static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh) * 4u) return true;  // nothing known to copy
+    if (src.size() != static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh) * 4u)
+        return true;  // nothing known to copy
     if (sw == dw && sh == dh) {
         dst = src;
         return true;
@@ -69,8 +74,11 @@ bool NullDevice::DoCopy(const Texture& source, RenderTexture& destination) {
         for (int x = 0; x < dw; ++x) {
             const int sx = std::min(sw - 1, (2 * x + 1) * sw / (2 * dw));
             for (int c = 0; c < 4; ++c) {
-                dst[(static_cast<std::size_t>(y) * static_cast<std::size_t>(dw) + static_cast<std::size_t>(x)) * 4u + static_cast<std::size_t>(c)] =
-                    src[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(sx)) * 4u + static_cast<std::size_t>(c)];
+                dst[(static_cast<std::size_t>(y) * static_cast<std::size_t>(dw) + static_cast<std::size_t>(x)) * 4u +
+                    static_cast<std::size_t>(c)] =
+                    src[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(sx)) *
+                            4u +
+                        static_cast<std::size_t>(c)];
             }
         }
     }

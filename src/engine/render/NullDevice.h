@@ -15,8 +15,10 @@ public:
 protected:
     void BindTarget(RenderTexture*) override {}
     void DoClear(bool color, const glm::vec4& clearColor, bool depth) override;
-    void DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan& vertices, const BufferPlan& indices) override;
-    bool DoDraw(Mesh&, const ShaderDef&, int, const MaterialProperties&, const MaterialProperties*, const DrawContext&) override {
+    void DoUploadMesh(Mesh& mesh, MeshGpuBase* existing, const BufferPlan& vertices,
+                      const BufferPlan& indices) override;
+    bool DoDraw(Mesh&, const ShaderDef&, int, const MaterialProperties&, const MaterialProperties*,
+                const DrawContext&) override {
         return true;
     }
     void DoDrawOverlay(const std::vector<ScreenBatch>&) override {}

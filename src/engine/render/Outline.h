@@ -15,7 +15,7 @@ namespace ww {
 
 class Outline : public Component {
 public:
-    float width = 0.0f;                         // pixels at DPI scale 1
+    float width = 0.0f;                        // pixels at DPI scale 1
     glm::vec4 color{1.0f, 0.85f, 0.2f, 1.0f};  // a warm highlight
 
     // The hull drawn for `mesh`: the same triangles with normals averaged over vertices that share

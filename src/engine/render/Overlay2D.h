@@ -20,9 +20,9 @@ struct ScreenVertex {
 };
 
 struct ScreenBatch {
-    std::shared_ptr<Texture> texture;            // nullptr: plain colour
-    std::vector<ScreenVertex> vertices;          // triangle list
-    glm::vec4 clipRect{0, 0, -1, -1};            // x, y, w, h in pixels; w < 0: no clipping
+    std::shared_ptr<Texture> texture;    // nullptr: plain colour
+    std::vector<ScreenVertex> vertices;  // triangle list
+    glm::vec4 clipRect{0, 0, -1, -1};    // x, y, w, h in pixels; w < 0: no clipping
 };
 
 // One per engine. It is registered with its engine as a system and empties itself at the start

@@ -73,7 +73,9 @@ void ParticleEffect::Stop(bool clear) {
     if (clear) particles_.clear();
 }
 
-bool ParticleEffect::IsPlaying() const { return emitting_ || (!loop && !particles_.empty()); }
+bool ParticleEffect::IsPlaying() const {
+    return emitting_ || (!loop && !particles_.empty());
+}
 
 void ParticleEffect::SpawnOne() {
     Particle p;
@@ -86,22 +88,22 @@ void ParticleEffect::SpawnOne() {
     glm::vec3 localPos(0.0f);
     glm::vec3 localDir = randomDir;
     switch (shape) {
-    case EmitShape::Point:
-        break;
-    case EmitShape::Sphere:
-        localPos = randomDir * shapeRadius * std::cbrt(Random01());
-        break;
-    case EmitShape::Cone: {
-        const float r = shapeRadius * std::sqrt(Random01());
-        const float a = Random01() * glm::two_pi<float>();
-        localPos = glm::vec3(r * std::cos(a), 0.0f, r * std::sin(a));
-        const float spread = glm::radians(std::clamp(coneAngle, 0.0f, 180.0f));
-        const float cosT = 1.0f - Random01() * (1.0f - std::cos(spread));
-        const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
-        const float b = Random01() * glm::two_pi<float>();
-        localDir = glm::vec3(sinT * std::cos(b), cosT, sinT * std::sin(b));
-        break;
-    }
+        case EmitShape::Point:
+            break;
+        case EmitShape::Sphere:
+            localPos = randomDir * shapeRadius * std::cbrt(Random01());
+            break;
+        case EmitShape::Cone: {
+            const float r = shapeRadius * std::sqrt(Random01());
+            const float a = Random01() * glm::two_pi<float>();
+            localPos = glm::vec3(r * std::cos(a), 0.0f, r * std::sin(a));
+            const float spread = glm::radians(std::clamp(coneAngle, 0.0f, 180.0f));
+            const float cosT = 1.0f - Random01() * (1.0f - std::cos(spread));
+            const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
+            const float b = Random01() * glm::two_pi<float>();
+            localDir = glm::vec3(sinT * std::cos(b), cosT, sinT * std::sin(b));
+            break;
+        }
     }
     const float speed = range(startSpeed);
     if (worldSpace) {
@@ -130,14 +132,16 @@ void ParticleEffect::Simulate(float dt) {
         if (drag > 0.0f) p.velocity *= std::max(0.0f, 1.0f - drag * dt);
         p.position += p.velocity * dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
-                     particles_.end());
+    particles_.erase(
+        std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+        particles_.end());
     if (!emitting_) return;
     cycleTime_ += dt;
     const float cycle = std::max(duration, 1e-3f);
     // Continuous emission owes rate x elapsed cycle time in all; counting against that total
     // (not adding up per-step fractions) keeps rounding drift from losing particles.
-    const double owed = std::floor(static_cast<double>(std::max(rateOverTime, 0.0f)) * std::min(cycleTime_, cycle) + 1e-4);
+    const double owed =
+        std::floor(static_cast<double>(std::max(rateOverTime, 0.0f)) * std::min(cycleTime_, cycle) + 1e-4);
     const int due = static_cast<int>(owed) - emittedInCycle_;
     if (due > 0) {
         Emit(due);
@@ -173,7 +177,8 @@ Mesh& ParticleEffect::BuildMesh(const glm::vec3& right, const glm::vec3& up) {
     // particle count alone: they are grown or cut when the count changes and otherwise left as
     // they are (the index check stays cached too). Corners and colours are written in place.
     const std::size_t vertices = 4 * particles_.size();
-    if (static_cast<std::size_t>(mesh_->VertexCount()) != vertices || mesh_->Triangles().size() != 6 * particles_.size()) {
+    if (static_cast<std::size_t>(mesh_->VertexCount()) != vertices ||
+        mesh_->Triangles().size() != 6 * particles_.size()) {
         auto& uv = mesh_->EditUV0();
         auto& tri = mesh_->EditTriangles();
         uv.resize(std::min(uv.size(), vertices));
@@ -219,9 +224,13 @@ void ParticleEffect::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void ParticleEffect::OnDisable() { Stop(true); }
+void ParticleEffect::OnDisable() {
+    Stop(true);
+}
 
-void ParticleEffect::OnUpdate() { Simulate(engine().time().deltaTime); }
+void ParticleEffect::OnUpdate() {
+    Simulate(engine().time().deltaTime);
+}
 
 void ParticleEffect::Report(nlohmann::json& out) const {
     out["playing"] = IsPlaying();

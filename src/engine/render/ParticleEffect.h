@@ -28,39 +28,39 @@ enum class EmitShape {
 struct Particle {
     glm::vec3 position{0.0f};  // world space (object space when not worldSpace)
     glm::vec3 velocity{0.0f};
-    float age = 0.0f;          // seconds
+    float age = 0.0f;  // seconds
     float lifetime = 1.0f;
     float startSize = 0.1f;
-    float rotation = 0.0f;     // radians, about the view axis
+    float rotation = 0.0f;  // radians, about the view axis
 };
 
 // What an effect emits, as one value: content describes an effect with designated initialisers
 // (ParticleEffectDef{.duration = 0.4f, .burstCount = 12, ...}) and hands it to Define.
 struct ParticleEffectDef {
     // --- emission ------------------------------------------------------------------------------
-    float duration = 1.0f;        // seconds of one emission cycle
-    bool loop = false;            // repeat cycles (a burst at the start of each) until Stop()
-    bool playOnAwake = true;      // Play() whenever the component becomes active and enabled
-    int burstCount = 20;          // emitted at once at the start of each cycle
-    float rateOverTime = 0.0f;    // particles per second during a cycle (continuous emission)
+    float duration = 1.0f;      // seconds of one emission cycle
+    bool loop = false;          // repeat cycles (a burst at the start of each) until Stop()
+    bool playOnAwake = true;    // Play() whenever the component becomes active and enabled
+    int burstCount = 20;        // emitted at once at the start of each cycle
+    float rateOverTime = 0.0f;  // particles per second during a cycle (continuous emission)
     int maxParticles = 500;
     EmitShape shape = EmitShape::Sphere;
     float shapeRadius = 0.1f;
-    float coneAngle = 25.0f;      // degrees
+    float coneAngle = 25.0f;  // degrees
 
     // --- each particle -------------------------------------------------------------------------
-    glm::vec2 startLifetime{0.6f, 1.0f};  // seconds, random in [x, y]
-    glm::vec2 startSpeed{1.0f, 2.5f};     // scene units per second
-    glm::vec2 startSize{0.08f, 0.16f};    // scene units
-    float gravity = 0.0f;                  // scene units per second², pulling along -Y
-    float drag = 0.0f;                     // fraction of speed lost per second
-    glm::vec2 sizeOverLife{1.0f, 0.0f};    // size factor at birth and at death (linear between)
+    glm::vec2 startLifetime{0.6f, 1.0f};           // seconds, random in [x, y]
+    glm::vec2 startSpeed{1.0f, 2.5f};              // scene units per second
+    glm::vec2 startSize{0.08f, 0.16f};             // scene units
+    float gravity = 0.0f;                          // scene units per second², pulling along -Y
+    float drag = 0.0f;                             // fraction of speed lost per second
+    glm::vec2 sizeOverLife{1.0f, 0.0f};            // size factor at birth and at death (linear between)
     glm::vec4 startColor{1.0f, 0.9f, 0.6f, 1.0f};  // colour at birth and at death (linear between)
     glm::vec4 endColor{1.0f, 0.5f, 0.1f, 0.0f};
-    bool worldSpace = true;                // particles stay behind when the object moves
-    bool additive = false;                 // additive blending (sparks, glows) instead of alpha
-    std::shared_ptr<Texture> texture;      // nullptr: a soft round dot
-    std::uint32_t seed = 0;                // 0: a different sequence per effect; else each Play() repeats it
+    bool worldSpace = true;            // particles stay behind when the object moves
+    bool additive = false;             // additive blending (sparks, glows) instead of alpha
+    std::shared_ptr<Texture> texture;  // nullptr: a soft round dot
+    std::uint32_t seed = 0;            // 0: a different sequence per effect; else each Play() repeats it
 };
 
 class ParticleEffect : public Component, public ParticleEffectDef {

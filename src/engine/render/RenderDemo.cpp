@@ -44,13 +44,16 @@ std::shared_ptr<Texture> BlobShadowTexture() {
             const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.0f - 1.0f;
             const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f;
             const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-            px[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4 + 3] = static_cast<std::uint8_t>(a * a * 150.0f);
+            px[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4 + 3] =
+                static_cast<std::uint8_t>(a * a * 150.0f);
         }
     }
     return Texture::FromPixels(kSize, kSize, std::move(px));
 }
 
-glm::quat LookRotation(const glm::vec3& direction) { return glm::quatLookAt(glm::normalize(direction), glm::vec3(0, 1, 0)); }
+glm::quat LookRotation(const glm::vec3& direction) {
+    return glm::quatLookAt(glm::normalize(direction), glm::vec3(0, 1, 0));
+}
 
 }  // namespace
 

@@ -23,7 +23,9 @@ RenderTexture::RenderTexture(int width, int height, bool depth)
     color_ = std::make_shared<Texture>(Texture::Key{}, width_, height_, std::vector<std::uint8_t>{}, true, true);
 }
 
-RenderTexture::~RenderTexture() { Release(); }
+RenderTexture::~RenderTexture() {
+    Release();
+}
 
 bool RenderTexture::Create() {
     if (created_) return true;

@@ -50,9 +50,8 @@ bool SortsStably(const std::vector<Item>& items, const std::vector<std::uint32_t
 const PropertyId kOutlineWidth{"_OutlineWidth"}, kOutlineColor{"_OutlineColor"};
 
 bool OrderFree(const ShaderDef& shader) {
-    return std::all_of(shader.passes.begin(), shader.passes.end(), [](const ShaderPass& p) {
-        return p.blend == BlendMode::Opaque && p.depthTest && p.depthWrite;
-    });
+    return std::all_of(shader.passes.begin(), shader.passes.end(),
+                       [](const ShaderPass& p) { return p.blend == BlendMode::Opaque && p.depthTest && p.depthWrite; });
 }
 
 }  // namespace
@@ -62,9 +61,9 @@ struct Renderer::DrawItem {
     enum class Kind { Mesh, Outline, Line, Particles };
     Kind kind = Kind::Mesh;
     int queue = kRenderQueueOpaque;
-    float distance = 0.0f;        // from the camera, for transparent ordering
-    float nearFirst = 0.0f;       // opaque: the view depth where order is free (near drawn first), else 0
-    std::uint64_t shaderId = 0;   // opaque things are grouped by shader
+    float distance = 0.0f;              // from the camera, for transparent ordering
+    float nearFirst = 0.0f;             // opaque: the view depth where order is free (near drawn first), else 0
+    std::uint64_t shaderId = 0;         // opaque things are grouped by shader
     const ShaderDef* shader = nullptr;  // a mesh's, held by the library for the frame
     MeshRenderer* renderer = nullptr;
     Outline* outline = nullptr;
@@ -80,7 +79,9 @@ void DefaultLighting::ApplyTo(DrawContext& context) const {
     context.ambientColor = ambient;
 }
 
-Renderer::Renderer(std::unique_ptr<GpuDevice> device) : device_(std::move(device)) { LiveRenderers().push_back(this); }
+Renderer::Renderer(std::unique_ptr<GpuDevice> device) : device_(std::move(device)) {
+    LiveRenderers().push_back(this);
+}
 
 Renderer::~Renderer() {
     auto& live = LiveRenderers();
@@ -102,9 +103,13 @@ std::unique_ptr<Renderer> Renderer::CreateGL(Window& window) {
     return std::unique_ptr<Renderer>(new Renderer(std::move(device)));
 }
 
-std::unique_ptr<Renderer> Renderer::CreateNull() { return std::unique_ptr<Renderer>(new Renderer(std::make_unique<NullDevice>())); }
+std::unique_ptr<Renderer> Renderer::CreateNull() {
+    return std::unique_ptr<Renderer>(new Renderer(std::make_unique<NullDevice>()));
+}
 
-bool Renderer::IsNull() const { return device_->IsNull(); }
+bool Renderer::IsNull() const {
+    return device_->IsNull();
+}
 
 void Renderer::Render(Engine& engine) {
     const int width = std::max(engine.screen().width, 1);
@@ -120,7 +125,8 @@ void Renderer::Render(Engine& engine) {
     engine.ForEachObjectOfType<Camera>([&](Camera& c) {
         if (c.IsActiveAndEnabled()) cameras.push_back(&c);
     });
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     if (cameras.empty()) d.Clear(true, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), true);
     bool first = true;
     for (Camera* c : cameras) {
@@ -210,7 +216,8 @@ DrawContext Renderer::CameraContext(const Engine& engine, const Camera& camera) 
 }
 
 // The per-type lists give each kind without walking the scene.
-void Renderer::CollectItems(const Engine& engine, const Camera& camera, const glm::vec3& eye, std::vector<Item>& items) {
+void Renderer::CollectItems(const Engine& engine, const Camera& camera, const glm::vec3& eye,
+                            std::vector<Item>& items) {
     items.clear();
     const glm::vec3 forward = camera.sceneObject().Forward();
     auto distanceOf = [&](const SceneObject& o) { return glm::dot(o.Position() - eye, forward); };
@@ -306,47 +313,50 @@ void Renderer::SubmitItems(const std::vector<Item>& items, const std::vector<std
         outlineShaderGeneration_ = ShaderLibrary::Generation();
     }
     const std::shared_ptr<const ShaderDef> outlineShader = outlineShader_;
-    auto drawPasses = [&](Mesh& mesh, const ShaderDef& shader, const MaterialProperties& properties, const MaterialProperties* overrides) {
-        for (int pass = 0; pass < static_cast<int>(shader.passes.size()); ++pass) d.Draw(mesh, shader, pass, properties, overrides, ctx);
+    auto drawPasses = [&](Mesh& mesh, const ShaderDef& shader, const MaterialProperties& properties,
+                          const MaterialProperties* overrides) {
+        for (int pass = 0; pass < static_cast<int>(shader.passes.size()); ++pass)
+            d.Draw(mesh, shader, pass, properties, overrides, ctx);
     };
     for (const std::uint32_t index : order) {
         const Item& it = items[index];
         switch (it.kind) {
-        case Item::Kind::Mesh: {
-            Mesh* mesh = it.renderer->DrawnMesh();
-            if (!mesh) break;
-            ctx.model = it.renderer->sceneObject().LocalToWorld();
-            const MaterialProperties& overrides = it.renderer->PropertyOverrides();
-            drawPasses(*mesh, *it.shader, it.renderer->material->Properties(), overrides.Empty() ? nullptr : &overrides);
-            break;
-        }
-        case Item::Kind::Outline: {
-            Mesh* mesh = it.renderer->DrawnMesh();
-            if (!mesh || !outlineShader) break;
-            outlineProperties_.SetFloat(kOutlineWidth, it.outline->width);
-            outlineProperties_.SetColor(kOutlineColor, it.outline->color);
-            ctx.model = it.renderer->sceneObject().LocalToWorld();
-            d.Draw(it.outline->HullFor(*mesh), *outlineShader, 0, outlineProperties_, nullptr, ctx);
-            break;
-        }
-        case Item::Kind::Line: {
-            const Material& m = it.line->DrawMaterial();
-            const ShaderDef* shader = m.Shader().get();
-            if (!shader) break;
-            Mesh& mesh = it.line->BuildMesh(ctx.cameraPosition);
-            ctx.model = glm::mat4(1.0f);
-            drawPasses(mesh, *shader, m.Properties(), nullptr);
-            break;
-        }
-        case Item::Kind::Particles: {
-            const Material& m = it.particles->DrawMaterial();
-            const ShaderDef* shader = m.Shader().get();
-            if (!shader) break;
-            Mesh& mesh = it.particles->BuildMesh(camRight, camUp);
-            ctx.model = glm::mat4(1.0f);
-            d.Draw(mesh, *shader, 0, m.Properties(), nullptr, ctx);
-            break;
-        }
+            case Item::Kind::Mesh: {
+                Mesh* mesh = it.renderer->DrawnMesh();
+                if (!mesh) break;
+                ctx.model = it.renderer->sceneObject().LocalToWorld();
+                const MaterialProperties& overrides = it.renderer->PropertyOverrides();
+                drawPasses(*mesh, *it.shader, it.renderer->material->Properties(),
+                           overrides.Empty() ? nullptr : &overrides);
+                break;
+            }
+            case Item::Kind::Outline: {
+                Mesh* mesh = it.renderer->DrawnMesh();
+                if (!mesh || !outlineShader) break;
+                outlineProperties_.SetFloat(kOutlineWidth, it.outline->width);
+                outlineProperties_.SetColor(kOutlineColor, it.outline->color);
+                ctx.model = it.renderer->sceneObject().LocalToWorld();
+                d.Draw(it.outline->HullFor(*mesh), *outlineShader, 0, outlineProperties_, nullptr, ctx);
+                break;
+            }
+            case Item::Kind::Line: {
+                const Material& m = it.line->DrawMaterial();
+                const ShaderDef* shader = m.Shader().get();
+                if (!shader) break;
+                Mesh& mesh = it.line->BuildMesh(ctx.cameraPosition);
+                ctx.model = glm::mat4(1.0f);
+                drawPasses(mesh, *shader, m.Properties(), nullptr);
+                break;
+            }
+            case Item::Kind::Particles: {
+                const Material& m = it.particles->DrawMaterial();
+                const ShaderDef* shader = m.Shader().get();
+                if (!shader) break;
+                Mesh& mesh = it.particles->BuildMesh(camRight, camUp);
+                ctx.model = glm::mat4(1.0f);
+                d.Draw(mesh, *shader, 0, m.Properties(), nullptr, ctx);
+                break;
+            }
         }
     }
 }
@@ -366,7 +376,9 @@ bool Renderer::SaveScreenshot(const std::string& pngPath) {
     return true;
 }
 
-void Renderer::RequestScreenshot(const std::string& pngPath) { pendingScreenshot_ = pngPath; }
+void Renderer::RequestScreenshot(const std::string& pngPath) {
+    pendingScreenshot_ = pngPath;
+}
 
 std::vector<std::uint8_t> Renderer::ReadFramePixels() const {
     if (framesDrawn_ == 0) return {};

@@ -31,7 +31,7 @@ class Window;
 // What one frame drew.
 struct RenderStats {
     int cameras = 0;
-    int drawCalls = 0;       // every mesh, outline, line, particle and overlay draw
+    int drawCalls = 0;  // every mesh, outline, line, particle and overlay draw
     int triangles = 0;
     int overlayBatches = 0;
 };

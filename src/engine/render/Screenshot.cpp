@@ -19,8 +19,8 @@ namespace ww {
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgbaBottomUp) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4u;
     if (width <= 0 || height <= 0 || rgbaBottomUp.size() != rowBytes * static_cast<std::size_t>(height)) {
-        LogError("Screenshot: cannot write " + path + ": no image of " + std::to_string(width) + "x" + std::to_string(height) +
-                 " pixels to save");
+        LogError("Screenshot: cannot write " + path + ": no image of " + std::to_string(width) + "x" +
+                 std::to_string(height) + " pixels to save");
         return false;
     }
     std::vector<std::uint8_t> topDown(rgbaBottomUp.size());
@@ -30,7 +30,8 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     }
     errno = 0;
     if (!stbi_write_png(path.c_str(), width, height, 4, topDown.data(), static_cast<int>(rowBytes))) {
-        LogError("Screenshot: cannot write " + path + (errno ? std::string(": ") + std::strerror(errno) : std::string()));
+        LogError("Screenshot: cannot write " + path +
+                 (errno ? std::string(": ") + std::strerror(errno) : std::string()));
         return false;
     }
     return true;

@@ -44,39 +44,39 @@ int SdlInput::FingerFor(std::int64_t sdlFinger, bool create) {
 
 bool SdlInput::Handle(const SDL_Event& e, Input& input) {
     switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-        if (e.type == SDL_MOUSEBUTTONDOWN) {
-            input.PushDown(FromWindowUnits(e.button.x, e.button.y), -1);
-        } else {
-            input.PushUp(FromWindowUnits(e.button.x, e.button.y), -1);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                input.PushDown(FromWindowUnits(e.button.x, e.button.y), -1);
+            } else {
+                input.PushUp(FromWindowUnits(e.button.x, e.button.y), -1);
+            }
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+            input.PushMove(FromWindowUnits(e.motion.x, e.motion.y), -1);
+            return true;
+        case SDL_FINGERDOWN: {
+            const int id = FingerFor(static_cast<std::int64_t>(e.tfinger.fingerId), true);
+            input.PushDown(FromNormalized(e.tfinger.x, e.tfinger.y), id);
+            return true;
         }
-        return true;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-        input.PushMove(FromWindowUnits(e.motion.x, e.motion.y), -1);
-        return true;
-    case SDL_FINGERDOWN: {
-        const int id = FingerFor(static_cast<std::int64_t>(e.tfinger.fingerId), true);
-        input.PushDown(FromNormalized(e.tfinger.x, e.tfinger.y), id);
-        return true;
-    }
-    case SDL_FINGERMOTION: {
-        const int id = FingerFor(static_cast<std::int64_t>(e.tfinger.fingerId), false);
-        if (id < 0) return false;  // a finger we never saw go down
-        input.PushMove(FromNormalized(e.tfinger.x, e.tfinger.y), id);
-        return true;
-    }
-    case SDL_FINGERUP: {
-        const int id = FingerFor(static_cast<std::int64_t>(e.tfinger.fingerId), false);
-        if (id < 0) return false;
-        fingers_.erase(static_cast<std::int64_t>(e.tfinger.fingerId));
-        input.PushUp(FromNormalized(e.tfinger.x, e.tfinger.y), id);
-        return true;
-    }
-    default:
-        return false;
+        case SDL_FINGERMOTION: {
+            const int id = FingerFor(static_cast<std::int64_t>(e.tfinger.fingerId), false);
+            if (id < 0) return false;  // a finger we never saw go down
+            input.PushMove(FromNormalized(e.tfinger.x, e.tfinger.y), id);
+            return true;
+        }
+        case SDL_FINGERUP: {
+            const int id = FingerFor(static_cast<std::int64_t>(e.tfinger.fingerId), false);
+            if (id < 0) return false;
+            fingers_.erase(static_cast<std::int64_t>(e.tfinger.fingerId));
+            input.PushUp(FromNormalized(e.tfinger.x, e.tfinger.y), id);
+            return true;
+        }
+        default:
+            return false;
     }
 }
 

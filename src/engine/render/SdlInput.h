@@ -20,8 +20,8 @@ public:
     // Window size in window units, drawable size in pixels, and the game's picture inside the
     // drawable (pixels from the bottom left; a zero size: the whole drawable). Positions come out
     // relative to the picture, so that input maps through a letterbox.
-    void SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight, int viewX = 0, int viewY = 0,
-                  int viewWidth = 0, int viewHeight = 0);
+    void SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight, int viewX = 0,
+                  int viewY = 0, int viewWidth = 0, int viewHeight = 0);
 
     // Feeds one event to `input`; true when it was a pointer event.
     bool Handle(const SDL_Event& event, Input& input);

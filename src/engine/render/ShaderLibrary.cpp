@@ -52,7 +52,9 @@ std::shared_ptr<const ShaderDef> ShaderLibrary::Find(const std::string& name) {
     return it == shaders.end() ? nullptr : it->second;
 }
 
-std::uint64_t ShaderLibrary::Generation() { return TheRegistry().generation; }
+std::uint64_t ShaderLibrary::Generation() {
+    return TheRegistry().generation;
+}
 
 std::vector<std::string> ShaderLibrary::Names() {
     std::vector<std::string> out;

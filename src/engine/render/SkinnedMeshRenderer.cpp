@@ -58,7 +58,8 @@ bool BlendPositions(const Mesh& src, const std::vector<float>& weights, std::vec
         const std::size_t n = std::min(pos.size(), shape.deltaPositions.size());
         if (!copied) {
             for (std::size_t i = 0; i < n; ++i) pos[i] = base[i] + shape.deltaPositions[i] * w;
-            std::copy(base.begin() + static_cast<std::ptrdiff_t>(n), base.end(), pos.begin() + static_cast<std::ptrdiff_t>(n));
+            std::copy(base.begin() + static_cast<std::ptrdiff_t>(n), base.end(),
+                      pos.begin() + static_cast<std::ptrdiff_t>(n));
             copied = true;
         } else {
             for (std::size_t i = 0; i < n; ++i) pos[i] += shape.deltaPositions[i] * w;
@@ -98,7 +99,8 @@ Mesh* SkinnedMeshRenderer::DrawnMesh() {
     if (!mesh) return nullptr;
     const Mesh& src = *mesh;
     if (!AnyWeight(src, weights_)) return mesh.get();
-    if (baked_ && bakedMeshUid_ == src.Uid() && bakedMeshVersion_ == src.Version() && bakedWeightsVersion_ == weightsVersion_) {
+    if (baked_ && bakedMeshUid_ == src.Uid() && bakedMeshVersion_ == src.Version() &&
+        bakedWeightsVersion_ == weightsVersion_) {
         return baked_.get();
     }
     if (!baked_) {

@@ -10,7 +10,8 @@
 namespace ww {
 
 void FillRgba8(std::vector<std::uint8_t>& pixels, const glm::vec4& color) {
-    const std::uint8_t c[4] = {ChannelToByte(color.r), ChannelToByte(color.g), ChannelToByte(color.b), ChannelToByte(color.a)};
+    const std::uint8_t c[4] = {ChannelToByte(color.r), ChannelToByte(color.g), ChannelToByte(color.b),
+                               ChannelToByte(color.a)};
     // Whole pixels as one four-byte word each (a loop the compiler vectorises), then any tail.
     std::uint32_t word = 0;
     std::memcpy(&word, c, sizeof word);
@@ -34,15 +35,18 @@ Texture::Texture(Key, int width, int height, std::vector<std::uint8_t> rgba8, bo
 
 Texture::~Texture() = default;
 
-std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<std::uint8_t> rgba8, bool linearFilter) {
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<std::uint8_t> rgba8,
+                                             bool linearFilter) {
     if (width < 1 || height < 1) {
         LogError("Texture::FromPixels: size " + std::to_string(width) + "x" + std::to_string(height) +
                  " is not positive; using at least 1x1");
     }
-    const std::size_t want = static_cast<std::size_t>(std::max(width, 1)) * static_cast<std::size_t>(std::max(height, 1)) * 4u;
+    const std::size_t want =
+        static_cast<std::size_t>(std::max(width, 1)) * static_cast<std::size_t>(std::max(height, 1)) * 4u;
     if (rgba8.size() != want) {
-        LogError("Texture::FromPixels: " + std::to_string(rgba8.size()) + " bytes given for " + std::to_string(width) + "x" +
-                 std::to_string(height) + " RGBA8 (" + std::to_string(want) + " expected); padding with transparent black");
+        LogError("Texture::FromPixels: " + std::to_string(rgba8.size()) + " bytes given for " + std::to_string(width) +
+                 "x" + std::to_string(height) + " RGBA8 (" + std::to_string(want) +
+                 " expected); padding with transparent black");
     }
     return std::make_shared<Texture>(Key{}, width, height, std::move(rgba8), linearFilter);
 }
@@ -58,8 +62,9 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, const glm::vec4& 
 void Texture::SetPixels(std::vector<std::uint8_t> rgba8) {
     const std::size_t want = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u;
     if (rgba8.size() != want) {
-        LogError("Texture::SetPixels: " + std::to_string(rgba8.size()) + " bytes given for a " + std::to_string(width_) +
-                 "x" + std::to_string(height_) + " texture (" + std::to_string(want) + " expected); ignored");
+        LogError("Texture::SetPixels: " + std::to_string(rgba8.size()) + " bytes given for a " +
+                 std::to_string(width_) + "x" + std::to_string(height_) + " texture (" + std::to_string(want) +
+                 " expected); ignored");
         return;
     }
     pixels_ = std::move(rgba8);
@@ -68,7 +73,8 @@ void Texture::SetPixels(std::vector<std::uint8_t> rgba8) {
 
 glm::vec4 Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return glm::vec4(0.0f);
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4u;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4u;
     if (i + 3 >= pixels_.size()) return glm::vec4(0.0f);
     return glm::vec4(pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]) / 255.0f;
 }

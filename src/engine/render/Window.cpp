@@ -105,7 +105,9 @@ bool XWindowDestroyed(const SDL_Event& e) {
            e.syswm.msg->msg.x11.event.type == DestroyNotify &&
            static_cast<unsigned long>(e.syswm.msg->msg.x11.event.xdestroywindow.window) == g_xWindow;
 }
-bool XWindowGone() { return g_xWindowGone; }
+bool XWindowGone() {
+    return g_xWindowGone;
+}
 // The errors of destroying a window that is gone arrive later, when the display is closed and
 // no longer ours to answer: they are taken in here, while our handler still is.
 void TakeXErrors() {
@@ -116,8 +118,12 @@ void TakeXErrors() {
 #else
 void TakeXErrors() {}
 void WatchXWindow(SDL_Window*) {}
-bool XWindowDestroyed(const SDL_Event&) { return false; }
-bool XWindowGone() { return false; }
+bool XWindowDestroyed(const SDL_Event&) {
+    return false;
+}
+bool XWindowGone() {
+    return false;
+}
 #endif
 
 }  // namespace
@@ -173,7 +179,9 @@ Window::~Window() {
     }
 }
 
-void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
+void Window::MakeCurrent() {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
 
 Viewport FitViewport(int drawableWidth, int drawableHeight, float aspect) {
     const int dw = std::max(drawableWidth, 1), dh = std::max(drawableHeight, 1);
@@ -189,7 +197,9 @@ Viewport FitViewport(int drawableWidth, int drawableHeight, float aspect) {
     return v;
 }
 
-Viewport Window::GameViewport() const { return FitViewport(DrawableWidth(), DrawableHeight(), aspect_); }
+Viewport Window::GameViewport() const {
+    return FitViewport(DrawableWidth(), DrawableHeight(), aspect_);
+}
 
 void Window::UpdateSizes() {
     int ww = 0, wh = 0;
@@ -219,15 +229,26 @@ bool Window::PollEvents(Engine& engine) {
         }
         if (e.type == SDL_WINDOWEVENT && e.window.windowID == id) {
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSizes(); continue;
-            case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; continue;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; continue;
-            case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; continue;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; continue;
-            default: break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateSizes();
+                    continue;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focused_ = false;
+                    continue;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focused_ = true;
+                    continue;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    minimized_ = true;
+                    continue;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    minimized_ = false;
+                    continue;
+                default:
+                    break;
             }
         }
         input_.Handle(e, engine.input());
@@ -254,7 +275,8 @@ void Window::Present() {
             (void)tightened;
 #endif
             // Slept, not spun: on a phone a busy wait costs battery and heat.
-            const double seconds = static_cast<double>(presentDue_ - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+            const double seconds =
+                static_cast<double>(presentDue_ - now) / static_cast<double>(SDL_GetPerformanceFrequency());
             std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         }
     }
@@ -288,7 +310,9 @@ int Window::RefreshRate() const {
     return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
-void Window::Resize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+void Window::Resize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+}
 
 void Window::SetVSync(int count) {
     if (SDL_GL_SetSwapInterval(count) == 0) {
@@ -322,13 +346,15 @@ float Window::DpiScale() const {
 }
 
 void Window::SetIcon(int width, int height, const std::vector<std::uint8_t>& rgbaBottomUp) {
-    if (width <= 0 || height <= 0 || rgbaBottomUp.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) return;
+    if (width <= 0 || height <= 0 ||
+        rgbaBottomUp.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u)
+        return;
     // SDL wants rows top-down.
     std::vector<std::uint8_t> topDown(rgbaBottomUp.size());
     const std::size_t row = static_cast<std::size_t>(width) * 4u;
     for (int y = 0; y < height; ++y) {
-        std::copy_n(rgbaBottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)), row,
-                    topDown.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+        std::copy_n(rgbaBottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)),
+                    row, topDown.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(topDown.data(), width, height, 32, static_cast<int>(row),
                                                               SDL_PIXELFORMAT_RGBA32);

@@ -26,11 +26,11 @@ struct Time;
 
 struct WindowConfig {
     std::string title = "Woodwright";
-    int width = 540;    // window units (points); the drawable may be larger on high-DPI screens
+    int width = 540;  // window units (points); the drawable may be larger on high-DPI screens
     int height = 960;
     bool hidden = false;
     bool keepAspect = true;  // letterbox to width:height when resized; false: the picture fills the window
-    bool gles = false;  // an OpenGL ES 3.0 context, as phones and browsers have (always so there)
+    bool gles = false;       // an OpenGL ES 3.0 context, as phones and browsers have (always so there)
 };
 
 // The picture's place in the drawable, pixels from the bottom left.
@@ -71,9 +71,9 @@ public:
     // vertical sync already holds them to the display's rate or below).
     void PaceFrame(const Time& time);
 
-    [[nodiscard]] int DrawableWidth() const;   // pixels
+    [[nodiscard]] int DrawableWidth() const;  // pixels
     [[nodiscard]] int DrawableHeight() const;
-    [[nodiscard]] float DpiScale() const;       // drawable pixels per window unit
+    [[nodiscard]] float DpiScale() const;                   // drawable pixels per window unit
     [[nodiscard]] int Samples() const { return samples_; }  // MSAA samples of the default framebuffer
     [[nodiscard]] bool IsClosed() const { return closed_; }
     // The picture's rectangle in the drawable (the whole drawable when the aspect fits).

@@ -23,7 +23,9 @@ int OpenForAppend(const std::filesystem::path& file) {
 
 AppendLog::AppendLog(std::filesystem::path file, std::size_t maxBytes) : file_(std::move(file)), maxBytes_(maxBytes) {}
 
-std::filesystem::path AppendLog::RotatedPath() const { return std::filesystem::path(file_.string() + ".1"); }
+std::filesystem::path AppendLog::RotatedPath() const {
+    return std::filesystem::path(file_.string() + ".1");
+}
 
 bool AppendLog::Append(std::string_view line) {
     const std::filesystem::path directory = AtomicFile(file_).Directory();
@@ -32,7 +34,8 @@ bool AppendLog::Append(std::string_view line) {
         return false;
     };
     std::error_code ec;
-    if (!AtomicFile::CreatePrivateDirectories(directory, ec)) return fail("cannot create the directory: " + ec.message());
+    if (!AtomicFile::CreatePrivateDirectories(directory, ec))
+        return fail("cannot create the directory: " + ec.message());
 
     const AtomicFile::Faults faults = AtomicFile::FaultsForTesting();
     int fd = faults.open ? (errno = faults.open, -1) : OpenForAppend(file_);
@@ -54,7 +57,8 @@ bool AppendLog::Append(std::string_view line) {
         if (error == ELOOP) {
             if (!linkReported_) {
                 linkReported_ = true;
-                LogError("\"" + file_.string() + "\" is a symbolic link; not writing through it, its records are kept in memory only");
+                LogError("\"" + file_.string() +
+                         "\" is a symbolic link; not writing through it, its records are kept in memory only");
             }
             return false;
         }

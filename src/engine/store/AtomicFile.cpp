@@ -43,10 +43,14 @@ std::string DirectoryKey(const fs::path& directory) {
     return AtomicFile::NormalizedDirectory(directory).string();
 }
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+std::string ErrnoText(int error) {
+    return std::strerror(error);
+}
 
 // The file is absent, or one of its parent directories is (or is not a directory at all).
-bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+bool IsMissing(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
 
 void SyncDirectory(const fs::path& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -304,7 +308,9 @@ void RemoveTemporaries(const fs::path& directory, const std::string& name) {
 
 }  // namespace
 
-void AtomicFile::RemoveStaleTemporaries() const { RemoveTemporaries(Directory(), path_.filename().string()); }
+void AtomicFile::RemoveStaleTemporaries() const {
+    RemoveTemporaries(Directory(), path_.filename().string());
+}
 
 void AtomicFile::MakePrivate() const {
     const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

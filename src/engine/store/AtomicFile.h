@@ -104,7 +104,8 @@ public:
     // The faults set, for the other writers of the data directory (AppendLog) to honour.
     [[nodiscard]] static Faults FaultsForTesting();
 
-    using BeforeRenameHook = std::function<bool(const std::filesystem::path& temp, const std::filesystem::path& target)>;
+    using BeforeRenameHook =
+        std::function<bool(const std::filesystem::path& temp, const std::filesystem::path& target)>;
     static void SetBeforeRenameHookForTesting(BeforeRenameHook hook);
 
 private:

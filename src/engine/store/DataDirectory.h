@@ -11,8 +11,8 @@ namespace ww {
 // relative path is taken from the current directory), else $XDG_DATA_HOME/woodwright when that
 // variable holds an absolute path, else $HOME/.local/share/woodwright, else (no home at all,
 // with a warning) ./woodwright-data. The directory is
-// created when missing, 0700 (with any missing parents). When it cannot be created this logs one error line and still returns
-// the path: the stores then run in memory and do not report the same directory again.
+// created when missing, 0700 (with any missing parents). When it cannot be created this logs one error line and still
+// returns the path: the stores then run in memory and do not report the same directory again.
 [[nodiscard]] std::filesystem::path DataDirectory(const std::optional<std::string>& overridePath);
 
 // The data directory held for one game: two games writing the same files would each replace

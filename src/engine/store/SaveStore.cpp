@@ -18,13 +18,16 @@ std::string Quoted(const std::filesystem::path& path) {
 }
 
 // Short, single-line rendering of a stored value for error lines.
-std::string Preview(const nlohmann::json& value) { return JsonPreview(value, 60); }
+std::string Preview(const nlohmann::json& value) {
+    return JsonPreview(value, 60);
+}
 
 // A rough size of a value as written: enough to tell a few bytes from megabytes. Recursion is
 // bounded by the depth limit of the file.
 std::size_t WrittenSize(const nlohmann::json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::string: return value.get_ref<const std::string&>().size() + 2;
+        case nlohmann::json::value_t::string:
+            return value.get_ref<const std::string&>().size() + 2;
         case nlohmann::json::value_t::array: {
             std::size_t size = 2;
             for (const auto& item : value) size += WrittenSize(item) + 1;
@@ -35,7 +38,8 @@ std::size_t WrittenSize(const nlohmann::json& value) {
             for (const auto& item : value.items()) size += item.key().size() + 4 + WrittenSize(item.value());
             return size;
         }
-        default: return 8;
+        default:
+            return 8;
     }
 }
 
@@ -61,8 +65,7 @@ std::optional<std::string> ParseFile(const std::string& contents, nlohmann::json
     const auto version = document.find("version");
     if (version == document.end() || !version->is_number_integer()) return "it has no integer \"version\"";
     if (version->get<std::int64_t>() != kFormatVersion) {
-        return "format version " + version->dump() + " is not the supported version " +
-               std::to_string(kFormatVersion);
+        return "format version " + version->dump() + " is not the supported version " + std::to_string(kFormatVersion);
     }
     const auto found = document.find("entries");
     if (found == document.end() || !found->is_object()) return "it has no \"entries\" object";
@@ -72,7 +75,9 @@ std::optional<std::string> ParseFile(const std::string& contents, nlohmann::json
 
 }  // namespace
 
-SaveStore::SaveStore(std::filesystem::path file) { Load(std::move(file)); }
+SaveStore::SaveStore(std::filesystem::path file) {
+    Load(std::move(file));
+}
 
 StoreFilePath& StoreFilePath::operator=(StoreFilePath&& other) noexcept {
     if (this == &other) return *this;
@@ -95,9 +100,13 @@ bool SaveStore::WaitForWrites() const {
     return StoreWriter::Wait(path_);
 }
 
-void SaveStore::WaitForAllWrites() { StoreWriter::WaitForAll(); }
+void SaveStore::WaitForAllWrites() {
+    StoreWriter::WaitForAll();
+}
 
-SaveStore::Transaction::Transaction(SaveStore& store) : store_(&store) { ++store_->transactionDepth_; }
+SaveStore::Transaction::Transaction(SaveStore& store) : store_(&store) {
+    ++store_->transactionDepth_;
+}
 
 SaveStore::Transaction::~Transaction() {
     if (--store_->transactionDepth_ == 0) store_->Commit();
@@ -135,18 +144,18 @@ void SaveStore::Load(std::filesystem::path file) {
     if (!problem) {
         entries_ = std::move(entries);
         for (const std::string& key : repeated) {
-            ReportOnce(key,
-                       "is given more than once in the file (which value was meant cannot be told); using " +
-                           Replacement(key),
-                       std::nullopt);
+            ReportOnce(
+                key,
+                "is given more than once in the file (which value was meant cannot be told); using " + Replacement(key),
+                std::nullopt);
         }
         DropOversizedUnknownEntries();
         return;
     }
     std::string moveError;
     if (const auto aside = atomic.MoveAside("corrupt", moveError)) {
-        LogError("Store file " + Quoted(path_) + " is corrupt (" + *problem + "); moved it aside to " +
-                 Quoted(*aside) + " and using defaults");
+        LogError("Store file " + Quoted(path_) + " is corrupt (" + *problem + "); moved it aside to " + Quoted(*aside) +
+                 " and using defaults");
     } else {
         writesBlocked_ = true;
         LogError("Store file " + Quoted(path_) + " is corrupt (" + *problem + ") and could not be moved aside (" +
@@ -188,14 +197,16 @@ bool SaveStore::DeleteFile() {
         return true;
     }
     if (writesBlocked_) {
-        LogWarning("Store file " + Quoted(path_) + " is left in place: it could not be used at load, so it is not deleted");
+        LogWarning("Store file " + Quoted(path_) +
+                   " is left in place: it could not be used at load, so it is not deleted");
         return false;
     }
     // Snapshots still queued are older than this wipe: they must not bring the file back.
     StoreWriter::Discard(path_);
     std::string error;
     if (AtomicFile(path_).Remove(error)) return true;
-    LogError("Cannot delete store file " + Quoted(path_) + " (" + error + "); its old values will be read at the next start");
+    LogError("Cannot delete store file " + Quoted(path_) + " (" + error +
+             "); its old values will be read at the next start");
     return false;
 }
 
@@ -282,13 +293,15 @@ std::string SaveStore::Replacement(const std::string& key) const {
 
 void SaveStore::ReportWrongType(const std::string& key, const nlohmann::json& found,
                                 const std::string& expected) const {
-    ReportOnce(key, "should hold " + expected + " but holds " + Preview(found) + "; using " + Replacement(key), std::nullopt);
+    ReportOnce(key, "should hold " + expected + " but holds " + Preview(found) + "; using " + Replacement(key),
+               std::nullopt);
 }
 
 void SaveStore::ReportOutOfRange(const std::string& key, const std::string& found, const Range& range,
                                  const std::string& used, nlohmann::json repaired) const {
     const auto bound = [](double d) {
-        return d == std::floor(d) && std::fabs(d) < 1e15 ? std::to_string(static_cast<long long>(d)) : nlohmann::json(d).dump();
+        return d == std::floor(d) && std::fabs(d) < 1e15 ? std::to_string(static_cast<long long>(d))
+                                                         : nlohmann::json(d).dump();
     };
     ReportOnce(key, "holds " + found + ", outside " + bound(range.min) + " to " + bound(range.max) + "; using " + used,
                std::move(repaired));

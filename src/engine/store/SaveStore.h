@@ -130,7 +130,9 @@ public:
     void SetRange(std::string_view key, double min, double max) { ranges_[std::string(key)] = {min, max}; }
     // A damaged entry under `key` (the wrong type, given twice) is mended to `value` instead of
     // being dropped, for keys whose absence means something a damaged entry cannot mean.
-    void SetMendedValue(std::string_view key, nlohmann::json value) { mendedValues_[std::string(key)] = std::move(value); }
+    void SetMendedValue(std::string_view key, nlohmann::json value) {
+        mendedValues_[std::string(key)] = std::move(value);
+    }
     // Reports a stored value that its reader found unusable in a way only the reader can tell (a
     // layout entry naming an impossible tier, say): one error line naming the file, the key and
     // `problem`, once per key until the key is set again, and a copy of the file is kept aside.
@@ -207,8 +209,8 @@ private:
     // What a damaged entry of `key` reads as, for the error line.
     [[nodiscard]] std::string Replacement(const std::string& key) const;
     void ReportWrongType(const std::string& key, const nlohmann::json& found, const std::string& expected) const;
-    void ReportOutOfRange(const std::string& key, const std::string& found, const Range& range,
-                          const std::string& used, nlohmann::json repaired) const;
+    void ReportOutOfRange(const std::string& key, const std::string& found, const Range& range, const std::string& used,
+                          nlohmann::json repaired) const;
     // Logs the damage of `key` once, keeps a copy of the file as it was, and mends the entry:
     // it then holds `repaired` (the value every read has been using), or is removed when that
     // is nullopt (reads fall back to their defaults, as they already did) unless the key has a
@@ -234,9 +236,9 @@ private:
     std::map<std::string, Range, std::less<>> ranges_;
     std::map<std::string, nlohmann::json, std::less<>> mendedValues_;
     int transactionDepth_ = 0;
-    mutable bool pendingWrite_ = false;  // a change made under a Transaction has not reached the disk
+    mutable bool pendingWrite_ = false;   // a change made under a Transaction has not reached the disk
     mutable bool deferredWrite_ = false;  // a SetDeferred value has not reached the disk
-    bool pendingDelete_ = false;  // ... and the file was deleted first
+    bool pendingDelete_ = false;          // ... and the file was deleted first
     bool background_ = false;
 };
 
@@ -286,7 +288,8 @@ T SaveStore::Clamped(const std::string& key, T value, const T& defaultValue) con
             if ((fixed != f || std::isnan(f)) && found.empty()) found = text(f);
             f = fixed;
         }
-        if (!found.empty()) ReportOutOfRange(key, "the value " + found, r, "the nearest end", StoreCodec<T>::Encode(value));
+        if (!found.empty())
+            ReportOutOfRange(key, "the value " + found, r, "the nearest end", StoreCodec<T>::Encode(value));
         return value;
     } else {
         (void)defaultValue;

@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -168,9 +168,7 @@ struct StoreCodec<std::vector<T>> {
 // invalid rather than silently dropping one of its values.
 template <class K, class V>
 struct StoreCodec<OrderedMap<K, V>> {
-    static std::string Name() {
-        return "dictionary of " + StoreCodec<K>::Name() + " to " + StoreCodec<V>::Name();
-    }
+    static std::string Name() { return "dictionary of " + StoreCodec<K>::Name() + " to " + StoreCodec<V>::Name(); }
     static nlohmann::json Encode(const OrderedMap<K, V>& map) {
         nlohmann::json out = nlohmann::json::array();
         for (const auto& [key, value] : map) {

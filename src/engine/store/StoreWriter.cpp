@@ -181,11 +181,15 @@ Writer& Instance() {
     return *writer;
 }
 
-Writer* Existing() { return g_writer.load(std::memory_order_acquire); }
+Writer* Existing() {
+    return g_writer.load(std::memory_order_acquire);
+}
 
 }  // namespace
 
-void StoreWriter::Queue(const fs::path& path, std::string contents) { Instance().Queue(path, std::move(contents)); }
+void StoreWriter::Queue(const fs::path& path, std::string contents) {
+    Instance().Queue(path, std::move(contents));
+}
 
 bool StoreWriter::Wait(const fs::path& path) {
     Writer* writer = Existing();
@@ -210,6 +214,8 @@ void StoreWriter::WaitForAll() {
     if (Writer* writer = Existing()) writer->WaitForAll();
 }
 
-void StoreWriter::HoldForTesting(bool held) { Instance().Hold(held); }
+void StoreWriter::HoldForTesting(bool held) {
+    Instance().Hold(held);
+}
 
 }  // namespace ww

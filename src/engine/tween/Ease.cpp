@@ -9,7 +9,7 @@ namespace ww {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kBack = 1.70158f;            // the usual 10% overshoot
+constexpr float kBack = 1.70158f;  // the usual 10% overshoot
 constexpr float kBackInOut = kBack * 1.525f;
 constexpr float kElasticPeriod = 2.0f * kPi / 3.0f;
 constexpr float kElasticInOutPeriod = 2.0f * kPi / 4.5f;
@@ -48,17 +48,22 @@ float Power(float t, int n) {
 }
 
 constexpr std::array<std::pair<Ease, std::string_view>, 31> kNames{{
-    {Ease::Linear, "Linear"},
-    {Ease::InSine, "InSine"}, {Ease::OutSine, "OutSine"}, {Ease::InOutSine, "InOutSine"},
-    {Ease::InQuad, "InQuad"}, {Ease::OutQuad, "OutQuad"}, {Ease::InOutQuad, "InOutQuad"},
-    {Ease::InCubic, "InCubic"}, {Ease::OutCubic, "OutCubic"}, {Ease::InOutCubic, "InOutCubic"},
-    {Ease::InQuart, "InQuart"}, {Ease::OutQuart, "OutQuart"}, {Ease::InOutQuart, "InOutQuart"},
-    {Ease::InQuint, "InQuint"}, {Ease::OutQuint, "OutQuint"}, {Ease::InOutQuint, "InOutQuint"},
-    {Ease::InExpo, "InExpo"}, {Ease::OutExpo, "OutExpo"}, {Ease::InOutExpo, "InOutExpo"},
-    {Ease::InCirc, "InCirc"}, {Ease::OutCirc, "OutCirc"}, {Ease::InOutCirc, "InOutCirc"},
-    {Ease::InBack, "InBack"}, {Ease::OutBack, "OutBack"}, {Ease::InOutBack, "InOutBack"},
-    {Ease::InElastic, "InElastic"}, {Ease::OutElastic, "OutElastic"}, {Ease::InOutElastic, "InOutElastic"},
-    {Ease::InBounce, "InBounce"}, {Ease::OutBounce, "OutBounce"}, {Ease::InOutBounce, "InOutBounce"},
+    {Ease::Linear, "Linear"},           {Ease::InSine, "InSine"},
+    {Ease::OutSine, "OutSine"},         {Ease::InOutSine, "InOutSine"},
+    {Ease::InQuad, "InQuad"},           {Ease::OutQuad, "OutQuad"},
+    {Ease::InOutQuad, "InOutQuad"},     {Ease::InCubic, "InCubic"},
+    {Ease::OutCubic, "OutCubic"},       {Ease::InOutCubic, "InOutCubic"},
+    {Ease::InQuart, "InQuart"},         {Ease::OutQuart, "OutQuart"},
+    {Ease::InOutQuart, "InOutQuart"},   {Ease::InQuint, "InQuint"},
+    {Ease::OutQuint, "OutQuint"},       {Ease::InOutQuint, "InOutQuint"},
+    {Ease::InExpo, "InExpo"},           {Ease::OutExpo, "OutExpo"},
+    {Ease::InOutExpo, "InOutExpo"},     {Ease::InCirc, "InCirc"},
+    {Ease::OutCirc, "OutCirc"},         {Ease::InOutCirc, "InOutCirc"},
+    {Ease::InBack, "InBack"},           {Ease::OutBack, "OutBack"},
+    {Ease::InOutBack, "InOutBack"},     {Ease::InElastic, "InElastic"},
+    {Ease::OutElastic, "OutElastic"},   {Ease::InOutElastic, "InOutElastic"},
+    {Ease::InBounce, "InBounce"},       {Ease::OutBounce, "OutBounce"},
+    {Ease::InOutBounce, "InOutBounce"},
 }};
 
 }  // namespace
@@ -79,30 +84,54 @@ float Evaluate(Ease ease, float t) {
     const auto bounce = [](float x) { return 1.0f - OutBounce(1.0f - x); };
 
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return sine(t);
-        case Ease::OutSine: return std::sin(t * kPi * 0.5f);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1.0f) * 0.5f;
-        case Ease::InQuad: return quad(t);
-        case Ease::OutQuad: return Out(t, quad);
-        case Ease::InOutQuad: return InOut(t, quad);
-        case Ease::InCubic: return cubic(t);
-        case Ease::OutCubic: return Out(t, cubic);
-        case Ease::InOutCubic: return InOut(t, cubic);
-        case Ease::InQuart: return quart(t);
-        case Ease::OutQuart: return Out(t, quart);
-        case Ease::InOutQuart: return InOut(t, quart);
-        case Ease::InQuint: return quint(t);
-        case Ease::OutQuint: return Out(t, quint);
-        case Ease::InOutQuint: return InOut(t, quint);
-        case Ease::InExpo: return expo(t);
-        case Ease::OutExpo: return Out(t, expo);
-        case Ease::InOutExpo: return InOut(t, expo);
-        case Ease::InCirc: return circ(t);
-        case Ease::OutCirc: return Out(t, circ);
-        case Ease::InOutCirc: return InOut(t, circ);
-        case Ease::InBack: return back(t);
-        case Ease::OutBack: return Out(t, back);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return sine(t);
+        case Ease::OutSine:
+            return std::sin(t * kPi * 0.5f);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1.0f) * 0.5f;
+        case Ease::InQuad:
+            return quad(t);
+        case Ease::OutQuad:
+            return Out(t, quad);
+        case Ease::InOutQuad:
+            return InOut(t, quad);
+        case Ease::InCubic:
+            return cubic(t);
+        case Ease::OutCubic:
+            return Out(t, cubic);
+        case Ease::InOutCubic:
+            return InOut(t, cubic);
+        case Ease::InQuart:
+            return quart(t);
+        case Ease::OutQuart:
+            return Out(t, quart);
+        case Ease::InOutQuart:
+            return InOut(t, quart);
+        case Ease::InQuint:
+            return quint(t);
+        case Ease::OutQuint:
+            return Out(t, quint);
+        case Ease::InOutQuint:
+            return InOut(t, quint);
+        case Ease::InExpo:
+            return expo(t);
+        case Ease::OutExpo:
+            return Out(t, expo);
+        case Ease::InOutExpo:
+            return InOut(t, expo);
+        case Ease::InCirc:
+            return circ(t);
+        case Ease::OutCirc:
+            return Out(t, circ);
+        case Ease::InOutCirc:
+            return InOut(t, circ);
+        case Ease::InBack:
+            return back(t);
+        case Ease::OutBack:
+            return Out(t, back);
         case Ease::InOutBack: {
             const float x = 2.0f * t;
             if (x < 1.0f) return x * x * ((kBackInOut + 1.0f) * x - kBackInOut) * 0.5f;
@@ -118,9 +147,12 @@ float Evaluate(Ease ease, float t) {
             return t < 0.5f ? -(std::exp2(20.0f * t - 10.0f) * s) * 0.5f
                             : std::exp2(-20.0f * t + 10.0f) * s * 0.5f + 1.0f;
         }
-        case Ease::InBounce: return bounce(t);
-        case Ease::OutBounce: return OutBounce(t);
-        case Ease::InOutBounce: return InOut(t, bounce);
+        case Ease::InBounce:
+            return bounce(t);
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::InOutBounce:
+            return InOut(t, bounce);
     }
     return t;
 }

@@ -9,7 +9,8 @@
 namespace ww {
 
 PunchPath::PunchPath(const glm::vec3& punch, float duration, int vibrato, float elasticity) {
-    const int swings = std::max(2, static_cast<int>(static_cast<float>(std::max(0, vibrato)) * std::max(0.0f, duration)));
+    const int swings =
+        std::max(2, static_cast<int>(static_cast<float>(std::max(0, vibrato)) * std::max(0.0f, duration)));
     elasticity = std::clamp(elasticity, 0.0f, 1.0f);
     const float strength = glm::length(punch);
     const glm::vec3 direction = strength > 0.0f ? punch / strength : glm::vec3(0.0f);
@@ -64,9 +65,15 @@ void PunchTween::Begin() {
     const SceneObject* o = target_.Get();
     if (!o) return;
     switch (kind_) {
-        case PunchKind::Position: startVector_ = o->LocalPosition(); break;
-        case PunchKind::Scale: startVector_ = o->LocalScale(); break;
-        case PunchKind::Rotation: startRotation_ = o->LocalRotation(); break;
+        case PunchKind::Position:
+            startVector_ = o->LocalPosition();
+            break;
+        case PunchKind::Scale:
+            startVector_ = o->LocalScale();
+            break;
+        case PunchKind::Rotation:
+            startRotation_ = o->LocalRotation();
+            break;
     }
 }
 
@@ -75,11 +82,16 @@ void PunchTween::ApplyAt(float t, std::int64_t /*pass*/) {
     if (!o) return;
     const glm::vec3 offset = path_.OffsetAt(t, settings.ease);
     switch (kind_) {
-        case PunchKind::Position: o->SetLocalPosition(startVector_ + offset); break;
-        case PunchKind::Scale: o->SetLocalScale(startVector_ + offset); break;
+        case PunchKind::Position:
+            o->SetLocalPosition(startVector_ + offset);
+            break;
+        case PunchKind::Scale:
+            o->SetLocalScale(startVector_ + offset);
+            break;
         case PunchKind::Rotation:
             // At rest the start rotation is written back as it was, not recomposed.
-            o->SetLocalRotation(offset == glm::vec3(0.0f) ? startRotation_ : startRotation_ * EulerDegreesToQuat(offset));
+            o->SetLocalRotation(offset == glm::vec3(0.0f) ? startRotation_
+                                                          : startRotation_ * EulerDegreesToQuat(offset));
             break;
     }
 }

@@ -45,7 +45,9 @@ void RotationTween::Write(const glm::quat& rotation) const {
     }
 }
 
-glm::quat RotationTween::GivenRotation() const { return quatGiven_ ? quatEnd_ : EulerDegreesToQuat(eulerEnd_); }
+glm::quat RotationTween::GivenRotation() const {
+    return quatGiven_ ? quatEnd_ : EulerDegreesToQuat(eulerEnd_);
+}
 
 void RotationTween::Begin() {
     if (fromSet_) return;

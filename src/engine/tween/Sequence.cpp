@@ -12,7 +12,9 @@ namespace {
 constexpr std::int64_t kMaxPassesPerUpdate = 64;
 }  // namespace
 
-Sequence::Sequence() { settings.ease = Ease::Linear; }
+Sequence::Sequence() {
+    settings.ease = Ease::Linear;
+}
 
 bool Sequence::CanEdit(const char* what) const {
     if (HasStarted() || !IsAlive()) {
@@ -66,9 +68,13 @@ bool Sequence::Adopt(const std::shared_ptr<Tween>& tween, double at, const char*
     return true;
 }
 
-bool Sequence::Append(const std::shared_ptr<Tween>& tween) { return Adopt(tween, layoutEnd_, "Append"); }
+bool Sequence::Append(const std::shared_ptr<Tween>& tween) {
+    return Adopt(tween, layoutEnd_, "Append");
+}
 
-bool Sequence::Join(const std::shared_ptr<Tween>& tween) { return Adopt(tween, lastTweenStart_, "Join"); }
+bool Sequence::Join(const std::shared_ptr<Tween>& tween) {
+    return Adopt(tween, lastTweenStart_, "Join");
+}
 
 bool Sequence::Insert(float time, const std::shared_ptr<Tween>& tween) {
     return Adopt(tween, std::max(0.0f, time), "Insert");

@@ -29,14 +29,18 @@ double Tween::FullDuration() const {
     return static_cast<double>(std::max(0.0f, duration)) * loops;
 }
 
-SceneObject* Tween::Target() const { return hasTarget_ ? target_.Get() : nullptr; }
+SceneObject* Tween::Target() const {
+    return hasTarget_ ? target_.Get() : nullptr;
+}
 
 void Tween::SetTarget(SceneObject* target) {
     hasTarget_ = target != nullptr;
     target_ = Handle<SceneObject>(target);
 }
 
-bool Tween::TargetsAlive() const { return !hasTarget_ || IsUsableTarget(target_.Get()); }
+bool Tween::TargetsAlive() const {
+    return !hasTarget_ || IsUsableTarget(target_.Get());
+}
 
 bool Tween::TouchesTarget(const SceneObject* object) const {
     return object && hasTarget_ && target_.Get() == object;
@@ -133,7 +137,8 @@ void Tween::Complete() {
     StartIfNeeded();
     if (StillRunning()) {
         // An endless tween ends at the end of the pass it is in.
-        if (Loops() < 0) loopsOverride_ = static_cast<int>(std::min<std::int64_t>(PointAt(position_).pass + 1, 1 << 30));
+        if (Loops() < 0)
+            loopsOverride_ = static_cast<int>(std::min<std::int64_t>(PointAt(position_).pass + 1, 1 << 30));
         SeekTo(FullDuration(), true);
     }
     completing_ = false;

@@ -29,18 +29,30 @@ public:
     }
     explicit operator bool() const { return IsActive(); }
 
-    Self& SetEase(Ease ease) { return Edit([&](Tween& t) { t.settings.ease = ease; }); }
-    Self& SetDelay(float seconds) { return Edit([&](Tween& t) { t.settings.delay = seconds; }); }
+    Self& SetEase(Ease ease) {
+        return Edit([&](Tween& t) { t.settings.ease = ease; });
+    }
+    Self& SetDelay(float seconds) {
+        return Edit([&](Tween& t) { t.settings.delay = seconds; });
+    }
     Self& SetLoops(int loops, LoopType type = LoopType::Restart) {
         return Edit([&](Tween& t) {
             t.settings.loops = loops;
             t.settings.loopType = type;
         });
     }
-    Self& SetRelative(bool relative = true) { return Edit([&](Tween& t) { t.settings.relative = relative; }); }
-    Self& SetUnscaledTime(bool unscaled = true) { return Edit([&](Tween& t) { t.settings.unscaledTime = unscaled; }); }
-    Self& SetId(const TweenKey& id) { return Edit([&](Tween& t) { t.settings.id = id; }); }
-    Self& SetTag(const TweenKey& tag) { return Edit([&](Tween& t) { t.settings.tag = tag; }); }
+    Self& SetRelative(bool relative = true) {
+        return Edit([&](Tween& t) { t.settings.relative = relative; });
+    }
+    Self& SetUnscaledTime(bool unscaled = true) {
+        return Edit([&](Tween& t) { t.settings.unscaledTime = unscaled; });
+    }
+    Self& SetId(const TweenKey& id) {
+        return Edit([&](Tween& t) { t.settings.id = id; });
+    }
+    Self& SetTag(const TweenKey& tag) {
+        return Edit([&](Tween& t) { t.settings.tag = tag; });
+    }
     Self& OnUpdate(std::function<void()> callback) {
         return Edit([&](Tween& t) { t.settings.onUpdate = std::move(callback); });
     }

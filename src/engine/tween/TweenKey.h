@@ -24,14 +24,14 @@ public:
     TweenKey() = default;
     TweenKey(std::nullptr_t) {}  // NOLINT: implicit by design (no key)
     template <std::integral I>
-    TweenKey(I value) : value_(static_cast<std::int64_t>(value)) {}  // NOLINT: implicit by design
+    TweenKey(I value) : value_(static_cast<std::int64_t>(value)) {}               // NOLINT: implicit by design
     TweenKey(const char* text) : TweenKey(std::string_view(text ? text : "")) {}  // NOLINT
     TweenKey(std::string_view text);                                              // NOLINT
     TweenKey(const std::string& text) : TweenKey(std::string_view(text)) {}       // NOLINT
     // A raw pointer is ambiguous (its address, or the object it points at?): use Of().
     template <class T>
-        requires(!std::is_same_v<std::remove_cv_t<T>, char>)
-    TweenKey(T*) = delete;
+    requires(!std::is_same_v<std::remove_cv_t<T>, char>) TweenKey(T*)
+    = delete;
 
     [[nodiscard]] static TweenKey Of(const Object* object);
     [[nodiscard]] static TweenKey Of(const void* pointer);

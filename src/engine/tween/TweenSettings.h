@@ -19,13 +19,13 @@ enum class LoopType {
 
 struct TweenSettings {
     Ease ease = Ease::OutQuad;
-    float delay = 0.0f;       // seconds before the tween starts (and reads its start value)
-    int loops = 1;            // passes in all; -1 loops forever; 0 counts as 1
+    float delay = 0.0f;  // seconds before the tween starts (and reads its start value)
+    int loops = 1;       // passes in all; -1 loops forever; 0 counts as 1
     LoopType loopType = LoopType::Restart;
-    bool relative = false;    // the end value is an offset from the start value ("by", not "to")
-    bool unscaledTime = false;  // advance with real time, ignoring the engine's time scale
-    TweenKey id;              // for Kill / IsTweening
-    TweenKey tag;             // for KillByTag
+    bool relative = false;             // the end value is an offset from the start value ("by", not "to")
+    bool unscaledTime = false;         // advance with real time, ignoring the engine's time scale
+    TweenKey id;                       // for Kill / IsTweening
+    TweenKey tag;                      // for KillByTag
     std::function<void()> onUpdate;    // after every step that moved the value
     std::function<void()> onComplete;  // once, when the last pass ends (or on a completing kill)
 };

@@ -27,8 +27,8 @@ float CheckedDuration(float duration, const char* what) {
     return 0.0f;
 }
 
-TweenHandle Start(SceneObject* target, const std::shared_ptr<Tween>& tween, float duration, const TweenSettings& settings,
-                  const char* what) {
+TweenHandle Start(SceneObject* target, const std::shared_ptr<Tween>& tween, float duration,
+                  const TweenSettings& settings, const char* what) {
     TweenSystem* system = SystemFor(target, what);
     if (!system) return {};
     tween->settings = settings;
@@ -109,9 +109,15 @@ TweenHandle MoveLocal(SceneObject* target, const glm::vec3& to, float duration, 
         [](SceneObject& o, const glm::vec3& v) { o.SetLocalPosition(v); });
 }
 
-TweenHandle MoveX(SceneObject* t, float to, float d, const TweenSettings& s) { return AxisTween(t, 0, false, to, d, s, "MoveX"); }
-TweenHandle MoveY(SceneObject* t, float to, float d, const TweenSettings& s) { return AxisTween(t, 1, false, to, d, s, "MoveY"); }
-TweenHandle MoveZ(SceneObject* t, float to, float d, const TweenSettings& s) { return AxisTween(t, 2, false, to, d, s, "MoveZ"); }
+TweenHandle MoveX(SceneObject* t, float to, float d, const TweenSettings& s) {
+    return AxisTween(t, 0, false, to, d, s, "MoveX");
+}
+TweenHandle MoveY(SceneObject* t, float to, float d, const TweenSettings& s) {
+    return AxisTween(t, 1, false, to, d, s, "MoveY");
+}
+TweenHandle MoveZ(SceneObject* t, float to, float d, const TweenSettings& s) {
+    return AxisTween(t, 2, false, to, d, s, "MoveZ");
+}
 TweenHandle MoveLocalX(SceneObject* t, float to, float d, const TweenSettings& s) {
     return AxisTween(t, 0, true, to, d, s, "MoveLocalX");
 }
@@ -147,7 +153,8 @@ TweenHandle RotateLocal(SceneObject* target, const glm::vec3& eulerDegrees, floa
                  settings, "RotateLocal");
 }
 
-TweenHandle RotateBy(SceneObject* target, const glm::vec3& eulerDegrees, float duration, const TweenSettings& settings) {
+TweenHandle RotateBy(SceneObject* target, const glm::vec3& eulerDegrees, float duration,
+                     const TweenSettings& settings) {
     if (!NeedTarget(target, "RotateBy")) return {};
     return Start(target,
                  std::make_shared<RotationTween>(target, RotateSpace::Local, RotateMode::LocalAxisAdd, eulerDegrees),
@@ -210,13 +217,14 @@ TweenHandle To(SceneObject* link, std::function<glm::vec4()> getter, std::functi
 
 TweenHandle Value(SceneObject* link, float from, float to, float duration, std::function<void(float)> onValue,
                   const TweenSettings& settings) {
-    return FunctionTween<float>(link, [from] { return from; }, std::move(onValue), to, duration, settings, "Value");
+    return FunctionTween<float>(
+        link, [from] { return from; }, std::move(onValue), to, duration, settings, "Value");
 }
 
 TweenHandle Value(SceneObject* link, const glm::vec4& from, const glm::vec4& to, float duration,
                   std::function<void(glm::vec4)> onValue, const TweenSettings& settings) {
-    return FunctionTween<glm::vec4>(link, [from] { return from; }, std::move(onValue), to, duration, settings,
-                                    "Value");
+    return FunctionTween<glm::vec4>(
+        link, [from] { return from; }, std::move(onValue), to, duration, settings, "Value");
 }
 
 SequenceHandle Sequence(SceneObject* target) {

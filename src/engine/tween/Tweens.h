@@ -15,8 +15,8 @@
 // start value when its delay ends, and dies silently with its target. Without a target and with
 // no engine alive, nothing starts and an error line says so.
 
-#include "engine/tween/RotationTween.h"
 #include "engine/tween/PunchTween.h"
+#include "engine/tween/RotationTween.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/tween/TweenSettings.h"
 

@@ -22,7 +22,8 @@ void Button::AdvanceVisual(float seconds) {
     constexpr float kPressTime = 0.06f;  // short enough to feel immediate, long enough not to flicker
     const float target = (IsPressedVisual() && interactable) ? 1.0f : 0.0f;
     const float step = seconds / kPressTime;
-    pressAmount_ = target > pressAmount_ ? std::min(target, pressAmount_ + step) : std::max(target, pressAmount_ - step);
+    pressAmount_ =
+        target > pressAmount_ ? std::min(target, pressAmount_ + step) : std::max(target, pressAmount_ - step);
 }
 
 void Button::OnDisable() {

@@ -21,7 +21,8 @@ float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
 
 float Canvas::ScaleFactor() const {
     const Screen& s = engine().screen();
-    return ScaleFor({static_cast<float>(s.width), static_cast<float>(s.height)}, referenceResolution, matchWidthOrHeight);
+    return ScaleFor({static_cast<float>(s.width), static_cast<float>(s.height)}, referenceResolution,
+                    matchWidthOrHeight);
 }
 
 glm::vec2 Canvas::Size() const {

@@ -126,7 +126,9 @@ int Font::GlyphIndex(char32_t codepoint) const {
     return index;
 }
 
-bool Font::HasGlyph(char32_t codepoint) const { return GlyphIndex(codepoint) != 0; }
+bool Font::HasGlyph(char32_t codepoint) const {
+    return GlyphIndex(codepoint) != 0;
+}
 
 float Font::Advance(char32_t codepoint, float size) const {
     int advance = 0, bearing = 0;

@@ -99,7 +99,7 @@ private:
     std::string name_;
     std::vector<std::uint8_t> data_;
     std::unique_ptr<stbtt_fontinfo> info_;
-    float emScale_ = 0.0f;  // font units -> em
+    float emScale_ = 0.0f;                                   // font units -> em
     float ascent_ = 0.0f, descent_ = 0.0f, lineGap_ = 0.0f;  // in em
     mutable std::unordered_map<char32_t, int> glyphIndex_;
     std::unordered_map<std::uint64_t, GlyphImage> glyphs_;

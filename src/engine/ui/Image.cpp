@@ -18,7 +18,8 @@ void Image::Populate(UIPainter& painter) {
     const glm::vec4 uv = sprite.UvRect();
     std::vector<UIVertex> verts;
     if (type == Type::Sliced && sprite && sprite.border != glm::vec4(0.0f)) {
-        const glm::vec2 texSize{static_cast<float>(sprite.texture->Width()), static_cast<float>(sprite.texture->Height())};
+        const glm::vec2 texSize{static_cast<float>(sprite.texture->Width()),
+                                static_cast<float>(sprite.texture->Height())};
         const glm::vec4 uvIn{sprite.border.x / texSize.x, sprite.border.y / texSize.y, sprite.border.z / texSize.x,
                              sprite.border.w / texSize.y};
         AppendNineSlice(verts, min, max, sprite.border * pixelsPerUnitMultiplier, uv, uvIn, color);
@@ -50,9 +51,16 @@ void Image::Populate(UIPainter& painter) {
 
 bool Image::LookChanged() {
     const Texture* t = sprite.texture.get();
-    const Look now{.color = color, .texture = t, .textureWidth = t ? t->Width() : 0, .textureHeight = t ? t->Height() : 0,
-                   .rect = sprite.rect, .border = sprite.border, .type = type, .fillAmount = fillAmount,
-                   .cornerRadius = cornerRadius, .pixelsPerUnitMultiplier = pixelsPerUnitMultiplier,
+    const Look now{.color = color,
+                   .texture = t,
+                   .textureWidth = t ? t->Width() : 0,
+                   .textureHeight = t ? t->Height() : 0,
+                   .rect = sprite.rect,
+                   .border = sprite.border,
+                   .type = type,
+                   .fillAmount = fillAmount,
+                   .cornerRadius = cornerRadius,
+                   .pixelsPerUnitMultiplier = pixelsPerUnitMultiplier,
                    .preserveAspect = preserveAspect};
     if (now == look_) return false;
     look_ = now;

@@ -12,11 +12,11 @@ class Image : public Graphic {
 public:
     enum class Type { Simple, Sliced };
 
-    Sprite sprite;              // no texture: plain colour
-    Type type = Type::Simple;   // Sliced uses sprite.border
-    float fillAmount = 1.0f;    // 0..1 of the width, from the left
-    float cornerRadius = 0.0f;  // reference pixels; Simple only
-    bool preserveAspect = false;  // Simple: the sprite fits inside the rectangle, centred
+    Sprite sprite;                         // no texture: plain colour
+    Type type = Type::Simple;              // Sliced uses sprite.border
+    float fillAmount = 1.0f;               // 0..1 of the width, from the left
+    float cornerRadius = 0.0f;             // reference pixels; Simple only
+    bool preserveAspect = false;           // Simple: the sprite fits inside the rectangle, centred
     float pixelsPerUnitMultiplier = 1.0f;  // Sliced: reference pixels per sprite texel of the borders
 
     void SetSprite(Sprite s) { sprite = std::move(s); }

@@ -21,7 +21,8 @@ int HexDigit(char c) {
 }
 
 std::string_view Unquote(std::string_view v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -90,11 +91,11 @@ std::optional<glm::vec4> ParseColorValue(std::string_view value) {
         glm::vec4 color;
     };
     static const Named kNames[] = {
-        {"white", {1, 1, 1, 1}},          {"black", {0, 0, 0, 1}},
-        {"red", {1, 0, 0, 1}},            {"green", {0, 1, 0, 1}},
-        {"blue", {0, 0, 1, 1}},           {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"orange", {1, 0.5f, 0, 1}},      {"grey", {0.5f, 0.5f, 0.5f, 1}},
-        {"gray", {0.5f, 0.5f, 0.5f, 1}},  {"purple", {0.63f, 0.13f, 0.94f, 1}},
+        {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},
+        {"red", {1, 0, 0, 1}},           {"green", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"orange", {1, 0.5f, 0, 1}},     {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"purple", {0.63f, 0.13f, 0.94f, 1}},
     };
     const std::string lower = Lower(value);
     for (const Named& n : kNames) {

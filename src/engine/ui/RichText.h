@@ -19,9 +19,9 @@ namespace ww {
 struct RichSpan {
     enum class Kind { Text, Sprite };
     Kind kind = Kind::Text;
-    std::string text;                  // UTF-8, Kind::Text only
-    std::optional<glm::vec4> color;    // innermost open colour tag; empty: the text's own colour
-    int sprite = -1;                   // Kind::Sprite only
+    std::string text;                // UTF-8, Kind::Text only
+    std::optional<glm::vec4> color;  // innermost open colour tag; empty: the text's own colour
+    int sprite = -1;                 // Kind::Sprite only
 
     friend bool operator==(const RichSpan&, const RichSpan&) = default;
 };

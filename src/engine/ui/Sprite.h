@@ -12,9 +12,9 @@
 namespace ww {
 
 struct Sprite {
-    std::shared_ptr<Texture> texture;   // may be null: nothing to show
+    std::shared_ptr<Texture> texture;          // may be null: nothing to show
     glm::vec4 rect{0.0f, 0.0f, -1.0f, -1.0f};  // x, y, w, h in texels from the bottom left; w < 0: the whole texture
-    glm::vec4 border{0.0f};             // nine-slice insets in texels: left, bottom, right, top
+    glm::vec4 border{0.0f};                    // nine-slice insets in texels: left, bottom, right, top
 
     [[nodiscard]] static Sprite Whole(std::shared_ptr<Texture> texture) { return Sprite{std::move(texture)}; }
 
@@ -45,7 +45,8 @@ struct SpriteAtlas {
 
     // nullptr when N is out of range or the slot holds no texture.
     [[nodiscard]] const Sprite* Get(int index) const {
-        if (index < 0 || static_cast<std::size_t>(index) >= sprites.size() || !sprites[static_cast<std::size_t>(index)]) {
+        if (index < 0 || static_cast<std::size_t>(index) >= sprites.size() ||
+            !sprites[static_cast<std::size_t>(index)]) {
             return nullptr;
         }
         return &sprites[static_cast<std::size_t>(index)];

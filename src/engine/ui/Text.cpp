@@ -9,14 +9,17 @@
 
 namespace ww {
 
-Text::Text() { raycastTarget = false; }
+Text::Text() {
+    raycastTarget = false;
+}
 
 void Text::SetText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
     spans_ = ParseRichText(text_);
     ++textVersion_;
-    hasSprites_ = std::any_of(spans_.begin(), spans_.end(), [](const RichSpan& s) { return s.kind == RichSpan::Kind::Sprite; });
+    hasSprites_ =
+        std::any_of(spans_.begin(), spans_.end(), [](const RichSpan& s) { return s.kind == RichSpan::Kind::Sprite; });
 }
 
 Font* Text::ResolvedFont() const {
@@ -56,9 +59,18 @@ Text::FittedLayout Text::Fit(const Font& f, glm::vec2 rectSize) const {
 }
 
 Text::FitKey Text::KeyFor(const Font& f, glm::vec2 rectSize) const {
-    return FitKey{.font = &f, .textVersion = textVersion_, .spriteVersion = SpriteVersion(), .rectSize = rectSize, .fontSize = fontSize,
-                  .minFontSize = minFontSize, .lineSpacing = lineSpacing, .color = color,
-                  .horizontal = horizontalAlign, .vertical = verticalAlign, .wordWrap = wordWrap, .bestFit = bestFit};
+    return FitKey{.font = &f,
+                  .textVersion = textVersion_,
+                  .spriteVersion = SpriteVersion(),
+                  .rectSize = rectSize,
+                  .fontSize = fontSize,
+                  .minFontSize = minFontSize,
+                  .lineSpacing = lineSpacing,
+                  .color = color,
+                  .horizontal = horizontalAlign,
+                  .vertical = verticalAlign,
+                  .wordWrap = wordWrap,
+                  .bestFit = bestFit};
 }
 
 const Text::FittedLayout& Text::CachedFit(const Font& f, glm::vec2 rectSize) const {
@@ -100,8 +112,12 @@ void Text::Populate(UIPainter& painter) {
     const bool snap = painter.AxisAligned() && std::abs(ppu * unitsPerPixel - 1.0f) < 0.02f;
     const glm::vec2 origin = painter.ToPixels(glm::vec2(0.0f));
 
-    const QuadKey key{.fit = fitKey_, .atlas = f->AtlasGeneration(), .pixelSize = pixelSize, .snap = snap,
-                      .origin = snap ? origin : glm::vec2(0.0f), .ppu = snap ? ppu : 0.0f};
+    const QuadKey key{.fit = fitKey_,
+                      .atlas = f->AtlasGeneration(),
+                      .pixelSize = pixelSize,
+                      .snap = snap,
+                      .origin = snap ? origin : glm::vec2(0.0f),
+                      .ppu = snap ? ppu : 0.0f};
     if (!quadsValid_ || !(key == quadKey_)) {
         std::vector<Quad>& glyphs = glyphQuads_;
         std::vector<Quad>& sprites = spriteQuads_;
@@ -138,7 +154,8 @@ void Text::Populate(UIPainter& painter) {
             for (; i < quads.size() && quads[i].texture == page; ++i) {
                 const Quad& q = quads[i];
                 glm::vec4 c = q.color;
-                if (overrideColor) c = {overrideColor->r, overrideColor->g, overrideColor->b, overrideColor->a * q.color.a};
+                if (overrideColor)
+                    c = {overrideColor->r, overrideColor->g, overrideColor->b, overrideColor->a * q.color.a};
                 AppendQuad(verts, q.min + offset, q.max + offset, q.uv, c);
             }
             painter.Triangles(page, verts);
@@ -150,8 +167,13 @@ void Text::Populate(UIPainter& painter) {
     }
     if (outlineWidth > 0.0f && outlineColor.a > 0.0f) {
         // Eight offset copies make a cheap outline that reads well up to a few pixels wide.
-        static const glm::vec2 dirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
-                                          {0.7071f, 0.7071f}, {-0.7071f, 0.7071f}, {0.7071f, -0.7071f},
+        static const glm::vec2 dirs[8] = {{1, 0},
+                                          {-1, 0},
+                                          {0, 1},
+                                          {0, -1},
+                                          {0.7071f, 0.7071f},
+                                          {-0.7071f, 0.7071f},
+                                          {0.7071f, -0.7071f},
                                           {-0.7071f, -0.7071f}};
         for (const glm::vec2& d : dirs) emit(glyphs, d * outlineWidth, &outlineColor);
     }

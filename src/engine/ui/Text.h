@@ -20,8 +20,8 @@ class Text : public Graphic {
 public:
     Text();
 
-    std::shared_ptr<Font> font;   // null: Font::Default()
-    float fontSize = 36.0f;       // reference pixels (em)
+    std::shared_ptr<Font> font;  // null: Font::Default()
+    float fontSize = 36.0f;      // reference pixels (em)
     HorizontalAlign horizontalAlign = HorizontalAlign::Center;
     VerticalAlign verticalAlign = VerticalAlign::Middle;
     bool wordWrap = true;
@@ -29,9 +29,9 @@ public:
     // Shrinks the size (down to minFontSize) until the text fits its rectangle.
     bool bestFit = false;
     float minFontSize = 10.0f;
-    float outlineWidth = 0.0f;    // reference pixels; 0: none
+    float outlineWidth = 0.0f;  // reference pixels; 0: none
     glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
-    glm::vec2 shadowOffset{0.0f}; // reference pixels (y up); zero: no shadow
+    glm::vec2 shadowOffset{0.0f};  // reference pixels (y up); zero: no shadow
     glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
     SpriteAtlas spriteAtlas;
 

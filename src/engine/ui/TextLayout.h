@@ -28,8 +28,8 @@ struct LaidOutItem {
     Kind kind = Kind::Glyph;
     char32_t codepoint = 0;
     int sprite = -1;
-    glm::vec2 pen{0.0f};    // on the baseline, from the rectangle's bottom left
-    glm::vec2 size{0.0f};   // glyphs: advance x 0; sprites: drawn size (bottom at pen.y + descent)
+    glm::vec2 pen{0.0f};   // on the baseline, from the rectangle's bottom left
+    glm::vec2 size{0.0f};  // glyphs: advance x 0; sprites: drawn size (bottom at pen.y + descent)
     glm::vec4 color{1.0f};
     int line = 0;
 };
@@ -37,8 +37,8 @@ struct LaidOutItem {
 struct TextLayoutResult {
     std::vector<LaidOutItem> items;  // visible items only (no spaces, no line breaks)
     std::vector<float> lineWidths;
-    glm::vec2 blockSize{0.0f};       // widest line x height from the first ascent to the last descent
-    float descent = 0.0f;            // of the font at this size (negative)
+    glm::vec2 blockSize{0.0f};  // widest line x height from the first ascent to the last descent
+    float descent = 0.0f;       // of the font at this size (negative)
     [[nodiscard]] int LineCount() const { return static_cast<int>(lineWidths.size()); }
 };
 

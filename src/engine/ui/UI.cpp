@@ -42,9 +42,13 @@ std::optional<RaycastHit> Raycast(Engine& engine, glm::vec2 pixel) {
     return std::nullopt;
 }
 
-bool IsPointerOverUI(Engine& engine, glm::vec2 pixel) { return Raycast(engine, pixel).has_value(); }
+bool IsPointerOverUI(Engine& engine, glm::vec2 pixel) {
+    return Raycast(engine, pixel).has_value();
+}
 
-bool IsPointerOverUI(Engine& engine) { return IsPointerOverUI(engine, engine.input().PointerPosition()); }
+bool IsPointerOverUI(Engine& engine) {
+    return IsPointerOverUI(engine, engine.input().PointerPosition());
+}
 
 Button* ButtonAt(Engine& engine, glm::vec2 pixel) {
     const auto hit = Raycast(engine, pixel);

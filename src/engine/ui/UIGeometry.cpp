@@ -89,7 +89,9 @@ float UIPainter::PixelsPerUnit() const {
     return std::sqrt(std::max(sx * sy, 1e-12f));
 }
 
-glm::vec2 UIPainter::ToPixels(glm::vec2 local) const { return glm::vec2(placement_.toScreen * glm::vec3(local, 1.0f)); }
+glm::vec2 UIPainter::ToPixels(glm::vec2 local) const {
+    return glm::vec2(placement_.toScreen * glm::vec3(local, 1.0f));
+}
 
 bool UIPainter::AxisAligned() const {
     const glm::mat3& m = placement_.toScreen;
@@ -105,7 +107,8 @@ void UIPainter::Triangles(const std::shared_ptr<Texture>& texture, const std::ve
     const glm::vec2 cx(m[0]), cy(m[1]), t(m[2]);
     const UITint& tint = placement_.tint;
     const bool plain = tint.IsIdentity();
-    if (out.capacity() < out.size() + vertices.size()) out.reserve(std::max(2 * out.capacity(), out.size() + vertices.size()));
+    if (out.capacity() < out.size() + vertices.size())
+        out.reserve(std::max(2 * out.capacity(), out.size() + vertices.size()));
     for (const UIVertex& v : vertices) {
         out.push_back({cx * v.position.x + cy * v.position.y + t, v.uv, plain ? v.color : tint.Apply(v.color)});
     }
@@ -190,7 +193,8 @@ void AppendNineSlice(std::vector<UIVertex>& out, glm::vec2 min, glm::vec2 max, c
     for (int yi = 0; yi < 3; ++yi) {
         for (int xi = 0; xi < 3; ++xi) {
             if (xs[xi + 1] - xs[xi] <= 0.0f || ys[yi + 1] - ys[yi] <= 0.0f) continue;
-            AppendQuad(out, {xs[xi], ys[yi]}, {xs[xi + 1], ys[yi + 1]}, {us[xi], vs[yi], us[xi + 1], vs[yi + 1]}, color);
+            AppendQuad(out, {xs[xi], ys[yi]}, {xs[xi + 1], ys[yi + 1]}, {us[xi], vs[yi], us[xi + 1], vs[yi + 1]},
+                       color);
         }
     }
 }

@@ -15,7 +15,9 @@
 namespace ww {
 namespace {
 
-bool CanPress(const Button* b) { return b && b->interactable && b->IsActiveAndEnabled(); }
+bool CanPress(const Button* b) {
+    return b && b->interactable && b->IsActiveAndEnabled();
+}
 
 }  // namespace
 

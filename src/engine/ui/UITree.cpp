@@ -99,7 +99,8 @@ glm::vec4 ClipForChildren(const UIElement& e) {
     return e.clip;
 }
 
-void WalkChildren(const UIElement& parent, bool visual, float seconds, const std::function<void(const UIElement&)>& visit) {
+void WalkChildren(const UIElement& parent, bool visual, float seconds,
+                  const std::function<void(const UIElement&)>& visit) {
     UIElement forChildren = parent;
     forChildren.clip = ClipForChildren(parent);
     for (std::size_t i = 0; i < parent.object->ChildCount(); ++i) {
@@ -118,7 +119,8 @@ std::vector<Canvas*> CanvasesInDrawOrder(Engine& engine) {
     engine.ForEachObjectOfType<Canvas>([&](Canvas& c) {
         if (c.IsActiveAndEnabled() && !HasCanvasAbove(c.sceneObject())) out.push_back(&c);
     });
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
@@ -141,7 +143,8 @@ std::optional<UIElement> Resolve(const SceneObject& object) {
     Canvas* canvas = RootCanvasOf(object);
     if (!canvas || !canvas->IsActiveAndEnabled()) return std::nullopt;
     std::vector<SceneObject*> path;
-    for (SceneObject* o = const_cast<SceneObject*>(&object); o != &canvas->sceneObject(); o = o->Parent()) path.push_back(o);
+    for (SceneObject* o = const_cast<SceneObject*>(&object); o != &canvas->sceneObject(); o = o->Parent())
+        path.push_back(o);
     UIElement e = CanvasElement(*canvas);
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         UIElement parent = e;

@@ -78,6 +78,8 @@ void VexoAnalytics::SetClient(std::shared_ptr<AnalyticsClient> client) {
     Current() = client ? std::move(client) : MakeDefault();
 }
 
-AnalyticsClient& VexoAnalytics::Client() { return *Current(); }
+AnalyticsClient& VexoAnalytics::Client() {
+    return *Current();
+}
 
 }  // namespace ww

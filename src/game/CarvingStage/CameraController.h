@@ -16,8 +16,8 @@ public:
 
     // A move up or down is under way.
     [[nodiscard]] bool IsMoving() const;
-    float _mainCameraFirstY = 0.0f;    // the main camera's world height, taken on creation
-    float _cameraMoveTimer = 0.75f;    // seconds per move
+    float _mainCameraFirstY = 0.0f;  // the main camera's world height, taken on creation
+    float _cameraMoveTimer = 0.75f;  // seconds per move
 
     void OnCreate() override;
 

@@ -2,8 +2,8 @@
 // The controller on the root of each level's stage. It reports that a stage is up (the start-up
 // sequence waits for that) and plays the level-end sequence that ends with the next-level panel.
 
-#include "engine/core/Routine.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Routine.h"
 #include "game/MergeBoard/StageLevel.h"
 
 #include <vector>

@@ -7,9 +7,9 @@
 // been in flight too long), so that every drop comes to an end.
 
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Template.h"
-#include "engine/core/Engine.h"
 
 #include <cstdint>
 

@@ -12,13 +12,15 @@
 #include "game/MergeBoard/GridParent.h"
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableManager.h"
+#include "game/MergeBoard/TutorialManager.h"
 #include "game/MergeBoard/UIManager.h"
 #include "game/Periphery/AudioManager.h"
-#include "game/MergeBoard/TutorialManager.h"
 
 namespace ww {
 
-void StageController::OnEnable() { EventManager::Bus().MergableDrop.Add(this, &StageController::DropStarted); }
+void StageController::OnEnable() {
+    EventManager::Bus().MergableDrop.Add(this, &StageController::DropStarted);
+}
 
 void StageController::OnDisable() {
     EventManager::Bus().MergableDrop.Remove(this, &StageController::DropStarted);

@@ -3,8 +3,8 @@
 // board (the board comes back with every saved tool rebuilt, the camera goes up, the buttons
 // return), and, when every clamp of the level is completed, it hands over to the level end.
 
-#include "engine/core/Routine.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Routine.h"
 #include "game/Foundation/Singleton.h"
 
 namespace ww {

@@ -1,9 +1,9 @@
 #include "game/CarvingStage/Wood.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/tween/Tweens.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/CarvingStage/CarvePiece.h"
 #include "game/CarvingStage/CarvePieceController.h"
 #include "game/CarvingStage/ClampElement.h"

@@ -35,24 +35,34 @@ enum class CanvasTypes : std::int32_t {
     NextLevelCanvas = 4,
     SettingsCanvas = 5,
 };
-inline constexpr CanvasTypes kAllCanvasTypes[] = {CanvasTypes::ButtonCanvas,          CanvasTypes::LoadingCanvas,
-                                                  CanvasTypes::MoneyCanvas,           CanvasTypes::NewToolUnlockedCanvas,
-                                                  CanvasTypes::NextLevelCanvas,       CanvasTypes::SettingsCanvas};
+inline constexpr CanvasTypes kAllCanvasTypes[] = {CanvasTypes::ButtonCanvas,    CanvasTypes::LoadingCanvas,
+                                                  CanvasTypes::MoneyCanvas,     CanvasTypes::NewToolUnlockedCanvas,
+                                                  CanvasTypes::NextLevelCanvas, CanvasTypes::SettingsCanvas};
 
 enum class DropState : std::int32_t { DROP = 0, GRID = 1 };
 
 enum class LogTypes : std::int32_t { LOG = 0, WARNING = 1, ERROR = 2 };
 
-[[nodiscard]] constexpr std::string_view ToString(GridState s) { return s == GridState::EMPTY ? "EMPTY" : "OCCUPIED"; }
-[[nodiscard]] constexpr std::string_view ToString(DropState s) { return s == DropState::DROP ? "DROP" : "GRID"; }
+[[nodiscard]] constexpr std::string_view ToString(GridState s) {
+    return s == GridState::EMPTY ? "EMPTY" : "OCCUPIED";
+}
+[[nodiscard]] constexpr std::string_view ToString(DropState s) {
+    return s == DropState::DROP ? "DROP" : "GRID";
+}
 [[nodiscard]] constexpr std::string_view ToString(CanvasTypes c) {
     switch (c) {
-        case CanvasTypes::ButtonCanvas: return "ButtonCanvas";
-        case CanvasTypes::LoadingCanvas: return "LoadingCanvas";
-        case CanvasTypes::MoneyCanvas: return "MoneyCanvas";
-        case CanvasTypes::NewToolUnlockedCanvas: return "NewToolUnlockedCanvas";
-        case CanvasTypes::NextLevelCanvas: return "NextLevelCanvas";
-        case CanvasTypes::SettingsCanvas: return "SettingsCanvas";
+        case CanvasTypes::ButtonCanvas:
+            return "ButtonCanvas";
+        case CanvasTypes::LoadingCanvas:
+            return "LoadingCanvas";
+        case CanvasTypes::MoneyCanvas:
+            return "MoneyCanvas";
+        case CanvasTypes::NewToolUnlockedCanvas:
+            return "NewToolUnlockedCanvas";
+        case CanvasTypes::NextLevelCanvas:
+            return "NextLevelCanvas";
+        case CanvasTypes::SettingsCanvas:
+            return "SettingsCanvas";
     }
     return "";
 }

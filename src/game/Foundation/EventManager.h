@@ -16,17 +16,17 @@ struct EventManager {
     // The current engine's bus.
     [[nodiscard]] static EventManager& Bus() { return CurrentState<EventManager>(); }
 
-    Action<CanvasTypes, bool> CanvasSetter;         // (canvasType, openOrClose)
-    Action<int> GoldTextAmount;                     // (goldAmount)
-    Action<int> DealTextAmount;                     // (goldAmount)
-    Action<bool> DropButtonInteractiveState;        // (state)
+    Action<CanvasTypes, bool> CanvasSetter;   // (canvasType, openOrClose)
+    Action<int> GoldTextAmount;               // (goldAmount)
+    Action<int> DealTextAmount;               // (goldAmount)
+    Action<bool> DropButtonInteractiveState;  // (state)
     Action<> GreyButtonSetActive;
     Action<> MergableDrop;
-    Action<bool> BlockTouchState;                   // (trueOrFalse)
+    Action<bool> BlockTouchState;  // (trueOrFalse)
     // (isMergableDetermined, desiredMergableLevel, determinedGridElement (may be null),
     //  isMergableSpawnedWithDealButton)
     Action<bool, int, GridElement*, bool> SpawnMergable;
-    Action<float> SavedMergablesSpawn;              // (spawnTimeInterval)
+    Action<float> SavedMergablesSpawn;  // (spawnTimeInterval)
     Action<> GridSpawn;
     Action<> MakeMergableNull;
     Action<> SpawnLevel;

@@ -18,7 +18,9 @@ struct StoresState {
     PreferenceStore preferences;
 };
 
-StoresState& Raw() { return CurrentState<StoresState>(); }
+StoresState& Raw() {
+    return CurrentState<StoresState>();
+}
 
 void Reload(StoresState& s) {
     if (s.directory.empty()) {
@@ -53,9 +55,17 @@ void GameStores::Open(const std::filesystem::path& dataDirectory) {
     Reload(s);
 }
 
-SaveStore& GameStores::Save() { return State().save; }
-SaveStore::Transaction GameStores::Action() { return SaveStore::Transaction(Save()); }
-PreferenceStore& GameStores::Preferences() { return State().preferences; }
-const std::filesystem::path& GameStores::DataDirectory() { return Raw().directory; }
+SaveStore& GameStores::Save() {
+    return State().save;
+}
+SaveStore::Transaction GameStores::Action() {
+    return SaveStore::Transaction(Save());
+}
+PreferenceStore& GameStores::Preferences() {
+    return State().preferences;
+}
+const std::filesystem::path& GameStores::DataDirectory() {
+    return Raw().directory;
+}
 
 }  // namespace ww

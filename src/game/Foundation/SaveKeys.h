@@ -137,7 +137,8 @@ inline void ApplyStoreRules(SaveStore& save, PreferenceStore& preferences) {
     // first start.
     save.SetMendedValue(SaveKeys::TutorialState, 1);
     // The wood collider keys are made from object names; only the two settings are fixed.
-    preferences.SetKnownKeys({std::string(PreferenceKeys::SoundOnOffCheck), std::string(PreferenceKeys::VibroOnOffCheck)});
+    preferences.SetKnownKeys(
+        {std::string(PreferenceKeys::SoundOnOffCheck), std::string(PreferenceKeys::VibroOnOffCheck)});
     // 0 is on and anything above 0 is off; nothing below 0 was ever written.
     preferences.SetRange(PreferenceKeys::SoundOnOffCheck, 0, std::numeric_limits<int>::max());
     preferences.SetRange(PreferenceKeys::VibroOnOffCheck, 0, std::numeric_limits<int>::max());

@@ -48,15 +48,16 @@ T* Singleton<T>::Instance() {
     const std::vector<T*> found = engine->FindObjectsOfType<T>(true);
     engine->SetManager<T>(found.empty() ? nullptr : found.front());
     if (found.size() > 1) {
-        LogError("[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
-                 "Reopening the scene might fix it.");
+        LogError(
+            "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
+            "Reopening the scene might fix it.");
     } else if (found.empty()) {
         SceneObject* singleton = engine->CreateObject("(singleton) " + typeName);
         T* created = singleton->AddComponent<T>();
         engine->SetManager<T>(created);
         singleton->MarkPersistent();
-        LogInfo("[Singleton] An instance of " + typeName + " is needed in the scene, so '" +
-                singleton->ToString() + "' was created and kept across scene loads.");
+        LogInfo("[Singleton] An instance of " + typeName + " is needed in the scene, so '" + singleton->ToString() +
+                "' was created and kept across scene loads.");
     } else {
         LogInfo("[Singleton] Using instance already created: " + found.front()->sceneObject().Name());
     }

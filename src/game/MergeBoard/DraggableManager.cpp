@@ -10,9 +10,13 @@
 
 namespace ww {
 
-void DraggableManager::OnCreate() { _camera = Camera::Main(); }
+void DraggableManager::OnCreate() {
+    _camera = Camera::Main();
+}
 
-IDraggable* DraggableManager::Dragged() const { return dynamic_cast<IDraggable*>(_draggable.Get()); }
+IDraggable* DraggableManager::Dragged() const {
+    return dynamic_cast<IDraggable*>(_draggable.Get());
+}
 
 IDraggable* DraggableManager::DraggableAt(glm::vec2 screenPixels) {
     RaycastHit hit;

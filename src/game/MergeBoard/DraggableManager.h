@@ -15,7 +15,7 @@ class Camera;
 class DraggableManager : public Component {
 public:
     std::uint32_t _layerMask = 0xFFFFFFFFu;  // editor value; the drag ray does not read it
-    Handle<Camera> _camera;                   // the main camera, taken on creation
+    Handle<Camera> _camera;                  // the main camera, taken on creation
 
     void OnCreate() override;
     void OnUpdate() override;

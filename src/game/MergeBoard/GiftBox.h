@@ -11,11 +11,11 @@ class GridElement;
 
 class GiftBox : public Component {
 public:
-    Template _destroyedParticle;     // editor value; spawned when the box is opened
-    float _scaleTime = 0.3f;         // seconds; editor value
-    float _moveToGridTime = 0.5f;    // seconds; editor value
+    Template _destroyedParticle;   // editor value; spawned when the box is opened
+    float _scaleTime = 0.3f;       // seconds; editor value
+    float _moveToGridTime = 0.5f;  // seconds; editor value
     Handle<GridElement> _currentGridElement;
-    bool _canTouch = false;          // false until the box has started its flight
+    bool _canTouch = false;  // false until the box has started its flight
 
     void GoToGrid();
     void DestroyItselfAndGiveMergable();

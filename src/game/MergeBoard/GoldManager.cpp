@@ -29,7 +29,9 @@ void GoldManager::OnUpdate() {
     if (sinceFirstPayout_ >= kPayoutFlushInterval) FlushPayouts();
 }
 
-void GoldManager::OnDestroy() { FlushPayouts(); }
+void GoldManager::OnDestroy() {
+    FlushPayouts();
+}
 
 void GoldManager::AddGold(int amount) {
     Run().currentGold = SaturatedInt(std::int64_t{Run().currentGold} + amount);
@@ -43,7 +45,9 @@ void GoldManager::AddPayout(int amount) {
     EventManager::Bus().GoldTextAmount(Run().currentGold);
 }
 
-void GoldManager::FlushPayouts() { GameStores::Save().Flush(); }
+void GoldManager::FlushPayouts() {
+    GameStores::Save().Flush();
+}
 
 void GoldManager::TakeGold() {
     Run().currentGold = SaturatedInt(std::int64_t{Run().currentGold} - Run().dealPrice);
@@ -59,6 +63,8 @@ void GoldManager::TakeGold() {
     EventManager::Bus().DealTextAmount(Run().dealPrice);
 }
 
-void GoldManager::ChangeGoldAmount(int goldAmount) { AddGold(goldAmount); }
+void GoldManager::ChangeGoldAmount(int goldAmount) {
+    AddGold(goldAmount);
+}
 
 }  // namespace ww

@@ -8,16 +8,23 @@
 
 namespace ww {
 
-void GridSpawner::OnCreate() { _gridManager = engine().FindObjectOfType<GridManager>(true); }
+void GridSpawner::OnCreate() {
+    _gridManager = engine().FindObjectOfType<GridManager>(true);
+}
 
-void GridSpawner::OnEnable() { EventManager::Bus().GridSpawn.Add(this, &GridSpawner::GridSpawn); }
+void GridSpawner::OnEnable() {
+    EventManager::Bus().GridSpawn.Add(this, &GridSpawner::GridSpawn);
+}
 
-void GridSpawner::OnDisable() { EventManager::Bus().GridSpawn.Remove(this, &GridSpawner::GridSpawn); }
+void GridSpawner::OnDisable() {
+    EventManager::Bus().GridSpawn.Remove(this, &GridSpawner::GridSpawn);
+}
 
 void GridSpawner::GridSpawn() {
-    const int level = _gridData && !_gridData->grids.empty()
-                          ? LevelManager::StageNumber(LevelManager::Run().CurrentLevel, _gridData->grids.rbegin()->first)
-                          : LevelManager::Run().CurrentLevel;
+    const int level =
+        _gridData && !_gridData->grids.empty()
+            ? LevelManager::StageNumber(LevelManager::Run().CurrentLevel, _gridData->grids.rbegin()->first)
+            : LevelManager::Run().CurrentLevel;
     const Template* found = nullptr;
     if (_gridData) {
         if (const auto it = _gridData->grids.find(level); it != _gridData->grids.end()) found = &it->second;

@@ -13,9 +13,9 @@ class GridManager;
 
 class GridSpawner : public Component {
 public:
-    Handle<SceneObject> _firstGridSpawnPos;      // editor value: anchor of every level's holder
-    std::shared_ptr<const GridData> _gridData;   // editor value
-    Handle<GridManager> _gridManager;            // found on creation
+    Handle<SceneObject> _firstGridSpawnPos;     // editor value: anchor of every level's holder
+    std::shared_ptr<const GridData> _gridData;  // editor value
+    Handle<GridManager> _gridManager;           // found on creation
 
     void OnCreate() override;
     void OnEnable() override;

@@ -6,11 +6,11 @@
 #include "game/Foundation/EventManager.h"
 #include "game/Foundation/GameStores.h"
 #include "game/Foundation/SaveKeys.h"
+#include "game/MergeBoard/GoldManager.h"
 #include "game/MergeBoard/GridParent.h"
 #include "game/MergeBoard/MergableManager.h"
-#include "game/MergeBoard/UIManager.h"
-#include "game/MergeBoard/GoldManager.h"
 #include "game/MergeBoard/NewToolUnlockedPanelParent.h"
+#include "game/MergeBoard/UIManager.h"
 #include "game/Periphery/SettingButtonHolder.h"
 
 #include <algorithm>
@@ -32,17 +32,21 @@ void LevelManager::OnCreate() {
     _UIManager = engine().FindObjectOfType<UIManager>(true);
 }
 
-int LevelManager::DealTier() { return std::min(Run().CurrentLevel, kTopDealTier); }
+int LevelManager::DealTier() {
+    return std::min(Run().CurrentLevel, kTopDealTier);
+}
 
-int LevelManager::TopRetiringTier() { return Run().CurrentLevel >= kLastTunedLevel ? kTopMergableLevel : DealTier(); }
+int LevelManager::TopRetiringTier() {
+    return Run().CurrentLevel >= kLastTunedLevel ? kTopMergableLevel : DealTier();
+}
 
 float LevelManager::ToolSlowdown() {
     if (Run().CurrentLevel <= kLastTunedLevel) return static_cast<float>(std::max(1, Run().CurrentLevel));
     // The stages come round again: the first ones, with fewest sections and the softest wood,
     // slow the tools most, so that each stage takes a handful of drops.
     const int stage = StageNumber(Run().CurrentLevel, kLastTunedLevel);
-    return kSlowdownPastTuned +
-           kSlowdownOnEasyStages * static_cast<float>(kLastTunedLevel - stage) / static_cast<float>(kLastTunedLevel - 1);
+    return kSlowdownPastTuned + kSlowdownOnEasyStages * static_cast<float>(kLastTunedLevel - stage) /
+                                    static_cast<float>(kLastTunedLevel - 1);
 }
 
 float LevelManager::PayoutFactor() {
@@ -50,7 +54,9 @@ float LevelManager::PayoutFactor() {
     return static_cast<float>(GoldManager::Run().dealPrice) / kPayoutPriceUnit;
 }
 
-bool LevelManager::Retires(int tier) { return tier >= DealTier() && tier <= TopRetiringTier(); }
+bool LevelManager::Retires(int tier) {
+    return tier >= DealTier() && tier <= TopRetiringTier();
+}
 
 std::string LevelManager::RetiringToolsCaption() {
     const int low = DealTier(), high = TopRetiringTier();
@@ -63,9 +69,13 @@ int LevelManager::StageNumber(int level, int stageCount) {
     return (level - 1) % stageCount + 1;
 }
 
-void LevelManager::OnEnable() { EventManager::Bus().SpawnLevel.Add(this, &LevelManager::SpawnLevel); }
+void LevelManager::OnEnable() {
+    EventManager::Bus().SpawnLevel.Add(this, &LevelManager::SpawnLevel);
+}
 
-void LevelManager::OnDisable() { EventManager::Bus().SpawnLevel.Remove(this, &LevelManager::SpawnLevel); }
+void LevelManager::OnDisable() {
+    EventManager::Bus().SpawnLevel.Remove(this, &LevelManager::SpawnLevel);
+}
 
 void LevelManager::SpawnLevel() {
     const int level = _levelData && !_levelData->levelData.empty()
@@ -97,15 +107,17 @@ bool LevelManager::IsStageFinished() const {
     return level && level->IsCarvedThrough();
 }
 
-void LevelManager::DestroyCurrentLevel() { StartRoutine(DestroyCurrentLevelCor()); }
+void LevelManager::DestroyCurrentLevel() {
+    StartRoutine(DestroyCurrentLevelCor());
+}
 
 Routine LevelManager::DestroyCurrentLevelCor() {
     {
         // The pruned layout and the new level number reach the disk as one change.
         const auto levelEnd = GameStores::Action();
         RemoveMinLevel();
-        VexoAnalytics::LevelComplete(Run().CurrentLevel, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Level",
-                                     "Level", std::nullopt, std::nullopt);
+        VexoAnalytics::LevelComplete(Run().CurrentLevel, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                     "Level", "Level", std::nullopt, std::nullopt);
         IncreaseCurrentLevel();
     }
     EventManager::Bus().CanvasSetter(CanvasTypes::LoadingCanvas, true);
@@ -163,7 +175,8 @@ void LevelManager::ClearProgress() {
     Run().MergableLevel = RunValues{}.MergableLevel;
     Engine* engine = Engine::Current();
     if (!engine) return;
-    if (MergableManager* mergables = engine->FindObjectOfType<MergableManager>(true)) mergables->allMergableSaves.Clear();
+    if (MergableManager* mergables = engine->FindObjectOfType<MergableManager>(true))
+        mergables->allMergableSaves.Clear();
     // Sound and vibration are on again; the toggles show it.
     for (SettingButtonHolder* holder : engine->FindObjectsOfType<SettingButtonHolder>(true)) {
         ShowIf(holder->_soundOn, true);

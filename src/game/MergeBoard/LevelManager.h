@@ -8,8 +8,8 @@
 // stages again in turn, and the Deal button never sells above kTopDealTier, the highest tier
 // whose merge still gives a better tool.
 
-#include "engine/core/Routine.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Routine.h"
 #include "game/Foundation/Singleton.h"
 #include "game/MergeBoard/LevelData.h"
 #include "game/MergeBoard/StageLevel.h"
@@ -36,9 +36,9 @@ public:
     // A stored level above this is taken as damage, not progress (it also keeps + 1 in range).
     static constexpr int kMaxLevel = SaveKeys::MaxCurrentLevel;
 
-    std::shared_ptr<const LevelData> _levelData;          // editor value
-    Handle<StageLevel> _instantiatedLevelController;       // the stage being played
-    Handle<UIManager> _UIManager;                          // found on creation
+    std::shared_ptr<const LevelData> _levelData;      // editor value
+    Handle<StageLevel> _instantiatedLevelController;  // the stage being played
+    Handle<UIManager> _UIManager;                     // found on creation
 
     void OnCreate() override;
     void OnEnable() override;

@@ -17,13 +17,17 @@
 
 namespace ww {
 
-void MergableController::OnEnable() { EventManager::Bus().BlockTouchState.Add(this, &MergableController::BlockTouchState); }
+void MergableController::OnEnable() {
+    EventManager::Bus().BlockTouchState.Add(this, &MergableController::BlockTouchState);
+}
 
 void MergableController::OnDisable() {
     EventManager::Bus().BlockTouchState.Remove(this, &MergableController::BlockTouchState);
 }
 
-Collider* MergableController::OwnCollider() const { return GetComponent<Collider>(); }
+Collider* MergableController::OwnCollider() const {
+    return GetComponent<Collider>();
+}
 
 void MergableController::Init(GridElement* cell, MergableItemState state, bool isExcange) {
     if (!isExcange) ScaleInTween();

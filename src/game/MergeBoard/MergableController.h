@@ -20,17 +20,17 @@ public:
     MergableItemLevel mergableItemLevel = MergableItemLevel::ONE;  // editor value of the template
     MergableItemState mergableItemState = MergableItemState::ONGRID;
     Handle<GridElement> currentGridElement;
-    float _desiredMoveBackTime = 0.25f;   // seconds; editor value
-    float _desiredScaleAnimTime = 0.3f;   // seconds; editor value
-    float _desiredMeshScale = 0.375f;     // editor value
-    Handle<Outline> outline;              // editor value; width highlights one tier during a drag
+    float _desiredMoveBackTime = 0.25f;     // seconds; editor value
+    float _desiredScaleAnimTime = 0.3f;     // seconds; editor value
+    float _desiredMeshScale = 0.375f;       // editor value
+    Handle<Outline> outline;                // editor value; width highlights one tier during a drag
     Handle<MergablePieces> mergablePieces;  // editor value; used when the tool shatters
-    Handle<SceneObject> textObject;       // editor value; the tier label
+    Handle<SceneObject> textObject;         // editor value; the tier label
     bool isFounded = false;
-    glm::vec2 posID{0.0f};                // key in the saved layout; the cell's id while resting
-    Handle<ParticleEffect> _spawnFX;      // editor value
-    Handle<SceneObject> _chiselMesh;      // editor value; the scale tweens act on it
-    Handle<SceneObject> laser;            // editor value; shown while dragged
+    glm::vec2 posID{0.0f};            // key in the saved layout; the cell's id while resting
+    Handle<ParticleEffect> _spawnFX;  // editor value
+    Handle<SceneObject> _chiselMesh;  // editor value; the scale tweens act on it
+    Handle<SceneObject> laser;        // editor value; shown while dragged
 
     [[nodiscard]] int Tier() const { return static_cast<int>(mergableItemLevel); }
 

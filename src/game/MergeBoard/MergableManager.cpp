@@ -21,7 +21,8 @@ void MergableManager::OnStart() {
     std::string problem;
     for (const auto& [id, tier] : stored) {
         if (kept.Count() >= static_cast<std::size_t>(SaveKeys::MaxLayoutEntries)) {
-            problem = "holds " + std::to_string(stored.Count()) + " tools, more than any board has room for; keeping the first " +
+            problem = "holds " + std::to_string(stored.Count()) +
+                      " tools, more than any board has room for; keeping the first " +
                       std::to_string(SaveKeys::MaxLayoutEntries);
             break;
         }
@@ -41,7 +42,9 @@ void MergableManager::OnStart() {
     }
 }
 
-void MergableManager::WriteSaves() { GameStores::Save().Set(SaveKeys::AllMergablesList, allMergableSaves); }
+void MergableManager::WriteSaves() {
+    GameStores::Save().Set(SaveKeys::AllMergablesList, allMergableSaves);
+}
 
 void MergableManager::AddToAllMergableList(glm::vec2 ID, int mergableLevel) {
     allMergableSaves.Add(ID, mergableLevel);
@@ -69,7 +72,9 @@ void MergableManager::MakeMergablesUntouchable() {
     for (MergableController* m : LiveMergables()) m->BlockTouchState(false);
 }
 
-void MergableManager::Register(MergableController* mergable) { mergables.emplace_back(mergable); }
+void MergableManager::Register(MergableController* mergable) {
+    mergables.emplace_back(mergable);
+}
 
 void MergableManager::Unregister(const MergableController* mergable) {
     const auto it = std::find_if(mergables.begin(), mergables.end(),

@@ -77,7 +77,9 @@ void MergableSpawner::SpawnMergables(bool isMergableDetermined, int desiredMerga
     LogDebug("MAXLEVE13L");
 }
 
-void MergableSpawner::SavedMergablesSpawn(float spawnTimeInterval) { StartRoutine(SavedMergablesSpawnCor(spawnTimeInterval)); }
+void MergableSpawner::SavedMergablesSpawn(float spawnTimeInterval) {
+    StartRoutine(SavedMergablesSpawnCor(spawnTimeInterval));
+}
 
 void MergableSpawner::DropUnplaceableSaves(MergableManager& manager, const GridRegistry& cells) {
     // Every level's board has the same cells, so a saved tool on a cell that is not there came
@@ -90,8 +92,9 @@ void MergableSpawner::DropUnplaceableSaves(MergableManager& manager, const GridR
     if (unplaceable.empty()) return;
     const glm::vec2 first = unplaceable.front();
     GameStores::Save().ReportDamagedEntry(
-        SaveKeys::AllMergablesList, "holds " + std::to_string(unplaceable.size()) + " tools on cells this board does not have (the first at (" +
-                                        std::to_string(first.x) + ", " + std::to_string(first.y) + ")); leaving them out");
+        SaveKeys::AllMergablesList,
+        "holds " + std::to_string(unplaceable.size()) + " tools on cells this board does not have (the first at (" +
+            std::to_string(first.x) + ", " + std::to_string(first.y) + ")); leaving them out");
     const auto action = GameStores::Action();
     for (const glm::vec2& id : unplaceable) manager.RemoveFromMergableList(id);
 }

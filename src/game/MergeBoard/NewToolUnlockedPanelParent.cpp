@@ -12,7 +12,9 @@ std::string NewToolUnlockedPanelParent::TierCaption(int key) {
     return "TIER <color=#FF6464>" + std::to_string(key) + "</color> TOOL";
 }
 
-void NewToolUnlockedPanelParent::OpenNewToolPanel(int key) { StartRoutine(NewToolPanelCor(key)); }
+void NewToolUnlockedPanelParent::OpenNewToolPanel(int key) {
+    StartRoutine(NewToolPanelCor(key));
+}
 
 void NewToolUnlockedPanelParent::SetPanelActive(bool active) {
     if (SceneObject* panel = _newToolPanel.Get()) panel->SetActive(active);

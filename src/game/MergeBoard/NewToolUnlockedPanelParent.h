@@ -17,10 +17,10 @@ class Text;
 
 class NewToolUnlockedPanelParent : public Singleton<NewToolUnlockedPanelParent> {
 public:
-    Handle<Image> _image;                                     // editor value
+    Handle<Image> _image;                                       // editor value
     std::shared_ptr<const ChiselSpriteData> _chiselSpriteData;  // editor value
-    Handle<SceneObject> _newToolPanel;                        // editor value
-    Handle<Text> _tierText;                                   // editor value
+    Handle<SceneObject> _newToolPanel;                          // editor value
+    Handle<Text> _tierText;                                     // editor value
 
     void OnUpdate() override;
 

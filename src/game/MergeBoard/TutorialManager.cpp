@@ -6,10 +6,10 @@
 #include "engine/tween/Tweens.h"
 #include "game/Foundation/GameStores.h"
 #include "game/Foundation/SaveKeys.h"
-#include "game/MergeBoard/GridParent.h"
 #include "game/MergeBoard/GoldManager.h"
-#include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/GridElement.h"
+#include "game/MergeBoard/GridParent.h"
+#include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableController.h"
 #include "game/MergeBoard/MergableManager.h"
 #include "game/MergeBoard/UIManager.h"
@@ -73,7 +73,9 @@ void TutorialManager::OnStart() {
     FirstStage();
 }
 
-void TutorialManager::FirstStage() { StartRoutine(FirstStageCor()); }
+void TutorialManager::FirstStage() {
+    StartRoutine(FirstStageCor());
+}
 
 Routine TutorialManager::FirstStageCor() {
     Show(_hand, false);  // it appears with the gesture

@@ -12,8 +12,8 @@
 // on disk alike: the stores are wiped before any other manager's first frame can use them. Only
 // a level number already reached is kept (and stored again).
 
-#include "engine/core/Routine.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Routine.h"
 #include "game/Foundation/Singleton.h"
 
 #include <string_view>
@@ -41,11 +41,11 @@ public:
     static constexpr float kHandZ = -5.0f;
 
     bool isDealButtonPressed = false;
-    Handle<SceneObject> _hand;           // editor value; its origin is the fingertip
-    Handle<SceneObject> handDropButton;  // editor value
-    Handle<SceneObject> handDealButton;  // editor value
-    Handle<SceneObject> columnHint;      // editor value: the caption of the first drop; may be empty
-    Handle<UIManager> _UIManager;        // found on creation
+    Handle<SceneObject> _hand;                           // editor value; its origin is the fingertip
+    Handle<SceneObject> handDropButton;                  // editor value
+    Handle<SceneObject> handDealButton;                  // editor value
+    Handle<SceneObject> columnHint;                      // editor value: the caption of the first drop; may be empty
+    Handle<UIManager> _UIManager;                        // found on creation
     std::vector<Handle<MergableController>> _mergables;  // declared, not used
 
     void OnCreate() override;

@@ -16,8 +16,8 @@
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableManager.h"
 #include "game/MergeBoard/MergableSpawner.h"
-#include "game/Periphery/AudioManager.h"
 #include "game/MergeBoard/TutorialManager.h"
+#include "game/Periphery/AudioManager.h"
 
 namespace ww {
 namespace {
@@ -52,7 +52,9 @@ void UIManager::OnStart() {
     ChangeChiselImage();
 }
 
-void UIManager::OnLateUpdate() { RefreshDropButton(); }
+void UIManager::OnLateUpdate() {
+    RefreshDropButton();
+}
 
 void UIManager::ChangeChiselImage() {
     const int tier = LevelManager::DealTier();
@@ -151,7 +153,8 @@ void UIManager::DealHandler() {
             }
             // Loud enough to hear over the music: a purchase is the player's reward for the gold.
             PlaySound(AudioManager::AudioEnums::Pop, kPurchaseVolume);
-            VexoAnalytics::MissionCompleted(false, "Deal", "DealButton", std::to_string(LevelManager::Run().CurrentLevel), 0);
+            VexoAnalytics::MissionCompleted(false, "Deal", "DealButton",
+                                            std::to_string(LevelManager::Run().CurrentLevel), 0);
         } else {
             refuse();
         }

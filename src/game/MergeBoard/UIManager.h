@@ -20,10 +20,10 @@ class Text;
 class UIManager : public Component {
 public:
     std::map<CanvasTypes, Handle<SceneObject>> _allCanvases;  // editor value
-    Handle<Button> dealButton;         // its object carries an Animator with the trigger "Buy"
+    Handle<Button> dealButton;                                // its object carries an Animator with the trigger "Buy"
     Handle<Button> dropButton;
     Handle<Text> _goldText;
-    Handle<Text> _dealText;            // led by sprite 0 of its sprite atlas
+    Handle<Text> _dealText;  // led by sprite 0 of its sprite atlas
     Handle<Text> _chiselText;
     Handle<SceneObject> _greenDealButton;  // editor value; never switched
     Handle<SceneObject> _greyDealButton;   // shown when a deal is impossible

@@ -11,7 +11,9 @@
 
 namespace ww {
 
-int GameManager::TargetFrameRateFor(int refreshRate) { return refreshRate >= 60 ? refreshRate : 60; }
+int GameManager::TargetFrameRateFor(int refreshRate) {
+    return refreshRate >= 60 ? refreshRate : 60;
+}
 
 void GameManager::OnStart() {
     Time& time = engine().time();
@@ -20,11 +22,17 @@ void GameManager::OnStart() {
     InitializeGame(false, false);
 }
 
-void GameManager::OnEnable() { EventManager::Bus().LevelCleared.Add(this, &GameManager::NextLevel); }
+void GameManager::OnEnable() {
+    EventManager::Bus().LevelCleared.Add(this, &GameManager::NextLevel);
+}
 
-void GameManager::OnDisable() { EventManager::Bus().LevelCleared.Remove(this, &GameManager::NextLevel); }
+void GameManager::OnDisable() {
+    EventManager::Bus().LevelCleared.Remove(this, &GameManager::NextLevel);
+}
 
-void GameManager::InitializeGame(bool spawn, bool b) { StartRoutine(InitializeGameCor(spawn, b)); }
+void GameManager::InitializeGame(bool spawn, bool b) {
+    StartRoutine(InitializeGameCor(spawn, b));
+}
 
 Routine GameManager::InitializeGameCor(bool spawn, bool /*b*/) {
     // 1. Stage and grid of the current level; the stage reports itself when it is enabled.

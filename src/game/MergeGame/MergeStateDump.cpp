@@ -15,13 +15,15 @@
 #include "game/MergeBoard/LevelManager.h"
 #include "game/MergeBoard/MergableController.h"
 #include "game/MergeBoard/MergableManager.h"
-#include "game/MergeBoard/UIManager.h"
 #include "game/MergeBoard/TutorialManager.h"
+#include "game/MergeBoard/UIManager.h"
 
 namespace ww {
 namespace {
 
-nlohmann::json Id(glm::vec2 id) { return nlohmann::json::array({id.x, id.y}); }
+nlohmann::json Id(glm::vec2 id) {
+    return nlohmann::json::array({id.x, id.y});
+}
 
 // The carving stage of the level being played: its clamps and pieces in section order, the
 // log's carve state and the drop flags.
@@ -117,7 +119,8 @@ std::optional<glm::vec2> CellScreenPoint(Engine& engine, const nlohmann::json& t
 
 void RegisterMergeConsole(ScriptConsole& console) {
     console.RegisterDump("state", [](Engine& engine) { return DumpMergeState(engine); });
-    console.AddPointResolver([](Engine& engine, const nlohmann::json& target) { return CellScreenPoint(engine, target); });
+    console.AddPointResolver(
+        [](Engine& engine, const nlohmann::json& target) { return CellScreenPoint(engine, target); });
 }
 
 }  // namespace ww

@@ -18,12 +18,14 @@ void AdMediationHandler::Init() {
     }
     if (!sdkKey.IsSet()) {
         LogWarning(std::string("AdMediationHandler: the ad-mediation SDK key is not set (") + kAdMediationKeyVariable +
-                   " or \"adMediationSdkKey\" in " + kServicesConfigFile + "); ad mediation and attribution are not started");
+                   " or \"adMediationSdkKey\" in " + kServicesConfigFile +
+                   "); ad mediation and attribution are not started");
         return;
     }
     if (!IsValidAdMediationSdkKey(sdkKey.Reveal())) {
-        LogWarning("AdMediationHandler: the ad-mediation SDK key is malformed (it must be 86 letters, digits or underscores); "
-                   "ad mediation and attribution are not started");
+        LogWarning(
+            "AdMediationHandler: the ad-mediation SDK key is malformed (it must be 86 letters, digits or underscores); "
+            "ad mediation and attribution are not started");
         return;
     }
     client->SubscribeInitialised([] {

@@ -13,13 +13,15 @@ void AttributionHandler::Init() {
     if (attempted_) return;
     attempted_ = true;
     if (!attributionAppToken.IsSet()) {
-        LogWarning(std::string("AttributionHandler: the attribution app token is not set (") + kAttributionTokenVariable +
-                   " or \"attributionAppToken\" in " + kServicesConfigFile + "); attribution is not started");
+        LogWarning(std::string("AttributionHandler: the attribution app token is not set (") +
+                   kAttributionTokenVariable + " or \"attributionAppToken\" in " + kServicesConfigFile +
+                   "); attribution is not started");
         return;
     }
     if (!IsValidAttributionAppToken(attributionAppToken.Reveal())) {
-        LogWarning("AttributionHandler: the attribution app token is malformed (it must be 12 lowercase letters or digits); "
-                   "attribution is not started");
+        LogWarning(
+            "AttributionHandler: the attribution app token is malformed (it must be 12 lowercase letters or digits); "
+            "attribution is not started");
         return;
     }
     InitAttribution(attributionAppToken.Reveal());

@@ -11,12 +11,22 @@ AudioManager* AudioManager::Instance() {
     return engine ? engine->Manager<AudioManager>() : nullptr;
 }
 
-int AudioManager::SoundOnOffCheck() { return GameStores::Preferences().GetInt(PreferenceKeys::SoundOnOffCheck, 0); }
-void AudioManager::SoundOnOffCheck(int value) { GameStores::Preferences().SetInt(PreferenceKeys::SoundOnOffCheck, value); }
-int AudioManager::VibroOnOffCheck() { return GameStores::Preferences().GetInt(PreferenceKeys::VibroOnOffCheck, 0); }
-void AudioManager::VibroOnOffCheck(int value) { GameStores::Preferences().SetInt(PreferenceKeys::VibroOnOffCheck, value); }
+int AudioManager::SoundOnOffCheck() {
+    return GameStores::Preferences().GetInt(PreferenceKeys::SoundOnOffCheck, 0);
+}
+void AudioManager::SoundOnOffCheck(int value) {
+    GameStores::Preferences().SetInt(PreferenceKeys::SoundOnOffCheck, value);
+}
+int AudioManager::VibroOnOffCheck() {
+    return GameStores::Preferences().GetInt(PreferenceKeys::VibroOnOffCheck, 0);
+}
+void AudioManager::VibroOnOffCheck(int value) {
+    GameStores::Preferences().SetInt(PreferenceKeys::VibroOnOffCheck, value);
+}
 
-void AudioManager::OnCreate() { engine().SetManager(this); }
+void AudioManager::OnCreate() {
+    engine().SetManager(this);
+}
 
 void AudioManager::Play(AudioEnums audioName, float volume) {
     if (SoundOnOffCheck() != 0) return;
@@ -44,18 +54,30 @@ void AudioManager::StopCarveMusic() {
 
 const char* ToString(AudioManager::AudioEnums audio) {
     switch (audio) {
-        case AudioManager::AudioEnums::Background: return "Background";
-        case AudioManager::AudioEnums::MergableShatter: return "MergableShatter";
-        case AudioManager::AudioEnums::Tap: return "Tap";
-        case AudioManager::AudioEnums::Pop: return "Pop";
-        case AudioManager::AudioEnums::LevelEnd: return "LevelEnd";
-        case AudioManager::AudioEnums::MissClick: return "MissClick";
-        case AudioManager::AudioEnums::Pop2: return "Pop2";
-        case AudioManager::AudioEnums::Swoosh: return "Swoosh";
-        case AudioManager::AudioEnums::NewToolUnlocked: return "NewToolUnlocked";
-        case AudioManager::AudioEnums::Peel: return "Peel";
-        case AudioManager::AudioEnums::Carve: return "Carve";
-        case AudioManager::AudioEnums::Coin: return "Coin";
+        case AudioManager::AudioEnums::Background:
+            return "Background";
+        case AudioManager::AudioEnums::MergableShatter:
+            return "MergableShatter";
+        case AudioManager::AudioEnums::Tap:
+            return "Tap";
+        case AudioManager::AudioEnums::Pop:
+            return "Pop";
+        case AudioManager::AudioEnums::LevelEnd:
+            return "LevelEnd";
+        case AudioManager::AudioEnums::MissClick:
+            return "MissClick";
+        case AudioManager::AudioEnums::Pop2:
+            return "Pop2";
+        case AudioManager::AudioEnums::Swoosh:
+            return "Swoosh";
+        case AudioManager::AudioEnums::NewToolUnlocked:
+            return "NewToolUnlocked";
+        case AudioManager::AudioEnums::Peel:
+            return "Peel";
+        case AudioManager::AudioEnums::Carve:
+            return "Carve";
+        case AudioManager::AudioEnums::Coin:
+            return "Coin";
     }
     return "";
 }

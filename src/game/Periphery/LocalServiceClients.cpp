@@ -4,7 +4,6 @@
 #include "engine/core/SceneObject.h"
 #include "game/Periphery/ServiceSettings.h"
 
-
 namespace ww {
 
 ServiceCallLog::ServiceCallLog(std::filesystem::path file) : file_(std::move(file)) {
@@ -20,7 +19,9 @@ void ServiceCallLog::Append(nlohmann::json call) {
 
 namespace {
 
-nlohmann::json Call(const char* service, const char* call) { return {{"service", service}, {"call", call}}; }
+nlohmann::json Call(const char* service, const char* call) {
+    return {{"service", service}, {"call", call}};
+}
 
 }  // namespace
 
@@ -73,7 +74,9 @@ void LocalAttributionClient::Start(const AttributionConfig& config) {
     log_->Append(std::move(call));
 }
 
-bool LocalSocialClient::IsInitialised() const { return initialised_; }
+bool LocalSocialClient::IsInitialised() const {
+    return initialised_;
+}
 
 void LocalSocialClient::Initialise(std::function<void()> initialised, std::function<void(bool)> hideGame) {
     log_->Append(Call("social", "Initialise"));
@@ -82,7 +85,9 @@ void LocalSocialClient::Initialise(std::function<void()> initialised, std::funct
     if (initialised) initialised();
 }
 
-void LocalSocialClient::ActivateApp() { log_->Append(Call("social", "ActivateApp")); }
+void LocalSocialClient::ActivateApp() {
+    log_->Append(Call("social", "ActivateApp"));
+}
 
 void LocalSocialClient::SimulateHideGame(bool isGameShown) {
     if (hideGame_) hideGame_(isGameShown);
@@ -90,7 +95,8 @@ void LocalSocialClient::SimulateHideGame(bool isGameShown) {
 
 LocalServiceClients MakeLocalServiceClients(const std::filesystem::path& dataDirectory) {
     LocalServiceClients clients;
-    clients.log = std::make_shared<ServiceCallLog>(dataDirectory.empty() ? std::filesystem::path() : dataDirectory / "services.jsonl");
+    clients.log = std::make_shared<ServiceCallLog>(dataDirectory.empty() ? std::filesystem::path()
+                                                                         : dataDirectory / "services.jsonl");
     clients.adMediation = std::make_shared<LocalAdMediationClient>(clients.log);
     clients.attribution = std::make_shared<LocalAttributionClient>(clients.log);
     clients.social = std::make_shared<LocalSocialClient>(clients.log);
@@ -103,12 +109,18 @@ const char* ToString(AttributionEnvironment environment) {
 
 const char* ToString(AttributionLogLevel level) {
     switch (level) {
-    case AttributionLogLevel::Verbose: return "verbose";
-    case AttributionLogLevel::Debug: return "debug";
-    case AttributionLogLevel::Info: return "info";
-    case AttributionLogLevel::Warn: return "warn";
-    case AttributionLogLevel::Error: return "error";
-    case AttributionLogLevel::Suppress: return "suppress";
+        case AttributionLogLevel::Verbose:
+            return "verbose";
+        case AttributionLogLevel::Debug:
+            return "debug";
+        case AttributionLogLevel::Info:
+            return "info";
+        case AttributionLogLevel::Warn:
+            return "warn";
+        case AttributionLogLevel::Error:
+            return "error";
+        case AttributionLogLevel::Suppress:
+            return "suppress";
     }
     return "info";
 }

@@ -19,11 +19,16 @@ namespace ww {
 namespace {
 
 bool AllOf(std::string_view text, std::size_t length, bool (*allowed)(unsigned char)) {
-    return text.size() == length && std::all_of(text.begin(), text.end(), [&](char c) { return allowed(static_cast<unsigned char>(c)); });
+    return text.size() == length &&
+           std::all_of(text.begin(), text.end(), [&](char c) { return allowed(static_cast<unsigned char>(c)); });
 }
 
-bool KeyCharacter(unsigned char c) { return std::isalnum(c) != 0 || c == '_'; }
-bool TokenCharacter(unsigned char c) { return std::isdigit(c) != 0 || (c >= 'a' && c <= 'z'); }
+bool KeyCharacter(unsigned char c) {
+    return std::isalnum(c) != 0 || c == '_';
+}
+bool TokenCharacter(unsigned char c) {
+    return std::isdigit(c) != 0 || (c >= 'a' && c <= 'z');
+}
 
 std::string Hex32(std::uint32_t v) {
     char buffer[9];
@@ -66,7 +71,8 @@ ConfigValues ReadConfigFile(const std::filesystem::path& dataDirectory) {
         if (it->is_string()) {
             out = it->get<std::string>();
         } else {
-            LogWarning(std::string("Services: \"") + name + "\" in " + file.Path().string() + " is not a string; it is ignored");
+            LogWarning(std::string("Services: \"") + name + "\" in " + file.Path().string() +
+                       " is not a string; it is ignored");
         }
     };
     take("adMediationSdkKey", values.key);
@@ -91,8 +97,12 @@ std::string SecretSetting::Fingerprint() const {
     return "set:" + Hex32(h);
 }
 
-bool IsValidAdMediationSdkKey(std::string_view key) { return AllOf(key, 86, KeyCharacter); }
-bool IsValidAttributionAppToken(std::string_view token) { return AllOf(token, 12, TokenCharacter); }
+bool IsValidAdMediationSdkKey(std::string_view key) {
+    return AllOf(key, 86, KeyCharacter);
+}
+bool IsValidAttributionAppToken(std::string_view token) {
+    return AllOf(token, 12, TokenCharacter);
+}
 
 bool IsDevelopmentBuild() {
 #ifdef NDEBUG
@@ -123,7 +133,8 @@ ServiceSettings ReadServiceSettings(const std::filesystem::path& dataDirectory, 
 
 std::string DeviceIdentifier(const std::filesystem::path& dataDirectory) {
     auto valid = [](const std::string& id) {
-        return id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+        return id.size() == 32 && std::all_of(id.begin(), id.end(),
+                                              [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
     };
     std::random_device random;
     std::string fresh;
@@ -148,8 +159,9 @@ std::string DeviceIdentifier(const std::filesystem::path& dataDirectory) {
         std::string error;
         const auto aside = file.MoveAside("corrupt", error);
         if (!aside) {
-            LogError("The device identifier \"" + file.Path().string() + "\" is damaged (not 32 hexadecimal digits) and could not be moved aside (" +
-                     error + "); using a new one for this run and leaving the file as it is");
+            LogError("The device identifier \"" + file.Path().string() +
+                     "\" is damaged (not 32 hexadecimal digits) and could not be moved aside (" + error +
+                     "); using a new one for this run and leaving the file as it is");
             return fresh;
         }
         LogError("The device identifier \"" + file.Path().string() +

@@ -13,7 +13,7 @@ class SettingButtonHolder : public Component {
 public:
     Handle<Animator> _animator;  // on its own object; triggers "Open" and "Close"
     bool _isClosed = false;
-    Handle<Button> _button;      // on its own object
+    Handle<Button> _button;                   // on its own object
     Handle<SceneObject> _soundOn, _soundOff;  // editor values
     Handle<SceneObject> _vibroOn, _vibroOff;  // editor values
 

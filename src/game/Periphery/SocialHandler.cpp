@@ -39,6 +39,8 @@ void SocialHandler::InitCallback() {
     }
 }
 
-void SocialHandler::OnHideGame(bool isGameShown) { engine().time().timeScale = isGameShown ? 1.0f : 0.0f; }
+void SocialHandler::OnHideGame(bool isGameShown) {
+    engine().time().timeScale = isGameShown ? 1.0f : 0.0f;
+}
 
 }  // namespace ww

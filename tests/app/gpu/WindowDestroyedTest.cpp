@@ -35,8 +35,9 @@ using namespace app_test;
 // WW_GL_DEBUG) any GL error is a line on standard error.
 TEST_F(AppTest, AResizedWindowDrawsWithoutAGLError) {
     FinishedTutorialWith({});
-    const std::string script = "{\"wait\":3}\n{\"resize\":[700,700]}\n{\"wait\":0.5}\n{\"resize\":[400,900]}\n"
-                               "{\"wait\":0.5}\n{\"quit\":true}\n";
+    const std::string script =
+        "{\"wait\":3}\n{\"resize\":[700,700]}\n{\"wait\":0.5}\n{\"resize\":[400,900]}\n"
+        "{\"wait\":0.5}\n{\"quit\":true}\n";
     const auto scriptPath = dir_ / "script.jsonl";
     std::ofstream(scriptPath) << script;
     const std::string cmd = std::string(WOODWRIGHT_BINARY) + " --data-dir '" + Data().string() + "' --script '" +

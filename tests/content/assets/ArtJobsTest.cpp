@@ -58,12 +58,24 @@ TEST(ArtJobs, MergeArtFromTheWorkersEqualsMergeArtMadeHere) {
         const char* name;
         Sprite MergeArt::*sprite;
     } sprites[] = {
-        {"dealFace", &MergeArt::dealFace}, {"dropFace", &MergeArt::dropFace}, {"continueFace", &MergeArt::continueFace},
-        {"greyCover", &MergeArt::greyCover}, {"pill", &MergeArt::pill}, {"panel", &MergeArt::panel},
-        {"roundBlue", &MergeArt::roundBlue}, {"roundCream", &MergeArt::roundCream}, {"coin", &MergeArt::coin},
-        {"gear", &MergeArt::gear}, {"arrow", &MergeArt::arrow}, {"star", &MergeArt::star}, {"hand", &MergeArt::hand},
-        {"soundOn", &MergeArt::soundOn}, {"soundOff", &MergeArt::soundOff}, {"vibroOn", &MergeArt::vibroOn},
-        {"vibroOff", &MergeArt::vibroOff}, {"badge", &MergeArt::badge},
+        {"dealFace", &MergeArt::dealFace},
+        {"dropFace", &MergeArt::dropFace},
+        {"continueFace", &MergeArt::continueFace},
+        {"greyCover", &MergeArt::greyCover},
+        {"pill", &MergeArt::pill},
+        {"panel", &MergeArt::panel},
+        {"roundBlue", &MergeArt::roundBlue},
+        {"roundCream", &MergeArt::roundCream},
+        {"coin", &MergeArt::coin},
+        {"gear", &MergeArt::gear},
+        {"arrow", &MergeArt::arrow},
+        {"star", &MergeArt::star},
+        {"hand", &MergeArt::hand},
+        {"soundOn", &MergeArt::soundOn},
+        {"soundOff", &MergeArt::soundOff},
+        {"vibroOn", &MergeArt::vibroOn},
+        {"vibroOff", &MergeArt::vibroOff},
+        {"badge", &MergeArt::badge},
     };
     for (const auto& s : sprites) {
         SCOPED_TRACE(s.name);
@@ -76,9 +88,11 @@ TEST(ArtJobs, MergeArtFromTheWorkersEqualsMergeArtMadeHere) {
     }
     for (int tier = 0; tier < MergeArt::kTiers; ++tier) {
         SCOPED_TRACE(tier);
-        EXPECT_EQ(prepared->toolPictures->Get(tier).texture->Pixels(), fresh->toolPictures->Get(tier).texture->Pixels());
+        EXPECT_EQ(prepared->toolPictures->Get(tier).texture->Pixels(),
+                  fresh->toolPictures->Get(tier).texture->Pixels());
     }
-    EXPECT_EQ(prepared->hand.texture, prepared->handMaterial->GetTexture("_MainTex")) << "the hand's material shows its sprite";
+    EXPECT_EQ(prepared->hand.texture, prepared->handMaterial->GetTexture("_MainTex"))
+        << "the hand's material shows its sprite";
 }
 
 // Badges share one font across threads: painted on several at once, each at a size whose glyphs
@@ -95,7 +109,8 @@ TEST(ArtJobs, BadgesPaintedOnSeveralThreadsAtOnceMatchBadgesPaintedInTurn) {
         atOnce.push_back(std::async(std::launch::async, [b] { return TierBadgeTexture(b.tier, b.size)->Pixels(); }));
     }
     for (std::size_t i = 0; i < badges.size(); ++i) {
-        EXPECT_EQ(atOnce[i].get(), TierBadgeTexture(badges[i].tier, badges[i].size)->Pixels()) << "size " << badges[i].size;
+        EXPECT_EQ(atOnce[i].get(), TierBadgeTexture(badges[i].tier, badges[i].size)->Pixels())
+            << "size " << badges[i].size;
     }
 }
 

@@ -3,9 +3,9 @@
 #include "content/assets/MeshData.h"
 #include "content/assets/WorkshopMeshes.h"
 
+#include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>

@@ -6,8 +6,8 @@
 #include "content/assets/ToolShapes.h"
 #include "engine/render/Texture.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <cmath>
 #include <numbers>

@@ -4,8 +4,8 @@
 #include "content/assets/ToolShapes.h"
 #include "engine/render/Mesh.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -25,14 +25,17 @@ glm::vec4 DominantColor(const std::vector<ProfilePoint>& profile) {
     std::vector<std::pair<glm::vec4, float>> lengths;
     for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
         const float len = std::abs(profile[i + 1].y - profile[i].y);
-        auto it = std::find_if(lengths.begin(), lengths.end(), [&](const auto& e) { return e.first == profile[i].color; });
+        auto it =
+            std::find_if(lengths.begin(), lengths.end(), [&](const auto& e) { return e.first == profile[i].color; });
         if (it == lengths.end()) {
             lengths.emplace_back(profile[i].color, len);
         } else {
             it->second += len;
         }
     }
-    return std::max_element(lengths.begin(), lengths.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    return std::max_element(lengths.begin(), lengths.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
 }
 
 // Arrays of equal length, whole triangles, indices in range, unit normals, finite numbers, and
@@ -47,7 +50,8 @@ void ExpectWellFormed(const MeshData& d, const std::string& what) {
     ASSERT_GT(d.TriangleCount(), 0u);
     for (std::uint32_t i : d.indices) ASSERT_LT(i, d.VertexCount());
     for (std::size_t i = 0; i < d.positions.size(); ++i) {
-        ASSERT_TRUE(std::isfinite(d.positions[i].x) && std::isfinite(d.positions[i].y) && std::isfinite(d.positions[i].z));
+        ASSERT_TRUE(std::isfinite(d.positions[i].x) && std::isfinite(d.positions[i].y) &&
+                    std::isfinite(d.positions[i].z));
         ASSERT_NEAR(glm::length(d.normals[i]), 1.0f, 1e-3f) << "vertex " << i;
         for (int k = 0; k < 4; ++k) {
             ASSERT_GE(d.colors[i][k], 0.0f);

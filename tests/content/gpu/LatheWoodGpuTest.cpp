@@ -136,9 +136,9 @@ TEST_P(PaintedPieceTurning, ShowsNoWoodAlongTheWrap) {
             int most = 0;
             for (std::size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(int{light[i + c]} - int{dark[i + c]}));
             if (most > 2 && ++showingWood <= 5) {
-                where << "\n  turned " << degrees << " degrees, pixel " << x << "," << y << ": " << int{dark[i]} << "," << int{dark[i + 1]}
-                      << "," << int{dark[i + 2]} << " on black wood, " << int{light[i]} << "," << int{light[i + 1]} << "," << int{light[i + 2]}
-                      << " on white";
+                where << "\n  turned " << degrees << " degrees, pixel " << x << "," << y << ": " << int{dark[i]} << ","
+                      << int{dark[i + 1]} << "," << int{dark[i + 2]} << " on black wood, " << int{light[i]} << ","
+                      << int{light[i + 1]} << "," << int{light[i + 2]} << " on white";
             }
         }
     }
@@ -147,8 +147,10 @@ TEST_P(PaintedPieceTurning, ShowsNoWoodAlongTheWrap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, PaintedPieceTurning,
-                         ::testing::Values(PaintedPieceView{"eye_above_4x", 1.0f, 4}, PaintedPieceView{"eye_a_little_above_4x", 0.5f, 4},
-                                           PaintedPieceView{"eye_below_4x", -0.5f, 4}, PaintedPieceView{"eye_above_single", 1.0f, 0}),
+                         ::testing::Values(PaintedPieceView{"eye_above_4x", 1.0f, 4},
+                                           PaintedPieceView{"eye_a_little_above_4x", 0.5f, 4},
+                                           PaintedPieceView{"eye_below_4x", -0.5f, 4},
+                                           PaintedPieceView{"eye_above_single", 1.0f, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

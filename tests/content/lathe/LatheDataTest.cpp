@@ -83,7 +83,8 @@ TEST(LatheData, EveryPatternFailsUncutAndCarelessAndPassesCareful) {
 TEST(LatheData, TablesHoldWhatTheBarsShow) {
     const auto chisels = D::MakeChiselTable({}, nullptr);
     ASSERT_GE(chisels->Count(), 4);
-    for (const char* name : {"Round", "Square", "V", "Skew"}) EXPECT_NE(chisels->FindChiselInfoWithName(name), nullptr) << name;
+    for (const char* name : {"Round", "Square", "V", "Skew"})
+        EXPECT_NE(chisels->FindChiselInfoWithName(name), nullptr) << name;
     EXPECT_GE(D::MakeColorTable()->Count(), 8);
     EXPECT_EQ(D::BackgroundColors().size(), static_cast<std::size_t>(D::kLevelCount));
     // Every head is convex and counter-clockwise, as the sweep needs.

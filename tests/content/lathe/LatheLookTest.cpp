@@ -70,7 +70,8 @@ TEST(LatheArtTest, TablesGetDistinctPicturesAndARoundBrush) {
     const Texture& brush = *art->startBrush;
     EXPECT_EQ(brush.GetPixel(brush.Width() / 2, brush.Height() / 2).a, 1.0f) << "a solid core";
     EXPECT_EQ(brush.GetPixel(1, 1).a, 0.0f) << "round, not square";
-    EXPECT_EQ(brush.GetPixel(brush.Width() / 2, brush.Height() / 2), brush.GetPixel(brush.Width() / 2 + 3, brush.Height() / 2));
+    EXPECT_EQ(brush.GetPixel(brush.Width() / 2, brush.Height() / 2),
+              brush.GetPixel(brush.Width() / 2 + 3, brush.Height() / 2));
     SetLogToStderr(true);
 }
 
@@ -94,7 +95,8 @@ TEST(LatheArtTest, TheLatheHoldsTheBlankAtItsEndsAndStaysClearOfTheCut) {
             // The chisel works in the plane of the axis, from below and in front: nothing of the
             // lathe may stand there between the blank's ends.
             const bool overCut = p.x > -half + 0.02f && p.x < half - 0.02f && p.y > -2.2f * R && p.y < 1.2f * R;
-            EXPECT_FALSE(overCut && p.z > -0.2f * R) << part << " stands in the cut at " << p.x << "," << p.y << "," << p.z;
+            EXPECT_FALSE(overCut && p.z > -0.2f * R)
+                << part << " stands in the cut at " << p.x << "," << p.y << "," << p.z;
         }
         if (std::string(part) == "Headstock") {
             EXPECT_NEAR(maxX, -half, 0.02f) << "the spur drive meets the blank's left end";
@@ -225,7 +227,7 @@ TEST_F(LatheHudOnScreenTest, TheResultLightsAStarForEachScoreReached) {
         float accuracy;
         int stars;
     };
-    const Case cases[] = {{0.2f, 0}, {0.2001f, 1}, {0.29f, 1}, {0.6499f, 1}, {kTwoStarScore, 2},
+    const Case cases[] = {{0.2f, 0},  {0.2001f, 1}, {0.29f, 1},           {0.6499f, 1}, {kTwoStarScore, 2},
                           {0.68f, 2}, {0.8999f, 2}, {kThreeStarScore, 3}, {1.0f, 3}};
     for (const Case& c : cases) EXPECT_EQ(LatheStars(c.accuracy), c.stars) << c.accuracy;
 
@@ -246,7 +248,8 @@ TEST_F(LatheHudOnScreenTest, TheResultLightsAStarForEachScoreReached) {
         SceneObject* result = engine->Find("ResultText");
         SceneObject* title = result ? result->Find("Title") : nullptr;
         ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->GetComponent<Text>()->GetText(), c.stars == 3 ? "SUPERB!" : (c.stars == 2 ? "WELL DONE!" : "PASSED!"));
+        EXPECT_EQ(title->GetComponent<Text>()->GetText(),
+                  c.stars == 3 ? "SUPERB!" : (c.stars == 2 ? "WELL DONE!" : "PASSED!"));
     }
 }
 

@@ -45,7 +45,8 @@ protected:
         GameStores::Save().Set(SaveKeys::TutorialState, 1);
         BuildMergeScene(engine(), AppContext{.dataDirectory = Dir(), .headless = true});
         const double until = engine().time().time + 8.0;
-        while (!(Ui() && Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas)) && engine().time().time < until) engine().Tick(kFrame);
+        while (!(Ui() && Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas)) && engine().time().time < until)
+            engine().Tick(kFrame);
         ASSERT_TRUE(Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas));
     }
     [[nodiscard]] UIManager* Ui() { return engine().FindObjectOfType<UIManager>(true); }

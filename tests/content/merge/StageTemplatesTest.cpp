@@ -2,11 +2,11 @@
 // levels grow harder, and in the real scene a drop under each of the three columns finishes
 // level 1.
 
+#include "content/MergeContentFixture.h"
 #include "content/MergeScene.h"
 #include "content/Scenes.h"
 #include "content/merge/MergeArt.h"
 #include "content/merge/StageTemplates.h"
-#include "content/MergeContentFixture.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsSystem.h"

@@ -11,7 +11,8 @@ TEST(AnimationCurve, EveryInterpolationPassesThroughItsKeys) {
     for (Interpolation mode : {Interpolation::Linear, Interpolation::Smooth, Interpolation::Constant}) {
         const FloatCurve curve({{0.0f, 1.0f}, {0.25f, 1.2f}, {0.4f, 0.7f}, {1.0f, 3.0f}}, mode);
         for (const auto& key : curve.Keys()) {
-            EXPECT_FLOAT_EQ(curve.Evaluate(key.time), key.value) << "mode " << static_cast<int>(mode) << " t " << key.time;
+            EXPECT_FLOAT_EQ(curve.Evaluate(key.time), key.value)
+                << "mode " << static_cast<int>(mode) << " t " << key.time;
         }
     }
 }

@@ -25,9 +25,10 @@ std::shared_ptr<AnimatorController> ButtonController() {
     c->AddBool("Impact");
     c->AddState({.name = "Idle", .loop = true});
     c->AddState({.name = "Buy",
-                 .transforms = {{.property = TransformProperty::LocalScale,
-                                 .curve = Vec3Curve({{0.0f, glm::vec3(1.0f)}, {0.25f, glm::vec3(1.2f)}, {0.5f, glm::vec3(1.0f)}},
-                                                    Interpolation::Smooth)}}});
+                 .transforms = {
+                     {.property = TransformProperty::LocalScale,
+                      .curve = Vec3Curve({{0.0f, glm::vec3(1.0f)}, {0.25f, glm::vec3(1.2f)}, {0.5f, glm::vec3(1.0f)}},
+                                         Interpolation::Smooth)}}});
     c->AddState({.name = "Impact",
                  .length = 1.0f,
                  .loop = true,
@@ -35,7 +36,8 @@ std::shared_ptr<AnimatorController> ButtonController() {
                                  .curve = Vec3Curve({{0.0f, {0, 0, 0}}, {0.5f, {0, 1, 0}}, {1.0f, {0, 0, 0}}})}}});
     c->AddTransition({.from = "Idle", .to = "Buy", .conditions = {AnimatorCondition::Trigger("Buy")}});
     c->AddTransition({.from = "Buy", .to = "Idle", .exitTime = 1.0f});
-    c->AddTransition({.from = std::string(AnimatorController::kAnyState), .to = "Impact",
+    c->AddTransition({.from = std::string(AnimatorController::kAnyState),
+                      .to = "Impact",
                       .conditions = {AnimatorCondition::IsTrue("Impact")}});
     c->AddTransition({.from = "Impact", .to = "Idle", .conditions = {AnimatorCondition::IsFalse("Impact")}});
     return c;
@@ -130,8 +132,9 @@ TEST_F(AnimatorTest, UnknownStateLogsOneClearErrorAndChangesNothing) {
     LogCapture log;
     EXPECT_FALSE(animator->Play("TurningToPainting"));
     ASSERT_EQ(log.CountAtLevel(LogLevel::Error), 1);
-    EXPECT_EQ(log.Lines()[0].message,
-              "Animator on 'DealButton': no state named 'TurningToPainting' (states: Idle, Buy, Impact); it stays in 'Buy'");
+    EXPECT_EQ(
+        log.Lines()[0].message,
+        "Animator on 'DealButton': no state named 'TurningToPainting' (states: Idle, Buy, Impact); it stays in 'Buy'");
     EXPECT_EQ(animator->CurrentStateName(), "Buy");
     EXPECT_FLOAT_EQ(animator->StateTime(), 0.2f);
     EXPECT_EQ(button->LocalScale(), scale);
@@ -211,18 +214,21 @@ TEST(AnimatorTracks, ColourFillAndRotationReachTheirTargetsThroughPaths) {
         glm::vec4 color{0.0f};
     };
     auto c = std::make_shared<AnimatorController>();
-    c->AddState({.name = "Show",
-                 .length = 1.0f,
-                 .transforms = {{.path = "Panel/Icon", .property = TransformProperty::LocalEulerAngles,
-                                 .curve = Vec3Curve({{0.0f, {0, 0, 0}}, {1.0f, {0, 0, 90}}})},
-                                {.path = "Missing", .property = TransformProperty::LocalScale,
-                                 .curve = Vec3Curve({{0.0f, glm::vec3(2.0f)}})}},
-                 .floats = {{.path = "Panel",
-                             .curve = FloatCurve({{0.0f, 0.0f}, {1.0f, 1.0f}}),
-                             .apply = [](SceneObject& o, float v) { o.GetComponent<Fill>()->amount = v; }}},
-                 .colors = {{.path = "Panel",
-                             .curve = ColorCurve({{0.0f, {1, 1, 1, 0}}, {1.0f, {1, 1, 1, 1}}}),
-                             .apply = [](SceneObject& o, const glm::vec4& rgba) { o.GetComponent<Fill>()->color = rgba; }}}});
+    c->AddState(
+        {.name = "Show",
+         .length = 1.0f,
+         .transforms = {{.path = "Panel/Icon",
+                         .property = TransformProperty::LocalEulerAngles,
+                         .curve = Vec3Curve({{0.0f, {0, 0, 0}}, {1.0f, {0, 0, 90}}})},
+                        {.path = "Missing",
+                         .property = TransformProperty::LocalScale,
+                         .curve = Vec3Curve({{0.0f, glm::vec3(2.0f)}})}},
+         .floats = {{.path = "Panel",
+                     .curve = FloatCurve({{0.0f, 0.0f}, {1.0f, 1.0f}}),
+                     .apply = [](SceneObject& o, float v) { o.GetComponent<Fill>()->amount = v; }}},
+         .colors = {{.path = "Panel",
+                     .curve = ColorCurve({{0.0f, {1, 1, 1, 0}}, {1.0f, {1, 1, 1, 1}}}),
+                     .apply = [](SceneObject& o, const glm::vec4& rgba) { o.GetComponent<Fill>()->color = rgba; }}}});
     SceneObject* root = engine.CreateObject("Canvas");
     SceneObject* panel = engine.CreateObject("Panel", root);
     SceneObject* icon = engine.CreateObject("Icon", panel);
@@ -291,9 +297,15 @@ TEST(AnimatorControllerDefinition, RefusesWhatItCannotUseWithOneErrorEach) {
     const Case cases[] = {
         {"unknown source", {.from = "Nowhere", .to = "B", .exitTime = 1.0f}, "starts at an unknown state"},
         {"unknown target", {.from = "A", .to = "Nowhere", .exitTime = 1.0f}, "leads to an unknown state"},
-        {"unknown parameter", {.from = "A", .to = "B", .conditions = {AnimatorCondition::Trigger("Sell")}}, "unknown parameter 'Sell'"},
-        {"bool tested as trigger", {.from = "A", .to = "B", .conditions = {AnimatorCondition::Trigger("Open")}}, "as a trigger, but it is a bool"},
-        {"trigger tested as bool", {.from = "A", .to = "B", .conditions = {AnimatorCondition::IsTrue("Go")}}, "as a bool, but it is a trigger"},
+        {"unknown parameter",
+         {.from = "A", .to = "B", .conditions = {AnimatorCondition::Trigger("Sell")}},
+         "unknown parameter 'Sell'"},
+        {"bool tested as trigger",
+         {.from = "A", .to = "B", .conditions = {AnimatorCondition::Trigger("Open")}},
+         "as a trigger, but it is a bool"},
+        {"trigger tested as bool",
+         {.from = "A", .to = "B", .conditions = {AnimatorCondition::IsTrue("Go")}},
+         "as a bool, but it is a trigger"},
         {"nothing to wait for", {.from = "A", .to = "B"}, "neither a condition nor an exit time"},
     };
     for (const Case& c : cases) {

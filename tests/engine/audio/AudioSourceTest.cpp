@@ -18,7 +18,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 std::shared_ptr<AudioClip> ClipOf(const char* name, float seconds) {
-    return AudioClip::FromSamples(name, std::vector<float>(static_cast<std::size_t>(seconds * AudioClip::kSampleRate), 0.1f));
+    return AudioClip::FromSamples(name,
+                                  std::vector<float>(static_cast<std::size_t>(seconds * AudioClip::kSampleRate), 0.1f));
 }
 
 // A headless engine with an audio system and one source; the system is declared first so

@@ -31,7 +31,10 @@ float MaxStep(const SampleBuffer& s) {
 }
 
 SampleBuffer SineAt(float hz, float seconds = 0.5f) {
-    return Synth::Tone({.waveform = Waveform::Sine, .frequency = hz, .duration = seconds, .amplitude = 0.5f,
+    return Synth::Tone({.waveform = Waveform::Sine,
+                        .frequency = hz,
+                        .duration = seconds,
+                        .amplitude = 0.5f,
                         .envelope = {.attack = 0.0f, .decay = 0.0f, .sustain = 1.0f, .release = 0.0f}});
 }
 
@@ -49,8 +52,12 @@ TEST(SynthTone, EveryWaveformHasItsFrequency) {
     };
     for (const Case& c : {Case{Waveform::Sine, 440.0f}, Case{Waveform::Square, 220.0f}, Case{Waveform::Saw, 330.0f},
                           Case{Waveform::Triangle, 523.25f}, Case{Waveform::Sine, 3000.0f}}) {
-        const SampleBuffer s = Synth::Tone({.waveform = c.waveform, .frequency = c.hz, .duration = 1.0f, .amplitude = 0.8f,
-                                            .envelope = {.attack = 0.001f, .decay = 0.0f, .sustain = 1.0f, .release = 0.001f}});
+        const SampleBuffer s =
+            Synth::Tone({.waveform = c.waveform,
+                         .frequency = c.hz,
+                         .duration = 1.0f,
+                         .amplitude = 0.8f,
+                         .envelope = {.attack = 0.001f, .decay = 0.0f, .sustain = 1.0f, .release = 0.001f}});
         // Two sign changes per cycle for all four shapes.
         EXPECT_NEAR(ZeroCrossings(s) / 2.0, c.hz, 2.0) << static_cast<int>(c.waveform) << " at " << c.hz;
         EXPECT_LE(Synth::Peak(s), 1.0f);
@@ -58,7 +65,10 @@ TEST(SynthTone, EveryWaveformHasItsFrequency) {
 }
 
 TEST(SynthTone, SweepGlidesFromStartToEndFrequency) {
-    const SampleBuffer s = Synth::Tone({.frequency = 200.0f, .endFrequency = 800.0f, .duration = 1.0f, .amplitude = 0.5f,
+    const SampleBuffer s = Synth::Tone({.frequency = 200.0f,
+                                        .endFrequency = 800.0f,
+                                        .duration = 1.0f,
+                                        .amplitude = 0.5f,
                                         .envelope = {.attack = 0.0f, .decay = 0.0f, .sustain = 1.0f, .release = 0.0f}});
     const std::size_t tenth = s.size() / 10;
     // Exponential glide: the first tenth averages 200 * 4^0.05, the last 800 * 4^-0.05.
@@ -103,8 +113,11 @@ TEST(SynthEnvelope, PhasesLongerThanTheSoundAreShortenedNotCut) {
 }
 
 TEST(SynthNoise, SeededPeakedAndPinkIsDarker) {
-    const NoiseDef white{.color = NoiseColor::White, .duration = 0.5f, .amplitude = 0.6f,
-                         .envelope = {.attack = 0.0f, .decay = 0.0f, .sustain = 1.0f, .release = 0.0f}, .seed = 5};
+    const NoiseDef white{.color = NoiseColor::White,
+                         .duration = 0.5f,
+                         .amplitude = 0.6f,
+                         .envelope = {.attack = 0.0f, .decay = 0.0f, .sustain = 1.0f, .release = 0.0f},
+                         .seed = 5};
     EXPECT_EQ(Synth::Noise(white), Synth::Noise(white));
     NoiseDef other = white;
     other.seed = 6;
@@ -133,8 +146,10 @@ TEST(SynthFilter, PassesOneSideOfTheCutoffAndDampsTheOther) {
         {"one-pole low", [](SampleBuffer& s) { Synth::LowPass(s, 500.0f); }, 100.0f, 8000.0f, 8.0f},
         {"one-pole high", [](SampleBuffer& s) { Synth::HighPass(s, 2000.0f); }, 10000.0f, 100.0f, 8.0f},
         {"biquad low", [](SampleBuffer& s) { Synth::Biquad(s, FilterType::LowPass, 500.0f); }, 100.0f, 8000.0f, 100.0f},
-        {"biquad high", [](SampleBuffer& s) { Synth::Biquad(s, FilterType::HighPass, 2000.0f); }, 10000.0f, 100.0f, 100.0f},
-        {"biquad band", [](SampleBuffer& s) { Synth::Biquad(s, FilterType::BandPass, 1000.0f, 2.0f); }, 1000.0f, 8000.0f, 10.0f},
+        {"biquad high", [](SampleBuffer& s) { Synth::Biquad(s, FilterType::HighPass, 2000.0f); }, 10000.0f, 100.0f,
+         100.0f},
+        {"biquad band", [](SampleBuffer& s) { Synth::Biquad(s, FilterType::BandPass, 1000.0f, 2.0f); }, 1000.0f,
+         8000.0f, 10.0f},
     };
     for (const Case& c : cases) {
         SampleBuffer pass = SineAt(c.passHz);
@@ -152,7 +167,8 @@ TEST(SynthFilter, SweptBandPassFollowsItsCutoff) {
     for (SampleBuffer* s : {&low, &high}) Synth::Biquad(*s, FilterType::BandPass, 300.0f, 2.0f, 3000.0f);
     const std::size_t quarter = low.size() / 4;
     auto rms = [](const SampleBuffer& s, std::size_t a, std::size_t b) {
-        return Synth::Rms(SampleBuffer(s.begin() + static_cast<std::ptrdiff_t>(a), s.begin() + static_cast<std::ptrdiff_t>(b)));
+        return Synth::Rms(
+            SampleBuffer(s.begin() + static_cast<std::ptrdiff_t>(a), s.begin() + static_cast<std::ptrdiff_t>(b)));
     };
     EXPECT_GT(rms(low, 0, quarter), 3.0f * rms(low, low.size() - quarter, low.size()));
     EXPECT_GT(rms(high, high.size() - quarter, high.size()), 3.0f * rms(high, 0, quarter));
@@ -204,8 +220,11 @@ TEST(SynthCombine, NormalizeReachesThePeakAndLeavesSilenceAlone) {
 }
 
 TEST(SynthCombine, LoopableBufferHasNoSeam) {
-    SampleBuffer s = Synth::Noise({.color = NoiseColor::White, .duration = 1.0f, .amplitude = 1.0f,
-                                   .envelope = {.attack = 0.0f, .decay = 0.0f, .sustain = 1.0f, .release = 0.0f}, .seed = 9});
+    SampleBuffer s = Synth::Noise({.color = NoiseColor::White,
+                                   .duration = 1.0f,
+                                   .amplitude = 1.0f,
+                                   .envelope = {.attack = 0.0f, .decay = 0.0f, .sustain = 1.0f, .release = 0.0f},
+                                   .seed = 9});
     Synth::Biquad(s, FilterType::LowPass, 200.0f);
     Synth::Normalize(s, 1.0f);
     const SampleBuffer raw = s;

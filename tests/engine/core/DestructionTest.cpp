@@ -5,8 +5,8 @@
 #include "engine/core/Action.h"
 #include "engine/core/Engine.h"
 
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <algorithm>
 #include <functional>

@@ -199,8 +199,7 @@ TEST_F(FindObjectsTest, ACreationHookSeesLaterComponentsOfItsObject) {
                      root.AddComponent<Tagged>("later");
                  }};
     SceneObject* built = engine.Instantiate(tpl, glm::vec3(0.0f));
-    EXPECT_EQ(built->GetComponent<Seeker>()->seen, 1)
-        << "the whole copy is active before the first creation hook runs";
+    EXPECT_EQ(built->GetComponent<Seeker>()->seen, 1) << "the whole copy is active before the first creation hook runs";
 }
 
 TEST_F(FindObjectsTest, FrameCallbacksRunInSceneOrderAndSkipWhatWentAway) {

@@ -34,16 +34,42 @@ TEST(PoseVersion, ChangesForWhatMovedAndEverythingBelowItOnly) {
         std::set<std::string> moved;
     };
     const Step steps[] = {
-        {"another root moves", [&] { other->SetPosition({-4, 0, 0}); }, {"other"}},
-        {"the child turns", [&] { child->SetLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0))); }, {"child", "leaf"}},
-        {"the root grows", [&] { root->SetLocalScale({2, 2, 2}); }, {"root", "child", "leaf"}},
+        {"another root moves",
+         [&] {
+             other->SetPosition({-4, 0, 0});
+         },
+         {"other"}},
+        {"the child turns",
+         [&] { child->SetLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0))); },
+         {"child", "leaf"}},
+        {"the root grows",
+         [&] {
+             root->SetLocalScale({2, 2, 2});
+         },
+         {"root", "child", "leaf"}},
         // Last to move before it changes parents, under a parent that moved long ago.
-        {"the leaf moves", [&] { leaf->SetLocalPosition({1, 2, 3}); }, {"leaf"}},
+        {"the leaf moves",
+         [&] {
+             leaf->SetLocalPosition({1, 2, 3});
+         },
+         {"leaf"}},
         {"a layer changes", [&] { leaf->SetLayer(3); }, {}},
         {"the leaf goes under the other root", [&] { leaf->SetParent(other, false); }, {"leaf"}},
-        {"its new parent moves", [&] { other->SetLocalPosition({0, 5, 0}); }, {"other", "leaf"}},
-        {"its old parent moves", [&] { child->SetPosition({7, 0, 0}); }, {"child"}},
-        {"the leaf turns by angles", [&] { leaf->SetLocalEulerAngles({0, 90, 0}); }, {"leaf"}},
+        {"its new parent moves",
+         [&] {
+             other->SetLocalPosition({0, 5, 0});
+         },
+         {"other", "leaf"}},
+        {"its old parent moves",
+         [&] {
+             child->SetPosition({7, 0, 0});
+         },
+         {"child"}},
+        {"the leaf turns by angles",
+         [&] {
+             leaf->SetLocalEulerAngles({0, 90, 0});
+         },
+         {"leaf"}},
     };
     for (const Step& step : steps) {
         std::map<std::string, std::uint64_t> before;

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,9 @@ struct HostileLine {
     const char* says;
 };
 
-void PrintTo(const HostileLine& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileLine& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScriptConsoleHostileLine : public ::testing::TestWithParam<HostileLine> {};
 
@@ -64,11 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileLine{"DeepUnclosed", std::string(100000, '['), "nested deeper"},
                       HostileLine{"LongGarbage", std::string(100000, 'x'), "not valid JSON"},
                       HostileLine{"HugeNumber", "{\"wait\":1e400}", "number overflow"},
-                      HostileLine{"WideArgument", "{\"click\":[" + [] {
-                                                      std::string s = "0";
-                                                      for (int i = 0; i < 20000; ++i) s += ",0";
-                                                      return s;
-                                                  }() + "]}",
+                      HostileLine{"WideArgument",
+                                  "{\"click\":[" +
+                                      [] {
+                                          std::string s = "0";
+                                          for (int i = 0; i < 20000; ++i) s += ",0";
+                                          return s;
+                                      }() +
+                                      "]}",
                                   "no object"},
                       HostileLine{"FramesBeyondInt", "{\"frames\":4294967296}", "whole number"}),
     [](const ::testing::TestParamInfo<HostileLine>& info) { return std::string(info.param.name); });

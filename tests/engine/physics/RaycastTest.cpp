@@ -312,8 +312,17 @@ TEST_F(RaycastTest, FollowsEveryMoveOfAColliderOrItsAncestors) {
     };
     const Step steps[] = {
         {"nothing moved", [] {}, 0.5f},
-        {"the rig rises", [&] { rig->SetLocalPosition({0, 1, 0}); }, 1.5f},
-        {"the arm, then the rig", [&] { arm->SetLocalPosition({0, 2, 0}); rig->SetLocalPosition({0, 3, 0}); }, 5.5f},
+        {"the rig rises",
+         [&] {
+             rig->SetLocalPosition({0, 1, 0});
+         },
+         1.5f},
+        {"the arm, then the rig",
+         [&] {
+             arm->SetLocalPosition({0, 2, 0});
+             rig->SetLocalPosition({0, 3, 0});
+         },
+         5.5f},
         {"the rig, drawn, then the arm",
          [&] {
              rig->SetLocalPosition({0, 0, 0});
@@ -321,7 +330,11 @@ TEST_F(RaycastTest, FollowsEveryMoveOfAColliderOrItsAncestors) {
              arm->SetLocalPosition({0, 1, 0});
          },
          1.5f},
-        {"something else moves", [&] { bystander->SetLocalPosition({0, 3, 0}); }, 1.5f},
+        {"something else moves",
+         [&] {
+             bystander->SetLocalPosition({0, 3, 0});
+         },
+         1.5f},
         {"the box itself, read, then the rig",
          [&] {
              box->SetLocalPosition({0, 1, 0});
@@ -330,7 +343,11 @@ TEST_F(RaycastTest, FollowsEveryMoveOfAColliderOrItsAncestors) {
          },
          5.0f},
         {"the box goes under the bystander", [&] { box->SetParent(bystander, false); }, 4.5f},
-        {"its old rig moves", [&] { rig->SetLocalPosition({0, -9, 0}); }, 4.5f},
+        {"its old rig moves",
+         [&] {
+             rig->SetLocalPosition({0, -9, 0});
+         },
+         4.5f},
     };
     for (const Step& step : steps) {
         step.apply();

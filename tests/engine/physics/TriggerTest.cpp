@@ -217,16 +217,26 @@ TEST_F(TriggerTest, AfterStillStepsEveryKindOfChangeStillBeginsAContact) {
     };
     Rigidbody* body = nullptr;
     const Case cases[] = {
-        {"grown into the zone", [&] { piece->GetComponent<BoxCollider>()->SetSize({5, 1, 1}); }},
-        {"its centre moved into the zone", [&] { piece->GetComponent<BoxCollider>()->SetCenter({-2.5f, 0, 0}); }},
-        {"moved into the zone", [&] { piece->SetPosition({0.5f, 0, 0}); }},
+        {"grown into the zone",
+         [&] {
+             piece->GetComponent<BoxCollider>()->SetSize({5, 1, 1});
+         }},
+        {"its centre moved into the zone",
+         [&] {
+             piece->GetComponent<BoxCollider>()->SetCenter({-2.5f, 0, 0});
+         }},
+        {"moved into the zone",
+         [&] {
+             piece->SetPosition({0.5f, 0, 0});
+         }},
         {"re-parented onto the zone, keeping its local pose", [&] { piece->SetParent(atZone, false); }},
         {"onto a layer the zone meets", [&] { piece->SetLayer(0); }},
         {"the matrix lets its layer meet the zone's", [&] { physics.SetLayerCollision(0, 9, true); }},
-        {"its kinematic body moved", [&] { body->sceneObject().SetPosition({0.5f, 0, 0}); }},
-        {"its body let fall onto the zone", [&] {
-             body->useGravity = true;
+        {"its kinematic body moved",
+         [&] {
+             body->sceneObject().SetPosition({0.5f, 0, 0});
          }},
+        {"its body let fall onto the zone", [&] { body->useGravity = true; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

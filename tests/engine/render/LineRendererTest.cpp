@@ -5,8 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 namespace ww::test {
 namespace {

@@ -39,12 +39,30 @@ TEST(Mesh, ValidateFollowsTheVertexCountAndEveryIndexChange) {
         bool valid;
     };
     const Step steps[] = {
-        {"moved vertices", [&] { mesh->EditPositions()[3] = {2, 2, 0}; }, true},
+        {"moved vertices",
+         [&] {
+             mesh->EditPositions()[3] = {2, 2, 0};
+         },
+         true},
         {"one vertex fewer", [&] { mesh->EditPositions().pop_back(); }, false},
-        {"the vertex back", [&] { mesh->EditPositions().push_back({1, 1, 0}); }, true},
+        {"the vertex back",
+         [&] {
+             mesh->EditPositions().push_back({1, 1, 0});
+         },
+         true},
         {"an index edited in place", [&] { (kept = &mesh->EditTriangles())->at(5) = 4; }, false},
-        {"mended through a kept reference", [&] { kept->at(5) = 3; mesh->MarkModified(); }, true},
-        {"broken through a kept reference", [&] { kept->at(0) = 9; mesh->MarkModified(); }, false},
+        {"mended through a kept reference",
+         [&] {
+             kept->at(5) = 3;
+             mesh->MarkModified();
+         },
+         true},
+        {"broken through a kept reference",
+         [&] {
+             kept->at(0) = 9;
+             mesh->MarkModified();
+         },
+         false},
         {"cleared", [&] { mesh->Clear(); }, true},
     };
     for (const Step& step : steps) {
@@ -107,7 +125,8 @@ protected:
         auto mesh = Mesh::Create("grid");
         std::vector<glm::vec3> p(static_cast<std::size_t>(vertices));
         std::vector<std::uint32_t> t;
-        for (int i = 0; i + 2 < vertices; i += 3) t.insert(t.end(), {std::uint32_t(i), std::uint32_t(i + 1), std::uint32_t(i + 2)});
+        for (int i = 0; i + 2 < vertices; i += 3)
+            t.insert(t.end(), {std::uint32_t(i), std::uint32_t(i + 1), std::uint32_t(i + 2)});
         mesh->SetPositions(std::move(p));
         mesh->SetTriangles(std::move(t));
         return mesh;
@@ -135,7 +154,8 @@ TEST_F(MeshUpload, DynamicMeshesOverwriteTheirBuffersWhileTheDataFits) {
         p.assign(static_cast<std::size_t>(s.vertices), glm::vec3(1));
         auto& t = mesh->EditTriangles();
         t.clear();
-        for (int i = 0; i + 2 < s.vertices; i += 3) t.insert(t.end(), {std::uint32_t(i), std::uint32_t(i + 1), std::uint32_t(i + 2)});
+        for (int i = 0; i + 2 < s.vertices; i += 3)
+            t.insert(t.end(), {std::uint32_t(i), std::uint32_t(i + 1), std::uint32_t(i + 2)});
         mesh->UploadIfDirty();
         EXPECT_EQ(c.meshAllocations - before, s.allocates ? 1 : 0) << s.vertices << " vertices";
     }
@@ -223,14 +243,16 @@ TEST_F(Skinned, BlendedCopyIsRebuiltInPlaceOnlyWhenSomethingChanged) {
 // those shapes are let go of while another shape still bends the positions.
 TEST_F(Skinned, NormalsFollowOnlyTheShapesThatMoveThem) {
     Mesh& shared = *renderer_->mesh;
-    shared.AddBlendShape("tilt", std::vector<glm::vec3>(4, glm::vec3(0, 0, 0)), std::vector<glm::vec3>(4, glm::vec3(0, 2, -1)));
+    shared.AddBlendShape("tilt", std::vector<glm::vec3>(4, glm::vec3(0, 0, 0)),
+                         std::vector<glm::vec3>(4, glm::vec3(0, 2, -1)));
     const std::vector<glm::vec3> plain = shared.Normals();
     ASSERT_EQ(plain.size(), 4u);
     struct Case {
         float up, tilt;
         bool moved;
     };
-    for (const Case& c : {Case{50, 0, false}, Case{50, 100, true}, Case{80, 0, false}, Case{0, 50, true}, Case{20, 0, false}}) {
+    for (const Case& c :
+         {Case{50, 0, false}, Case{50, 100, true}, Case{80, 0, false}, Case{0, 50, true}, Case{20, 0, false}}) {
         renderer_->SetBlendShapeWeight(0, c.up);
         renderer_->SetBlendShapeWeight(2, c.tilt);
         const Mesh* drawn = renderer_->DrawnMesh();

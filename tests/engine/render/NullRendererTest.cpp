@@ -117,18 +117,30 @@ TEST_F(NullScene, DrawOrderFollowsEveryChangeFromFrameToFrame) {
         std::vector<std::string> drawn;
     };
     const std::vector<Step> steps = {
-        {"the far glass comes nearest", [&] { farGlass->sceneObject().SetPosition({0, 0, -1}); },
+        {"the far glass comes nearest",
+         [&] {
+             farGlass->sceneObject().SetPosition({0, 0, -1});
+         },
          {"first", "second", "near glass", "far glass"}},
-        {"a solid turns transparent", [&] { first->material->SetShader("Transparent"); },
+        {"a solid turns transparent",
+         [&] { first->material->SetShader("Transparent"); },
          {"second", "first", "near glass", "far glass"}},
-        {"and solid again: equal ones in the order they were made", [&] { first->material->SetShader("Lit"); },
+        {"and solid again: equal ones in the order they were made",
+         [&] { first->material->SetShader("Lit"); },
          {"first", "second", "near glass", "far glass"}},
-        {"a queue of its own", [&] { second->material->renderQueue = kRenderQueueOpaque - 1; },
+        {"a queue of its own",
+         [&] { second->material->renderQueue = kRenderQueueOpaque - 1; },
          {"second", "first", "near glass", "far glass"}},
         {"disabled", [&] { nearGlass->SetEnabled(false); }, {"second", "first", "far glass"}},
         {"enabled again", [&] { nearGlass->SetEnabled(true); }, {"second", "first", "near glass", "far glass"}},
-        {"a new solid, nearer", [&] { AddCube("third", {0, 0, -3}); }, {"second", "third", "first", "near glass", "far glass"}},
-        {"an object gone", [&] { engine->Destroy(&second->sceneObject()); }, {"third", "first", "near glass", "far glass"}},
+        {"a new solid, nearer",
+         [&] {
+             AddCube("third", {0, 0, -3});
+         },
+         {"second", "third", "first", "near glass", "far glass"}},
+        {"an object gone",
+         [&] { engine->Destroy(&second->sceneObject()); },
+         {"third", "first", "near glass", "far glass"}},
     };
     for (const Step& step : steps) {
         step.apply();
@@ -246,7 +258,8 @@ TEST_F(NullScene, InvalidMeshInAFreedMeshsPlaceIsStillReported) {
     LogCapture log;
     for (int i = 0; i < 2; ++i) {
         auto mesh = broken();
-        EXPECT_FALSE(Graphics::DrawMesh(*mesh, material, 0, nullptr, glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)));
+        EXPECT_FALSE(
+            Graphics::DrawMesh(*mesh, material, 0, nullptr, glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)));
     }
     EXPECT_EQ(log.CountContaining("Mesh 'broken' cannot be drawn"), 2);
 }

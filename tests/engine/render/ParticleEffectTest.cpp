@@ -5,8 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 namespace ww::test {
 namespace {
@@ -44,7 +44,8 @@ TEST_F(Particles, BurstLivesItsLifetimeThenTheEffectEnds) {
     EXPECT_EQ(fx->ParticleCount(), 12);
     for (const Particle& p : fx->Particles()) {
         EXPECT_NEAR(glm::length(p.velocity), 2.0f, 1e-4f);
-        EXPECT_NEAR(glm::distance(p.position, glm::vec3(3, 0, 0)), 1.0f, 0.1f + 1e-4f) << "moved 1 unit from within the 0.1 sphere";
+        EXPECT_NEAR(glm::distance(p.position, glm::vec3(3, 0, 0)), 1.0f, 0.1f + 1e-4f)
+            << "moved 1 unit from within the 0.1 sphere";
     }
     fx->Simulate(0.6f);
     EXPECT_EQ(fx->ParticleCount(), 0);
@@ -122,7 +123,8 @@ TEST_F(Particles, QuadsFaceTheCameraAxesGiven) {
         // All four corners lie in the camera's plane (same z as the centre).
         const float z = fx->Particles()[static_cast<std::size_t>(q)].position.z;
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(mesh.Positions()[static_cast<std::size_t>(q * 4 + k)].z, z, 1e-5f);
-        EXPECT_NEAR(glm::distance(mesh.Positions()[static_cast<std::size_t>(q * 4)], mesh.Positions()[static_cast<std::size_t>(q * 4 + 2)]),
+        EXPECT_NEAR(glm::distance(mesh.Positions()[static_cast<std::size_t>(q * 4)],
+                                  mesh.Positions()[static_cast<std::size_t>(q * 4 + 2)]),
                     0.2f * std::sqrt(2.0f), 1e-4f);
     }
     EXPECT_EQ(mesh.Validate(), "");
@@ -166,7 +168,8 @@ TEST_F(Particles, OneMeshFollowsTheCountAsParticlesComeAndGo) {
                 EXPECT_EQ(mesh.Colors()[4 * q + k], fx->Color(p));
             }
             EXPECT_NEAR(glm::distance(centre, p.position), 0.0f, 1e-4f) << "quad " << q;
-            EXPECT_NEAR(glm::distance(mesh.Positions()[4 * q], mesh.Positions()[4 * q + 2]), fx->Size(p) * std::sqrt(2.0f), 1e-4f);
+            EXPECT_NEAR(glm::distance(mesh.Positions()[4 * q], mesh.Positions()[4 * q + 2]),
+                        fx->Size(p) * std::sqrt(2.0f), 1e-4f);
         }
     }
 }

@@ -77,11 +77,11 @@ TEST(FitViewportTest, KeepsTheAspectCentredInAnyDrawable) {
         float aspect;
         Viewport expected;
     } cases[] = {
-        {1080, 1920, 0.5625f, {0, 0, 1080, 1920}},  // the shape it was made for
-        {1920, 1080, 0.5625f, {656, 0, 608, 1080}},  // landscape: bars left and right
+        {1080, 1920, 0.5625f, {0, 0, 1080, 1920}},    // the shape it was made for
+        {1920, 1080, 0.5625f, {656, 0, 608, 1080}},   // landscape: bars left and right
         {1080, 2400, 0.5625f, {0, 240, 1080, 1920}},  // a tall phone: bars above and below
-        {801, 600, 0.0f, {0, 0, 801, 600}},          // no aspect kept: the whole drawable
-        {0, 0, 0.5625f, {0, 0, 1, 1}},               // a zero-sized drawable never gives a zero picture
+        {801, 600, 0.0f, {0, 0, 801, 600}},           // no aspect kept: the whole drawable
+        {0, 0, 0.5625f, {0, 0, 1, 1}},                // a zero-sized drawable never gives a zero picture
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

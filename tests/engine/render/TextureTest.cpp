@@ -10,8 +10,8 @@ namespace ww::test {
 namespace {
 
 TEST(Texture, KeepsPixelsAndReadsThemBottomUp) {
-    std::vector<std::uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255,   // row 0 (bottom)
-                                    0, 0, 255, 255, 10, 20, 30, 40};   // row 1
+    std::vector<std::uint8_t> px = {255, 0, 0,   255, 0,  255, 0,  255,  // row 0 (bottom)
+                                    0,   0, 255, 255, 10, 20,  30, 40};  // row 1
     auto t = Texture::FromPixels(2, 2, px);
     EXPECT_EQ(t->Width(), 2);
     EXPECT_EQ(t->Pixels(), px);
@@ -46,7 +46,8 @@ TEST(Texture, WrongSizedBuffersAreLoggedAndNeverLeaveABrokenTexture) {
 TEST(Texture, FillWritesTheColourIntoEveryPixelAndATail) {
     const glm::vec4 colour(1.0f, 0.0f, 128.0f / 255.0f, 64.0f / 255.0f);
     const std::uint8_t bytes[4] = {255, 0, 128, 64};
-    for (const std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{4}, std::size_t{4 * 17}, std::size_t{4 * 17 + 2}}) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{3}, std::size_t{4}, std::size_t{4 * 17}, std::size_t{4 * 17 + 2}}) {
         std::vector<std::uint8_t> px(size, 7);
         FillRgba8(px, colour);
         ASSERT_EQ(px.size(), size);
@@ -95,7 +96,7 @@ TEST_F(NullRenderTexture, ClearsAndCopiesKeepTheirContentsOnTheCpu) {
 
 TEST_F(NullRenderTexture, ScaledCopyPicksNearestTexels) {
     std::vector<std::uint8_t> px(2 * 2 * 4, 0);
-    px[0] = 255;       // bottom left red
+    px[0] = 255;          // bottom left red
     px[3 * 4 + 1] = 255;  // top right green
     auto source = Texture::FromPixels(2, 2, px);
     auto big = RenderTexture::Make(8, 8);

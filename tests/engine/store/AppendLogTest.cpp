@@ -38,7 +38,8 @@ TEST_F(AppendLogTest, AFullFileMakesWayForTheNewestLinesAndTheTwoStayBounded) {
     EXPECT_EQ(kept.back(), "line 49") << "the newest line is kept";
     // What is kept is the unbroken tail of what was written.
     const int first = std::stoi(kept.front().substr(5));
-    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], "line " + std::to_string(first + static_cast<int>(i)));
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i], "line " + std::to_string(first + static_cast<int>(i)));
     EXPECT_EQ(FilesStartingWith(Dir(), "events.jsonl"), (std::vector<std::string>{"events.jsonl", "events.jsonl.1"}));
 }
 

@@ -19,7 +19,9 @@
 namespace ww::test {
 namespace {
 
-std::string File(const std::string& entries) { return "{\"version\": 1, \"entries\": {" + entries + "}}"; }
+std::string File(const std::string& entries) {
+    return "{\"version\": 1, \"entries\": {" + entries + "}}";
+}
 
 // Counts the renames that replace store files, i.e. the whole-file writes that reach the disk.
 class WriteCounter {
@@ -115,7 +117,9 @@ struct Hostile {
     const char* key;  // the entry the error line names, or "" for damage outside any entry
 };
 
-void PrintTo(const Hostile& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Hostile& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HostileFile : public StoreTest, public ::testing::WithParamInterface<Hostile> {};
 
@@ -132,7 +136,8 @@ TEST_P(HostileFile, IsMovedAsideWithOneErrorAndNeverCrashesTheStore) {
     // The paths are the machine's (TMPDIR can be long); only what the line quotes of the input
     // must stay brief.
     std::string quoted = line;
-    for (std::size_t at; (at = quoted.find(Dir().string())) != std::string::npos;) quoted.erase(at, Dir().string().size());
+    for (std::size_t at; (at = quoted.find(Dir().string())) != std::string::npos;)
+        quoted.erase(at, Dir().string().size());
     EXPECT_LT(quoted.size(), 600u) << "the line quotes the input only briefly";
     ASSERT_EQ(FilesStartingWith(Dir(), "save.json.corrupt-").size(), 1u);
     EXPECT_EQ(store.GetInt("CurrentGold", 100), 100);
@@ -147,11 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Hostile{"DeepInsideAnEntry",
                               File("\"BlendWeightList\": " + std::string(50000, '[') + std::string(50000, ']')),
                               "BlendWeightList"},
-                      Hostile{"DeepObjects", File("\"BarkSave\": " + [] {
-                                                      std::string s;
-                                                      for (int i = 0; i < 50000; ++i) s += "{\"a\":";
-                                                      return s + "1" + std::string(50000, '}');
-                                                  }()),
+                      Hostile{"DeepObjects",
+                              File("\"BarkSave\": " +
+                                   [] {
+                                       std::string s;
+                                       for (int i = 0; i < 50000; ++i) s += "{\"a\":";
+                                       return s + "1" + std::string(50000, '}');
+                                   }()),
                               "BarkSave"},
                       Hostile{"DeepAndUnclosed", std::string(100000, '['), ""}),
     [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
@@ -247,9 +254,9 @@ TEST_F(StoreTest, ALargeEntryUnderAnUnknownKeyIsDroppedWithOneLineAndNotWrittenA
 // the entry is damage: one line, the default (or the value set to mend it), the rest kept.
 TEST_F(StoreTest, AKeyGivenTwiceIsDamageOfThatEntryAndTheRestIsKept) {
     const auto path = Dir() / "save.json";
-    const std::string original =
-        File("\"CurrentGold\": 1, \"DealPrice\": 130, \"CurrentGold\": 999999, \"TutorialState\": 0, "
-             "\"TutorialState\": 0, \"Nested\": {\"a\": 1, \"b\": {\"c\": 1, \"c\": 2}}");
+    const std::string original = File(
+        "\"CurrentGold\": 1, \"DealPrice\": 130, \"CurrentGold\": 999999, \"TutorialState\": 0, "
+        "\"TutorialState\": 0, \"Nested\": {\"a\": 1, \"b\": {\"c\": 1, \"c\": 2}}");
     WriteBytes(path, original);
     SaveStore store;
     store.SetMendedValue("TutorialState", 1);
@@ -283,7 +290,8 @@ TEST_F(StoreTest, AHugeLayoutDecodesWhole) {
     std::string layout;
     constexpr int kEntries = 200000;
     for (int i = 0; i < kEntries; ++i) {
-        layout += (i ? "," : "") + std::string("[[") + std::to_string(i % 1000) + "," + std::to_string(i / 1000) + "],1]";
+        layout +=
+            (i ? "," : "") + std::string("[[") + std::to_string(i % 1000) + "," + std::to_string(i / 1000) + "],1]";
     }
     WriteBytes(path, File("\"AllMergablesList\": [" + layout + "]"));
     const SaveStore store(path);

@@ -22,14 +22,22 @@ using Layout = OrderedMap<glm::vec2, int>;
 using BarkMap = OrderedMap<int, bool>;
 
 // Sameness down to the bit for floats (so -0 and 0 differ, and any NaN matches a NaN).
-bool Same(int a, int b) { return a == b; }
-bool Same(bool a, bool b) { return a == b; }
-bool Same(const std::string& a, const std::string& b) { return a == b; }
+bool Same(int a, int b) {
+    return a == b;
+}
+bool Same(bool a, bool b) {
+    return a == b;
+}
+bool Same(const std::string& a, const std::string& b) {
+    return a == b;
+}
 bool Same(float a, float b) {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
-bool Same(const glm::vec2& a, const glm::vec2& b) { return Same(a.x, b.x) && Same(a.y, b.y); }
+bool Same(const glm::vec2& a, const glm::vec2& b) {
+    return Same(a.x, b.x) && Same(a.y, b.y);
+}
 template <class T>
 bool Same(const std::vector<T>& a, const std::vector<T>& b) {
     if (a.size() != b.size()) return false;
@@ -59,8 +67,18 @@ std::vector<int> Samples() {
 }
 template <>
 std::vector<float> Samples() {
-    return {0.0f, -0.0f, 0.1f, 2.39f, 1.0f / 3.0f, std::numeric_limits<float>::denorm_min(),
-            std::numeric_limits<float>::min(), kMax, -kMax, 16777216.0f, kInf, -kInf,
+    return {0.0f,
+            -0.0f,
+            0.1f,
+            2.39f,
+            1.0f / 3.0f,
+            std::numeric_limits<float>::denorm_min(),
+            std::numeric_limits<float>::min(),
+            kMax,
+            -kMax,
+            16777216.0f,
+            kInf,
+            -kInf,
             std::numeric_limits<float>::quiet_NaN()};
 }
 template <>
@@ -69,7 +87,9 @@ std::vector<bool> Samples() {
 }
 template <>
 std::vector<std::string> Samples() {
-    return {"", "plain", "quote \" backslash \\ newline \n tab \t", "\xc3\xbcnic\xc3\xb6" "de \xe2\x9c\x93",
+    return {"", "plain", "quote \" backslash \\ newline \n tab \t",
+            "\xc3\xbcnic\xc3\xb6"
+            "de \xe2\x9c\x93",
             std::string("nul\0inside", 10)};
 }
 template <>
@@ -266,7 +286,10 @@ TEST_F(SaveStoreWrongEntry, ReadsTheDefaultWithOneErrorNamingFileAndKey) {
         {"Height", [](const SaveStore& s) { return s.GetFloat("Height", 2.39f) == 2.39f; }},
         {"BlendWeightList",
          [](const SaveStore& s) { return s.Get("BlendWeightList", std::vector<float>{9}) == std::vector<float>{9}; }},
-        {"BarkSave", [](const SaveStore& s) { return s.Get("BarkSave", BarkMap{{0, false}}) == BarkMap{{0, false}}; }},
+        {"BarkSave",
+         [](const SaveStore& s) {
+             return s.Get("BarkSave", BarkMap{{0, false}}) == BarkMap{{0, false}};
+         }},
         {"AllMergablesList", [](const SaveStore& s) { return s.Get("AllMergablesList", Layout{}).Empty(); }},
         {"Pairs", [](const SaveStore& s) { return s.Get("Pairs", BarkMap{}).Empty(); }},
     };

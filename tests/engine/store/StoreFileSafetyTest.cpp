@@ -20,7 +20,9 @@ namespace {
 // Installs a before-rename hook for the life of the object.
 class RenameHook {
 public:
-    explicit RenameHook(AtomicFile::BeforeRenameHook hook) { AtomicFile::SetBeforeRenameHookForTesting(std::move(hook)); }
+    explicit RenameHook(AtomicFile::BeforeRenameHook hook) {
+        AtomicFile::SetBeforeRenameHookForTesting(std::move(hook));
+    }
     ~RenameHook() { AtomicFile::SetBeforeRenameHookForTesting({}); }
     RenameHook(const RenameHook&) = delete;
     RenameHook& operator=(const RenameHook&) = delete;

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <memory>
 #include <chrono>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,18 +26,18 @@ namespace {
 // One step of a case, applied to a background store on "save.json" holding "CurrentGold".
 struct Step {
     enum Kind {
-        Set,        // Set(CurrentGold, gold), then gold + 1 ... up to `last` (one write each)
-        Hold,       // the writer starts nothing new
+        Set,   // Set(CurrentGold, gold), then gold + 1 ... up to `last` (one write each)
+        Hold,  // the writer starts nothing new
         Release,
         ReleaseLater,  // another thread releases the writer once the main thread may be waiting
-        Wait,       // WaitForWrites
-        Fail,       // every later write fails at `fault`
-        Heal,       // writes work again
-        Wipe,       // DeleteFile
-        Restart,    // the store goes (nothing waits for it but its own destruction); when `gold` is
-                    // above 0 the file holds it right then; a new store loads the file
-        SecondReads,  // a second store opened on the file now reads `gold`
-        ExpectFile  // the file (read now, without waiting) holds `gold`, or is absent when gold < 0
+        Wait,          // WaitForWrites
+        Fail,          // every later write fails at `fault`
+        Heal,          // writes work again
+        Wipe,          // DeleteFile
+        Restart,       // the store goes (nothing waits for it but its own destruction); when `gold` is
+                       // above 0 the file holds it right then; a new store loads the file
+        SecondReads,   // a second store opened on the file now reads `gold`
+        ExpectFile     // the file (read now, without waiting) holds `gold`, or is absent when gold < 0
     };
     Kind kind;
     int gold = 0;
@@ -45,12 +45,24 @@ struct Step {
     AtomicFile::Faults fault{};
 };
 
-Step Sets(int first, int last) { return {Step::Set, first, last}; }
-Step Put(int gold) { return {Step::Set, gold, gold}; }
-Step Expect(int gold) { return {Step::ExpectFile, gold}; }
-Step SecondReads(int gold) { return {Step::SecondReads, gold}; }
-Step RestartFinding(int gold) { return {Step::Restart, gold}; }
-Step FailAt(AtomicFile::Faults fault) { return {Step::Fail, 0, 0, fault}; }
+Step Sets(int first, int last) {
+    return {Step::Set, first, last};
+}
+Step Put(int gold) {
+    return {Step::Set, gold, gold};
+}
+Step Expect(int gold) {
+    return {Step::ExpectFile, gold};
+}
+Step SecondReads(int gold) {
+    return {Step::SecondReads, gold};
+}
+Step RestartFinding(int gold) {
+    return {Step::Restart, gold};
+}
+Step FailAt(AtomicFile::Faults fault) {
+    return {Step::Fail, 0, 0, fault};
+}
 constexpr Step kHold{Step::Hold};
 constexpr Step kRelease{Step::Release};
 constexpr Step kReleaseLater{Step::ReleaseLater};
@@ -68,7 +80,9 @@ struct WriterCase {
     std::optional<std::vector<int>> renamed;
 };
 
-void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriterCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const WriterCase kCases[] = {
     {"ManyQuickSnapshotsLandInOrderAndTheLastStays", {Sets(1, 300), kWait, Expect(300)}},
@@ -88,8 +102,7 @@ const WriterCase kCases[] = {
       Expect(1), kHeal, Put(21), kWait, Expect(21)},
      1},
     {"AFailureWhileHeldIsReportedOnceTheWriteRuns",
-     {Put(1), kWait, FailAt({.open = ENOSPC}), kHold, Put(2), kRelease, kWait, Expect(1), kHeal, kRestart,
-      Expect(1)},
+     {Put(1), kWait, FailAt({.open = ENOSPC}), kHold, Put(2), kRelease, kWait, Expect(1), kHeal, kRestart, Expect(1)},
      1},
     {"AWipeAfterQueuedWritesIsNotUndoneByThem",
      {Put(1), kWait, kHold, Sets(2, 30), kWipe, kRelease, kWait, Expect(-1), kRestart, Expect(-1)},
@@ -140,8 +153,12 @@ TEST_P(StoreWriterCases, Run) {
                 for (int gold = step.gold; gold <= step.last; ++gold) store->Set("CurrentGold", gold);
                 expectedInMemory = step.last;
                 break;
-            case Step::Hold: StoreWriter::HoldForTesting(true); break;
-            case Step::Release: StoreWriter::HoldForTesting(false); break;
+            case Step::Hold:
+                StoreWriter::HoldForTesting(true);
+                break;
+            case Step::Release:
+                StoreWriter::HoldForTesting(false);
+                break;
             case Step::ReleaseLater:
                 // How long it sleeps only decides how long the test takes: nothing can be written
                 // before it releases the writer, whatever the main thread does meanwhile.
@@ -150,9 +167,15 @@ TEST_P(StoreWriterCases, Run) {
                     StoreWriter::HoldForTesting(false);
                 });
                 break;
-            case Step::Wait: store->WaitForWrites(); break;
-            case Step::Fail: AtomicFile::SetFaultsForTesting(step.fault); break;
-            case Step::Heal: AtomicFile::SetFaultsForTesting({}); break;
+            case Step::Wait:
+                store->WaitForWrites();
+                break;
+            case Step::Fail:
+                AtomicFile::SetFaultsForTesting(step.fault);
+                break;
+            case Step::Heal:
+                AtomicFile::SetFaultsForTesting({});
+                break;
             case Step::Wipe:
                 EXPECT_TRUE(store->DeleteFile());
                 expectedInMemory = 0;
@@ -163,11 +186,12 @@ TEST_P(StoreWriterCases, Run) {
                     EXPECT_EQ(nlohmann::json::parse(ReadBytes(path))["entries"]["CurrentGold"], step.gold);
                 }
                 store = open();
-                expectedInMemory = fs::exists(path)
-                                       ? nlohmann::json::parse(ReadBytes(path))["entries"].value("CurrentGold", 0)
-                                       : 0;
+                expectedInMemory =
+                    fs::exists(path) ? nlohmann::json::parse(ReadBytes(path))["entries"].value("CurrentGold", 0) : 0;
                 break;
-            case Step::SecondReads: EXPECT_EQ(SaveStore(path).GetInt("CurrentGold", 0), step.gold); break;
+            case Step::SecondReads:
+                EXPECT_EQ(SaveStore(path).GetInt("CurrentGold", 0), step.gold);
+                break;
             case Step::ExpectFile:
                 if (step.gold < 0) {
                     EXPECT_FALSE(fs::exists(path));

@@ -47,18 +47,30 @@ TEST(Ease, KnownMidValues) {
     };
     const std::vector<Case> cases = {
         {Ease::Linear, 0.3f, 0.3f},
-        {Ease::InSine, 0.5f, 1.0f - std::sqrt(0.5f)},   {Ease::OutSine, 0.5f, std::sqrt(0.5f)},
-        {Ease::InQuad, 0.5f, 0.25f},                    {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f},               {Ease::InCubic, 0.5f, 0.125f},
-        {Ease::OutCubic, 0.5f, 0.875f},                 {Ease::InOutCubic, 0.25f, 0.0625f},
-        {Ease::InQuart, 0.5f, 0.0625f},                 {Ease::OutQuart, 0.5f, 0.9375f},
-        {Ease::InQuint, 0.5f, 0.03125f},                {Ease::OutQuint, 0.5f, 0.96875f},
-        {Ease::InExpo, 0.5f, 0.03125f},                 {Ease::OutExpo, 0.5f, 0.96875f},
-        {Ease::InCirc, 0.5f, 1.0f - std::sqrt(0.75f)},  {Ease::OutCirc, 0.5f, std::sqrt(0.75f)},
-        {Ease::InBack, 0.5f, -0.0876975f},              {Ease::OutBack, 0.5f, 1.0876975f},
-        {Ease::InElastic, 0.5f, -0.015625f},            {Ease::OutElastic, 0.5f, 1.015625f},
-        {Ease::InBounce, 0.5f, 0.234375f},              {Ease::OutBounce, 0.5f, 0.765625f},
-        {Ease::OutBounce, 0.2f, 7.5625f * 0.04f},       {Ease::OutBounce, 0.9f, 0.988125f},
+        {Ease::InSine, 0.5f, 1.0f - std::sqrt(0.5f)},
+        {Ease::OutSine, 0.5f, std::sqrt(0.5f)},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutCubic, 0.25f, 0.0625f},
+        {Ease::InQuart, 0.5f, 0.0625f},
+        {Ease::OutQuart, 0.5f, 0.9375f},
+        {Ease::InQuint, 0.5f, 0.03125f},
+        {Ease::OutQuint, 0.5f, 0.96875f},
+        {Ease::InExpo, 0.5f, 0.03125f},
+        {Ease::OutExpo, 0.5f, 0.96875f},
+        {Ease::InCirc, 0.5f, 1.0f - std::sqrt(0.75f)},
+        {Ease::OutCirc, 0.5f, std::sqrt(0.75f)},
+        {Ease::InBack, 0.5f, -0.0876975f},
+        {Ease::OutBack, 0.5f, 1.0876975f},
+        {Ease::InElastic, 0.5f, -0.015625f},
+        {Ease::OutElastic, 0.5f, 1.015625f},
+        {Ease::InBounce, 0.5f, 0.234375f},
+        {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::OutBounce, 0.2f, 7.5625f * 0.04f},
+        {Ease::OutBounce, 0.9f, 0.988125f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5f) << EaseName(c.ease) << " at " << c.t;
@@ -69,8 +81,8 @@ TEST(Ease, OutMirrorsInAndInOutJoinsBothHalves) {
     for (const Family& f : kFamilies) {
         for (float t = 0.05f; t < 1.0f; t += 0.05f) {
             EXPECT_NEAR(Evaluate(f.out, t), 1.0f - Evaluate(f.in, 1.0f - t), 2e-5f) << f.name << " at " << t;
-            const float half = t < 0.5f ? Evaluate(f.in, 2.0f * t) * 0.5f
-                                        : 1.0f - Evaluate(f.in, 2.0f - 2.0f * t) * 0.5f;
+            const float half =
+                t < 0.5f ? Evaluate(f.in, 2.0f * t) * 0.5f : 1.0f - Evaluate(f.in, 2.0f - 2.0f * t) * 0.5f;
             // InOutElastic and InOutBack use their own (wider) constants, as is standard.
             if (f.in != Ease::InElastic && f.in != Ease::InBack) {
                 EXPECT_NEAR(Evaluate(f.inOut, t), half, 2e-5f) << f.name << " in-out at " << t;

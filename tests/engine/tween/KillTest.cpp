@@ -24,7 +24,8 @@ TEST_F(Killing, ById) {
         SceneObject* o = Make(name);
         SceneObject* bystander = Make("bystander");
         Counters c;
-        Tweens::MoveX(o, 10.0f, 1.0f, {.id = id, .onUpdate = [&] { ++c.updates; }, .onComplete = [&] { ++c.completions; }});
+        Tweens::MoveX(o, 10.0f, 1.0f,
+                      {.id = id, .onUpdate = [&] { ++c.updates; }, .onComplete = [&] { ++c.completions; }});
         Tweens::MoveX(bystander, 10.0f, 1.0f);
         Frames(3);
         EXPECT_TRUE(tweens.IsTweening(id));
@@ -69,8 +70,9 @@ TEST_F(Killing, TheEmptyKeyMatchesNothing) {
 TEST_F(Killing, CompletingJumpsToTheEndAndRunsTheCallbacksOnce) {
     SceneObject* o = Make();
     std::vector<std::string> calls;
-    Tweens::Move(o, {1.0f, 2.0f, 3.0f}, 1.0f,
-                 {.id = 3, .onUpdate = [&] { calls.push_back("update"); }, .onComplete = [&] { calls.push_back("complete"); }});
+    Tweens::Move(
+        o, {1.0f, 2.0f, 3.0f}, 1.0f,
+        {.id = 3, .onUpdate = [&] { calls.push_back("update"); }, .onComplete = [&] { calls.push_back("complete"); }});
     Frames(2);
     calls.clear();
     EXPECT_EQ(tweens.Kill(3, true), 1);

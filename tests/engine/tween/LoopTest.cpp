@@ -33,8 +33,9 @@ TEST_F(Loops, RestartYoyoIncrementalAndEndless) {
         SceneObject* o = Make(c.name);
         int completedOn = -1;
         const auto start = engine.time().frameCount;
-        Tweens::MoveX(o, 10.0f, 1.0f, {.ease = Ease::Linear, .loops = c.loops, .loopType = c.type})
-            .OnComplete([&] { completedOn = static_cast<int>(engine.time().frameCount - start); });
+        Tweens::MoveX(o, 10.0f, 1.0f, {.ease = Ease::Linear, .loops = c.loops, .loopType = c.type}).OnComplete([&] {
+            completedOn = static_cast<int>(engine.time().frameCount - start);
+        });
         int frame = 0;
         for (const Checkpoint& p : c.checkpoints) {
             Frames(p.frame - frame);

@@ -43,7 +43,8 @@ TEST(PunchPath, SwingsPerSecondWithAtLeastTwoAndRestsAtBothEnds) {
         float duration;
         std::size_t swings;
     };
-    for (const Case& c : {Case{10, 0.45f, 4}, Case{10, 1.0f, 10}, Case{0, 1.0f, 2}, Case{3, 0.1f, 2}, Case{-5, 2.0f, 2}}) {
+    for (const Case& c :
+         {Case{10, 0.45f, 4}, Case{10, 1.0f, 10}, Case{0, 1.0f, 2}, Case{3, 0.1f, 2}, Case{-5, 2.0f, 2}}) {
         const PunchPath path({0.0f, 1.0f, 0.0f}, c.duration, c.vibrato, 1.0f);
         EXPECT_EQ(path.SwingCount(), c.swings) << c.vibrato << " x " << c.duration;
         EXPECT_EQ(path.OffsetAt(0.0f, Ease::OutQuad), glm::vec3(0.0f));

@@ -7,7 +7,9 @@ using RotationTweens = TweenFixture;
 
 const glm::vec3 kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
 
-glm::quat About(float degrees, const glm::vec3& axis) { return glm::angleAxis(glm::radians(degrees), axis); }
+glm::quat About(float degrees, const glm::vec3& axis) {
+    return glm::angleAxis(glm::radians(degrees), axis);
+}
 
 TEST(EulerAngles, MatchTheSceneObjectConvention) {
     Engine engine;

@@ -106,11 +106,11 @@ TEST_F(Sequences, JoinInsertIntervalAndStepDelaysPlaceStepsInTime) {
     SceneObject* d = Make("d");
     SceneObject* e = Make("e");
     auto seq = Tweens::Sequence();
-    seq.Append(Tweens::MoveX(a, 1.0f, 0.4f, kLinear))                         // 0.0 .. 0.4
-        .AppendInterval(0.3f)                                                 // 0.4 .. 0.7 nothing
-        .Join(Tweens::MoveX(b, 1.0f, 0.2f, kLinear))                          // with a: 0.0 .. 0.2
-        .Append(Tweens::MoveX(c, 1.0f, 0.1f, kLinear))                        // 0.7 .. 0.8
-        .Insert(0.2f, Tweens::MoveX(d, 1.0f, 0.2f, kLinear))                  // 0.2 .. 0.4
+    seq.Append(Tweens::MoveX(a, 1.0f, 0.4f, kLinear))                                  // 0.0 .. 0.4
+        .AppendInterval(0.3f)                                                          // 0.4 .. 0.7 nothing
+        .Join(Tweens::MoveX(b, 1.0f, 0.2f, kLinear))                                   // with a: 0.0 .. 0.2
+        .Append(Tweens::MoveX(c, 1.0f, 0.1f, kLinear))                                 // 0.7 .. 0.8
+        .Insert(0.2f, Tweens::MoveX(d, 1.0f, 0.2f, kLinear))                           // 0.2 .. 0.4
         .Append(Tweens::MoveX(e, 1.0f, 0.2f, {.ease = Ease::Linear, .delay = 0.1f}));  // 0.9 .. 1.1
     Frames(1);
     EXPECT_NEAR(a->Position().x, 0.25f, 1e-5f);

@@ -38,9 +38,7 @@ TEST_F(TweenTime, TweensStartedInAFrameCallbackMoveInThatFramesTweenUpdate) {
 TEST_F(TweenTime, TweensStartedFromATweenCallbackFirstMoveOnTheNextUpdate) {
     SceneObject* o = Make();
     int secondDone = 0;
-    Tweens::MoveX(o, 1.0f, 0.0f).OnComplete([&] {
-        Tweens::MoveY(o, 1.0f, 0.0f).OnComplete([&] { ++secondDone; });
-    });
+    Tweens::MoveX(o, 1.0f, 0.0f).OnComplete([&] { Tweens::MoveY(o, 1.0f, 0.0f).OnComplete([&] { ++secondDone; }); });
     Frames(1);
     EXPECT_EQ(secondDone, 0);
     EXPECT_EQ(o->Position().y, 0.0f);
@@ -51,7 +49,9 @@ TEST_F(TweenTime, TweensStartedFromATweenCallbackFirstMoveOnTheNextUpdate) {
 TEST_F(TweenTime, DelayCountsBeforeTheTweenEvenForZeroDuration) {
     SceneObject* o = Make();
     int doneOn = 0;
-    Tweens::MoveX(o, 3.0f, 0.0f, {.delay = 0.3f}).OnComplete([&] { doneOn = static_cast<int>(engine.time().frameCount); });
+    Tweens::MoveX(o, 3.0f, 0.0f, {.delay = 0.3f}).OnComplete([&] {
+        doneOn = static_cast<int>(engine.time().frameCount);
+    });
     Frames(2);
     EXPECT_EQ(o->Position().x, 0.0f);
     Frames(2);

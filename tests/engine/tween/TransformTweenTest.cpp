@@ -14,20 +14,44 @@ struct VectorCase {
     glm::vec3 end;
 };
 
-glm::vec3 Position(const SceneObject& o) { return o.Position(); }
-glm::vec3 LocalPosition(const SceneObject& o) { return o.LocalPosition(); }
-glm::vec3 LocalScale(const SceneObject& o) { return o.LocalScale(); }
+glm::vec3 Position(const SceneObject& o) {
+    return o.Position();
+}
+glm::vec3 LocalPosition(const SceneObject& o) {
+    return o.LocalPosition();
+}
+glm::vec3 LocalScale(const SceneObject& o) {
+    return o.LocalScale();
+}
 
 TEST_F(TransformTweens, ReachExactEndValuesOnTheirLastFrame) {
     const TweenSettings linear{.ease = Ease::Linear};
     const std::vector<VectorCase> cases = {
-        {"Move", [&](SceneObject* o) { return Tweens::Move(o, {4.1f, -5.3f, 6.7f}, 1.0f, linear); }, Position, {4.1f, -5.3f, 6.7f}},
-        {"MoveLocal", [&](SceneObject* o) { return Tweens::MoveLocal(o, {0.3f, 0.7f, -0.1f}, 1.0f, linear); }, LocalPosition, {0.3f, 0.7f, -0.1f}},
+        {"Move",
+         [&](SceneObject* o) {
+             return Tweens::Move(o, {4.1f, -5.3f, 6.7f}, 1.0f, linear);
+         },
+         Position,
+         {4.1f, -5.3f, 6.7f}},
+        {"MoveLocal",
+         [&](SceneObject* o) {
+             return Tweens::MoveLocal(o, {0.3f, 0.7f, -0.1f}, 1.0f, linear);
+         },
+         LocalPosition,
+         {0.3f, 0.7f, -0.1f}},
         {"MoveX", [&](SceneObject* o) { return Tweens::MoveX(o, -0.6f, 1.0f, linear); }, Position, {-0.6f, 2.0f, 3.0f}},
         {"MoveY", [&](SceneObject* o) { return Tweens::MoveY(o, 15.0f, 1.0f, linear); }, Position, {1.0f, 15.0f, 3.0f}},
         {"MoveZ", [&](SceneObject* o) { return Tweens::MoveZ(o, -5.0f, 1.0f, linear); }, Position, {1.0f, 2.0f, -5.0f}},
-        {"MoveLocalY", [&](SceneObject* o) { return Tweens::MoveLocalY(o, 18.0f, 1.0f, linear); }, LocalPosition, {1.0f, 18.0f, 3.0f}},
-        {"Scale", [&](SceneObject* o) { return Tweens::Scale(o, {0.375f, 0.1f, 3.3f}, 1.0f, linear); }, LocalScale, {0.375f, 0.1f, 3.3f}},
+        {"MoveLocalY",
+         [&](SceneObject* o) { return Tweens::MoveLocalY(o, 18.0f, 1.0f, linear); },
+         LocalPosition,
+         {1.0f, 18.0f, 3.0f}},
+        {"Scale",
+         [&](SceneObject* o) {
+             return Tweens::Scale(o, {0.375f, 0.1f, 3.3f}, 1.0f, linear);
+         },
+         LocalScale,
+         {0.375f, 0.1f, 3.3f}},
         {"Scale uniform", [&](SceneObject* o) { return Tweens::Scale(o, 0.0f, 1.0f); }, LocalScale, {0.0f, 0.0f, 0.0f}},
     };
     for (const VectorCase& c : cases) {

@@ -14,11 +14,20 @@ TEST_F(ValueTweens, EachValueTypeReachesItsEndThroughGetterAndSetter) {
     glm::vec3 v(1.0f);
     glm::vec4 colour(1.0f, 1.0f, 1.0f, 0.0f);
     int sets = 0;
-    Tweens::To(nullptr, [&] { return f; }, [&](float x) { f = x; ++sets; }, -3.0f, 0.5f);
-    Tweens::To(nullptr, [&] { return shift; }, [&](glm::vec2 x) { shift = x; }, glm::vec2(0.0f, 0.3f), 0.5f,
-               {.ease = Ease::OutSine});
-    Tweens::To(nullptr, [&] { return v; }, [&](glm::vec3 x) { v = x; }, glm::vec3(0.25f, 4.0f, -2.0f), 0.5f);
-    Tweens::To(nullptr, [&] { return colour; }, [&](glm::vec4 x) { colour = x; }, glm::vec4(0.2f, 0.4f, 0.6f, 1.0f), 0.5f);
+    Tweens::To(
+        nullptr, [&] { return f; },
+        [&](float x) {
+            f = x;
+            ++sets;
+        },
+        -3.0f, 0.5f);
+    Tweens::To(
+        nullptr, [&] { return shift; }, [&](glm::vec2 x) { shift = x; }, glm::vec2(0.0f, 0.3f), 0.5f,
+        {.ease = Ease::OutSine});
+    Tweens::To(
+        nullptr, [&] { return v; }, [&](glm::vec3 x) { v = x; }, glm::vec3(0.25f, 4.0f, -2.0f), 0.5f);
+    Tweens::To(
+        nullptr, [&] { return colour; }, [&](glm::vec4 x) { colour = x; }, glm::vec4(0.2f, 0.4f, 0.6f, 1.0f), 0.5f);
     Frames(2);
     EXPECT_GT(f, -3.0f);
     EXPECT_LT(f, 2.0f);
@@ -33,7 +42,8 @@ TEST_F(ValueTweens, EachValueTypeReachesItsEndThroughGetterAndSetter) {
 
 TEST_F(ValueTweens, StartIsReadWhenTheTweenStartsAndRelativeAddsToIt) {
     float f = 1.0f;
-    Tweens::To(nullptr, [&] { return f; }, [&](float x) { f = x; }, 0.5f, 0.2f, {.delay = 0.1f, .relative = true});
+    Tweens::To(
+        nullptr, [&] { return f; }, [&](float x) { f = x; }, 0.5f, 0.2f, {.delay = 0.1f, .relative = true});
     f = 4.0f;
     Frames(3);
     EXPECT_EQ(f, 4.5f);
@@ -48,7 +58,9 @@ TEST_F(ValueTweens, FixedStartValueAndFrom) {
     EXPECT_EQ(seen[1], 0.3f);
 
     glm::vec4 colour(0.0f, 0.0f, 0.0f, 1.0f);
-    Tweens::To(nullptr, [&] { return colour; }, [&](glm::vec4 c) { colour = c; }, glm::vec4(1.0f), 0.2f).From();
+    Tweens::To(
+        nullptr, [&] { return colour; }, [&](glm::vec4 c) { colour = c; }, glm::vec4(1.0f), 0.2f)
+        .From();
     EXPECT_EQ(colour, glm::vec4(1.0f));
     Frames(2);
     EXPECT_EQ(colour, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));

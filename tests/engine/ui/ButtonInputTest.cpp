@@ -159,7 +159,7 @@ TEST_F(ButtonInput, ClipsChildrenToTheirParent) {
     // The item spans 50 .. 250 above the viewport's centre; the viewport ends at 100.
     scene.Tap(c + glm::vec2(0, -30));  // 30 px = 60 units above: inside the viewport
     EXPECT_EQ(inner, 1);
-    scene.Tap(c + glm::vec2(0, 20));   // beyond the viewport's top
+    scene.Tap(c + glm::vec2(0, 20));  // beyond the viewport's top
     EXPECT_EQ(inner, 1);
 }
 

@@ -65,11 +65,13 @@ TEST_F(FontAtlas, AGlyphRasterisedOnItsOwnHasTheAtlasPixelsAndLeavesTheAtlasAlon
             continue;
         }
         const int pw = placed.page->Width();
-        const int x0 = static_cast<int>(std::lround(placed.uv.x * pw)), y0 = static_cast<int>(std::lround(placed.uv.y * pw));
+        const int x0 = static_cast<int>(std::lround(placed.uv.x * pw)),
+                  y0 = static_cast<int>(std::lround(placed.uv.y * pw));
         int differing = 0;
         for (int y = 0; y < own.height; ++y) {
             for (int x = 0; x < own.width; ++x) {
-                const std::uint8_t atlas = placed.page->Pixels()[(static_cast<std::size_t>(y0 + y) * pw + x0 + x) * 4 + 3];
+                const std::uint8_t atlas =
+                    placed.page->Pixels()[(static_cast<std::size_t>(y0 + y) * pw + x0 + x) * 4 + 3];
                 differing += own.coverage[static_cast<std::size_t>(y * own.width + x)] == atlas ? 0 : 1;
             }
         }

@@ -24,9 +24,9 @@ struct ScaleCase {
 TEST(CanvasScale, BlendsWidthAndHeightRatiosLogarithmically) {
     const glm::vec2 ref{1080, 1920};
     const ScaleCase cases[] = {
-        {{540, 960}, 0.0f, 0.5f},   {{540, 960}, 1.0f, 0.5f},  {{1080, 1080}, 0.0f, 1.0f},
+        {{540, 960}, 0.0f, 0.5f},      {{540, 960}, 1.0f, 0.5f},    {{1080, 1080}, 0.0f, 1.0f},
         {{1080, 1080}, 1.0f, 0.5625f}, {{1080, 1080}, 0.5f, 0.75f}, {{2160, 1920}, 0.5f, std::sqrt(2.0f)},
-        {{0, 960}, 0.5f, 1.0f},     {{540, 960}, 7.0f, 0.5f},
+        {{0, 960}, 0.5f, 1.0f},        {{540, 960}, 7.0f, 0.5f},
     };
     for (const ScaleCase& c : cases) {
         EXPECT_NEAR(Canvas::ScaleFor(c.screen, ref, c.match), c.expected, 1e-5f)

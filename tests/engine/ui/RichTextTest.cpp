@@ -41,26 +41,28 @@ TEST_P(RichTextParse, Spans) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RichTextParse,
-    ::testing::Values(
-        ParseCase{"Plain", "TIER 4 TOOL", {T("TIER 4 TOOL")}},
-        ParseCase{"Empty", "", {}},
-        ParseCase{"ColourRun", "TIER <color=#FF6464>4</color> TOOL",
-                  {T("TIER "), T("4", glm::vec4(1.0f, 100 / 255.0f, 100 / 255.0f, 1.0f)), T(" TOOL")}},
-        ParseCase{"Nested", "a<color=#FF0000>b<color=#00FF00>c</color>d</color>e",
-                  {T("a"), T("b", kRed), T("c", kGreen), T("d", kRed), T("e")}},
-        ParseCase{"SpriteLeadsNumber", "<sprite=0>110", {S(0), T("110")}},
-        ParseCase{"SpriteInsideColour", "<color=red>x<sprite=12></color>", {T("x", kRed), S(12, kRed)}},
-        ParseCase{"UnclosedColourRunsToEnd", "<color=#00ff00>go", {T("go", kGreen)}},
-        ParseCase{"ShortAndAlphaForms", "<color=#F00>a</color><color=#00FF0080>b</color>",
-                  {T("a", kRed), T("b", glm::vec4(0, 1, 0, 128 / 255.0f))}},
-        ParseCase{"TagNamesIgnoreCase", "<COLOR=#FF0000>a</Color>", {T("a", kRed)}},
-        ParseCase{"UnknownTagIsText", "<b>bold</b>", {T("<b>bold</b>")}},
-        ParseCase{"BadColourIsText", "<color=#GG0000>x</color>", {T("<color=#GG0000>x</color>")}},
-        ParseCase{"BadSpriteIsText", "<sprite=-1><sprite=x><sprite=>", {T("<sprite=-1><sprite=x><sprite=>")}},
-        ParseCase{"UnmatchedCloseIsText", "a</color>b", {T("a</color>b")}},
-        ParseCase{"LoneBrackets", "1 < 2 > 0 <", {T("1 < 2 > 0 <")}},
-        ParseCase{"BracketBeforeTag", "<<color=#FF0000>x", {T("<"), T("x", kRed)}},
-        ParseCase{"Utf8Passes", "<color=#FF0000>\xC3\xA9</color>", {T("\xC3\xA9", kRed)}}),
+    ::testing::Values(ParseCase{"Plain", "TIER 4 TOOL", {T("TIER 4 TOOL")}}, ParseCase{"Empty", "", {}},
+                      ParseCase{"ColourRun",
+                                "TIER <color=#FF6464>4</color> TOOL",
+                                {T("TIER "), T("4", glm::vec4(1.0f, 100 / 255.0f, 100 / 255.0f, 1.0f)), T(" TOOL")}},
+                      ParseCase{"Nested",
+                                "a<color=#FF0000>b<color=#00FF00>c</color>d</color>e",
+                                {T("a"), T("b", kRed), T("c", kGreen), T("d", kRed), T("e")}},
+                      ParseCase{"SpriteLeadsNumber", "<sprite=0>110", {S(0), T("110")}},
+                      ParseCase{"SpriteInsideColour", "<color=red>x<sprite=12></color>", {T("x", kRed), S(12, kRed)}},
+                      ParseCase{"UnclosedColourRunsToEnd", "<color=#00ff00>go", {T("go", kGreen)}},
+                      ParseCase{"ShortAndAlphaForms",
+                                "<color=#F00>a</color><color=#00FF0080>b</color>",
+                                {T("a", kRed), T("b", glm::vec4(0, 1, 0, 128 / 255.0f))}},
+                      ParseCase{"TagNamesIgnoreCase", "<COLOR=#FF0000>a</Color>", {T("a", kRed)}},
+                      ParseCase{"UnknownTagIsText", "<b>bold</b>", {T("<b>bold</b>")}},
+                      ParseCase{"BadColourIsText", "<color=#GG0000>x</color>", {T("<color=#GG0000>x</color>")}},
+                      ParseCase{
+                          "BadSpriteIsText", "<sprite=-1><sprite=x><sprite=>", {T("<sprite=-1><sprite=x><sprite=>")}},
+                      ParseCase{"UnmatchedCloseIsText", "a</color>b", {T("a</color>b")}},
+                      ParseCase{"LoneBrackets", "1 < 2 > 0 <", {T("1 < 2 > 0 <")}},
+                      ParseCase{"BracketBeforeTag", "<<color=#FF0000>x", {T("<"), T("x", kRed)}},
+                      ParseCase{"Utf8Passes", "<color=#FF0000>\xC3\xA9</color>", {T("\xC3\xA9", kRed)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RichText, StripKeepsWhatAReaderSees) {
@@ -82,7 +84,9 @@ TEST(RichText, Utf8DecodingReplacesBadBytes) {
     EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"),
               (std::vector<char32_t>{U'a', 0xE9, 0x20AC, 0x1F600}));
     // A lone continuation byte, a truncated sequence at the end, an overlong '/'.
-    EXPECT_EQ(DecodeUtf8("\x80" "b\xC3"), (std::vector<char32_t>{0xFFFD, U'b', 0xFFFD}));
+    EXPECT_EQ(DecodeUtf8("\x80"
+                         "b\xC3"),
+              (std::vector<char32_t>{0xFFFD, U'b', 0xFFFD}));
     EXPECT_EQ(DecodeUtf8("\xC0\xAF"), (std::vector<char32_t>{0xFFFD, 0xFFFD}));
 }
 

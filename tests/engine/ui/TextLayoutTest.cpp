@@ -95,8 +95,9 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndSplitsLongWords) {
     for (float w : split.lineWidths) EXPECT_LE(w, wordWidth * 0.6f + 1e-3f);
     EXPECT_EQ(split.items.size(), 8u) << "no letter lost";
 
-    EXPECT_EQ(Lay("aaaa bbbb cccc", {wordWidth * 2.2f, 300}, HorizontalAlign::Left, VerticalAlign::Top, false).LineCount(),
-              1);
+    EXPECT_EQ(
+        Lay("aaaa bbbb cccc", {wordWidth * 2.2f, 300}, HorizontalAlign::Left, VerticalAlign::Top, false).LineCount(),
+        1);
 }
 
 TEST_F(TextLayoutTest, TrailingSpacesDoNotShiftCentredLines) {
@@ -123,8 +124,7 @@ TEST_F(TextLayoutTest, InlineSpritesAreLineHighAndTakeRoom) {
 TEST_F(TextLayoutTest, ColoursComeFromTagsAndKeepTheTextsAlpha) {
     TextLayoutSettings s;
     s.color = {1, 1, 1, 0.5f};
-    const TextLayoutResult r =
-        LayoutText(*font, ParseRichText("a<color=#FF0000>b</color>"), s, {600, 100}, nullptr);
+    const TextLayoutResult r = LayoutText(*font, ParseRichText("a<color=#FF0000>b</color>"), s, {600, 100}, nullptr);
     ASSERT_EQ(r.items.size(), 2u);
     EXPECT_EQ(r.items[0].color, glm::vec4(1, 1, 1, 0.5f));
     EXPECT_EQ(r.items[1].color, glm::vec4(1, 0, 0, 0.5f));

@@ -121,7 +121,8 @@ TEST(UIDraw, DisabledButtonsAreGreyedWithTheirChildren) {
     UIScene s;
     Button* button = s.MakeButton("Drop", {0.5f, 0.5f}, {0, 0}, {200, 100}, nullptr);
     button->GetComponent<Image>()->color = {0.1f, 0.8f, 0.2f, 1.0f};
-    s.Box("Icon", {0.5f, 0.5f}, {0, 0}, {50, 50}, &button->sceneObject())->GetComponent<Image>()->color = {1, 0.5f, 0, 1};
+    s.Box("Icon", {0.5f, 0.5f}, {0, 0}, {50, 50}, &button->sceneObject())->GetComponent<Image>()->color = {1, 0.5f, 0,
+                                                                                                           1};
 
     auto colours = [&] {
         std::vector<glm::vec4> out;

@@ -38,7 +38,8 @@ struct Board {
         panelImage = panel->GetComponent<Image>();
         panelImage->sprite = Sprite::Whole(Texture::Solid(16, 16, {0.5f, 0.4f, 0.3f, 1.0f}));
         button = scene.MakeButton("Button", {0.5f, 0.5f}, {0, -100}, {400, 160}, nullptr, panel);
-        label = scene.Box("Label", {0.5f, 0.5f}, {0, 0}, {380, 140}, &button->sceneObject(), false)->AddComponent<Text>();
+        label =
+            scene.Box("Label", {0.5f, 0.5f}, {0, 0}, {380, 140}, &button->sceneObject(), false)->AddComponent<Text>();
         label->SetText("Buy 100");
         label->fontSize = 60;
         badge = scene.Box("Badge", {1.0f, 1.0f}, {0, 0}, {120, 120}, panel);
@@ -75,46 +76,79 @@ TEST(Repaint, EveryChangeShowsInTheNextFrameAsARebuildWouldDrawIt) {
     auto rect = [](SceneObject* o) { return o->GetComponent<RectTransform>(); };
     const std::vector<Case> cases = {
         {"text", [&](Board& b) { b.label->SetText("Buy 12345"); }},
-        {"text colour", [&](Board& b) { b.label->color = {1.0f, 0.8f, 0.0f, 1.0f}; }},
+        {"text colour",
+         [&](Board& b) {
+             b.label->color = {1.0f, 0.8f, 0.0f, 1.0f};
+         }},
         {"font size", [&](Board& b) { b.label->fontSize = 40; }},
         {"alignment", [&](Board& b) { b.label->horizontalAlign = HorizontalAlign::Left; }},
-        {"outline", [&](Board& b) {
+        {"outline",
+         [&](Board& b) {
              b.label->outlineWidth = 4;
              b.label->outlineColor = {0, 0, 0, 1};
          }},
-        {"shadow", [&](Board& b) { b.label->shadowOffset = {3, -3}; }},
+        {"shadow",
+         [&](Board& b) {
+             b.label->shadowOffset = {3, -3};
+         }},
         {"font atlas started over", [&](Board& b) { b.label->ResolvedFont()->ClearAtlas(); }},
-        {"text hidden, changed and shown", [&](Board& b) {
+        {"text hidden, changed and shown",
+         [&](Board& b) {
              b.label->sceneObject().SetActive(false);
              b.Frame();
              b.label->SetText("Sold out");
              b.label->sceneObject().SetActive(true);
          }},
-        {"inline sprite swapped", [&](Board& b) {
+        {"inline sprite swapped",
+         [&](Board& b) {
              b.price->spriteAtlas.sprites[0] = Sprite::Whole(Texture::Solid(16, 8, {1, 1, 1, 1}));
          }},
-        {"inline sprite part", [&](Board& b) { b.price->spriteAtlas.sprites[0].rect = {0, 0, 4, 8}; }},
+        {"inline sprite part",
+         [&](Board& b) {
+             b.price->spriteAtlas.sprites[0].rect = {0, 0, 4, 8};
+         }},
         {"inline sprite gone", [&](Board& b) { b.price->spriteAtlas.sprites.clear(); }},
-        {"image colour", [&](Board& b) { b.panelImage->color = {0.2f, 0.9f, 0.2f, 0.5f}; }},
-        {"sprite swapped", [&](Board& b) { b.panelImage->sprite = Sprite::Whole(Texture::Solid(16, 16, {1, 1, 1, 1})); }},
-        {"sprite part", [&](Board& b) { b.panelImage->sprite.rect = {0, 0, 8, 8}; }},
+        {"image colour",
+         [&](Board& b) {
+             b.panelImage->color = {0.2f, 0.9f, 0.2f, 0.5f};
+         }},
+        {"sprite swapped",
+         [&](Board& b) {
+             b.panelImage->sprite = Sprite::Whole(Texture::Solid(16, 16, {1, 1, 1, 1}));
+         }},
+        {"sprite part",
+         [&](Board& b) {
+             b.panelImage->sprite.rect = {0, 0, 8, 8};
+         }},
         {"round corners", [&](Board& b) { b.panelImage->cornerRadius = 40; }},
-        {"nine-slice", [&](Board& b) {
+        {"nine-slice",
+         [&](Board& b) {
              b.panelImage->type = Image::Type::Sliced;
              b.panelImage->sprite.border = {4, 4, 4, 4};
          }},
-        {"kept to the sprite's shape", [&](Board& b) {
+        {"kept to the sprite's shape",
+         [&](Board& b) {
              b.panelImage->sprite.rect = {0, 0, 16, 4};
              b.panelImage->preserveAspect = true;
          }},
         {"fill", [&](Board& b) { b.panelImage->fillAmount = 0.4f; }},
-        {"moved", [&](Board& b) { rect(b.panel)->anchoredPosition = {30, -20}; }},
-        {"resized", [&](Board& b) { rect(b.panel)->sizeDelta = {700, 500}; }},
-        {"scaled", [&](Board& b) { b.panel->SetLocalScale({1.2f, 0.8f, 1.0f}); }},
+        {"moved",
+         [&](Board& b) {
+             rect(b.panel)->anchoredPosition = {30, -20};
+         }},
+        {"resized",
+         [&](Board& b) {
+             rect(b.panel)->sizeDelta = {700, 500};
+         }},
+        {"scaled",
+         [&](Board& b) {
+             b.panel->SetLocalScale({1.2f, 0.8f, 1.0f});
+         }},
         {"turned", [&](Board& b) { b.panel->SetLocalRotation(glm::angleAxis(0.3f, glm::vec3(0, 0, 1))); }},
         {"children clipped", [&](Board& b) { rect(b.panel)->clipChildren = true; }},
         {"button greyed out", [&](Board& b) { b.button->interactable = false; }},
-        {"screen resized", [&](Board& b) {
+        {"screen resized",
+         [&](Board& b) {
              b.scene.engine.screen().width = 720;
              b.scene.engine.screen().height = 1280;
          }},

@@ -77,7 +77,8 @@ TEST_F(SingletonTest, CreatesAPersistentInstanceWhenNoneIsPlaced) {
 // one); the scene built again has its own placed manager, found like the first.
 TEST_F(SingletonTest, RefusesOnceAnInstanceWasDestroyedUntilTheSceneIsBuiltAgain) {
     SampleManager* placed = nullptr;
-    engine.RegisterScene("board", [&](Engine& e) { placed = e.CreateObject("Managers")->AddComponent<SampleManager>(); });
+    engine.RegisterScene("board",
+                         [&](Engine& e) { placed = e.CreateObject("Managers")->AddComponent<SampleManager>(); });
     engine.LoadScene("board");
     SampleManager* first = placed;
     const Handle<SampleManager> firstHandle(first);
@@ -146,7 +147,10 @@ TEST_F(SingletonTest, TwoPlacedInstancesReportAnErrorAndKeepTheFirst) {
 }
 
 TEST_F(SingletonTest, ANewRunStartsAfresh) {
-    { auto* m = engine.CreateObject("A")->AddComponent<SampleManager>(); engine.Destroy(&m->sceneObject()); }
+    {
+        auto* m = engine.CreateObject("A")->AddComponent<SampleManager>();
+        engine.Destroy(&m->sceneObject());
+    }
     EXPECT_EQ(SampleManager::Instance(), nullptr);
     Engine fresh;
     EXPECT_NE(SampleManager::Instance(), nullptr);

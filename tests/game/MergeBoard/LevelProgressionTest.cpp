@@ -202,9 +202,9 @@ TEST_F(LevelProgressionTest, TheEconomyPastTheTenthLevel) {
         int price;
         float slowdown, payout;
     };
-    for (const Case c : {Case{1, 100, 1.0f, 1.0f}, Case{7, 900, 7.0f, 1.0f}, Case{10, 2600, 10.0f, 1.0f},
-                         Case{11, 1300, 22.0f, 1.0f}, Case{20, 2600, 12.0f, 2.0f}, Case{21, 650, 22.0f, 0.5f},
-                         Case{35, 1300, 12.0f + 10.0f * 5.0f / 9.0f, 1.0f}}) {
+    for (const Case c :
+         {Case{1, 100, 1.0f, 1.0f}, Case{7, 900, 7.0f, 1.0f}, Case{10, 2600, 10.0f, 1.0f}, Case{11, 1300, 22.0f, 1.0f},
+          Case{20, 2600, 12.0f, 2.0f}, Case{21, 650, 22.0f, 0.5f}, Case{35, 1300, 12.0f + 10.0f * 5.0f / 9.0f, 1.0f}}) {
         SCOPED_TRACE(c.level);
         LevelManager::Run().CurrentLevel = c.level;
         GoldManager::Run().dealPrice = c.price;
@@ -227,7 +227,9 @@ TEST_F(LevelProgressionTest, StoredNumbersOutOfRangeAreBroughtBackWithOneLine) {
         StartGame();
         EXPECT_EQ(LevelManager::Run().CurrentLevel, c.level);
         EXPECT_EQ(LevelManager::Run().MergableLevel, c.mergableLevel);
-        EXPECT_EQ(Log().CountContaining(std::string("save.json\": entry \"") + c.key + "\" holds " + std::to_string(c.stored)), 1)
+        EXPECT_EQ(Log().CountContaining(std::string("save.json\": entry \"") + c.key + "\" holds " +
+                                        std::to_string(c.stored)),
+                  1)
             << "one line naming the file and the key";
         EXPECT_NE(engine().FindObjectOfType<GridParent>(), nullptr) << "a board to play on";
         EXPECT_FALSE(Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas));
@@ -259,7 +261,7 @@ namespace ww::test {
 namespace {
 
 TEST_F(LevelProgressionTest, AnAnalyticsFileThatCannotBeWrittenNeverStopsTheGame) {
-    VexoAnalytics::SetClient(nullptr);  // the default file client
+    VexoAnalytics::SetClient(nullptr);                  // the default file client
     fs::create_directories(Dir() / "analytics.jsonl");  // a directory in its way: every write fails
     StartAt(1, {{{0, 0}, 1}});
     Tap();

@@ -173,8 +173,8 @@ TEST_F(UnlockedTierTest, OneStepPerQualifyingMergeAndNeverAboveNine) {
     SaveProgress(1);
     StartGame();
     auto* panel = engine().FindObjectOfType<NewToolUnlockedPanelParent>();
-    for (const Case c : {Case{1, 1, 2, 2}, Case{3, 2, 3, 4}, Case{2, 5, 5, 0}, Case{8, 8, 9, 9}, Case{9, 9, 9, 0},
-                         Case{4, 4, 5, 5}}) {
+    for (const Case c :
+         {Case{1, 1, 2, 2}, Case{3, 2, 3, 4}, Case{2, 5, 5, 0}, Case{8, 8, 9, 9}, Case{9, 9, 9, 0}, Case{4, 4, 5, 5}}) {
         LevelManager::Run().MergableLevel = c.before;
         GameStores::Save().Set(SaveKeys::MergableLevel, c.before);
         Audio().ClearRecord();
@@ -302,7 +302,8 @@ TEST_F(MergeWhilePlayingTest, ToolsDestroyedMidMergeLeaveNoLockedButtonOrStrayEf
 TEST_F(MergeWhilePlayingTest, TheLevelOrTheRunCanEndAtAnyMomentOfTheBoardsAnimations) {
     for (const int frames : {0, 1, 8, 20, 34, 60}) {
         for (const bool wholeRun : {false, true}) {
-            SCOPED_TRACE(std::to_string(frames) + (wholeRun ? " frames in, the run ends" : " frames in, the level ends"));
+            SCOPED_TRACE(std::to_string(frames) +
+                         (wholeRun ? " frames in, the run ends" : " frames in, the level ends"));
             BeginBoard();
             Place(0, 1, 3);
             Place(1, 1, 4);

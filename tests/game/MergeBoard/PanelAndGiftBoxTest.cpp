@@ -10,7 +10,9 @@ namespace {
 
 class PanelAndGiftBoxTest : public StartedBoardFixture {
 protected:
-    [[nodiscard]] NewToolUnlockedPanelParent* Panel() { return engine().FindObjectOfType<NewToolUnlockedPanelParent>(); }
+    [[nodiscard]] NewToolUnlockedPanelParent* Panel() {
+        return engine().FindObjectOfType<NewToolUnlockedPanelParent>();
+    }
 
     GiftBox* MakeBox() {
         Template box{.name = "GiftBox", .build = [](SceneObject& root) {

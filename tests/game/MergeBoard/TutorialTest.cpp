@@ -121,7 +121,8 @@ TEST_F(TutorialTest, AFirstStartIsFreshInMemoryAndOnDisk) {
             GameStores::Save().Set(SaveKeys::DealPrice, 110);
             GameStores::Save().Set(SaveKeys::CurrentLevel, 3);
             GameStores::Save().Set(SaveKeys::MergableLevel, 4);
-            GameStores::Save().Set(SaveKeys::AllMergablesList, MergableSaves{{glm::vec2(0, 0), 3}, {glm::vec2(1, 1), 2}});
+            GameStores::Save().Set(SaveKeys::AllMergablesList,
+                                   MergableSaves{{glm::vec2(0, 0), 3}, {glm::vec2(1, 1), 2}});
             GameStores::Preferences().SetInt(PreferenceKeys::SoundOnOffCheck, 1);
         } else {
             StartGame();
@@ -286,8 +287,8 @@ TEST_F(TutorialTest, TheGuideToTheFirstPurchaseComesBackAfterARestart) {
 TEST_F(TutorialTest, TheGestureSlidesBetweenToolsThatCanMerge) {
     struct Case {
         const char* name;
-        Layout extra;         // placed next to the fresh tool on (0, 0)
-        int first, second;    // indices into Tools() the hand moves between; -1: none
+        Layout extra;       // placed next to the fresh tool on (0, 0)
+        int first, second;  // indices into Tools() the hand moves between; -1: none
     };
     const Case cases[] = {
         {"a lone tool: the hand rests on it", {}, 0, -1},

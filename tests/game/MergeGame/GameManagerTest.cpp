@@ -54,7 +54,9 @@ TEST_F(GameStartTest, EveryLevelOpensWithDropPressable) {
     StartGame();
     EventManager::Bus().DropButtonInteractiveState(false);
     Levels()->DestroyCurrentLevel();
-    RunUntil([this] { return Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas) && !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas); });
+    RunUntil([this] {
+        return Ui()->IsCanvasOpen(CanvasTypes::ButtonCanvas) && !Ui()->IsCanvasOpen(CanvasTypes::LoadingCanvas);
+    });
     EXPECT_EQ(LevelManager::Run().CurrentLevel, 2);
     EXPECT_TRUE(Ui()->dropButton->interactable);
 }

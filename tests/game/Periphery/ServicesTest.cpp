@@ -28,7 +28,9 @@ using Calls = std::vector<std::string>;
 class FakeAds final : public AdMediationClient {
 public:
     explicit FakeAds(Calls& calls) : calls_(calls) {}
-    void SubscribeInitialised(std::function<void()> f) override { calls_.push_back("ads.Subscribe"), ready_ = std::move(f); }
+    void SubscribeInitialised(std::function<void()> f) override {
+        calls_.push_back("ads.Subscribe"), ready_ = std::move(f);
+    }
     void SetSdkKey(const std::string& key) override { calls_.push_back("ads.SetSdkKey"), key_ = key; }
     void SetUserId(const std::string& id) override { calls_.push_back("ads.SetUserId:" + id); }
     void SetVerboseLogging(bool on) override { calls_.push_back(std::string("ads.Verbose:") + (on ? "on" : "off")); }
@@ -148,9 +150,9 @@ TEST_F(ServicesTest, MasterSwitchOffContactsNoService) {
 TEST_F(ServicesTest, MasterSwitchOnCallsEachServiceInOrderAndAttributionOnlyAfterTheReadyNotice) {
     Build({.verbose = true});
     engine().RunFrames(1);
-    const Calls beforeReady = {"ads.Subscribe",        "ads.SetSdkKey",     "ads.SetUserId:device-1", "ads.Verbose:on",
-                               "ads.Initialise",       "social.IsInitialised", "social.Initialise", "social.IsInitialised",
-                               "social.ActivateApp"};
+    const Calls beforeReady = {"ads.Subscribe",     "ads.SetSdkKey",        "ads.SetUserId:device-1",
+                               "ads.Verbose:on",    "ads.Initialise",       "social.IsInitialised",
+                               "social.Initialise", "social.IsInitialised", "social.ActivateApp"};
     EXPECT_EQ(calls, beforeReady);
     EXPECT_EQ(ads->key_, kGoodKey) << "the key reaches its service unchanged";
     engine().RunFrames(5);
@@ -177,8 +179,8 @@ TEST_F(ServicesTest, MasterSwitchOnCallsEachServiceInOrderAndAttributionOnlyAfte
 TEST_F(ServicesTest, VerboseLoggingOnlyWhenAskedForAndAnInitialisedSocialServiceIsOnlyActivated) {
     Build({.verbose = false, .socialInitialisedBefore = true});
     engine().RunFrames(1);
-    const Calls expected = {"ads.Subscribe", "ads.SetSdkKey", "ads.SetUserId:device-1", "ads.Initialise",
-                            "social.IsInitialised", "social.ActivateApp"};
+    const Calls expected = {"ads.Subscribe",  "ads.SetSdkKey",        "ads.SetUserId:device-1",
+                            "ads.Initialise", "social.IsInitialised", "social.ActivateApp"};
     EXPECT_EQ(calls, expected);
 }
 
@@ -238,7 +240,8 @@ TEST_F(ServicesTest, AMissingHandlerCostsOnlyItsOwnService) {
     Build({.withAds = false});
     engine().RunFrames(1);
     EXPECT_EQ(log.CountContaining("no AdMediationHandler"), 1);
-    const Calls socialOnly = {"social.IsInitialised", "social.Initialise", "social.IsInitialised", "social.ActivateApp"};
+    const Calls socialOnly = {"social.IsInitialised", "social.Initialise", "social.IsInitialised",
+                              "social.ActivateApp"};
     EXPECT_EQ(calls, socialOnly);
 }
 
@@ -277,7 +280,8 @@ TEST_F(ServicesTest, KeyAndTokenAreCheckedAndABadOneStopsOnlyItsService) {
         {"good", kGoodKey, kGoodToken, true, true, ""},
         {"key missing", std::nullopt, kGoodToken, false, false, "the ad-mediation SDK key is not set"},
         {"key too short", kGoodKey.substr(1), kGoodToken, false, false, "the ad-mediation SDK key is malformed"},
-        {"key with a dash", std::string(85, 'k') + "-", kGoodToken, false, false, "the ad-mediation SDK key is malformed"},
+        {"key with a dash", std::string(85, 'k') + "-", kGoodToken, false, false,
+         "the ad-mediation SDK key is malformed"},
         {"token missing", kGoodKey, std::nullopt, true, false, "the attribution app token is not set"},
         {"token upper case", kGoodKey, "A1B2C3D4E5F6", true, false, "the attribution app token is malformed"},
         {"token too long", kGoodKey, kGoodToken + "0", true, false, "the attribution app token is malformed"},
@@ -319,9 +323,9 @@ class ServiceFilesTest : public ::testing::Test {
 protected:
     ServiceFilesTest() {
         SetLogToStderr(false);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("woodwright-services-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("woodwright-services-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -371,8 +375,8 @@ TEST_F(ServiceFilesTest, TheEnvironmentWinsOverTheConfigFileAndABrokenFileCounts
 }
 
 TEST_F(ServiceFilesTest, AKeyGivenTwiceInTheConfigFileIsIgnoredNotGuessed) {
-    WriteConfig("{\"adMediationSdkKey\": \"" + kGoodKey + "\", \"adMediationSdkKey\": \"" +
-                std::string(86, 'b') + "\", \"attributionAppToken\": \"" + kGoodToken + "\"}");
+    WriteConfig("{\"adMediationSdkKey\": \"" + kGoodKey + "\", \"adMediationSdkKey\": \"" + std::string(86, 'b') +
+                "\", \"attributionAppToken\": \"" + kGoodToken + "\"}");
     const ServiceSettings s = ReadServiceSettings(dir_, Env({}));
     EXPECT_FALSE(s.adMediationSdkKey.IsSet());
     EXPECT_EQ(s.attributionAppToken.Reveal(), kGoodToken) << "the other setting stands";
@@ -441,11 +445,16 @@ TEST_F(ServiceFilesTest, NoKeyOrTokenInAnyLogLineOrFile) {
     for (std::string line; std::getline(record, line);) lines.push_back(nlohmann::json::parse(line));
     std::vector<std::string> order;
     for (const auto& l : lines) order.push_back(l["service"].get<std::string>() + "." + l["call"].get<std::string>());
-    const std::vector<std::string> expected = {
-        "adMediation.SubscribeInitialised", "adMediation.SetSdkKey", "adMediation.SetUserId",
-        "adMediation.SetVerboseLogging",    "adMediation.Initialise", "adMediation.Initialised",
-        "attribution.AttachSdkComponent",   "attribution.Start",      "social.Initialise",
-        "social.ActivateApp"};
+    const std::vector<std::string> expected = {"adMediation.SubscribeInitialised",
+                                               "adMediation.SetSdkKey",
+                                               "adMediation.SetUserId",
+                                               "adMediation.SetVerboseLogging",
+                                               "adMediation.Initialise",
+                                               "adMediation.Initialised",
+                                               "attribution.AttachSdkComponent",
+                                               "attribution.Start",
+                                               "social.Initialise",
+                                               "social.ActivateApp"};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(lines[1]["sdkKey"], SecretSetting(kGoodKey).Fingerprint());
     EXPECT_EQ(lines[7]["appToken"], SecretSetting(kGoodToken).Fingerprint());

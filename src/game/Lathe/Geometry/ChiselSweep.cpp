@@ -60,8 +60,8 @@ void BuildChiselSweep(std::span<const glm::vec2> outline, glm::vec2 begin, glm::
     }
 }
 
-void BuildChiselCut(std::span<const glm::vec2> outline, glm::vec2 begin, glm::vec2 end, float outsideY, IntPolygon& sweep,
-                    BoundingBox& bound) {
+void BuildChiselCut(std::span<const glm::vec2> outline, glm::vec2 begin, glm::vec2 end, float outsideY,
+                    IntPolygon& sweep, BoundingBox& bound) {
     BuildChiselSweep(outline, begin, end, sweep, bound);
     if (sweep.size() < 3 || !MathExtension::IsUsable({0.0f, outsideY})) return;
     const std::int64_t outside = MathExtension::ToVector2i(glm::vec2(0.0f, outsideY)).Y;
@@ -78,7 +78,8 @@ void BuildChiselCut(std::span<const glm::vec2> outline, glm::vec2 begin, glm::ve
     sweep.push_back({right, outside});
     // Monotone chain: the lower hull left to right, then the upper hull back, counter-clockwise.
     // The truncation to whole steps may also have dented the sweep by a step; the hull is convex.
-    std::sort(sweep.begin(), sweep.end(), [](const IntPoint& a, const IntPoint& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+    std::sort(sweep.begin(), sweep.end(),
+              [](const IntPoint& a, const IntPoint& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
     sweep.erase(std::unique(sweep.begin(), sweep.end()), sweep.end());
     const auto turnsLeft = [](const IntPoint& a, const IntPoint& b, const IntPoint& c) {
         return static_cast<__int128>(b.X - a.X) * (c.Y - a.Y) - static_cast<__int128>(b.Y - a.Y) * (c.X - a.X) > 0;

@@ -29,7 +29,7 @@ void BuildChiselSweep(std::span<const glm::vec2> outline, glm::vec2 begin, glm::
 // head at both ends of the stroke and of the head's outward extent down to `outsideY` (profile
 // coordinates, a level below which the blank holds no wood), counter-clockwise; the box covers
 // the whole hull. A head wholly below `outsideY` sweeps as above.
-void BuildChiselCut(std::span<const glm::vec2> outline, glm::vec2 begin, glm::vec2 end, float outsideY, IntPolygon& sweep,
-                    BoundingBox& bound);
+void BuildChiselCut(std::span<const glm::vec2> outline, glm::vec2 begin, glm::vec2 end, float outsideY,
+                    IntPolygon& sweep, BoundingBox& bound);
 
 }  // namespace ww

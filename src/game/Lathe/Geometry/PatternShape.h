@@ -2,8 +2,8 @@
 // A level's target pattern (data asset): the outer surface the player should cut, as
 // (axial position, radius) pairs from left to right, before scale and offset.
 
-#include "engine/render/Mesh.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Mesh.h"
 
 #include <glm/vec2.hpp>
 

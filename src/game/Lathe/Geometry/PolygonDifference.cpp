@@ -6,11 +6,11 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
-#include <exception>
-#include <string>
 
 namespace ww {
 
@@ -27,7 +27,8 @@ std::size_t Wrap(std::size_t i, std::size_t n) {
 // MathExtension::MaxCoordinate (differences below 2^31, products below 2^62), as the profile's do.
 template <class T>
 T CrossIn(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
-    return static_cast<T>(b.X - a.X) * static_cast<T>(c.Y - a.Y) - static_cast<T>(b.Y - a.Y) * static_cast<T>(c.X - a.X);
+    return static_cast<T>(b.X - a.X) * static_cast<T>(c.Y - a.Y) -
+           static_cast<T>(b.Y - a.Y) * static_cast<T>(c.X - a.X);
 }
 
 Wide Cross(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
@@ -115,7 +116,8 @@ bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, IntPoi
     const auto single = [&](const IntPoint& q) {
         if (!pinned.empty() && std::binary_search(pinned.begin(), pinned.end(), q, PointLess)) return false;
         if (q.X < lo.X || q.X > hi.X || q.Y < lo.Y || q.Y > hi.Y) return true;
-        const bool twice = std::count(p.begin() + static_cast<std::ptrdiff_t>(first), p.begin() + static_cast<std::ptrdiff_t>(w), q) > 1;
+        const bool twice = std::count(p.begin() + static_cast<std::ptrdiff_t>(first),
+                                      p.begin() + static_cast<std::ptrdiff_t>(w), q) > 1;
         keptTwice |= twice;
         return !twice;
     };
@@ -143,7 +145,8 @@ bool NormalizeBoundaryIn(IntPolygon& p, std::span<const IntPoint> pinned, IntPoi
     // Within the narrow range each term of the area fits in T; only their sum needs the width.
     Wide doubleArea = 0;
     for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
-        doubleArea += static_cast<Wide>(static_cast<T>(p[j].X) * static_cast<T>(p[i].Y) - static_cast<T>(p[i].X) * static_cast<T>(p[j].Y));
+        doubleArea += static_cast<Wide>(static_cast<T>(p[j].X) * static_cast<T>(p[i].Y) -
+                                        static_cast<T>(p[i].X) * static_cast<T>(p[j].Y));
     }
     if (doubleArea < 0) std::reverse(p.begin(), p.end());
 
@@ -241,10 +244,9 @@ Wide DoubleArea(const IntPolygon& p, std::size_t from) {
 }
 
 bool OnSegment(const IntPoint& a, const IntPoint& b, const IntPoint& q) {
-    return Cross(a, b, q) == 0 && std::min(a.X, b.X) <= q.X && q.X <= std::max(a.X, b.X) &&
-           std::min(a.Y, b.Y) <= q.Y && q.Y <= std::max(a.Y, b.Y) && q != a && q != b;
+    return Cross(a, b, q) == 0 && std::min(a.X, b.X) <= q.X && q.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= q.Y &&
+           q.Y <= std::max(a.Y, b.Y) && q != a && q != b;
 }
-
 
 // q strictly inside polygon p (even-odd crossings; a point on the boundary is not inside).
 bool StrictlyInside(const IntPolygon& p, const IntPoint& q) {
@@ -320,18 +322,18 @@ bool FindContact(IntPolygon& outer, IntPolygon& hole, std::size_t& at, std::size
 // edges, or lies in line with an edge beside it (the library would merge the two), leaves the
 // subject whole. So does a result in which a shortcut does not come back exactly once as an edge.
 struct Shortcut {
-    std::size_t from = 0;  // subject index of the run's first vertex
+    std::size_t from = 0;   // subject index of the run's first vertex
     std::size_t count = 0;  // vertices of the run, both ends included
     std::size_t found = 0;  // times it came back in the result
 };
 
 struct PolygonDifference::Impl {
     ClipperLib::Clipper clipper;
-    IntPolygon reduced;                 // the subject with runs beyond the clip's box shortened
+    IntPolygon reduced;                    // the subject with runs beyond the clip's box shortened
     std::vector<std::size_t> reducedFrom;  // per reduced vertex: its index in the subject
     std::vector<Shortcut> shortcuts;
-    std::vector<std::uint8_t> sides;    // per subject vertex: the sides of the box it lies beyond
-    IntPolygon expanded;                // a contour with its shortcuts spliced back
+    std::vector<std::uint8_t> sides;     // per subject vertex: the sides of the box it lies beyond
+    IntPolygon expanded;                 // a contour with its shortcuts spliced back
     const IntPolygon* source = nullptr;  // the subject while its runs are spliced back
     bool Reduce(const IntPolygon& subject);
     bool ShortcutsAreSafe() const;
@@ -341,20 +343,20 @@ struct PolygonDifference::Impl {
     ClipperLib::Path subject;
     ClipperLib::Path clip;
     ClipperLib::PolyTree tree;
-    IntPolygon outer;     // the boundary being brought into form
-    IntPolygon hole;      // one of its holes
-    IntPolygon spliced;   // the boundary with a hole spliced in
-    IntPolygon kept;      // the points kept while splitting at contacts
+    IntPolygon outer;    // the boundary being brought into form
+    IntPolygon hole;     // one of its holes
+    IntPolygon spliced;  // the boundary with a hole spliced in
+    IntPolygon kept;     // the points kept while splitting at contacts
     PointIndex index;
     PointIndex subjectIndex;  // the subject's points, to tell the vertices a cut made
     std::vector<char> made;   // per boundary point: not a point of the subject
     std::vector<std::size_t> madeIndices;
-    IntPoint subjectLo;                  // the subject's box
+    IntPoint subjectLo;  // the subject's box
     IntPoint subjectHi;
-    IntPoint clipLo;                     // the clip's box grown by a step: every contact a cut
-    IntPoint clipHi;                     // makes lies in it
-    std::vector<std::size_t> near;       // boundary points in the clip's box
-    std::vector<std::size_t> nearEdges;  // boundary edges meeting the clip's box
+    IntPoint clipLo;                                         // the clip's box grown by a step: every contact a cut
+    IntPoint clipHi;                                         // makes lies in it
+    std::vector<std::size_t> near;                           // boundary points in the clip's box
+    std::vector<std::size_t> nearEdges;                      // boundary edges meeting the clip's box
     std::vector<std::pair<std::size_t, IntPoint>> contacts;  // (edge, point lying inside it)
 
     std::vector<IntPoint> pinches;  // sorted: points the subject visits twice
@@ -396,8 +398,9 @@ struct PolygonDifference::Impl {
     void TakeContour(const ClipperLib::Path& contour, IntPolygon& out) {
         out.resize(contour.size());
         for (std::size_t i = 0; i < out.size(); ++i) {
-            out[i] = IntPoint{std::clamp(static_cast<std::int64_t>(contour[i].Y), subjectLo.X, subjectHi.X),  // swapped back
-                              std::clamp(static_cast<std::int64_t>(contour[i].X), subjectLo.Y, subjectHi.Y)};
+            out[i] =
+                IntPoint{std::clamp(static_cast<std::int64_t>(contour[i].Y), subjectLo.X, subjectHi.X),  // swapped back
+                         std::clamp(static_cast<std::int64_t>(contour[i].X), subjectLo.Y, subjectHi.Y)};
         }
         if (source) ExpandShortcuts(out);
     }
@@ -406,12 +409,12 @@ struct PolygonDifference::Impl {
     void AddPinchContacts();
     [[nodiscard]] bool RestHoldsPiece(std::size_t r, std::size_t i) const;
     Wide PartWithVoids(std::size_t r, std::size_t i, PolygonList& result);
-    std::vector<char> spliceDone;  // per hole: spliced into the boundary
+    std::vector<char> spliceDone;         // per hole: spliced into the boundary
     std::vector<std::size_t> pinchOrder;  // boundary indices sorted by point, to find repeats
-    PolygonList outers;                    // the result's outer boundaries, counter-clockwise
+    PolygonList outers;                   // the result's outer boundaries, counter-clockwise
     std::vector<const ClipperLib::PolyNode*> outerNodes;
-    PolygonList holes;                     // their holes, clockwise
-    std::vector<std::size_t> holeOwners;   // per hole: the outer boundary it lies in
+    PolygonList holes;                    // their holes, clockwise
+    std::vector<std::size_t> holeOwners;  // per hole: the outer boundary it lies in
     void SplitAtContacts(PolygonList& result);
     // An earlier kept point at q or a step from it, or npos; never one of q's neighbours on the
     // boundary (its predecessor, and for the boundary's last point the first one, which follows
@@ -487,7 +490,8 @@ void PolygonDifference::Impl::MoveStrayLoops(PolygonList& result, std::size_t fr
             // The void is whichever of the two loops runs clockwise.
             if (DoubleArea(hole) >= 0) std::swap(hole, spliced);
             if (DoubleArea(hole) >= 0) continue;
-            const auto off = std::find_if(hole.begin(), hole.end(), [&](const IntPoint& q) { return !InsideOrOn(spliced, q); });
+            const auto off =
+                std::find_if(hole.begin(), hole.end(), [&](const IntPoint& q) { return !InsideOrOn(spliced, q); });
             if (off == hole.end()) continue;  // a notch pinched shut inside its own piece
             std::size_t owner = result.Size();
             for (std::size_t o = from; o < result.Size(); ++o) {
@@ -530,8 +534,8 @@ void PolygonDifference::Impl::MoveStrayLoops(PolygonList& result, std::size_t fr
 // step. A vertex of the subject that the clip covers by less than a step survives the rounding
 // of the crossings beside it, and the boundary then passes the clip's edge a fraction of a step
 // from it; so does a vertex of the subject that lies on the clip's edge, where that edge runs
-// from a corner the clip and the subject share to a crossing. And a corner of the clip that reaches a fraction of a step beyond an edge of the
-// subject cuts that edge between two crossings that round onto the corner and its neighbour:
+// from a corner the clip and the subject share to a crossing. And a corner of the clip that reaches a fraction of a
+// step beyond an edge of the subject cuts that edge between two crossings that round onto the corner and its neighbour:
 // the boundary comes back through the corner and passes the intact edge on its outer side, a
 // fraction of a step away (a ring crossing itself by less than a step); the same crossing shows
 // where a vertex of the subject lies on the clip's edge and the rounded edge beside it passes
@@ -597,8 +601,8 @@ void PolygonDifference::Impl::InsertContactPoints(const IntPolygon& subject, con
             return made[v] || std::find(clip.begin(), clip.end(), outer[v]) != clip.end();
         };
         const bool touches = OnSegment(a, b, q) ||
-                             (!made[i] && (made[j] || made[k]) && WithinAStepOfSegment(a, b, q) && onCut(j) && onCut(k) &&
-                              InsideOrOn(clip, q)) ||
+                             (!made[i] && (made[j] || made[k]) && WithinAStepOfSegment(a, b, q) && onCut(j) &&
+                              onCut(k) && InsideOrOn(clip, q)) ||
                              (Cross(a, b, q) < 0 && WithinAStepOfSegment(a, b, q));
         if (touches) contacts.emplace_back(j, q);
     };
@@ -761,7 +765,7 @@ void PolygonDifference::SetPinches(std::span<const IntPoint> sorted) {
 PolygonDifference::~PolygonDifference() = default;
 
 bool PolygonDifference::Impl::Reduce(const IntPolygon& subject) {
-    constexpr std::int64_t kMargin = 2;  // beyond anything the library's rounding reaches
+    constexpr std::int64_t kMargin = 2;   // beyond anything the library's rounding reaches
     constexpr std::size_t kWorthIt = 32;  // below this many points the whole subject is as cheap
     const std::size_t n = subject.size();
     shortcuts.clear();
@@ -832,7 +836,8 @@ bool PolygonDifference::Impl::ShortcutsAreSafe() const {
         const std::size_t next = (i + 1) % m;
         // Only the edges from a run's first vertex to its last are shortcuts.
         bool isShortcut = false;
-        for (const Shortcut& cut : shortcuts) isShortcut |= reducedFrom[i] == cut.from && reducedFrom[next] == (cut.from + cut.count - 1) % sides.size();
+        for (const Shortcut& cut : shortcuts)
+            isShortcut |= reducedFrom[i] == cut.from && reducedFrom[next] == (cut.from + cut.count - 1) % sides.size();
         if (!isShortcut) continue;
         const IntPoint& a = reduced[i];
         const IntPoint& b = reduced[next];
@@ -928,7 +933,8 @@ PolygonDifference::Impl::Run PolygonDifference::Impl::Execute(const IntPolygon& 
             // A hole that touches two pieces at one point may be handed to either; it belongs
             // to the one whose boundary goes round it (its other vertices lie inside that one).
             std::size_t owner = k;
-            const auto off = std::find_if(contour.begin(), contour.end(), [&](const IntPoint& q) { return !InsideOrOn(outers[k], q); });
+            const auto off = std::find_if(contour.begin(), contour.end(),
+                                          [&](const IntPoint& q) { return !InsideOrOn(outers[k], q); });
             if (off != contour.end()) {
                 for (std::size_t j = 0; j < outers.Size(); ++j) {
                     if (j != k && StrictlyInside(outers[j], *off)) owner = j;

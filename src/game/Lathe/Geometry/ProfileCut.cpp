@@ -146,7 +146,8 @@ bool ProfileCut::FindStretch(const IntPolygon& P, const IntPolygon& clip, Stretc
 }
 
 bool ProfileCut::CutStretch(const IntPolygon& P, const IntPolygon& clip, const Stretch& s) {
-    stretch_.assign(P.begin() + static_cast<std::ptrdiff_t>(s.first), P.begin() + static_cast<std::ptrdiff_t>(s.last) + 1);
+    stretch_.assign(P.begin() + static_cast<std::ptrdiff_t>(s.first),
+                    P.begin() + static_cast<std::ptrdiff_t>(s.last) + 1);
     if (!s.openRight) stretch_.push_back({s.x1, s.axisY});
     if (!s.openLeft) stretch_.push_back({s.x0, s.axisY});
     return difference_.Compute(stretch_, clip, local_);

@@ -65,7 +65,8 @@ void TurningChisel::OnUpdate() {
 void TurningChisel::ChangePosition(const glm::vec3& position) {
     sceneObject().SetPosition(position);
     changeMarked_ = true;
-    if (MathExtension::IsUsable({position.x, position.y})) currentPosition = previousPosition = {position.x, position.y};
+    if (MathExtension::IsUsable({position.x, position.y}))
+        currentPosition = previousPosition = {position.x, position.y};
 }
 
 void TurningChisel::Report(nlohmann::json& out) const {

@@ -147,7 +147,8 @@ void RingInputs(std::span<const glm::vec2> e, const TurningMeshSettings& s, Turn
 // What the arrays hold is known while their owner has counted no change since the last rebuild
 // and the patterns are the same.
 bool ArraysKnown(const TurningMeshSettings& s, const TurningMeshScratch& scratch, const MeshWriteView& mesh) {
-    const bool unchanged = mesh.HasOwner() && scratch.writtenOwner == mesh.owner && scratch.writtenVersion == mesh.Version();
+    const bool unchanged =
+        mesh.HasOwner() && scratch.writtenOwner == mesh.owner && scratch.writtenVersion == mesh.Version();
     return unchanged && scratch.lastSegments == s.segments && SameFloats(scratch.lastSin, s.sinValues) &&
            SameFloats(scratch.lastCos, s.cosValues);
 }
@@ -155,9 +156,9 @@ bool ArraysKnown(const TurningMeshSettings& s, const TurningMeshScratch& scratch
 // The shape of this rebuild against the last one's: which rings' vertices and triangles are
 // there already.
 struct TurningReuse {
-    std::size_t lastP = 0;    // the last rebuild's rings, 0 when nothing is known of the arrays
-    std::size_t moved = 0;    // rings at the end the same as the last rebuild's, moved to their new index
-    std::size_t inPlace = 0;  // rings before those whose index and inputs may be the last rebuild's
+    std::size_t lastP = 0;     // the last rebuild's rings, 0 when nothing is known of the arrays
+    std::size_t moved = 0;     // rings at the end the same as the last rebuild's, moved to their new index
+    std::size_t inPlace = 0;   // rings before those whose index and inputs may be the last rebuild's
     std::size_t sameHead = 0;  // rings from the first on whose triangles hold
     std::size_t sameTail = 0;  // and from the last back
 };
@@ -181,8 +182,8 @@ std::size_t SameTailRings(const TurningMeshScratch& scratch, std::size_t lastP) 
 // while both places lie within the arrays: before they shrink, after they grow. A resize keeps
 // what the arrays held, moved or not; they are resized, not cleared, since clearing first would
 // make the resize fill every entry with zeros before the rings overwrite it.
-void ResizeMovingTail(const MeshWriteView& mesh, std::size_t V, std::size_t T, const TurningReuse& reuse,
-                      std::size_t P, std::size_t ringSize) {
+void ResizeMovingTail(const MeshWriteView& mesh, std::size_t V, std::size_t T, const TurningReuse& reuse, std::size_t P,
+                      std::size_t ringSize) {
     const std::size_t foundVertices = mesh.positions->size();
     const auto moveTail = [&] {
         if (reuse.moved == 0) return;

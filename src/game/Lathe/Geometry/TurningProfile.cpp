@@ -32,7 +32,8 @@ bool StrictlyInside(const IntPolygon& polygon, const IntPoint& q) {
     for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
         const IntPoint& a = polygon[i];
         const IntPoint& b = polygon[j];
-        const __int128 cross = static_cast<__int128>(b.X - a.X) * (q.Y - a.Y) - static_cast<__int128>(b.Y - a.Y) * (q.X - a.X);
+        const __int128 cross =
+            static_cast<__int128>(b.X - a.X) * (q.Y - a.Y) - static_cast<__int128>(b.Y - a.Y) * (q.X - a.X);
         const bool between = std::min(a.X, b.X) <= q.X && q.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= q.Y &&
                              q.Y <= std::max(a.Y, b.Y);
         if (cross == 0 && between) return false;  // on the boundary
@@ -98,11 +99,11 @@ void FillAxisNotches(IntPolygon& p, std::int64_t axisY, const IntPolygon& clip) 
     p.resize(corner + 1);
 }
 
-
 // a + b, held at the limits of the type: boxes grown round points of any range stay defined.
 std::int64_t Saturated(std::int64_t a, std::int64_t b) {
     std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    if (__builtin_add_overflow(a, b, &sum))
+        return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
     return sum;
 }
 
@@ -129,7 +130,8 @@ int FineShift(const IntPolygon& a, const IntPolygon& b, const IntPoint& c) {
 
 void ScaleUp(const IntPolygon& from, int shift, IntPolygon& to) {
     to.resize(from.size());
-    for (std::size_t i = 0; i < from.size(); ++i) to[i] = {from[i].X * (std::int64_t{1} << shift), from[i].Y * (std::int64_t{1} << shift)};
+    for (std::size_t i = 0; i < from.size(); ++i)
+        to[i] = {from[i].X * (std::int64_t{1} << shift), from[i].Y * (std::int64_t{1} << shift)};
 }
 
 // How many points a and b have in common from their start, stepping by `step` (1: forward, -1:
@@ -196,7 +198,8 @@ Spans SpansCentre(const IntPolygon& P, const IntPoint& c, bool pinchesPossible =
     for (; pinchesPossible;) {
         const auto again = std::find(P.begin() + 1, P.begin() + static_cast<std::ptrdiff_t>(last), P[last]);
         const std::size_t i = static_cast<std::size_t>(again - P.begin());
-        if (again == P.begin() + static_cast<std::ptrdiff_t>(last) || i <= 1 || !inLine(P[m - 1], P[last], P[i - 1])) break;
+        if (again == P.begin() + static_cast<std::ptrdiff_t>(last) || i <= 1 || !inLine(P[m - 1], P[last], P[i - 1]))
+            break;
         last = i - 1;
     }
     const std::int64_t left = P[first].X - c.X;
@@ -212,7 +215,8 @@ bool EdgesClash(const IntPoint& a, const IntPoint& b, const IntPoint& c, const I
         return false;
     }
     const auto side = [](const IntPoint& p, const IntPoint& q, const IntPoint& r) {
-        const __int128 v = static_cast<__int128>(q.X - p.X) * (r.Y - p.Y) - static_cast<__int128>(q.Y - p.Y) * (r.X - p.X);
+        const __int128 v =
+            static_cast<__int128>(q.X - p.X) * (r.Y - p.Y) - static_cast<__int128>(q.Y - p.Y) * (r.X - p.X);
         return (v > 0) - (v < 0);
     };
     const int o1 = side(a, b, c);
@@ -334,7 +338,8 @@ void TurningProfile::CollectNearEdges() {
     }
 }
 
-void TurningProfile::CollectNearEdgesIn(std::size_t from, std::size_t until, const IntPoint& lo, const IntPoint& hi, bool anyOld) {
+void TurningProfile::CollectNearEdgesIn(std::size_t from, std::size_t until, const IntPoint& lo, const IntPoint& hi,
+                                        bool anyOld) {
     const std::size_t n = polygon_.size();
     for (std::size_t j = from; j < until; ++j) {
         const IntPoint& c = polygon_[j];
@@ -471,11 +476,13 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre, const IntPolyg
         const std::size_t size = p.size();
         const std::size_t m = fineSubject_.size();
         const std::size_t head = CommonRun(p.data(), fineSubject_.data(), std::min(size, m), 1);
-        const std::size_t tail = CommonRun(p.data() + size - 1, fineSubject_.data() + m - 1, std::min(size, m) - head, -1);
+        const std::size_t tail =
+            CommonRun(p.data() + size - 1, fineSubject_.data() + m - 1, std::min(size, m) - head, -1);
         fineKept_.swap(p);
         p.resize(size);
         std::copy(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(head), p.begin());
-        std::copy(before.end() - static_cast<std::ptrdiff_t>(tail), before.end(), p.end() - static_cast<std::ptrdiff_t>(tail));
+        std::copy(before.end() - static_cast<std::ptrdiff_t>(tail), before.end(),
+                  p.end() - static_cast<std::ptrdiff_t>(tail));
         // A vertex on a whole step (all but those the cut made) is that step exactly.
         // (Two loops: the first has no branch and no store that could alias what it reads.)
         const IntPoint* fine = fineKept_.data();
@@ -516,7 +523,8 @@ void TurningProfile::RoundBack(int shift, const IntPoint& centre, const IntPolyg
     // The piece came normalised on the fine grid, and rounding leaves every vertex it did not
     // move, and every line through three of them, as it was: only where it moved one can a
     // point now repeat its neighbour or lie in line with its neighbours.
-    if (!snapped && pinches_.empty() && (!RoundingLeftDegenerate() || (MergeRepeatedMoved() && !RoundingLeftDegenerate()))) {
+    if (!snapped && pinches_.empty() &&
+        (!RoundingLeftDegenerate() || (MergeRepeatedMoved() && !RoundingLeftDegenerate()))) {
         hasPolygon_ = p.size() >= 3;
         return;
     }
@@ -549,7 +557,8 @@ void TurningProfile::FindPinches(bool nearFresh) {
             near_.clear();
             for (std::size_t i = 0; i < polygon_.size(); ++i) {
                 const IntPoint& q = polygon_[i];
-                if ((lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y) || (anyOld && WasPinch(q))) near_.push_back(i);
+                if ((lo.X <= q.X && q.X <= hi.X && lo.Y <= q.Y && q.Y <= hi.Y) || (anyOld && WasPinch(q)))
+                    near_.push_back(i);
             }
         }
         nearFresh = false;
@@ -607,7 +616,8 @@ void TurningProfile::SnapRound(int shift, const RoundPoint& roundPoint) {
     for (const IntPoint& q : fine) {
         if (inBox(q)) hot_.push_back(snap(q));
     }
-    std::sort(hot_.begin(), hot_.end(), [](const IntPoint& a, const IntPoint& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+    std::sort(hot_.begin(), hot_.end(),
+              [](const IntPoint& a, const IntPoint& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
     hot_.erase(std::unique(hot_.begin(), hot_.end()), hot_.end());
     polygon_.clear();
     for (std::size_t i = 0; i < n; ++i) {
@@ -685,10 +695,12 @@ void TurningProfile::KeepSpanningPart(const IntPoint& centre, int shift) {
             // Either loop running clockwise is a void pinched shut: it stays cut.
             __int128 total = 0;
             for (std::size_t t = 0, u = polygon_.size() - 1; t < polygon_.size(); u = t++) {
-                total += static_cast<__int128>(polygon_[u].X) * polygon_[t].Y - static_cast<__int128>(polygon_[t].X) * polygon_[u].Y;
+                total += static_cast<__int128>(polygon_[u].X) * polygon_[t].Y -
+                         static_cast<__int128>(polygon_[t].X) * polygon_[u].Y;
             }
             if (loop <= 0 || total - loop <= 0) continue;
-            IntPolygon inner(polygon_.begin() + static_cast<std::ptrdiff_t>(i), polygon_.begin() + static_cast<std::ptrdiff_t>(j));
+            IntPolygon inner(polygon_.begin() + static_cast<std::ptrdiff_t>(i),
+                             polygon_.begin() + static_cast<std::ptrdiff_t>(j));
             IntPolygon outer(polygon_.begin(), polygon_.begin() + static_cast<std::ptrdiff_t>(i));
             outer.insert(outer.end(), polygon_.begin() + static_cast<std::ptrdiff_t>(j), polygon_.end());
             const bool innerSpans = NormalizeBoundary(inner) && SpansCentre(inner, centre) != Spans::No;
@@ -826,7 +838,8 @@ void TurningProfile::Clip(const IntPolygon& chiselPolygon, glm::vec2 localPositi
         const auto nearCut = [&](const IntPoint& q) {
             return fineLo.X <= q.X && q.X <= fineHi.X && fineLo.Y <= q.Y && q.Y <= fineHi.Y;
         };
-        const bool pinchesPossible = !finePinches_.empty() || (P.size() >= 3 && (nearCut(P[1]) || nearCut(P[P.size() - 2])));
+        const bool pinchesPossible =
+            !finePinches_.empty() || (P.size() >= 3 && (nearCut(P[1]) || nearCut(P[P.size() - 2])));
         const Spans spans = SpansCentre(P, c, pinchesPossible);
         if (spans == Spans::No) continue;
         if (hanging && !NormalizeBoundary(P, finePinches_)) continue;
@@ -905,7 +918,8 @@ void TurningProfile::SetPolygon(const IntPolygon& polygon) {
         const IntPoint& q = polygon_[i];
         const auto x = static_cast<std::uint64_t>(q.X) * 0x9E3779B97F4A7C15ull;
         const auto y = static_cast<std::uint64_t>(q.Y) * 0xC2B2AE3D27D4EB4Full;
-        for (std::size_t at = static_cast<std::size_t>((x ^ (y >> 29) ^ y) >> 17) & (size - 1);; at = (at + 1) & (size - 1)) {
+        for (std::size_t at = static_cast<std::size_t>((x ^ (y >> 29) ^ y) >> 17) & (size - 1);;
+             at = (at + 1) & (size - 1)) {
             if (slots_[at] == 0) {
                 slots_[at] = static_cast<std::uint32_t>(i + 1);
                 break;

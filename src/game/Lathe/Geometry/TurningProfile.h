@@ -127,15 +127,15 @@ private:
     IntPolygon fineSubject_;
     IntPolygon fineClip_;
     IntPolygon hot_;
-    IntPolygon fineKept_;              // the kept piece on the fine grid, while it is rounded
+    IntPolygon fineKept_;             // the kept piece on the fine grid, while it is rounded
     std::vector<std::size_t> moved_;  // its vertices off the whole-step grid
     std::vector<std::size_t> near_;
     std::vector<std::size_t> nearEdges_;  // edges that can meet one at a moved vertex
-    IntPolygon pinches_;         // points the rounded ring visits twice, sorted
-    IntPolygon polygonPinches_;  // the same for the profile as it stands
+    IntPolygon pinches_;                  // points the rounded ring visits twice, sorted
+    IntPolygon polygonPinches_;           // the same for the profile as it stands
     IntPolygon finePinches_;
     std::vector<std::uint32_t> slots_;  // SetPolygon's look-up table
-    IntPoint cutLo_;  // the last cut's box in whole steps, grown by two
+    IntPoint cutLo_;                    // the last cut's box in whole steps, grown by two
     IntPoint cutHi_;
 };
 

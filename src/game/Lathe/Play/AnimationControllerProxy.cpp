@@ -6,7 +6,9 @@
 
 namespace ww {
 
-void AnimationControllerProxy::OnCreate() { animator = GetComponent<Animator>(); }
+void AnimationControllerProxy::OnCreate() {
+    animator = GetComponent<Animator>();
+}
 
 Animator* AnimationControllerProxy::Controller() {
     if (!animator) animator = GetComponent<Animator>();

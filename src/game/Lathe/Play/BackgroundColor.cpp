@@ -23,9 +23,11 @@ void BackgroundColor::OnDestroy() {
 }
 
 void BackgroundColor::ChangeColor(const std::any&) {
-    const int i = ColorIndex(TurningLevelManager::Instance()->GetPlayerData().levelIndex, static_cast<int>(colorCache.size()));
+    const int i =
+        ColorIndex(TurningLevelManager::Instance()->GetPlayerData().levelIndex, static_cast<int>(colorCache.size()));
     if (i < 0) return;
-    if (auto* renderer = GetComponent<MeshRenderer>()) renderer->PropertyOverrides().SetColor("_Color", colorCache[static_cast<std::size_t>(i)]);
+    if (auto* renderer = GetComponent<MeshRenderer>())
+        renderer->PropertyOverrides().SetColor("_Color", colorCache[static_cast<std::size_t>(i)]);
 }
 
 }  // namespace ww

@@ -24,9 +24,10 @@ void CanvasController::OnCreate() {
     const struct {
         GUIEventID enter, exit;
         Bar bar;
-    } steps[] = {{GUIEventID::EnterTurning, GUIEventID::ExitTurning, &CanvasController::turningToolsGroup},
-                 {GUIEventID::EnterColorPainting, GUIEventID::ExitColorPainting, &CanvasController::colorPaintingToolsGroup},
-                 {GUIEventID::EnterDecalPainting, GUIEventID::ExitDecalPainting, &CanvasController::decalPaintingToolsGroup}};
+    } steps[] = {
+        {GUIEventID::EnterTurning, GUIEventID::ExitTurning, &CanvasController::turningToolsGroup},
+        {GUIEventID::EnterColorPainting, GUIEventID::ExitColorPainting, &CanvasController::colorPaintingToolsGroup},
+        {GUIEventID::EnterDecalPainting, GUIEventID::ExitDecalPainting, &CanvasController::decalPaintingToolsGroup}};
     Handle<CanvasController> self(this);
     auto showBar = [self](Bar bar, bool show) {
         return [self, bar, show](const std::any&) {
@@ -53,7 +54,9 @@ void CanvasController::OnCreate() {
     });
 }
 
-void CanvasController::OnDestroy() { GUIEventDispatcher::Instance().ClearEvent(); }
+void CanvasController::OnDestroy() {
+    GUIEventDispatcher::Instance().ClearEvent();
+}
 
 void CanvasController::EnableStateButtons(bool flag) {
     for (const Handle<SceneObject>* control : {&nextStateButton, &resetStateButton}) {

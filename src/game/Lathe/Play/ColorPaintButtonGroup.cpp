@@ -14,7 +14,8 @@ ColorButtonData ColorPaintButtonGroup::MakeRecord(int i, Image* icon) const {
 
 void ColorPaintButtonGroup::SetColor(const glm::vec4& color) {
     PlaySystem* system = PlaySystem::Instance();
-    if (auto* painting = system ? system->GetStateAs<ColorPaintingState>() : nullptr) painting->ChangePainterColor(color);
+    if (auto* painting = system ? system->GetStateAs<ColorPaintingState>() : nullptr)
+        painting->ChangePainterColor(color);
 }
 
 }  // namespace ww

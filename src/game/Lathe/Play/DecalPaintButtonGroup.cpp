@@ -14,7 +14,8 @@ DecalButtonData DecalPaintButtonGroup::MakeRecord(int i, Image* icon) const {
 
 void DecalPaintButtonGroup::SetDecal(std::shared_ptr<Texture> texture) {
     PlaySystem* system = PlaySystem::Instance();
-    if (auto* decals = system ? system->GetStateAs<DecalPaintingState>() : nullptr) decals->ChangeDecalTexture(std::move(texture));
+    if (auto* decals = system ? system->GetStateAs<DecalPaintingState>() : nullptr)
+        decals->ChangeDecalTexture(std::move(texture));
 }
 
 }  // namespace ww

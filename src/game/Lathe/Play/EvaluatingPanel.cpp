@@ -15,7 +15,9 @@ namespace {
 
 // Products in single precision, rounded to the nearest integer with halves to the even one (the
 // default rounding mode), as the payment is.
-int RoundHalfEven(float value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundHalfEven(float value) {
+    return static_cast<int>(std::nearbyint(value));
+}
 
 }  // namespace
 
@@ -23,7 +25,9 @@ std::string EvaluatingPanel::AccuracyCaption(float value) {
     return "Accuracy: " + std::to_string(RoundHalfEven(value * 100.0f)) + "%";
 }
 
-std::string EvaluatingPanel::RewardCaption(int money) { return "+ $" + std::to_string(money); }
+std::string EvaluatingPanel::RewardCaption(int money) {
+    return "+ $" + std::to_string(money);
+}
 
 void EvaluatingPanel::Show(float barValue, float textValue, int reward) {
     shown_ = barValue;

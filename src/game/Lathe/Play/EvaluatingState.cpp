@@ -31,7 +31,9 @@ EvaluatingState::~EvaluatingState() {
     if (routine_ != 0 && Engine::Current() != nullptr) system->StopRoutine(routine_);
 }
 
-void EvaluatingState::Enter() { routine_ = system->StartRoutine(Evaluate()); }
+void EvaluatingState::Enter() {
+    routine_ = system->StartRoutine(Evaluate());
+}
 
 void EvaluatingState::ShowPattern() {
     SceneObject* shown = patternProjectionGo.Get();

@@ -17,7 +17,7 @@ public:
     static constexpr const char* kTransition = "PaintingToEvaluating";
     static constexpr float kPassThreshold = 0.2f;  // a score above it passes
     static constexpr float kRewardPerScore = 500.0f;
-    static constexpr float kResultDelay = 1.5f;    // seconds between the score and the verdict
+    static constexpr float kResultDelay = 1.5f;  // seconds between the score and the verdict
     static constexpr float kShowSpinDegreesPerSecond = 40.0f;
 
     // What a score earns: a pass above the threshold, paid score x 500 formed in single

@@ -4,7 +4,9 @@
 
 namespace ww {
 
-GUIEventDispatcher& GUIEventDispatcher::Instance() { return CurrentState<GUIEventDispatcher>(); }
+GUIEventDispatcher& GUIEventDispatcher::Instance() {
+    return CurrentState<GUIEventDispatcher>();
+}
 
 void GUIEventDispatcher::RemoveEvent(GUIEventID eventId, Token token) {
     const auto it = allCallbacks.find(eventId);

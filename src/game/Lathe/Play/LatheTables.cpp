@@ -23,11 +23,23 @@ const Info* WithName(const std::vector<Info>& list, std::string_view name) {
 
 }  // namespace
 
-const ChiselInfo* ChiselTable::GetChiselInfoAtIndex(int idx) const { return AtIndex(chiselInfos, idx); }
-const ChiselInfo* ChiselTable::FindChiselInfoWithName(std::string_view name) const { return WithName(chiselInfos, name); }
-const ColorInfo* ColorTable::GetColorInfo(int idx) const { return AtIndex(colorInfoList, idx); }
-const ColorInfo* ColorTable::FindColorWithName(std::string_view name) const { return WithName(colorInfoList, name); }
-const DecalInfo* DecalTable::GetDecalInfo(int idx) const { return AtIndex(decalInfoList, idx); }
-const DecalInfo* DecalTable::FindDecalWithName(std::string_view name) const { return WithName(decalInfoList, name); }
+const ChiselInfo* ChiselTable::GetChiselInfoAtIndex(int idx) const {
+    return AtIndex(chiselInfos, idx);
+}
+const ChiselInfo* ChiselTable::FindChiselInfoWithName(std::string_view name) const {
+    return WithName(chiselInfos, name);
+}
+const ColorInfo* ColorTable::GetColorInfo(int idx) const {
+    return AtIndex(colorInfoList, idx);
+}
+const ColorInfo* ColorTable::FindColorWithName(std::string_view name) const {
+    return WithName(colorInfoList, name);
+}
+const DecalInfo* DecalTable::GetDecalInfo(int idx) const {
+    return AtIndex(decalInfoList, idx);
+}
+const DecalInfo* DecalTable::FindDecalWithName(std::string_view name) const {
+    return WithName(decalInfoList, name);
+}
 
 }  // namespace ww

@@ -51,7 +51,8 @@ int ClipAgainst(const Polygon& in, int n, int axis, float bound, float sign, Pol
         if (da >= 0.0f) out[static_cast<std::size_t>(m++)] = a;
         if ((da >= 0.0f) != (db >= 0.0f)) {
             const float t = da / (da - db);
-            out[static_cast<std::size_t>(m++)] = {a.screen + (b.screen - a.screen) * t, a.weights + (b.weights - a.weights) * t};
+            out[static_cast<std::size_t>(m++)] = {a.screen + (b.screen - a.screen) * t,
+                                                  a.weights + (b.weights - a.weights) * t};
         }
     }
     return m;
@@ -62,10 +63,23 @@ class FootprintPass {
 public:
     FootprintPass(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection, glm::vec2 lo, glm::vec2 hi,
                   Mesh& out, PaintFootprintScratch& scratch, float uvPadding, PaintUvWrap wrap)
-        : p_(mesh.Positions()), n_(mesh.Normals()), t_(mesh.UV0()), tri_(mesh.Triangles()), hasNormals_(n_.size() == p_.size()),
-          lo_(lo), hi_(hi), modelView_(modelView), mvp_(projection * modelView),
-          normalToView_(glm::transpose(glm::inverse(glm::mat3(modelView)))), scratch_(scratch), uvPadding_(uvPadding), wrap_(wrap),
-          positions_(out.EditPositions()), normals_(out.EditNormals()), uv_(out.EditUV0()), triangles_(out.EditTriangles()) {}
+        : p_(mesh.Positions()),
+          n_(mesh.Normals()),
+          t_(mesh.UV0()),
+          tri_(mesh.Triangles()),
+          hasNormals_(n_.size() == p_.size()),
+          lo_(lo),
+          hi_(hi),
+          modelView_(modelView),
+          mvp_(projection * modelView),
+          normalToView_(glm::transpose(glm::inverse(glm::mat3(modelView)))),
+          scratch_(scratch),
+          uvPadding_(uvPadding),
+          wrap_(wrap),
+          positions_(out.EditPositions()),
+          normals_(out.EditNormals()),
+          uv_(out.EditUV0()),
+          triangles_(out.EditTriangles()) {}
 
     // The runs' bounds, measured again when the mesh has changed.
     void MeasureRuns(const Mesh& mesh);
@@ -82,9 +96,11 @@ private:
     void EmitPiece(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::array<glm::vec3, kMaxCorners>& w, int count);
     int PadInTextureSpace(glm::vec2 ta, glm::vec2 tb, glm::vec2 tc, std::array<glm::vec2, kMaxCorners>& at,
                           std::array<glm::vec3, kMaxCorners>& w, int count) const;
-    void PadOverTheWrap(const std::array<glm::vec3, kMaxCorners>& positions, const std::array<glm::vec3, kMaxCorners>& normals,
-                        const std::array<glm::vec2, kMaxCorners>& at, int count, glm::vec2 base);
-    void CopyAcrossTheWrap(const std::array<glm::vec3, kMaxCorners>& positions, const std::array<glm::vec3, kMaxCorners>& normals,
+    void PadOverTheWrap(const std::array<glm::vec3, kMaxCorners>& positions,
+                        const std::array<glm::vec3, kMaxCorners>& normals, const std::array<glm::vec2, kMaxCorners>& at,
+                        int count, glm::vec2 base);
+    void CopyAcrossTheWrap(const std::array<glm::vec3, kMaxCorners>& positions,
+                           const std::array<glm::vec3, kMaxCorners>& normals,
                            const std::array<glm::vec2, kMaxCorners>& at, int count);
     void Append(const std::array<glm::vec3, kMaxCorners>& positions, const std::array<glm::vec3, kMaxCorners>& normals,
                 const std::array<glm::vec2, kMaxCorners>& at, int count, glm::vec2 shift);
@@ -111,7 +127,8 @@ private:
 // painting steps never change it).
 void FootprintPass::MeasureRuns(const Mesh& mesh) {
     PaintFootprintScratch& s = scratch_;
-    if (s.mesh == &mesh && s.version == mesh.Version() && s.vertexCount == p_.size() && s.indexCount == tri_.size()) return;
+    if (s.mesh == &mesh && s.version == mesh.Version() && s.vertexCount == p_.size() && s.indexCount == tri_.size())
+        return;
     const std::size_t runCount = (tri_.size() / 3 + kRunLength - 1) / kRunLength;
     s.runs.resize(runCount);
     const glm::vec3* positions = p_.data();
@@ -163,7 +180,8 @@ void FootprintPass::StartCodes() {
         const float w = ToScreen(p_[v], s);
         std::uint32_t code = kBehindEye;
         if (w > kNearW) {
-            code = (s.x < lo_.x ? kLeft : 0u) | (s.x > hi_.x ? kRight : 0u) | (s.y < lo_.y ? kBelow : 0u) | (s.y > hi_.y ? kAbove : 0u);
+            code = (s.x < lo_.x ? kLeft : 0u) | (s.x > hi_.x ? kRight : 0u) | (s.y < lo_.y ? kBelow : 0u) |
+                   (s.y > hi_.y ? kAbove : 0u);
         }
         scratch_.vertices[v] = {glm::vec3(s, w), code};
         scratch_.stamps[v] = pass_;
@@ -196,7 +214,8 @@ bool FootprintPass::RunIsOff(const PaintFootprintScratch::Bounds& run) const {
     glm::vec2 smin(1e30f), smax(-1e30f);
     int behind = 0;
     for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 at((corner & 1) ? run.hi.x : run.lo.x, (corner & 2) ? run.hi.y : run.lo.y, (corner & 4) ? run.hi.z : run.lo.z);
+        const glm::vec3 at((corner & 1) ? run.hi.x : run.lo.x, (corner & 2) ? run.hi.y : run.lo.y,
+                           (corner & 4) ? run.hi.z : run.lo.z);
         glm::vec2 s(0.0f);
         if (ToScreen(at, s) <= kNearW) {
             ++behind;
@@ -212,7 +231,8 @@ bool FootprintPass::RunIsOff(const PaintFootprintScratch::Bounds& run) const {
 
 // The part of the triangle inside the square, as weights on its corners (perspective undone);
 // fewer than three corners when nothing is left.
-[[gnu::always_inline]] inline int FootprintPass::ClipToBrush(const std::uint32_t (&v)[3], std::array<glm::vec3, kMaxCorners>& weights) const {
+[[gnu::always_inline]] inline int FootprintPass::ClipToBrush(const std::uint32_t (&v)[3],
+                                                             std::array<glm::vec3, kMaxCorners>& weights) const {
     const auto& vertices = scratch_.vertices;
     Polygon poly{};
     for (std::size_t i = 0; i < 3; ++i) poly[i] = {glm::vec2(vertices[v[i]].screen), glm::vec3(i == 0, i == 1, i == 2)};
@@ -262,8 +282,10 @@ void FootprintPass::EmitTriangles() {
 // reads) take the same paint as the surface beside them. Every edge moves out by the whole
 // padding: a sharp corner (a long thin triangle's tip) is cut square by two corners instead of
 // one far-reaching miter. The corners' weights follow their new places.
-[[gnu::always_inline]] inline int FootprintPass::PadInTextureSpace(glm::vec2 ta, glm::vec2 tb, glm::vec2 tc, std::array<glm::vec2, kMaxCorners>& at,
-                                     std::array<glm::vec3, kMaxCorners>& w, int count) const {
+[[gnu::always_inline]] inline int FootprintPass::PadInTextureSpace(glm::vec2 ta, glm::vec2 tb, glm::vec2 tc,
+                                                                   std::array<glm::vec2, kMaxCorners>& at,
+                                                                   std::array<glm::vec3, kMaxCorners>& w,
+                                                                   int count) const {
     const auto n8 = static_cast<std::size_t>(count);
     const glm::vec2 e1 = tb - ta, e2 = tc - ta;
     const float det = e1.x * e2.y - e2.x * e1.y;
@@ -308,7 +330,8 @@ void FootprintPass::EmitTriangles() {
 
 // Emits one convex piece of triangle (a, b, c), its corners given as weights on the corners,
 // padded in texture space and copied over the texture's edges.
-[[gnu::always_inline]] inline void FootprintPass::EmitPiece(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::array<glm::vec3, kMaxCorners>& w, int count) {
+[[gnu::always_inline]] inline void FootprintPass::EmitPiece(std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                                                            std::array<glm::vec3, kMaxCorners>& w, int count) {
     // The corners' data in locals: the output arrays below could alias the mesh's as far as the
     // compiler knows, and would make it read them again for every corner.
     const glm::vec2 ta = t_[a], tb = t_[b], tc = t_[c];
@@ -348,7 +371,8 @@ struct UvPiece {
             if (da >= 0.0f) Put(in.positions[a], in.normals[a], in.at[a]);
             if ((da >= 0.0f) != (db >= 0.0f)) {
                 const float t = da / (da - db);
-                Put(glm::mix(in.positions[a], in.positions[b], t), glm::mix(in.normals[a], in.normals[b], t), glm::mix(in.at[a], in.at[b], t));
+                Put(glm::mix(in.positions[a], in.positions[b], t), glm::mix(in.normals[a], in.normals[b], t),
+                    glm::mix(in.at[a], in.at[b], t));
             }
         }
     }
@@ -365,8 +389,8 @@ struct UvPiece {
 // period lands past the other edge, cut to the band; the copy moved below v = 0 also repeats at
 // the texture's top edge. Pieces outside the side (the caps, above it) are left alone.
 void FootprintPass::CopyAcrossTheWrap(const std::array<glm::vec3, kMaxCorners>& positions,
-                                      const std::array<glm::vec3, kMaxCorners>& normals, const std::array<glm::vec2, kMaxCorners>& at,
-                                      int count) {
+                                      const std::array<glm::vec3, kMaxCorners>& normals,
+                                      const std::array<glm::vec2, kMaxCorners>& at, int count) {
     float lo = 1e30f, hi = -1e30f;
     for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
         lo = std::min(lo, at[i].y);
@@ -379,7 +403,8 @@ void FootprintPass::CopyAcrossTheWrap(const std::array<glm::vec3, kMaxCorners>& 
         // near v = period fills [-band, 0].
         if (shift > 0.0f ? lo >= band : hi <= period - band) continue;
         UvPiece copy;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) copy.Put(positions[i], normals[i], at[i] + glm::vec2(0.0f, shift));
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+            copy.Put(positions[i], normals[i], at[i] + glm::vec2(0.0f, shift));
         copy.Keep(shift > 0.0f ? period : -band, 1.0f);
         copy.Keep(shift > 0.0f ? period + band : 0.0f, -1.0f);
         if (copy.count < 3) continue;
@@ -391,8 +416,8 @@ void FootprintPass::CopyAcrossTheWrap(const std::array<glm::vec3, kMaxCorners>& 
 // Where a piece (moved by `base`) reaches over an edge of the texture, a copy shifted by a whole
 // texture covers what repeat wrapping reads there.
 void FootprintPass::PadOverTheWrap(const std::array<glm::vec3, kMaxCorners>& positions,
-                                   const std::array<glm::vec3, kMaxCorners>& normals, const std::array<glm::vec2, kMaxCorners>& at,
-                                   int count, glm::vec2 base) {
+                                   const std::array<glm::vec3, kMaxCorners>& normals,
+                                   const std::array<glm::vec2, kMaxCorners>& at, int count, glm::vec2 base) {
     glm::vec2 lo(1e30f), hi(-1e30f);
     for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
         lo = glm::min(lo, at[i] + base);
@@ -405,24 +430,29 @@ void FootprintPass::PadOverTheWrap(const std::array<glm::vec3, kMaxCorners>& pos
             // A shift of +1 serves a piece that reaches below 0, -1 one that reaches above 1.
             const bool xOk = dx == 0 || (dx > 0 ? lo.x < 0.0f : hi.x > 1.0f);
             const bool yOk = dy == 0 || (dy > 0 ? lo.y < 0.0f : hi.y > 1.0f);
-            if (xOk && yOk) Append(positions, normals, at, count, base + glm::vec2(static_cast<float>(dx), static_cast<float>(dy)));
+            if (xOk && yOk)
+                Append(positions, normals, at, count, base + glm::vec2(static_cast<float>(dx), static_cast<float>(dy)));
         }
     }
 }
 
-[[gnu::always_inline]] inline void FootprintPass::Append(const std::array<glm::vec3, kMaxCorners>& positions, const std::array<glm::vec3, kMaxCorners>& normals,
-                           const std::array<glm::vec2, kMaxCorners>& at, int count, glm::vec2 shift) {
+[[gnu::always_inline]] inline void FootprintPass::Append(const std::array<glm::vec3, kMaxCorners>& positions,
+                                                         const std::array<glm::vec3, kMaxCorners>& normals,
+                                                         const std::array<glm::vec2, kMaxCorners>& at, int count,
+                                                         glm::vec2 shift) {
     const auto base = static_cast<std::uint32_t>(positions_.size());
     positions_.insert(positions_.end(), positions.begin(), positions.begin() + count);
     normals_.insert(normals_.end(), normals.begin(), normals.begin() + count);
     for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) uv_.push_back(at[i] + shift);
-    for (std::uint32_t i = 1; i + 1 < static_cast<std::uint32_t>(count); ++i) triangles_.insert(triangles_.end(), {base, base + i, base + i + 1});
+    for (std::uint32_t i = 1; i + 1 < static_cast<std::uint32_t>(count); ++i)
+        triangles_.insert(triangles_.end(), {base, base + i, base + i + 1});
 }
 
 }  // namespace
 
-bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection, const glm::vec4& rect,
-                         glm::vec2 margin, Mesh& out, PaintFootprintScratch& scratch, float uvPadding, PaintUvWrap wrap) {
+bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection,
+                         const glm::vec4& rect, glm::vec2 margin, Mesh& out, PaintFootprintScratch& scratch,
+                         float uvPadding, PaintUvWrap wrap) {
     out.EditPositions().clear();
     out.EditNormals().clear();
     out.EditUV0().clear();

@@ -64,8 +64,8 @@ struct PaintUvWrap {
     float band = 0.0f;    // texture units past each edge
 };
 
-bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection, const glm::vec4& rect,
-                         glm::vec2 margin, Mesh& out, PaintFootprintScratch& scratch, float uvPadding = 0.0f,
-                         PaintUvWrap wrap = {});
+bool BuildPaintFootprint(const Mesh& mesh, const glm::mat4& modelView, const glm::mat4& projection,
+                         const glm::vec4& rect, glm::vec2 margin, Mesh& out, PaintFootprintScratch& scratch,
+                         float uvPadding = 0.0f, PaintUvWrap wrap = {});
 
 }  // namespace ww

@@ -75,8 +75,8 @@ void RegisterUVSpacePaintShader() {
     (void)registered;
 }
 
-const PropertyId kBrushTex{"_BrushTex"}, kPMatrix{"_PMatrix"}, kBrushUVRect{"_BrushUVRect"}, kBrushUVClamp{"_BrushUVClamp"},
-    kBrushColor{"_BrushColor"}, kMainTex{"_MainTex"}, kMVMatrix{"_MVMatrix"};
+const PropertyId kBrushTex{"_BrushTex"}, kPMatrix{"_PMatrix"}, kBrushUVRect{"_BrushUVRect"},
+    kBrushUVClamp{"_BrushUVClamp"}, kBrushColor{"_BrushColor"}, kMainTex{"_MainTex"}, kMVMatrix{"_MVMatrix"};
 
 }  // namespace
 
@@ -98,14 +98,18 @@ BrushRect ComputeBrushRect(glm::vec2 pointer, glm::vec2 screen, float size) {
 
 Painter::Painter() : uvSpaceMaterial(MakeUVSpacePaintMaterial()) {}
 
-void Painter::OnCreate() { mainCamera = Camera::Main(); }
+void Painter::OnCreate() {
+    mainCamera = Camera::Main();
+}
 
 Camera* Painter::MainCamera() {
     if (!mainCamera) mainCamera = Camera::Main();
     return mainCamera.Get();
 }
 
-bool Painter::Paint() { return PaintAt(engine().input().PointerPosition()); }
+bool Painter::Paint() {
+    return PaintAt(engine().input().PointerPosition());
+}
 
 bool Painter::PaintAt(glm::vec2 pointer) {
     PaintingController* target = subject.Get();
@@ -113,7 +117,8 @@ bool Painter::PaintAt(glm::vec2 pointer) {
     Camera* camera = MainCamera();
     if (!camera) return false;
     const Screen& screen = engine().screen();
-    const BrushRect brush = ComputeBrushRect(pointer, {static_cast<float>(screen.width), static_cast<float>(screen.height)}, brushSize);
+    const BrushRect brush =
+        ComputeBrushRect(pointer, {static_cast<float>(screen.width), static_cast<float>(screen.height)}, brushSize);
 
     Material& m = *uvSpaceMaterial;
     m.SetTexture(kBrushTex, brushTexture);

@@ -1,18 +1,18 @@
 #include "game/Lathe/Play/PaintingController.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/GpuDevice.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "game/Lathe/Geometry/TurningController.h"
 #include "game/Lathe/Geometry/TurningMeshBuilder.h"
 #include "game/Lathe/Geometry/TurningMeshGeometry.h"
 #include "game/Lathe/Play/PaintFootprint.h"
-#include "engine/core/Engine.h"
-#include "engine/render/Mesh.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,7 +23,9 @@ namespace {
 
 // Without any renderer (plain logic tests) the textures keep their CPU mirrors, and clears and
 // copies act on those, so the paint flow behaves the same headless.
-bool HasRenderer() { return GpuDevice::Current() != nullptr; }
+bool HasRenderer() {
+    return GpuDevice::Current() != nullptr;
+}
 
 void Fill(RenderTexture& texture, const glm::vec4& color) {
     if (HasRenderer()) {
@@ -91,7 +93,8 @@ Mesh* PaintingController::PaintMesh() {
 
 void PaintingController::ShowPaint() {
     if (!mainTexture) return;
-    if (auto* renderer = GetComponent<MeshRenderer>()) renderer->PropertyOverrides().SetTexture(kPaintTexProperty, *mainTexture);
+    if (auto* renderer = GetComponent<MeshRenderer>())
+        renderer->PropertyOverrides().SetTexture(kPaintTexProperty, *mainTexture);
 }
 
 void PaintingController::ResetState() {
@@ -109,9 +112,11 @@ bool PaintingController::RenderUVSpace(const Material& uvSpaceMaterial, int pass
     if (IsBrushPass(uvSpaceMaterial)) {
         // Two pixels of slack around the brush: the shader makes the exact cut.
         const Screen& screen = engine().screen();
-        const glm::vec2 margin(2.0f / static_cast<float>(std::max(screen.width, 1)), 2.0f / static_cast<float>(std::max(screen.height, 1)));
+        const glm::vec2 margin(2.0f / static_cast<float>(std::max(screen.width, 1)),
+                               2.0f / static_cast<float>(std::max(screen.height, 1)));
         // A turned piece's side goes on across its wrap: the paint does too.
-        const PaintUvWrap wrap = GetComponent<TurningMeshBuilder>() ? PaintUvWrap{kSideUvAround, kSideUvWrapBand} : PaintUvWrap{};
+        const PaintUvWrap wrap =
+            GetComponent<TurningMeshBuilder>() ? PaintUvWrap{kSideUvAround, kSideUvWrapBand} : PaintUvWrap{};
         if (!BuildPaintFootprint(*paintMesh, uvSpaceMaterial.GetMatrix(kMVMatrix), uvSpaceMaterial.GetMatrix(kPMatrix),
                                  uvSpaceMaterial.GetVector(kBrushUVClamp), margin, *footprint_, footprintScratch_,
                                  1.0f / static_cast<float>(textureSize), wrap)) {

@@ -68,7 +68,7 @@ private:
     std::shared_ptr<RenderTexture> mainTexture;
     std::shared_ptr<RenderTexture> targetTexture1;
     std::shared_ptr<Mesh> mesh;
-    std::shared_ptr<Mesh> footprint_;          // the pieces of `mesh` under the brush, refilled per pass
+    std::shared_ptr<Mesh> footprint_;  // the pieces of `mesh` under the brush, refilled per pass
     PaintFootprintScratch footprintScratch_;
 };
 

@@ -46,7 +46,8 @@ void ColorPaintingState::Enter() {
 }
 
 Routine ColorPaintingState::Transition() {
-    AnimationControllerProxy* proxy = targetTransform ? targetTransform->GetComponent<AnimationControllerProxy>() : nullptr;
+    AnimationControllerProxy* proxy =
+        targetTransform ? targetTransform->GetComponent<AnimationControllerProxy>() : nullptr;
     float duration = 0.0f;
     if (proxy != nullptr) {
         proxy->SetEnabled(true);
@@ -90,7 +91,9 @@ DecalPaintingState::DecalPaintingState(PlaySystem& owner, PaintingController* ta
                                        SceneObject* targetTransform_)
     : PlayState(owner), target(target_), painter(painter_), targetTransform(targetTransform_) {}
 
-DecalPaintingState::~DecalPaintingState() { ReleaseColorTexture(); }
+DecalPaintingState::~DecalPaintingState() {
+    ReleaseColorTexture();
+}
 
 void DecalPaintingState::Enter() {
     if (Painter* p = painter.Get()) {

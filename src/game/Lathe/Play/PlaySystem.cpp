@@ -22,7 +22,9 @@
 
 namespace ww {
 
-PlaySystem* PlaySystem::Instance() { return SceneInstance<PlaySystem>::Get("PlaySystem"); }
+PlaySystem* PlaySystem::Instance() {
+    return SceneInstance<PlaySystem>::Get("PlaySystem");
+}
 
 void PlaySystem::OnCreate() {
     if (!SceneInstance<PlaySystem>::Register(this)) {
@@ -40,7 +42,9 @@ void PlaySystem::OnCreate() {
     };
 }
 
-void PlaySystem::OnStart() { Advance(); }
+void PlaySystem::OnStart() {
+    Advance();
+}
 
 void PlaySystem::OnUpdate() {
     if (currentState) currentState->Update();
@@ -66,7 +70,9 @@ bool PlaySystem::AcceptsSteps() const {
     return engine().time().unscaledTime - lastChange_ >= static_cast<double>(stepGuardSeconds);
 }
 
-void PlaySystem::MarkChanged() { lastChange_ = engine().time().unscaledTime; }
+void PlaySystem::MarkChanged() {
+    lastChange_ = engine().time().unscaledTime;
+}
 
 void PlaySystem::CreateOrChangeToNextState() {
     if (!AcceptsSteps()) return;
@@ -133,8 +139,9 @@ void PlaySystem::StartLevel() {
         pattern->SetPosition(target->Position());
         pattern->SetRotation(target->Rotation());
     }
-    auto turningState = std::make_unique<TurningState>(*this, target, cache->chiselSpawnTransform.Get(), targetProjGo.Get(),
-                                                       patternProjGo_1.Get(), patternProjGo_2.Get());
+    auto turningState =
+        std::make_unique<TurningState>(*this, target, cache->chiselSpawnTransform.Get(), targetProjGo.Get(),
+                                       patternProjGo_1.Get(), patternProjGo_2.Get());
     turningState->spinDegreesPerSecond = turningSpinDegreesPerSecond;
     ChangeTo(std::move(turningState));
 }

@@ -38,7 +38,9 @@ public:
     void SetState(std::unique_ptr<PlayState> state);
     [[nodiscard]] PlayState* GetState() const { return currentState.get(); }
     template <class S>
-    [[nodiscard]] S* GetStateAs() const { return dynamic_cast<S*>(currentState.get()); }
+    [[nodiscard]] S* GetStateAs() const {
+        return dynamic_cast<S*>(currentState.get());
+    }
 
     // The next step of the cycle; a level start when no state is current.
     void CreateOrChangeToNextState();

@@ -18,7 +18,9 @@ namespace ww {
 
 namespace {
 
-std::string Quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+std::string Quoted(const std::filesystem::path& p) {
+    return "\"" + p.string() + "\"";
+}
 
 // A stored whole number that fits the record's 32-bit field.
 bool ReadInt(const nlohmann::json& doc, const char* key, int& out, std::string& problem) {
@@ -111,7 +113,8 @@ PlayerData::LoadResult PlayerData::Load(int maxLevelIndex) {
     return result;
 }
 
-void PlayerData::ReadEntries(const JsonReadResult& json, int maxLevelIndex, const AtomicFile& file, PlayerData& record) {
+void PlayerData::ReadEntries(const JsonReadResult& json, int maxLevelIndex, const AtomicFile& file,
+                             PlayerData& record) {
     // Each entry is checked as the stores check theirs: what cannot be used gives one error line
     // naming the file and the key and reads as its default, the file as it was is kept aside,
     // and the mended record is written at once, so that the next start meets no damage.

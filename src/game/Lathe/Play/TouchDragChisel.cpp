@@ -16,7 +16,9 @@ namespace ww {
 
 namespace {
 
-bool Finite(glm::vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool Finite(glm::vec2 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 }  // namespace
 

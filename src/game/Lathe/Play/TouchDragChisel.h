@@ -23,10 +23,10 @@ class TurningController;
 class TouchDragChisel : public Component {
 public:
     // Editor values.
-    float dragRadius = 0.1f;            // scene units the chisel may trail the finger's point by
-    float maxDragSpeedNormal = 0.25f;   // in the air
-    float maxDragSpeedContact = 0.08f;  // touching the wood
-    float speed = 10.0f;                // scene units per second per unit of the limits above
+    float dragRadius = 0.1f;                    // scene units the chisel may trail the finger's point by
+    float maxDragSpeedNormal = 0.25f;           // in the air
+    float maxDragSpeedContact = 0.08f;          // touching the wood
+    float speed = 10.0f;                        // scene units per second per unit of the limits above
     glm::vec2 clampPositionY{-1.0e6f, 1.0e6f};  // lowest and highest y the chisel may take
     glm::vec2 clampPositionX{-1.0e6f, 1.0e6f};  // leftmost and rightmost x
 

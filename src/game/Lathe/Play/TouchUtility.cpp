@@ -17,9 +17,7 @@ std::optional<Touch> MouseTouch(const Input& input) {
     Touch t;
     t.fingerId = TouchUtility::MouseFingerId;
     t.position = input.PointerPosition();
-    t.phase = input.GetPointerDown() ? TouchPhase::Began
-              : input.GetPointerUp() ? TouchPhase::Ended
-                                     : TouchPhase::Moved;
+    t.phase = input.GetPointerDown() ? TouchPhase::Began : input.GetPointerUp() ? TouchPhase::Ended : TouchPhase::Moved;
     return t;
 }
 

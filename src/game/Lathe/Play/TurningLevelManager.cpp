@@ -8,7 +8,9 @@
 
 namespace ww {
 
-TurningLevelManager* TurningLevelManager::Instance() { return SceneInstance<TurningLevelManager>::Get("LevelManager"); }
+TurningLevelManager* TurningLevelManager::Instance() {
+    return SceneInstance<TurningLevelManager>::Get("LevelManager");
+}
 
 void TurningLevelManager::OnCreate() {
     if (!SceneInstance<TurningLevelManager>::Register(this)) engine().Destroy(&sceneObject());

@@ -37,7 +37,8 @@ protected:
     bool Open(bool gles) {
         Close();
         SetLogToStderr(false);
-        window = Window::Create(WindowConfig{.title = "gpu test", .width = kWidth, .height = kHeight, .hidden = true, .gles = gles});
+        window = Window::Create(
+            WindowConfig{.title = "gpu test", .width = kWidth, .height = kHeight, .hidden = true, .gles = gles});
         if (!window && gles) return false;
         OpenWithWindow();
         return window && renderer;
@@ -100,7 +101,8 @@ protected:
     glm::ivec4 FramePixel(int x, int y) {
         const std::vector<std::uint8_t> px = renderer->ReadFramePixels();
         const int w = renderer->FrameWidth();
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4u;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4u;
         if (i + 3 >= px.size()) return glm::ivec4(-1);
         return glm::ivec4(px[i], px[i + 1], px[i + 2], px[i + 3]);
     }

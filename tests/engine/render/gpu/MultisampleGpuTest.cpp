@@ -147,20 +147,17 @@ TEST_P(FramePath, ReadsBackTheFrameItDrew) {
     EXPECT_EQ(glm::ivec3(WindowPixel(2, 2)), c.overlay ? glm::ivec3(0, 0, 255) : glm::ivec3(0, 255, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FramePath,
-                         ::testing::Values(PathCase{"single_window", 0, false, false},
-                                           PathCase{"single_window_2d", 0, false, true},
-                                           PathCase{"single_bars", 0, true, false},
-                                           PathCase{"single_bars_2d", 0, true, true},
-                                           PathCase{"msaa_window", 4, false, false},
-                                           PathCase{"msaa_window_2d", 4, false, true},
-                                           PathCase{"msaa_bars", 4, true, false},
-                                           PathCase{"msaa_bars_2d", 4, true, true},
-                                           PathCase{"es_msaa_window", 4, false, false, true},
-                                           PathCase{"es_msaa_window_2d", 4, false, true, true},
-                                           PathCase{"es_msaa_bars", 4, true, false, true},
-                                           PathCase{"es_single_window", 0, false, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FramePath,
+    ::testing::Values(PathCase{"single_window", 0, false, false}, PathCase{"single_window_2d", 0, false, true},
+                      PathCase{"single_bars", 0, true, false}, PathCase{"single_bars_2d", 0, true, true},
+                      PathCase{"msaa_window", 4, false, false}, PathCase{"msaa_window_2d", 4, false, true},
+                      PathCase{"msaa_bars", 4, true, false}, PathCase{"msaa_bars_2d", 4, true, true},
+                      PathCase{"es_msaa_window", 4, false, false, true},
+                      PathCase{"es_msaa_window_2d", 4, false, true, true},
+                      PathCase{"es_msaa_bars", 4, true, false, true},
+                      PathCase{"es_single_window", 0, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ww::test

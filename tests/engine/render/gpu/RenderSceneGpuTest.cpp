@@ -26,7 +26,9 @@ MeshRenderer* AddCube(Engine& engine, const glm::vec3& at, const std::string& sh
     return r;
 }
 
-bool IsClear(const glm::ivec4& px) { return px.r < 8 && px.g < 8 && px.b < 8; }
+bool IsClear(const glm::ivec4& px) {
+    return px.r < 8 && px.g < 8 && px.b < 8;
+}
 
 struct PlacementCase {
     const char* name;
@@ -177,7 +179,8 @@ TEST_P(UntexturedVariant, DrawsThePixelsOfWhiteTextures) {
     MeshRenderer* cube = AddCube(*engine, {0.2f, -0.3f, -4.0f}, GetParam(), glm::vec4(0.9f, 0.6f, 0.3f, 0.7f), 1.6f);
     cube->sceneObject().SetLocalEulerAngles({25.0f, 40.0f, 10.0f});
     std::vector<glm::vec4> colors(cube->mesh->Positions().size());
-    for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = glm::vec4(0.5f + 0.5f * static_cast<float>(i % 3) / 2.0f, 0.8f, 1.0f, 1.0f);
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        colors[i] = glm::vec4(0.5f + 0.5f * static_cast<float>(i % 3) / 2.0f, 0.8f, 1.0f, 1.0f);
     cube->mesh->SetColors(colors);
     cube->material->SetFloat("_Specular", 0.6f);
     cube->material->SetFloat("_Shininess", 12.0f);
@@ -195,7 +198,8 @@ TEST_P(UntexturedVariant, DrawsThePixelsOfWhiteTextures) {
     for (std::size_t i = 0; i < plain.size(); ++i) differing += plain[i] != textured[i] ? 1u : 0u;
     EXPECT_EQ(differing, 0u);
     const glm::vec3 centre = engine->FindObjectOfType<Camera>()->WorldToScreenPoint({0.2f, -0.3f, -4.0f});
-    EXPECT_NE(FramePixel(static_cast<int>(centre.x), static_cast<int>(centre.y)), FramePixel(1, 1)) << "the cube is drawn";
+    EXPECT_NE(FramePixel(static_cast<int>(centre.x), static_cast<int>(centre.y)), FramePixel(1, 1))
+        << "the cube is drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shaders, UntexturedVariant, ::testing::Values("Lit", "Unlit", "Transparent"));

@@ -205,7 +205,9 @@ TEST_F(GpuTest, ScreenshotIsAPngOfTheFrame) {
     EXPECT_EQ(w, window->DrawableWidth());
     // The file's top row is the frame's top row.
     const std::vector<std::uint8_t> frame = renderer->ReadFramePixels();
-    const auto at = [&](const std::uint8_t* base, std::size_t i) { return glm::ivec4(base[i], base[i + 1], base[i + 2], base[i + 3]); };
+    const auto at = [&](const std::uint8_t* base, std::size_t i) {
+        return glm::ivec4(base[i], base[i + 1], base[i + 2], base[i + 3]);
+    };
     const std::size_t fileTop = static_cast<std::size_t>(5) * 4u;
     const std::size_t frameTop = (static_cast<std::size_t>(h - 1) * static_cast<std::size_t>(w) + 5u) * 4u;
     EXPECT_EQ(at(data, fileTop), at(frame.data(), frameTop));
@@ -231,7 +233,8 @@ TEST_F(GpuTest, EveryRegisteredShaderCompilesAsGles3) {
 TEST_F(GpuTest, BrokenShaderIsReportedOnceAndSkipped) {
     ShaderDef def;
     def.name = "Test/Broken";
-    def.passes.push_back(ShaderPass{"void main() { gl_Position = vec4(0.0); }", "out vec4 fragColor; void main() { fragColor = nope; }"});
+    def.passes.push_back(ShaderPass{"void main() { gl_Position = vec4(0.0); }",
+                                    "out vec4 fragColor; void main() { fragColor = nope; }"});
     ShaderLibrary::Register(def);
     AddCamera();
     SceneObject* o = engine->CreateObject("Broken");

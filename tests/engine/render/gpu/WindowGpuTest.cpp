@@ -47,7 +47,8 @@ TEST_F(GpuTest, ALandscapeWindowKeepsThePortraitPictureBetweenBars) {
     EXPECT_TRUE(window->PollEvents(*engine));
     const Viewport view = window->GameViewport();
     EXPECT_EQ(view.height, window->DrawableHeight());
-    EXPECT_NEAR(static_cast<float>(view.width) / static_cast<float>(view.height), static_cast<float>(kWidth) / kHeight, 0.01f);
+    EXPECT_NEAR(static_cast<float>(view.width) / static_cast<float>(view.height), static_cast<float>(kWidth) / kHeight,
+                0.01f);
     EXPECT_EQ(view.x, (window->DrawableWidth() - view.width) / 2);
     EXPECT_EQ(engine->screen().width, view.width);
     EXPECT_EQ(engine->screen().height, view.height);

@@ -104,7 +104,8 @@ TEST(AccuracyEvaluator, NoInputScoresOutsideZeroToOne) {
             EXPECT_TRUE(b >= 0.0f && b <= 1.0f) << b;
         }
     }
-    for (const float t : {0.0f, -1.0f, nan, inf}) EXPECT_EQ(AccuracyEvaluator::CalculateAccuracy(kPattern, kPattern, t), 0.0f);
+    for (const float t : {0.0f, -1.0f, nan, inf})
+        EXPECT_EQ(AccuracyEvaluator::CalculateAccuracy(kPattern, kPattern, t), 0.0f);
     EXPECT_EQ(AccuracyEvaluator::CalculateAccuracy(Line{{0.0f, nan}}, kPattern, 1.0f), 0.0f);
 }
 

@@ -237,7 +237,8 @@ inline double CoveredArea(const IntPolygon& subject, const IntPolygon& sweep) {
     std::vector<Point> clip;
     for (const IntPoint& q : sweep) clip.emplace_back(static_cast<double>(q.X), static_cast<double>(q.Y));
     double clipArea = 0;
-    for (std::size_t i = 0, j = clip.size() - 1; i < clip.size(); j = i++) clipArea += clip[j].x() * clip[i].y() - clip[i].x() * clip[j].y();
+    for (std::size_t i = 0, j = clip.size() - 1; i < clip.size(); j = i++)
+        clipArea += clip[j].x() * clip[i].y() - clip[i].x() * clip[j].y();
     const double orientation = clipArea >= 0 ? 1.0 : -1.0;
     const auto side = [&](const Point& a, const Point& b, const Point& q) {
         return orientation * ((b.x() - a.x()) * (q.y() - a.y()) - (b.y() - a.y()) * (q.x() - a.x()));
@@ -269,7 +270,8 @@ inline double CoveredArea(const IntPolygon& subject, const IntPolygon& sweep) {
         }
     }
     double area = 0;
-    for (std::size_t i = 0, j = out.size() - 1; i < out.size(); j = i++) area += out[j].x() * out[i].y() - out[i].x() * out[j].y();
+    for (std::size_t i = 0, j = out.size() - 1; i < out.size(); j = i++)
+        area += out[j].x() * out[i].y() - out[i].x() * out[j].y();
     return std::fabs(area) / 2;
 }
 
@@ -318,7 +320,8 @@ inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntP
                 // leaves one part running the other way round).
                 const auto signedArea = [](const Ring& r) {
                     double sum = 0;
-                    for (std::size_t t = 0, u = r.size() - 1; t < r.size(); u = t++) sum += r[u].x() * r[t].y() - r[t].x() * r[u].y();
+                    for (std::size_t t = 0, u = r.size() - 1; t < r.size(); u = t++)
+                        sum += r[u].x() * r[t].y() - r[t].x() * r[u].y();
                     return sum / 2;
                 };
                 if (signedArea(first) <= 1.0 || signedArea(second) <= 1.0) continue;
@@ -356,8 +359,8 @@ inline std::optional<Expected> ExpectedCut(const IntPolygon& subject, const IntP
             std::vector<Point> contacts;
             bg::intersection(a, b, contacts);
             return contacts.empty() || !std::all_of(contacts.begin(), contacts.end(), [&](const Point& q) {
-                return std::fabs(q.y() - static_cast<double>(y0)) < 1e-7;
-            });
+                       return std::fabs(q.y() - static_cast<double>(y0)) < 1e-7;
+                   });
         };
         std::vector<char> reached(holes.size(), 0);
         for (std::size_t h = 0; h < holes.size(); ++h) reached[h] = touches(outline, holes[h], true);

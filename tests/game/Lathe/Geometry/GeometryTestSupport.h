@@ -123,7 +123,8 @@ inline std::string NotSimple(const IntPolygon& p, IntPoint lo, IntPoint hi) {
     // side or the other; two loops that both hold material are a second piece riding on the
     // first.
     Wide total = 0;
-    for (std::size_t k = 0, l = n - 1; k < n; l = k++) total += static_cast<Wide>(p[l].X) * p[k].Y - static_cast<Wide>(p[k].X) * p[l].Y;
+    for (std::size_t k = 0, l = n - 1; k < n; l = k++)
+        total += static_cast<Wide>(p[l].X) * p[k].Y - static_cast<Wide>(p[k].X) * p[l].Y;
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i + 1; j < n; ++j) {
             if (p[i] != p[j]) continue;

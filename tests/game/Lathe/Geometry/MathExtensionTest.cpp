@@ -34,12 +34,9 @@ TEST(MathExtension, OutOfRangeInputIsClampedNotUndefined) {
         IntPoint expected;
         bool usable;
     } cases[] = {
-        {{1e30f, -1e30f}, {max, -max}, false},
-        {{inf, -inf}, {max, -max}, false},
-        {{nan, 0.5f}, {0, 2048}, false},
-        {{262143.0f, -262143.0f}, {262143 * 4096, -262143 * 4096}, true},
-        {{262144.0f, 0.0f}, {max, 0}, false},
-        {{-0.5f, -1.0f}, {-2048, -4096}, true},
+        {{1e30f, -1e30f}, {max, -max}, false}, {{inf, -inf}, {max, -max}, false},
+        {{nan, 0.5f}, {0, 2048}, false},       {{262143.0f, -262143.0f}, {262143 * 4096, -262143 * 4096}, true},
+        {{262144.0f, 0.0f}, {max, 0}, false},  {{-0.5f, -1.0f}, {-2048, -4096}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.in.x << ", " << c.in.y);

@@ -155,11 +155,13 @@ TEST(PolygonDifferenceLongProfile, EveryPieceMatchesTheOracleWhereverTheClipLies
         std::vector<double> ours;
         for (const IntPolygon& piece : result.Items()) ours.push_back(oracle::RingArea(piece));
         std::vector<double> theirs;
-        for (const oracle::Polygon& piece : expected) theirs.push_back(std::fabs(oracle::bg::area(oracle::Polygon{piece.outer(), {}})));
+        for (const oracle::Polygon& piece : expected)
+            theirs.push_back(std::fabs(oracle::bg::area(oracle::Polygon{piece.outer(), {}})));
         std::sort(ours.begin(), ours.end());
         std::sort(theirs.begin(), theirs.end());
         ASSERT_EQ(ours.size(), theirs.size());
-        for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_NEAR(ours[i], theirs[i], 2.0 * oracle::Perimeter(c.clip) + 64.0);
+        for (std::size_t i = 0; i < ours.size(); ++i)
+            EXPECT_NEAR(ours[i], theirs[i], 2.0 * oracle::Perimeter(c.clip) + 64.0);
         for (const IntPolygon& piece : result.Items()) {
             // Each piece comes back counter-clockwise, its runs spliced back the right way round.
             EXPECT_GT(oracle::RingArea(piece), 0.0);

@@ -9,8 +9,8 @@
 #include <glm/common.hpp>
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace ww {
@@ -78,7 +78,8 @@ TEST_F(ProfileCutTest, CoordinatesNoConversionGivesAreLeftToTheLibrarysRangeChec
     // Far beyond anything MathExtension produces: the strip's margin arithmetic must not run on
     // them (it would overflow), and the library refuses them with an error.
     constexpr std::int64_t big = std::numeric_limits<std::int64_t>::max();
-    const IntPolygon hostile{{-big, -4500}, {big, -4500}, {big, -3000}, {std::numeric_limits<std::int64_t>::min(), -3000}};
+    const IntPolygon hostile{
+        {-big, -4500}, {big, -4500}, {big, -3000}, {std::numeric_limits<std::int64_t>::min(), -3000}};
     LogCapture log;
     SetLogToStderr(false);
     EXPECT_FALSE(local.Compute(blank, hostile, localResult));

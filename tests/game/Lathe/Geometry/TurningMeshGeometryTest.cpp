@@ -150,7 +150,8 @@ TEST_F(TurningMeshTest, TextureRunsAlongTheSurfaceNotAlongTheAxis) {
         SCOPED_TRACE(c.name);
         Build(c.edge);
         std::vector<float> length{0.0f};
-        for (std::size_t i = 1; i < c.edge.size(); ++i) length.push_back(length.back() + glm::length(c.edge[i] - c.edge[i - 1]));
+        for (std::size_t i = 1; i < c.edge.size(); ++i)
+            length.push_back(length.back() + glm::length(c.edge[i] - c.edge[i - 1]));
         float previous = -1.0f;
         for (std::size_t j = 0; j < rings.size(); ++j) {
             const auto i = static_cast<std::size_t>(rings[j].edgeIndex);
@@ -176,8 +177,8 @@ TEST_F(TurningMeshTest, RebuildAfterAChangeMatchesAFreshBuild) {
     // A rebuild keeps what it wrote for the rings that did not change; whatever came before, it
     // must equal a build from nothing.
     const std::vector<glm::vec2> smooth{{-0.5f, 1.0f}, {-0.2f, 0.95f}, {0.1f, 0.9f}, {0.5f, 1.0f}};
-    const std::vector<glm::vec2> stepped{{-0.5f, 1.0f}, {-0.2f, 0.95f}, {0.0f, 0.95f}, {0.0f, 0.5f},
-                                         {0.5f, 0.5f}, {0.5f, 0.8f}};
+    const std::vector<glm::vec2> stepped{{-0.5f, 1.0f}, {-0.2f, 0.95f}, {0.0f, 0.95f},
+                                         {0.0f, 0.5f},  {0.5f, 0.5f},   {0.5f, 0.8f}};
     // As many points and corners as `stepped`, one moved in the middle: the rings after it keep
     // their index and their triangles, but not their u.
     const std::vector<glm::vec2> dented{{-0.5f, 1.0f}, {-0.2f, 0.9f}, {0.0f, 0.95f},

@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <random>
 
@@ -204,14 +204,14 @@ std::string Literal(const IntPolygon& p) {
 // grid, and the cut from outside that play makes); the others are hostile: clips built on the
 // profile's own geometry, where the difference's degenerate cases live.
 enum class Family {
-    Free,          // sweeps of random heads at random places
-    OnGrid,        // the same on a grid the profile's earlier cuts share
-    Play,          // the cut play makes: the head's hull out past the radius
-    OnVertices,    // a clip vertex exactly on a profile vertex, or a step beside it
-    OnEdges,       // a clip vertex exactly on a profile edge, or a step beside it
-    AlongAxis,     // a clip edge along the axis, or a step off it
-    AlongEndFaces, // a clip edge along an end face, or a step beside it
-    OffCentre,     // all of the hostile ones, with the piece's centre off the origin
+    Free,           // sweeps of random heads at random places
+    OnGrid,         // the same on a grid the profile's earlier cuts share
+    Play,           // the cut play makes: the head's hull out past the radius
+    OnVertices,     // a clip vertex exactly on a profile vertex, or a step beside it
+    OnEdges,        // a clip vertex exactly on a profile edge, or a step beside it
+    AlongAxis,      // a clip edge along the axis, or a step off it
+    AlongEndFaces,  // a clip edge along an end face, or a step beside it
+    OffCentre,      // all of the hostile ones, with the piece's centre off the origin
 };
 
 struct PropertyRun {
@@ -226,8 +226,8 @@ public:
 
     IntPolygon Make(Family family, const IntPolygon& p) {
         if (family == Family::OffCentre) {
-            family = static_cast<Family>(std::uniform_int_distribution<int>(static_cast<int>(Family::OnVertices),
-                                                                            static_cast<int>(Family::AlongEndFaces))(rng_));
+            family = static_cast<Family>(std::uniform_int_distribution<int>(
+                static_cast<int>(Family::OnVertices), static_cast<int>(Family::AlongEndFaces))(rng_));
         }
         const std::size_t n = p.size();
         std::uniform_int_distribution<std::size_t> vertex(0, n - 1);
@@ -268,7 +268,9 @@ public:
 
 private:
     bool Coin(double p) { return std::bernoulli_distribution(p)(rng_); }
-    std::int64_t Coord(std::int64_t lo, std::int64_t hi) { return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng_); }
+    std::int64_t Coord(std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng_);
+    }
     // Exactly on (half the time), else one step to a side.
     std::int64_t Offset() { return Coin(0.5) ? 0 : (Coin(0.5) ? 1 : -1); }
     IntPoint Beside(IntPoint q) { return Coin(0.5) ? q : IntPoint{q.X + Offset(), q.Y + Offset()}; }
@@ -286,7 +288,8 @@ private:
         return {a.X + (b.X - a.X) / g * k, a.Y + (b.Y - a.Y) / g * k};
     }
     static IntPolygon ConvexHull(IntPolygon points) {
-        std::sort(points.begin(), points.end(), [](const IntPoint& a, const IntPoint& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+        std::sort(points.begin(), points.end(),
+                  [](const IntPoint& a, const IntPoint& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
         points.erase(std::unique(points.begin(), points.end()), points.end());
         if (points.size() < 3) return points;
         IntPolygon hull(2 * points.size());
@@ -309,14 +312,22 @@ private:
 
 const char* Name(Family f) {
     switch (f) {
-        case Family::Free: return "Free";
-        case Family::OnGrid: return "OnGrid";
-        case Family::Play: return "Play";
-        case Family::OnVertices: return "OnVertices";
-        case Family::OnEdges: return "OnEdges";
-        case Family::AlongAxis: return "AlongAxis";
-        case Family::AlongEndFaces: return "AlongEndFaces";
-        case Family::OffCentre: return "OffCentre";
+        case Family::Free:
+            return "Free";
+        case Family::OnGrid:
+            return "OnGrid";
+        case Family::Play:
+            return "Play";
+        case Family::OnVertices:
+            return "OnVertices";
+        case Family::OnEdges:
+            return "OnEdges";
+        case Family::AlongAxis:
+            return "AlongAxis";
+        case Family::AlongEndFaces:
+            return "AlongEndFaces";
+        case Family::OffCentre:
+            return "OffCentre";
     }
     return "";
 }

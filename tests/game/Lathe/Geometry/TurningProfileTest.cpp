@@ -269,59 +269,120 @@ std::vector<CutCase> ContactCases() {
         // The sweep's corner lands exactly on the axis; the triangle left of it touches the
         // kept piece only there.
         {"sweep corner on the axis",
-         {{-2048, 0}, {-2048, -812}, {-1307, -1154}, {-1152, -960}, {-134, -1010}, {1440, -459}, {1600, -192},
-          {1848, -316}, {2048, -246}, {2048, 0}},
+         {{-2048, 0},
+          {-2048, -812},
+          {-1307, -1154},
+          {-1152, -960},
+          {-134, -1010},
+          {1440, -459},
+          {1600, -192},
+          {1848, -316},
+          {2048, -246},
+          {2048, 0}},
          {{-2560, -1216}, {-1600, -640}, {-1600, 0}, {-2560, -576}, {-2752, -896}, {-2688, -1152}},
          2879825.3},
         // Both crossings round onto one axis point: one boundary visiting it twice.
         {"crossings rounded onto one point",
-         {{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, -384}, {1088, -960}, {1024, -704}, {1088, -576},
-          {2008, -24}, {2014, 0}},
+         {{-2048, 0},
+          {-2048, -4096},
+          {2048, -4096},
+          {2048, -384},
+          {1088, -960},
+          {1024, -704},
+          {1088, -576},
+          {2008, -24},
+          {2014, 0}},
          {{1088, -960}, {1664, -384}, {1792, -192}, {1664, 0}, {1088, -576}, {1024, -704}},
          16285696.0},
         // A corner of the surface that the sweep covers by a fraction of a step survives the
         // rounding and holds a cut-off pocket on.
         {"vertex covered by less than a step",
-         {{-1303, 0},   {-1277, -44},  {-2048, -41},  {-2048, -772}, {-1977, -846}, {-1972, -853}, {-1936, -916},
-          {-1918, -1058}, {-1767, -939}, {-1583, -1027}, {-1582, -990}, {-1476, -1079}, {-1394, -1118},
-          {-722, -645},  {-717, -651},  {-681, -714},  {-712, -1399}, {-623, -1488}, {-369, -1609}, {-337, -1499},
-          {-6, -1762},   {5, -1739},    {217, -1890},  {304, -1932},  {270, -1739},  {1167, -642},  {1171, -649},
-          {1208, -712},  {1393, -1311}, {2048, -1177}, {2048, -1098}, {1627, -765},  {1586, -696},  {1857, -146},
-          {1309, 0}},
+         {{-1303, 0},     {-1277, -44},  {-2048, -41},   {-2048, -772}, {-1977, -846},  {-1972, -853},  {-1936, -916},
+          {-1918, -1058}, {-1767, -939}, {-1583, -1027}, {-1582, -990}, {-1476, -1079}, {-1394, -1118}, {-722, -645},
+          {-717, -651},   {-681, -714},  {-712, -1399},  {-623, -1488}, {-369, -1609},  {-337, -1499},  {-6, -1762},
+          {5, -1739},     {217, -1890},  {304, -1932},   {270, -1739},  {1167, -642},   {1171, -649},   {1208, -712},
+          {1393, -1311},  {2048, -1177}, {2048, -1098},  {1627, -765},  {1586, -696},   {1857, -146},   {1309, 0}},
          {{-2975, -1010}, {1090, -352}, {1054, -289}, {1049, -283}, {-3016, -941}},
          4093492.1},
         // A corner of the sweep pokes 0.1 of a step out through the right end face: the face is
         // cut between two crossings two steps apart, which round onto the corner itself.
         {"sweep corner a fraction of a step beyond an edge",
-         {{609, 0},     {-1693, -1735}, {-1265, -2071}, {-1230, -2120}, {-1248, -2155}, {-1866, -2180},
+         {{609, 0},       {-1693, -1735}, {-1265, -2071}, {-1230, -2120}, {-1248, -2155}, {-1866, -2180},
           {-1946, -2117}, {-2047, -2241}, {-1410, -2656}, {-1375, -2705}, {-1143, -3543}, {-855, -3509},
-          {-772, -3544}, {-737, -3593},  {-862, -4096},  {-81, -4096},   {589, -3149},   {681, -2811},
-          {1251, -2743}, {1334, -2778},  {1369, -2827},  {1276, -3165},  {1258, -3200},  {624, -4096},
-          {1283, -4096}, {2048, -2343},  {2048, 0}},
-         {{733, -2887}, {1094, -3132}, {1712, -3107}, {1730, -3072}, {1696, -3023}, {1334, -2778}, {1251, -2743},
+          {-772, -3544},  {-737, -3593},  {-862, -4096},  {-81, -4096},   {589, -3149},   {681, -2811},
+          {1251, -2743},  {1334, -2778},  {1369, -2827},  {1276, -3165},  {1258, -3200},  {624, -4096},
+          {1283, -4096},  {2048, -2343},  {2048, 0}},
+         {{733, -2887},
+          {1094, -3132},
+          {1712, -3107},
+          {1730, -3072},
+          {1696, -3023},
+          {1334, -2778},
+          {1251, -2743},
           {681, -2811}},
          10178450.5},
         // A crossing of two nearly parallel edges by the left end rounds 5 steps above the axis.
         {"crossing rounded above the axis",
-         {{-1939, 0}, {-1942, -40}, {-1847, -220}, {-1919, -1258}, {1448, -2955}, {1467, -2918}, {1468, -2916},
-          {2048, -2020}, {2048, -2014}, {1562, -1527}, {1018, -388}, {1018, 0}},
-         {{-2798, -20}, {-3435, -500}, {-3436, -503}, {-3437, -1435}, {-2777, -1807}, {-2141, -1326}, {-2021, -1177},
-          {-1938, 14}, {-2069, 265}},
+         {{-1939, 0},
+          {-1942, -40},
+          {-1847, -220},
+          {-1919, -1258},
+          {1448, -2955},
+          {1467, -2918},
+          {1468, -2916},
+          {2048, -2020},
+          {2048, -2014},
+          {1562, -1527},
+          {1018, -388},
+          {1018, 0}},
+         {{-2798, -20},
+          {-3435, -500},
+          {-3436, -503},
+          {-3437, -1435},
+          {-2777, -1807},
+          {-2141, -1326},
+          {-2021, -1177},
+          {-1938, 14},
+          {-2069, 265}},
          7160469.7},
         // A sweep inside the wood whose corner touches the axis: the void meets the boundary only
         // there, closed by the wood around the axis, so nothing is cut.
         {"void touching the axis at a point",
          {{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, -87}, {1965, -175}, {1683, 0}},
-         {{1676, -448}, {1020, 0}, {33, -44}, {12, -64}, {669, -513}, {1617, -1103}, {1838, -867}, {1850, -827},
-          {1853, -814}, {1828, -622}},
+         {{1676, -448},
+          {1020, 0},
+          {33, -44},
+          {12, -64},
+          {669, -513},
+          {1617, -1103},
+          {1838, -867},
+          {1850, -827},
+          {1853, -814},
+          {1828, -622}},
          16741668.0},
         // A tongue's tip is cut off by a sweep edge that passes exactly through the vertex at
         // its base: tip and piece touch only there, and the rounded edge passes a fraction of a
         // step beside that vertex. The tip falls away.
         {"tip cut off through a vertex on the sweep's edge",
-         {{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, -1408}, {1024, -2368}, {-128, -2496}, {-1280, -1792},
-          {-1856, -1088}, {-1728, -384}, {-768, -512}, {-192, -1216}, {296, -1514}, {411, -1407}, {-64, -1280},
-          {64, -576}, {1024, -704}, {1984, -960}, {2048, -1152}, {2048, 0}},
+         {{-2048, 0},
+          {-2048, -4096},
+          {2048, -4096},
+          {2048, -1408},
+          {1024, -2368},
+          {-128, -2496},
+          {-1280, -1792},
+          {-1856, -1088},
+          {-1728, -384},
+          {-768, -512},
+          {-192, -1216},
+          {296, -1514},
+          {411, -1407},
+          {-64, -1280},
+          {64, -576},
+          {1024, -704},
+          {1984, -960},
+          {2048, -1152},
+          {2048, 0}},
          {{-1856, -1088}, {2368, -5696}, {3520, -5568}, {3584, -5504}, {3456, -5120}, {-768, -512}, {-1728, -384}},
          7660276.3},
         // A sweep edge from the surface's last vertex runs almost along the last edge to the
@@ -334,18 +395,43 @@ std::vector<CutCase> ContactCases() {
         // The sweep takes the left axis corner and meets the axis a third of a step before the
         // right one: the axis edge rounds away to a point, and the piece still hangs there.
         {"axis edge rounded to a point",
-         {{-2048, 0}, {-2048, -1182}, {-1312, -1862}, {-1265, -1783}, {-823, -1246}, {-434, -1034}, {-415, -1033},
-          {-596, -2049}, {-443, -2330}, {-28, -1943}, {359, -1731}, {379, -1730}, {197, -2755}, {1540, -3676},
-          {1484, -3987}, {1892, -3733}, {2042, -3651}, {2048, -3641}, {2048, -3498}, {1691, -3567}, {1595, -3516},
-          {1446, -3369}, {1360, -3000}, {1397, -2870}, {1466, -2752}, {1508, -2697}, {-1149, 0}},
-         {{-1145, 24}, {-2245, 657}, {-2265, 656}, {-2653, 444}, {-2723, 325}, {-2759, 195}, {-2673, -173},
-          {-2524, -320}, {-1424, -953}, {-1328, -1004}},
+         {{-2048, 0},    {-2048, -1182}, {-1312, -1862}, {-1265, -1783}, {-823, -1246}, {-434, -1034}, {-415, -1033},
+          {-596, -2049}, {-443, -2330},  {-28, -1943},   {359, -1731},   {379, -1730},  {197, -2755},  {1540, -3676},
+          {1484, -3987}, {1892, -3733},  {2042, -3651},  {2048, -3641},  {2048, -3498}, {1691, -3567}, {1595, -3516},
+          {1446, -3369}, {1360, -3000},  {1397, -2870},  {1466, -2752},  {1508, -2697}, {-1149, 0}},
+         {{-1145, 24},
+          {-2245, 657},
+          {-2265, 656},
+          {-2653, 444},
+          {-2723, 325},
+          {-2759, 195},
+          {-2673, -173},
+          {-2524, -320},
+          {-1424, -953},
+          {-1328, -1004}},
          3652714.8},
         // A crossing a step below the axis corner is where the surface really begins.
         {"crossing a step below the axis corner",
-         {{-382, 0}, {-475, -358}, {-404, -855}, {461, -1147}, {560, -1173}, {561, -1181}, {1513, -1502},
-          {1555, -1794}, {1623, -1848}, {1689, -2313}, {2048, -2407}, {2048, 0}},
-         {{611, -2031}, {910, -1084}, {800, -308}, {-407, 5}, {-680, -295}, {-979, -1242}, {-721, -2622}, {270, -2596},
+         {{-382, 0},
+          {-475, -358},
+          {-404, -855},
+          {461, -1147},
+          {560, -1173},
+          {561, -1181},
+          {1513, -1502},
+          {1555, -1794},
+          {1623, -1848},
+          {1689, -2313},
+          {2048, -2407},
+          {2048, 0}},
+         {{611, -2031},
+          {910, -1084},
+          {800, -308},
+          {-407, 5},
+          {-680, -295},
+          {-979, -1242},
+          {-721, -2622},
+          {270, -2596},
           {533, -2259}},
          2288041.5},
     };
@@ -363,18 +449,30 @@ std::vector<CutCase> ContactCases() {
         {"a corner on the left axis corner", {{-832, -768}, {-2048, 0}, {-1280, -1408}, {-64, -2176}, {128, -2176}}},
         // Its far crossing, 0.4 of a step from the left end, rounds onto the left corner.
         {"next to the left corner",
-         {{-2249, 130}, {-1716, -214}, {-1178, 365}, {-1261, 652}, {-1455, 837}, {-1988, 1182}, {-2404, 680}, {-2400, 500}}},
+         {{-2249, 130},
+          {-1716, -214},
+          {-1178, 365},
+          {-1261, 652},
+          {-1455, 837},
+          {-1988, 1182},
+          {-2404, 680},
+          {-2400, 500}}},
     };
     for (const auto& c : axisCases) cases.push_back({c.name, kBlank, c.sweep, K::Subject});
     // A cut through the whole depth from x0 to the right: the kept piece's surface ends on x0,
     // and a tie at x0 must not empty the lathe.
-    cases.push_back({"surface ending exactly on the centre", kBlank, {{0, -5000}, {3000, -5000}, {3000, 1000}, {0, 1000}},
-                     K::Polygon, 0, {{-2048, 0}, {-2048, -4096}, {0, -4096}, {0, 0}}});
+    cases.push_back({"surface ending exactly on the centre",
+                     kBlank,
+                     {{0, -5000}, {3000, -5000}, {3000, 1000}, {0, 1000}},
+                     K::Polygon,
+                     0,
+                     {{-2048, 0}, {-2048, -4096}, {0, -4096}, {0, 0}}});
     // The sweep's own corner a step below the axis starts the surface at x = 1048, so both ends
     // lie right of the centre: that is a real end, not a rounded crossing to pass over.
     cases.push_back({"surface beginning right of the centre",
                      {{-132, 0}, {-810, -510}, {-2048, -637}, {-2048, -4096}, {2048, -4096}, {2048, 0}},
-                     {{-1385, -110}, {-231, -131}, {1048, -1}, {857, 1329}, {391, 1468}, {-762, 1489}}, K::Nothing});
+                     {{-1385, -110}, {-231, -131}, {1048, -1}, {857, 1329}, {391, 1468}, {-762, 1489}},
+                     K::Nothing});
     return cases;
 }
 
@@ -393,7 +491,8 @@ TEST(TurningProfileContacts, KeepsThePieceTheExactCutKeepsOnBothPaths) {
             ASSERT_NE(profile.Polygon(), nullptr);
             switch (c.kept) {
                 case CutCase::Kept::Area:
-                    EXPECT_NEAR(static_cast<double>(DoubleArea(*profile.Polygon())) / 2.0, c.keptArea, 0.002 * c.keptArea);
+                    EXPECT_NEAR(static_cast<double>(DoubleArea(*profile.Polygon())) / 2.0, c.keptArea,
+                                0.002 * c.keptArea);
                     break;
                 case CutCase::Kept::Subject:
                     EXPECT_EQ(*profile.Polygon(), c.subject);
@@ -428,9 +527,10 @@ TEST(TurningProfileContacts, VoidPinchedWhereTheBoundaryRunsStraightKeepsItsPinc
     // through the pinch (an edge crossing the void's). A cut that leaves the profile as it was
     // (a clip beyond the axis; one grazing the axis edge) must give back the same ring.
     const IntPolygon pinched{{-2048, 0}, {-2048, -4096}, {2048, -4096}, {2048, -10}, {1799, -8}, {1074, -24},
-                             {1028, -1}, {319, -985}, {361, -1}, {1028, -1}, {1131, -1}, {1029, 0}};
+                             {1028, -1}, {319, -985},    {361, -1},     {1028, -1},  {1131, -1}, {1029, 0}};
     for (const bool local : {true, false}) {
-        for (const IntPolygon& clip : {IntPolygon{{-2047, 1}, {1029, 1}, {-1609, 855}}, IntPolygon{{-1800, 0}, {-1500, 0}, {-1700, 80}}}) {
+        for (const IntPolygon& clip :
+             {IntPolygon{{-2047, 1}, {1029, 1}, {-1609, 855}}, IntPolygon{{-1800, 0}, {-1500, 0}, {-1700, 80}}}) {
             SCOPED_TRACE(local ? "local" : "whole");
             TurningProfile profile;
             profile.SetLocalCutsEnabled(local);
@@ -456,10 +556,16 @@ TEST(TurningProfileContacts, OneStepAxisEdgeInLineWithTheSurfaceIsTidiedOnlyOnce
         bool kept;
     };
     const Case cases[] = {
-        {"kept: the surface still spans x0", {{-106, 0}, {-247, -328}, {247, -162}, {-105, 0}},
-         {{-106, 0}, {71, -81}, {90, -63}}, {0, 0}, true},
-        {"falls: the surface the cut left ends short of x0", {{3584, -3072}, {3584, -7168}, {6300, -7168}, {3585, -3072}},
-         {{3584, -3072}, {6301, -7168}, {6313, -7176}}, {5632, -3072}, false},
+        {"kept: the surface still spans x0",
+         {{-106, 0}, {-247, -328}, {247, -162}, {-105, 0}},
+         {{-106, 0}, {71, -81}, {90, -63}},
+         {0, 0},
+         true},
+        {"falls: the surface the cut left ends short of x0",
+         {{3584, -3072}, {3584, -7168}, {6300, -7168}, {3585, -3072}},
+         {{3584, -3072}, {6301, -7168}, {6313, -7176}},
+         {5632, -3072},
+         false},
     };
     for (const Case& c : cases) {
         for (const bool local : {true, false}) {
@@ -480,7 +586,7 @@ TEST(TurningProfileContacts, SweepTouchingAPinchedVoidIsReachedThroughIt) {
     // A void pinched shut on the boundary at (-1070, -2792); the sweep, inside the wood, touches
     // only the void, at its corner (-1017, -2840). Through the void it reaches the outside, so
     // it is cut like any notch reached from outside (it used to be dropped as a void inside).
-    const IntPolygon subject{{-2048, 0},    {-1070, -2792}, {-1070, -2791}, {-1017, -2840},
+    const IntPolygon subject{{-2048, 0},     {-1070, -2792}, {-1070, -2791}, {-1017, -2840},
                              {-1070, -2792}, {-2047, -4096}, {2048, -4096},  {2048, 0}};
     const IntPolygon sweep{{-1157, -3079}, {-871, -3814}, {-1017, -2840}};
     const double sweepArea = static_cast<double>(DoubleArea(sweep)) / 2.0;
@@ -502,8 +608,8 @@ TEST(TurningProfileContacts, PiecesAndAVoidMeetingAtOnePointPartThere) {
     // axis down to that point, cuts the corner off. Three loops then meet there: the piece, the
     // void inside it and a sliver of the corner. The piece keeps its void, the sliver goes, and
     // the sweep is cut (it used to be filled back as a notch closed by the axis).
-    const IntPolygon subject{{-2048, 0},     {-2048, -1},    {-1572, -1372}, {-1606, -1431},
-                             {-2048, -1},    {-2048, -4096}, {2048, -4096},  {2048, 0}};
+    const IntPolygon subject{{-2048, 0},  {-2048, -1},    {-1572, -1372}, {-1606, -1431},
+                             {-2048, -1}, {-2048, -4096}, {2048, -4096},  {2048, 0}};
     const double exact = 16716947.8;  // the exact difference, the void still cut
     for (const bool local : {true, false}) {
         SCOPED_TRACE(local ? "local" : "whole");

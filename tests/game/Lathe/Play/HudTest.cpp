@@ -35,7 +35,8 @@ protected:
     void BuildHud(int chisels = 3) {
         std::vector<ChiselInfo> chiselInfos;
         for (int i = 0; i < chisels; ++i) {
-            chiselInfos.push_back({"C" + std::to_string(i), Texture::Solid(2, 2, glm::vec4(1.0f)), SquareChisel("C" + std::to_string(i))});
+            chiselInfos.push_back({"C" + std::to_string(i), Texture::Solid(2, 2, glm::vec4(1.0f)),
+                                   SquareChisel("C" + std::to_string(i))});
         }
         chiselTable = std::make_shared<ChiselTable>(std::move(chiselInfos));
         colorTable = std::make_shared<ColorTable>(std::vector<ColorInfo>{
@@ -97,15 +98,22 @@ protected:
     }
 
     static bool Interactable(SceneObject* o) { return o->GetComponent<Button>()->interactable; }
-    static Image* Frame(SceneObject* bar, int i) { return bar->Child(static_cast<std::size_t>(i))->GetComponent<Image>(); }
-    static Button* Press(SceneObject* bar, int i) { return bar->Child(static_cast<std::size_t>(i))->GetComponent<Button>(); }
+    static Image* Frame(SceneObject* bar, int i) {
+        return bar->Child(static_cast<std::size_t>(i))->GetComponent<Image>();
+    }
+    static Button* Press(SceneObject* bar, int i) {
+        return bar->Child(static_cast<std::size_t>(i))->GetComponent<Button>();
+    }
 
     // Shows which bar is up and whether the controls take presses: "C", "P", "D" or "-", then
     // "+" or "-".
     std::string HudState() {
-        std::string s = chiselBar->ActiveSelf() ? "C" : (colorBar->ActiveSelf() ? "P" : (decalBar->ActiveSelf() ? "D" : "-"));
-        if (static_cast<int>(chiselBar->ActiveSelf()) + colorBar->ActiveSelf() + decalBar->ActiveSelf() > 1) s = "several";
-        s += Interactable(next) && Interactable(reset) ? "+" : (!Interactable(next) && !Interactable(reset) ? "-" : "?");
+        std::string s =
+            chiselBar->ActiveSelf() ? "C" : (colorBar->ActiveSelf() ? "P" : (decalBar->ActiveSelf() ? "D" : "-"));
+        if (static_cast<int>(chiselBar->ActiveSelf()) + colorBar->ActiveSelf() + decalBar->ActiveSelf() > 1)
+            s = "several";
+        s +=
+            Interactable(next) && Interactable(reset) ? "+" : (!Interactable(next) && !Interactable(reset) ? "-" : "?");
         return s;
     }
 
@@ -303,19 +311,18 @@ TEST_P(BarEnd, EndsOnTheScoreAndWhatItPays) {
     EXPECT_EQ(reward->GetText(), c.rewardText);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scores, BarEnd,
-    ::testing::Values(BarCase{"half", 0.5f, "Accuracy: 50%", "+ $250"},
-                      // 312.5 pays 312 (halves to even); the panel shows the same, not the 313 of
-                      // the bar's last step past the score.
-                      BarCase{"half_even_down", 0.625f, "Accuracy: 62%", "+ $312"},
-                      BarCase{"half_even_up", 0.875f, "Accuracy: 88%", "+ $438"},
-                      BarCase{"full", 1.0f, "Accuracy: 100%", "+ $500"},
-                      BarCase{"fail", 0.15f, "Accuracy: 15%", "+ $0"},
-                      BarCase{"exactly_the_threshold", 0.2f, "Accuracy: 20%", "+ $0"},
-                      BarCase{"nothing", 0.0f, "Accuracy: 0%", "+ $0"},
-                      BarCase{"not_a_number", std::nanf(""), "Accuracy: 0%", "+ $0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scores, BarEnd,
+                         ::testing::Values(BarCase{"half", 0.5f, "Accuracy: 50%", "+ $250"},
+                                           // 312.5 pays 312 (halves to even); the panel shows the same, not the 313 of
+                                           // the bar's last step past the score.
+                                           BarCase{"half_even_down", 0.625f, "Accuracy: 62%", "+ $312"},
+                                           BarCase{"half_even_up", 0.875f, "Accuracy: 88%", "+ $438"},
+                                           BarCase{"full", 1.0f, "Accuracy: 100%", "+ $500"},
+                                           BarCase{"fail", 0.15f, "Accuracy: 15%", "+ $0"},
+                                           BarCase{"exactly_the_threshold", 0.2f, "Accuracy: 20%", "+ $0"},
+                                           BarCase{"nothing", 0.0f, "Accuracy: 0%", "+ $0"},
+                                           BarCase{"not_a_number", std::nanf(""), "Accuracy: 0%", "+ $0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PanelTest, BarRisesAtItsRateAndAFailNeverShowsPay) {
     const int frames = Fill(1.0f);
@@ -354,8 +361,8 @@ struct ColorIndexCase {
 };
 
 TEST(BackgroundColorIndex, LevelsCycleThroughTheCacheAndNeverIndexOutside) {
-    const ColorIndexCase cases[] = {{1, 3, 0}, {3, 3, 2}, {4, 3, 0}, {10, 3, 0}, {0, 3, 2},
-                                    {-1, 3, 1}, {INT_MIN, 3, 0}, {INT_MAX, 3, 0}, {5, 1, 0}, {1, 0, -1}};
+    const ColorIndexCase cases[] = {{1, 3, 0},  {3, 3, 2},       {4, 3, 0},       {10, 3, 0}, {0, 3, 2},
+                                    {-1, 3, 1}, {INT_MIN, 3, 0}, {INT_MAX, 3, 0}, {5, 1, 0},  {1, 0, -1}};
     for (const ColorIndexCase& c : cases) {
         const int i = BackgroundColor::ColorIndex(c.level, c.size);
         EXPECT_EQ(i, c.index) << "level " << c.level << " of " << c.size;
@@ -397,7 +404,9 @@ TEST_F(HudTest, BackdropFillsTheViewExactly) {
         EXPECT_NEAR(p.z, 40.0f, 1e-3f);
     }
     // It faces the camera.
-    EXPECT_GT(glm::dot(backdrop->TransformDirection({0, 0, 1}), camera->sceneObject().Position() - backdrop->Position()), 0.0f);
+    EXPECT_GT(
+        glm::dot(backdrop->TransformDirection({0, 0, 1}), camera->sceneObject().Position() - backdrop->Position()),
+        0.0f);
 }
 
 TEST_F(HudTest, GraphicsLabelNamesTheInterfaceDrawnWith) {

@@ -4,8 +4,8 @@
 #include "engine/render/Mesh.h"
 #include "game/Lathe/Play/PaintFootprint.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +83,8 @@ TEST_F(FootprintTest, PaddingGrowsEachPieceAndWrapsItOverTheTexturesEdges) {
     // and v = 0.
     const glm::vec2 lo = Screen({-1.5f, -1.5f, 0.0f}), hi = Screen({0.0f, 0.0f, 0.0f});
     const float pad = 1.0f / 64.0f;
-    ASSERT_TRUE(BuildPaintFootprint(square, view, projection, {lo.x, lo.y, hi.x, hi.y}, glm::vec2(0.0f), out, clip, pad));
+    ASSERT_TRUE(
+        BuildPaintFootprint(square, view, projection, {lo.x, lo.y, hi.x, hi.y}, glm::vec2(0.0f), out, clip, pad));
     glm::vec2 uvMin(1e9f), uvMax(-1e9f);
     bool wrappedU = false, wrappedV = false;
     for (std::size_t i = 0; i < out.UV0().size(); ++i) {
@@ -120,7 +121,8 @@ TEST_F(FootprintTest, PaddingReachesAlongTheWholeEdgeOfALongThinPiece) {
     strip.SetTriangles({0, 1, 2, 0, 2, 3});
     const glm::vec2 lo = Screen({-1.5f, -1.5f, 0.0f}), hi = Screen({1.5f, 1.5f, 0.0f});
     const float pad = 1.0f / 1024.0f;
-    ASSERT_TRUE(BuildPaintFootprint(strip, view, projection, {lo.x, lo.y, hi.x, hi.y}, glm::vec2(0.0f), out, clip, pad));
+    ASSERT_TRUE(
+        BuildPaintFootprint(strip, view, projection, {lo.x, lo.y, hi.x, hi.y}, glm::vec2(0.0f), out, clip, pad));
     auto covered = [&](glm::vec2 q) {
         const auto& t = out.Triangles();
         for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
@@ -148,9 +150,9 @@ TEST_F(FootprintTest, PaddingReachesAlongTheWholeEdgeOfALongThinPiece) {
 // where it goes on (v less or more one period), and nothing else is copied.
 struct WrapCase {
     const char* name;
-    float yLo, yHi;        // the brush's band on the square
-    bool pastTop;          // copies expected in [0.8, 0.8 + band]
-    bool belowBottom;      // copies expected in [-band, 0] (and one texture up)
+    float yLo, yHi;    // the brush's band on the square
+    bool pastTop;      // copies expected in [0.8, 0.8 + band]
+    bool belowBottom;  // copies expected in [-band, 0] (and one texture up)
 };
 
 class FootprintWrap : public FootprintTest, public ::testing::WithParamInterface<WrapCase> {};
@@ -161,7 +163,8 @@ TEST_P(FootprintWrap, SidePiecesNearTheWrapComeBackAcrossIt) {
     Mesh side;
     side.SetPositions({{-1, -1, 0}, {0.5f, -1, 0}, {0.5f, 1, 0}, {-1, 1, 0}, {0.6f, 0.5f, 0}, {1, 0.5f, 0}, {1, 1, 0}});
     side.SetNormals(std::vector<glm::vec3>(7, glm::vec3(0, 0, 1)));
-    side.SetUV0({{0.1f, 0.0f}, {0.6f, 0.0f}, {0.6f, kPeriod}, {0.1f, kPeriod}, {0.7f, 0.85f}, {0.9f, 0.85f}, {0.9f, 0.95f}});
+    side.SetUV0(
+        {{0.1f, 0.0f}, {0.6f, 0.0f}, {0.6f, kPeriod}, {0.1f, kPeriod}, {0.7f, 0.85f}, {0.9f, 0.85f}, {0.9f, 0.95f}});
     side.SetTriangles({0, 1, 2, 0, 2, 3, 4, 5, 6});
     const auto sideV = [&](const glm::vec3& p) { return (p.y * 0.5f + 0.5f) * kPeriod; };
     const glm::vec2 lo = Screen({-1.5f, c.yLo, 0.0f}), hi = Screen({1.5f, c.yHi, 0.0f});
@@ -211,7 +214,8 @@ void Grid(Mesh& m, int cells, float shiftY = 0.0f) {
     std::vector<std::uint32_t> triangles;
     for (int y = 0; y <= cells; ++y) {
         for (int x = 0; x <= cells; ++x) {
-            const glm::vec2 t(static_cast<float>(x) / static_cast<float>(cells), static_cast<float>(y) / static_cast<float>(cells));
+            const glm::vec2 t(static_cast<float>(x) / static_cast<float>(cells),
+                              static_cast<float>(y) / static_cast<float>(cells));
             positions.emplace_back(2.0f * t.x - 1.0f, 2.0f * t.y - 1.0f + shiftY, 0.0f);
             normals.emplace_back(0.0f, 0.0f, 1.0f);
             uv.push_back(t);
@@ -219,7 +223,9 @@ void Grid(Mesh& m, int cells, float shiftY = 0.0f) {
     }
     const auto at = [cells](int x, int y) { return static_cast<std::uint32_t>(y * (cells + 1) + x); };
     for (int y = 0; y < cells; ++y) {
-        for (int x = 0; x < cells; ++x) triangles.insert(triangles.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)});
+        for (int x = 0; x < cells; ++x)
+            triangles.insert(triangles.end(),
+                             {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)});
     }
     m.SetPositions(std::move(positions));
     m.SetNormals(std::move(normals));

@@ -20,7 +20,9 @@ namespace {
 constexpr int kTexels = 16;
 
 // Writes one colour into every texel of a paint texture's CPU mirror (what paint would leave).
-void Daub(RenderTexture& texture, const glm::vec4& color) { FillRgba8(texture.ColorTexture()->MirrorPixels(), color); }
+void Daub(RenderTexture& texture, const glm::vec4& color) {
+    FillRgba8(texture.ColorTexture()->MirrorPixels(), color);
+}
 
 std::vector<std::uint8_t> Filled(const glm::vec4& color) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(kTexels) * kTexels * 4u);
@@ -106,7 +108,8 @@ TEST_F(PaintingTest, AnyOtherMaterialUnwrapsTheWholePieceAndCopiesTheWholeTextur
     auto plain = Material::Create("Unlit");
     ASSERT_TRUE(painting->RenderUVSpace(*plain));
     bool whole = false;
-    for (const DrawRecord& r : device().Records()) whole = whole || (r.mesh == painting->PaintMesh() && r.target == painting->TargetTexture().get());
+    for (const DrawRecord& r : device().Records())
+        whole = whole || (r.mesh == painting->PaintMesh() && r.target == painting->TargetTexture().get());
     EXPECT_TRUE(whole);
     EXPECT_EQ(device().Counters().copies, copies + 1);
 }

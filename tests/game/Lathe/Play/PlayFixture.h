@@ -42,17 +42,28 @@ namespace ww::test {
 
 inline const char* EventName(GUIEventID id) {
     switch (id) {
-        case GUIEventID::StartLevel: return "StartLevel";
-        case GUIEventID::EnterTurning: return "EnterTurning";
-        case GUIEventID::ExitTurning: return "ExitTurning";
-        case GUIEventID::EnterColorPainting: return "EnterColorPainting";
-        case GUIEventID::ExitColorPainting: return "ExitColorPainting";
-        case GUIEventID::EnterDecalPainting: return "EnterDecalPainting";
-        case GUIEventID::ExitDecalPainting: return "ExitDecalPainting";
-        case GUIEventID::StartEvaluating: return "StartEvaluating";
-        case GUIEventID::LetTryAgain: return "LetTryAgain";
-        case GUIEventID::CanRestartOrGoNext: return "CanRestartOrGoNext";
-        case GUIEventID::UpdateMoney: return "UpdateMoney";
+        case GUIEventID::StartLevel:
+            return "StartLevel";
+        case GUIEventID::EnterTurning:
+            return "EnterTurning";
+        case GUIEventID::ExitTurning:
+            return "ExitTurning";
+        case GUIEventID::EnterColorPainting:
+            return "EnterColorPainting";
+        case GUIEventID::ExitColorPainting:
+            return "ExitColorPainting";
+        case GUIEventID::EnterDecalPainting:
+            return "EnterDecalPainting";
+        case GUIEventID::ExitDecalPainting:
+            return "ExitDecalPainting";
+        case GUIEventID::StartEvaluating:
+            return "StartEvaluating";
+        case GUIEventID::LetTryAgain:
+            return "LetTryAgain";
+        case GUIEventID::CanRestartOrGoNext:
+            return "CanRestartOrGoNext";
+        case GUIEventID::UpdateMoney:
+            return "UpdateMoney";
     }
     return "?";
 }
@@ -78,11 +89,11 @@ protected:
         std::filesystem::create_directories(dataDir);
         for (int i = 0; i <= 10; ++i) {
             const auto id = static_cast<GUIEventID>(i);
-            GUIEventDispatcher::Instance().RegisterEvent(id, [this, id](const std::any&) { events.push_back(EventName(id)); });
+            GUIEventDispatcher::Instance().RegisterEvent(
+                id, [this, id](const std::any&) { events.push_back(EventName(id)); });
         }
-        GUIEventDispatcher::Instance().RegisterEvent(GUIEventID::UpdateMoney, [this](const std::any& p) {
-            shownMoney = GUIEventParam<int>(p, -1);
-        });
+        GUIEventDispatcher::Instance().RegisterEvent(
+            GUIEventID::UpdateMoney, [this](const std::any& p) { shownMoney = GUIEventParam<int>(p, -1); });
     }
 
     void TearDown() override {

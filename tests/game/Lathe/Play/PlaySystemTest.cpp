@@ -60,9 +60,9 @@ TEST(EvaluatingVerdict, PassAboveThresholdPaysRoundedHalfToEven) {
         int reward;
     };
     const Case cases[] = {
-        {0.0f, false, 0},     {0.2f, false, 0},      {0.2000001f, true, 100}, {0.5f, true, 250},
-        {0.625f, true, 312},  {0.875f, true, 438},   {1.0f, true, 500},       {-1.0f, false, 0},
-        {std::numeric_limits<float>::quiet_NaN(), false, 0},
+        {0.0f, false, 0},  {0.2f, false, 0},    {0.2000001f, true, 100},
+        {0.5f, true, 250}, {0.625f, true, 312}, {0.875f, true, 438},
+        {1.0f, true, 500}, {-1.0f, false, 0},   {std::numeric_limits<float>::quiet_NaN(), false, 0},
     };
     for (const Case& c : cases) {
         const auto verdict = EvaluatingState::Judge(c.accuracy);

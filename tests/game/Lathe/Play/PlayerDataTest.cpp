@@ -14,9 +14,7 @@ namespace {
 
 class PlayerFileTest : public PlayFixture {
 protected:
-    void Store(const std::string& text) {
-        std::ofstream(dataDir / PlayerData::kFileName, std::ios::binary) << text;
-    }
+    void Store(const std::string& text) { std::ofstream(dataDir / PlayerData::kFileName, std::ios::binary) << text; }
     // Loads the first level as the play system's first frame does.
     void StartFirstLevel() {
         Build();
@@ -52,12 +50,12 @@ TEST_F(PlayerFileTest, StoredRecordsReadBackAtLevelLoad) {
         PlayerData expected;
     };
     const Case cases[] = {
-        {nullptr, {1, 0}},                                    // first start
+        {nullptr, {1, 0}},  // first start
         {"{\"levelIndex\":3,\"moneyScore\":40}", {3, 40}},
-        {"{\"moneyScore\":40,\"levelIndex\":2}", {2, 40}},     // another key order reads the same
-        {"{\"levelIndex\":10,\"moneyScore\":9}", {10, 9}},     // the last level stays
-        {"{\"levelIndex\":11,\"moneyScore\":9}", {1, 9}},      // past the last level: over again
-        {"{\"levelIndex\":0,\"moneyScore\":9}", {1, 9}},       // below the first: the first
+        {"{\"moneyScore\":40,\"levelIndex\":2}", {2, 40}},  // another key order reads the same
+        {"{\"levelIndex\":10,\"moneyScore\":9}", {10, 9}},  // the last level stays
+        {"{\"levelIndex\":11,\"moneyScore\":9}", {1, 9}},   // past the last level: over again
+        {"{\"levelIndex\":0,\"moneyScore\":9}", {1, 9}},    // below the first: the first
         {"{\"levelIndex\":-4,\"moneyScore\":-3}", {1, 0}},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,8 @@ protected:
         profile = target->AddComponent<TurningController>();  // the blank: x -0.5..0.5, radius 1
         chisel = engine.CreateObject("Chisel");
         chisel->SetPosition({0.0f, -2.0f, 0.0f});
-        chisel->AddComponent<ChiselShape>()->points = {{-0.05f, -0.05f}, {0.05f, -0.05f}, {0.05f, 0.05f}, {-0.05f, 0.05f}};
+        chisel->AddComponent<ChiselShape>()->points = {
+            {-0.05f, -0.05f}, {0.05f, -0.05f}, {0.05f, 0.05f}, {-0.05f, 0.05f}};
         chisel->AddComponent<TurningChisel>();
         drag = chisel->AddComponent<TouchDragChisel>();
         drag->speed = 1.0f;

@@ -120,7 +120,8 @@ protected:
     std::optional<SurfacePoint> NearSurface(int x, int y) {
         const auto onSurface = [this](glm::vec2 uv) -> std::optional<SurfacePoint> {
             if (auto p = WithUv(uv)) return p;
-            if (uv.y > kSideUvAround && uv.y <= kSideUvAround + kSideUvWrapBand) return WithUv(uv - glm::vec2(0.0f, kSideUvAround));
+            if (uv.y > kSideUvAround && uv.y <= kSideUvAround + kSideUvWrapBand)
+                return WithUv(uv - glm::vec2(0.0f, kSideUvAround));
             if (uv.y >= 1.0f - kSideUvWrapBand) return WithUv(uv - glm::vec2(0.0f, 1.0f - kSideUvAround));
             return std::nullopt;
         };
@@ -139,7 +140,8 @@ protected:
         return {px[i], px[i + 1], px[i + 2], px[i + 3]};
     }
     static glm::ivec2 TexelOf(glm::vec2 uv) {
-        return glm::clamp(glm::ivec2(glm::floor(uv * static_cast<float>(kTexels))), glm::ivec2(0), glm::ivec2(kTexels - 1));
+        return glm::clamp(glm::ivec2(glm::floor(uv * static_cast<float>(kTexels))), glm::ivec2(0),
+                          glm::ivec2(kTexels - 1));
     }
 
     Camera* camera = nullptr;
@@ -163,7 +165,8 @@ TEST_F(PaintingGpuTest, ClearedPaintIsTransparentWhiteEverywhere) {
     const std::vector<std::uint8_t> px = painting->MainTexture()->ReadPixels();
     ASSERT_EQ(px.size(), static_cast<std::size_t>(kTexels) * kTexels * 4u);
     for (std::size_t i = 0; i < px.size(); i += 4) {
-        ASSERT_EQ(glm::ivec4(px[i], px[i + 1], px[i + 2], px[i + 3]), glm::ivec4(255, 255, 255, 0)) << "texel " << i / 4;
+        ASSERT_EQ(glm::ivec4(px[i], px[i + 1], px[i + 2], px[i + 3]), glm::ivec4(255, 255, 255, 0))
+            << "texel " << i / 4;
     }
 }
 
@@ -182,7 +185,8 @@ TEST_P(BrushOnPiece, PaintLandsOnTheTexelsUnderTheBrushAndNowhereElse) {
     const std::vector<std::uint8_t> px = painting->MainTexture()->ReadPixels();
 
     const glm::ivec2 centre = TexelOf(hit->uv);
-    EXPECT_EQ(Texel(px, centre.x, centre.y), glm::ivec4(255, 0, 0, 255)) << "no paint at the surface point under the brush";
+    EXPECT_EQ(Texel(px, centre.x, centre.y), glm::ivec4(255, 0, 0, 255))
+        << "no paint at the surface point under the brush";
 
     const float half = painter->brushSize * 0.5f;
     const glm::vec3 eye = camera->sceneObject().Position();
@@ -192,7 +196,8 @@ TEST_P(BrushOnPiece, PaintLandsOnTheTexelsUnderTheBrushAndNowhereElse) {
             const glm::ivec4 t = Texel(px, x, y);
             if (t == glm::ivec4(255, 255, 255, 0)) continue;
             ++painted;
-            EXPECT_EQ(t, glm::ivec4(255, 0, 0, 255)) << "a square brush paints fully or not at all, texel " << x << "," << y;
+            EXPECT_EQ(t, glm::ivec4(255, 0, 0, 255))
+                << "a square brush paints fully or not at all, texel " << x << "," << y;
             const std::optional<SurfacePoint> p = NearSurface(x, y);
             ASSERT_TRUE(p) << "paint outside the piece's texture layout at texel " << x << "," << y;
             const glm::vec3 s = camera->WorldToScreenPoint(p->position);
@@ -200,7 +205,8 @@ TEST_P(BrushOnPiece, PaintLandsOnTheTexelsUnderTheBrushAndNowhereElse) {
             const float slack = 2.0f;
             EXPECT_LE(std::abs(s.x - pixel.x), half + slack) << "texel " << x << "," << y;
             EXPECT_LE(std::abs(s.y - pixel.y), half + slack) << "texel " << x << "," << y;
-            EXPECT_GT(glm::dot(p->normal, eye - p->position), -0.05f) << "paint on the far side at texel " << x << "," << y;
+            EXPECT_GT(glm::dot(p->normal, eye - p->position), -0.05f)
+                << "paint on the far side at texel " << x << "," << y;
         }
     }
     EXPECT_GT(painted, 20) << "the brush covers a patch of the surface";
@@ -222,7 +228,8 @@ TEST_P(BrushOnPiece, PaintLandsOnTheTexelsUnderTheBrushAndNowhereElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, BrushOnPiece,
-                         ::testing::Values(BrushCase{"centre", {90.0f, 150.0f}}, BrushCase{"upper_left", {55.0f, 170.0f}},
+                         ::testing::Values(BrushCase{"centre", {90.0f, 150.0f}},
+                                           BrushCase{"upper_left", {55.0f, 170.0f}},
                                            BrushCase{"lower_right", {130.0f, 125.0f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
