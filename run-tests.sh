@@ -15,7 +15,7 @@ scripts/deps.sh
 jobs=$(nproc)
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-common=(-DWW_BUILD_TESTS=ON -DWW_BUILD_BENCHMARKS=OFF "${launcher[@]}")
+common=(-DWW_BUILD_TESTS=ON -DWW_BUILD_BENCHMARKS=OFF -DWW_CHECK_FORMAT=ON "${launcher[@]}")
 
 if [ "${WW_TEST_SKIP_ASAN:-0}" = 1 ]; then
   cmake -S . -B build/test -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O2 -DCMAKE_C_FLAGS=-O2 "${common[@]}" >/dev/null
