@@ -15,17 +15,6 @@ namespace {
 
 using Audio = AudioManager::AudioEnums;
 
-float Note(int semitonesFromA4) {
-    return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f);
-}
-
-SampleBuffer Finish(SampleBuffer s, float peak) {
-    Synth::HighPass(s, 30.0f);
-    Synth::Fade(s, 0.002f, 0.01f);
-    Synth::Normalize(s, peak);
-    return s;
-}
-
 // A soft mallet note: a sine with a quickly dying fourth partial, like a small marimba bar.
 SampleBuffer Mallet(float frequency, float duration) {
     SampleBuffer body = Synth::Tone(
@@ -61,13 +50,13 @@ SampleBuffer BackgroundLoop() {
     std::vector<Part> parts;
     for (std::size_t i = 0; i < std::size(melody); ++i) {
         if (melody[i] == 99) continue;
-        const float frequency = Note(melody[i]);
+        const float frequency = Synth::Note(melody[i]);
         parts.push_back({[frequency] { return Mallet(frequency, 0.6f); }, kBeat * static_cast<float>(i), 0.5f});
     }
     for (std::size_t bar = 0; bar < std::size(bass); ++bar) {
         for (int k = 0; k < 2; ++k) {
             const float at = kBeat * static_cast<float>(bar * 8 + static_cast<std::size_t>(k) * 4);
-            const float frequency = Note(bass[bar]);
+            const float frequency = Synth::Note(bass[bar]);
             parts.push_back({[frequency] {
                                  SampleBuffer b = Synth::Tone(
                                      {.waveform = Waveform::Triangle,
@@ -104,7 +93,7 @@ SampleBuffer Buy() {
     SampleBuffer pop = Synth::Pop();
     SampleBuffer bell = Synth::Coin();
     SampleBuffer s = Synth::Mix({{std::move(pop)}, {std::move(bell), 0.04f, 0.7f}});
-    return Finish(std::move(s), 0.95f);
+    return Synth::FinishEffect(std::move(s), 0.95f);
 }
 
 // The Drop button: a falling "bloop" with a little air behind it.
@@ -125,7 +114,8 @@ SampleBuffer DropBloop() {
                      .envelope = {.attack = 0.003f, .decay = 0.15f, .sustain = 0.0f, .release = 0.02f}});
     SampleBuffer air = Synth::Whoosh();
     Synth::Gain(air, 0.35f);
-    return Finish(Synth::Mix({{std::move(fall)}, {std::move(body), 0.0f, 0.4f}, {std::move(air), 0.03f}}), 0.8f);
+    return Synth::FinishEffect(Synth::Mix({{std::move(fall)}, {std::move(body), 0.0f, 0.4f}, {std::move(air), 0.03f}}),
+                               0.8f);
 }
 
 // A new tool: the rising chime, then a shimmer of high bells.
@@ -133,9 +123,9 @@ SampleBuffer Unlock() {
     std::vector<MixLayer> layers{{Synth::Chime()}};
     const int sparkle[] = {34, 31, 36, 39};
     for (std::size_t i = 0; i < std::size(sparkle); ++i) {
-        layers.push_back({Mallet(Note(sparkle[i]), 0.35f), 0.42f + 0.06f * static_cast<float>(i), 0.22f});
+        layers.push_back({Mallet(Synth::Note(sparkle[i]), 0.35f), 0.42f + 0.06f * static_cast<float>(i), 0.22f});
     }
-    return Finish(Synth::Mix(layers), 0.8f);
+    return Synth::FinishEffect(Synth::Mix(layers), 0.8f);
 }
 
 }  // namespace

@@ -12,17 +12,6 @@ namespace {
 
 constexpr float kRate = static_cast<float>(Synth::kSampleRate);
 
-float Note(int semitonesFromA4) {
-    return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f);
-}
-
-SampleBuffer Finish(SampleBuffer s, float peak) {
-    Synth::HighPass(s, 30.0f);
-    Synth::Fade(s, 0.002f, 0.01f);
-    Synth::Normalize(s, peak);
-    return s;
-}
-
 Envelope Held() {
     return {.attack = 0.0f, .decay = 0.0f, .sustain = 1.0f, .release = 0.0f};
 }
@@ -63,11 +52,11 @@ SampleBuffer Music() {
         if (melody[i] == 99) continue;
         // A light swing: the off-beat eighths come a little late.
         const float at = kEighth * static_cast<float>(i) + (i % 2 == 1 ? 0.06f : 0.0f);
-        layers.push_back({Pluck(Note(melody[i]), 0.55f), at, 0.5f});
+        layers.push_back({Pluck(Synth::Note(melody[i]), 0.55f), at, 0.5f});
     }
     for (std::size_t i = 0; i < std::size(bass); ++i) {
         SampleBuffer b = Synth::Tone({.waveform = Waveform::Sine,
-                                      .frequency = Note(bass[i]),
+                                      .frequency = Synth::Note(bass[i]),
                                       .duration = 1.3f,
                                       .amplitude = 1.0f,
                                       .envelope = {.attack = 0.01f, .decay = 0.5f, .sustain = 0.35f, .release = 0.5f}});
@@ -135,7 +124,7 @@ SampleBuffer CutStart() {
                      .duration = 0.06f,
                      .amplitude = 1.0f,
                      .envelope = {.attack = 0.001f, .decay = 0.05f, .sustain = 0.0f, .release = 0.008f}});
-    return Finish(Synth::Mix({{std::move(chip)}, {std::move(knock), 0.0f, 0.45f}}), 0.7f);
+    return Synth::FinishEffect(Synth::Mix({{std::move(chip)}, {std::move(knock), 0.0f, 0.45f}}), 0.7f);
 }
 
 // The edge leaving the wood: the shaving sound thinning out upward.
@@ -146,7 +135,7 @@ SampleBuffer CutStop() {
                                       .envelope = {.attack = 0.004f, .decay = 0.14f, .sustain = 0.0f, .release = 0.02f},
                                       .seed = 421});
     Synth::Biquad(tail, FilterType::BandPass, 1400.0f, 0.9f, 4200.0f);
-    return Finish(std::move(tail), 0.5f);
+    return Synth::FinishEffect(std::move(tail), 0.5f);
 }
 
 // Bristles on a turning piece: a soft, airy swish that sways with the strokes.
@@ -173,15 +162,15 @@ SampleBuffer Brush() {
 SampleBuffer Stamp() {
     SampleBuffer thump = Synth::Thud();
     SampleBuffer lift = Synth::Pop();
-    return Finish(Synth::Mix({{std::move(thump)}, {std::move(lift), 0.07f, 0.55f}}), 0.8f);
+    return Synth::FinishEffect(Synth::Mix({{std::move(thump)}, {std::move(lift), 0.07f, 0.55f}}), 0.8f);
 }
 
 // One tick of the count-up; `step` climbs the F major pentatonic.
 SampleBuffer CountTick(int step) {
     const int scale[] = {8, 10, 12, 15, 17, 20, 22, 24};
-    SampleBuffer s = Pluck(Note(scale[step % static_cast<int>(std::size(scale))]), 0.12f);
+    SampleBuffer s = Pluck(Synth::Note(scale[step % static_cast<int>(std::size(scale))]), 0.12f);
     SampleBuffer click = Synth::Click();
-    return Finish(Synth::Mix({{std::move(s)}, {std::move(click), 0.0f, 0.2f}}), 0.6f);
+    return Synth::FinishEffect(Synth::Mix({{std::move(s)}, {std::move(click), 0.0f, 0.2f}}), 0.6f);
 }
 
 // A pass: a rising run of plucks into a bright chord, with the board's fanfare under it.
@@ -189,24 +178,24 @@ SampleBuffer Pass() {
     std::vector<MixLayer> layers;
     const int run[] = {-4, 0, 3, 8, 12};
     for (std::size_t i = 0; i < std::size(run); ++i) {
-        layers.push_back({Pluck(Note(run[i]), 0.35f), 0.07f * static_cast<float>(i), 0.55f});
+        layers.push_back({Pluck(Synth::Note(run[i]), 0.35f), 0.07f * static_cast<float>(i), 0.55f});
     }
-    for (int chord : {8, 12, 15, 20}) layers.push_back({Pluck(Note(chord), 1.2f), 0.4f, 0.35f});
+    for (int chord : {8, 12, 15, 20}) layers.push_back({Pluck(Synth::Note(chord), 1.2f), 0.4f, 0.35f});
     layers.push_back({Synth::Fanfare(), 0.38f, 0.5f});
-    return Finish(Synth::Mix(layers), 0.85f);
+    return Synth::FinishEffect(Synth::Mix(layers), 0.85f);
 }
 
 // A fail: two soft notes falling, kind rather than scolding.
 SampleBuffer Fail() {
-    std::vector<MixLayer> layers{{Pluck(Note(3), 0.4f)}, {Pluck(Note(-1), 0.7f), 0.22f, 0.9f}};
+    std::vector<MixLayer> layers{{Pluck(Synth::Note(3), 0.4f)}, {Pluck(Synth::Note(-1), 0.7f), 0.22f, 0.9f}};
     SampleBuffer low = Synth::Tone({.waveform = Waveform::Sine,
-                                    .frequency = Note(-13),
-                                    .endFrequency = Note(-15),
+                                    .frequency = Synth::Note(-13),
+                                    .endFrequency = Synth::Note(-15),
                                     .duration = 0.7f,
                                     .amplitude = 1.0f,
                                     .envelope = {.attack = 0.02f, .decay = 0.4f, .sustain = 0.3f, .release = 0.25f}});
     layers.push_back({std::move(low), 0.22f, 0.35f});
-    return Finish(Synth::Mix(layers), 0.7f);
+    return Synth::FinishEffect(Synth::Mix(layers), 0.7f);
 }
 
 // Every sound by its key, with how to make it.

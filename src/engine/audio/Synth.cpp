@@ -272,6 +272,17 @@ void Synth::WrapTails(SampleBuffer& samples, float loopSeconds) {
     samples.resize(loop);
 }
 
+SampleBuffer Synth::FinishEffect(SampleBuffer samples, float peak) {
+    HighPass(samples, 30.0f);
+    Fade(samples, 0.002f, 0.01f);
+    Normalize(samples, peak);
+    return samples;
+}
+
+float Synth::Note(int semitonesFromA4) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f);
+}
+
 SampleBuffer Synth::MusicLoop(const std::vector<MixLayer>& layers, float loopSeconds, float peak) {
     SampleBuffer s = Mix(layers);
     WrapTails(s, loopSeconds);

@@ -100,6 +100,11 @@ public:
     // sits under the effects, hence the low default).
     [[nodiscard]] static SampleBuffer MusicLoop(const std::vector<MixLayer>& layers, float loopSeconds,
                                                 float peak = 0.55f);
+    // An effect made from layers, ready to play: without DC (30 Hz high-pass), 2 ms in and 10 ms
+    // out so that it neither clicks on nor off, and with its loudest sample at `peak`.
+    [[nodiscard]] static SampleBuffer FinishEffect(SampleBuffer samples, float peak);
+    // The equal-tempered frequency `semitonesFromA4` semitones from A4 (440 Hz).
+    [[nodiscard]] static float Note(int semitonesFromA4);
 
     // --- recipes (normalised, soft-edged, ready to play) -------------------------------------
     [[nodiscard]] static SampleBuffer Click();    // a crisp UI click

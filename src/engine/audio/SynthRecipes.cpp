@@ -23,10 +23,6 @@ SampleBuffer Finish(SampleBuffer s, float peak) {
     return s;
 }
 
-float Note(int semitonesFromA4) {
-    return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f);
-}
-
 // A struck, bell-like note: a few harmonic partials, the higher ones dying sooner.
 SampleBuffer Bell(float frequency, float duration, float brightness) {
     std::vector<MixLayer> layers;
@@ -128,9 +124,9 @@ SampleBuffer Synth::Coin() {
         return Mix({{std::move(body)}, {std::move(edge), 0.0f, 0.25f}});
     };
     SampleBuffer first =
-        note(Note(14), 0.08f, {.attack = 0.002f, .decay = 0.03f, .sustain = 0.6f, .release = 0.02f});  // B5
+        note(Synth::Note(14), 0.08f, {.attack = 0.002f, .decay = 0.03f, .sustain = 0.6f, .release = 0.02f});  // B5
     SampleBuffer second =
-        note(Note(19), 0.35f, {.attack = 0.002f, .decay = 0.3f, .sustain = 0.0f, .release = 0.05f});  // E6
+        note(Synth::Note(19), 0.35f, {.attack = 0.002f, .decay = 0.3f, .sustain = 0.0f, .release = 0.05f});  // E6
     return Finish(Mix({{std::move(first)}, {std::move(second), 0.075f}}), 0.7f);
 }
 
@@ -155,8 +151,8 @@ SampleBuffer Synth::Chime() {
     const int notes[] = {15, 19, 22, 27};
     std::vector<MixLayer> layers;
     for (int i = 0; i < 4; ++i) {
-        layers.push_back(
-            {Bell(Note(notes[i]), i == 3 ? 1.1f : 0.7f, 0.8f), 0.09f * static_cast<float>(i), i == 3 ? 1.0f : 0.8f});
+        layers.push_back({Bell(Synth::Note(notes[i]), i == 3 ? 1.1f : 0.7f, 0.8f), 0.09f * static_cast<float>(i),
+                          i == 3 ? 1.0f : 0.8f});
     }
     SampleBuffer s = Mix(layers);
     LowPass(s, 9000.0f);
@@ -184,9 +180,9 @@ SampleBuffer Synth::Fanfare() {
     const int steps[] = {3, 7, 10};
     std::vector<MixLayer> layers;
     for (int i = 0; i < 3; ++i)
-        layers.push_back({voice(Note(steps[i]), 0.13f, shortNote), 0.12f * static_cast<float>(i)});
-    layers.push_back({voice(Note(15), 0.75f, longNote), 0.36f});
-    layers.push_back({Bell(Note(27), 0.9f, 0.5f), 0.36f, 0.25f});  // a sparkle on the last note
+        layers.push_back({voice(Synth::Note(steps[i]), 0.13f, shortNote), 0.12f * static_cast<float>(i)});
+    layers.push_back({voice(Synth::Note(15), 0.75f, longNote), 0.36f});
+    layers.push_back({Bell(Synth::Note(27), 0.9f, 0.5f), 0.36f, 0.25f});  // a sparkle on the last note
     return Finish(Mix(layers), 0.75f);
 }
 
